@@ -1,0 +1,36 @@
+# Top-level driver for the CMake build.
+#   make report   build, then analyse the bundled sample log into build/report.txt
+#   make check    build and run every test
+#   make asan     build and run every test with AddressSanitizer and UBSan
+JOBS ?= $(shell nproc)
+
+.PHONY: all bootstrap build report check asan bench clean
+
+all: build
+
+bootstrap:
+	@bash scripts/bootstrap.sh
+
+build: bootstrap
+	@cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build build -j $(JOBS)
+
+report: build
+	./build/ovelin examples/sample.log -G +C'OUTPUT PLAIN' +O build/report.txt
+	@echo "report written to build/report.txt"
+
+check: build
+	cd build && ctest --output-on-failure -j $(JOBS)
+
+asan: bootstrap
+	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DOVELIN_SANITIZE=ON >/dev/null
+	@cmake --build build-asan -j $(JOBS)
+	cd build-asan && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	  ctest --output-on-failure -j $(JOBS)
+
+bench: bootstrap
+	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DOVELIN_TESTS=OFF -DOVELIN_BENCH=ON >/dev/null
+	@cmake --build build-bench -j $(JOBS)
+
+clean:
+	rm -rf build build-asan build-bench
