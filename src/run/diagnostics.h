@@ -1,0 +1,60 @@
+// The diagnostics channel: warnings, fatal errors and debug lines, each grouped by a letter,
+// with the version banner, the once-per-run help trailer and the word-wrapping writer.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+// Process-wide diagnostics state; configuration commands change it while the run starts.
+struct DiagnosticsState {
+  FILE* channel = nullptr;          // nullptr means standard error
+  std::string programName = "ovelin";
+  std::string warningLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  std::string debugLetters;         // empty: no debug lines
+  unsigned wrapWidth = 78;          // ERRLINELENGTH; 0 becomes "no wrapping" at first use
+  bool cgi = false;                 // prefix every message with the start time in brackets
+  char startTimeText[25] = "";      // 24-character local start time
+  bool bannerWritten = false;
+  bool trailerWritten = false;
+  unsigned column = 0;              // wrap state of the current message
+  bool lastWasSpace = false;
+};
+extern DiagnosticsState gDiagnostics;
+
+// The channel currently in use (standard error unless ERRFILE redirected it).
+FILE* diagnosticsChannel();
+bool diagnosticsIsStderr();
+
+// True when a warning or debug line of this letter would be shown.
+bool warningOn(char letter);
+bool debugOn(char letter);
+
+// A warning. trailerMode: 1 ordinary (help trailer may follow), 0 first line of a message
+// that continuation lines follow, -1 a continuation line ("...cont..:" prefix).
+void warn(char letter, signed char trailerMode, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+
+// A fatal error: message + ": exiting", also on standard error when the channel is a file;
+// ends the run through exitProgram(1).
+[[noreturn]] void fatal(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// A debug line "%c: message\n"; never wrapped.
+void debug(char letter, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// The wrapping writer. width 0 ends the current message (newline, column reset). Texts
+// longer than 511 characters after formatting are cut at 511.
+void writeWrapped(FILE* stream, unsigned width, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+
+// ERRFILE: "stderr" (any case) or a file name resolved beside the program. Returns false and
+// keeps the old channel when the file cannot be opened.
+bool redirectDiagnostics(const char* name);
+
+// The text quoted so that it reads as one configuration argument in a message: unchanged
+// unless it starts with a quote or "(" or holds a space or "#"; then in double quotes,
+// else parentheses, else single quotes.
+std::string quoteForMessage(std::string_view text);
+
+// Resets all state to the start-of-run values (for tests).
+void resetDiagnostics();
