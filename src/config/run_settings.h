@@ -1,0 +1,28 @@
+// Run-wide settings kept outside Settings: the diagnostics and the log readers reach them
+// directly. (The diagnostics letters, ERRFILE channel, ERRLINELENGTH and CGI live in
+// gDiagnostics; the LOGFORMAT lists in input/format_commands.h.)
+#pragma once
+
+#include <cstdint>
+
+#include "run/lists.h"
+
+enum DnsLevel : uint8_t { DNS_NONE = 0, DNS_READ = 1, DNS_LOOKUP = 2, DNS_WRITE = 3 };
+
+constexpr unsigned DOMLEVEL_LISTS = 677;  // "" plus every two-letter code aa..zz
+
+struct RunSettings {
+  unsigned long progressFreq = 0;      // PROGRESSFREQ; 0: no progress lines
+  bool settingsReport = false;         // SETTINGS
+  int timeOffset = 0;                  // TIMEOFFSET, minutes
+  int logTimeOffset = 0;               // LOGTIMEOFFSET, minutes
+  PairList* uncompress = nullptr;      // UNCOMPRESS (name pattern, command), in order
+  DnsLevel dns = DNS_NONE;             // DNS
+  char* dnsFile = nullptr;             // DNSFILE
+  char* dnsLockFile = nullptr;         // DNSLOCKFILE
+  unsigned long dnsGoodHours = 100000; // DNSGOODHOURS
+  unsigned long dnsBadHours = 336;     // DNSBADHOURS
+  StringList* domLevel[DOMLEVEL_LISTS] = {};  // DOMLEVEL table
+  bool stdinTaken = false;             // standard input used by some source
+};
+extern RunSettings gRun;
