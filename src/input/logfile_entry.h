@@ -48,6 +48,7 @@ struct LogFileEntry {
   void* handle = nullptr;      // FILE*, gzFile, unzFile or pipe FILE*, by kind
   void* bzipHandle = nullptr;  // BZFILE* layered on handle
   SourceKind kind = SOURCE_CLOSED;
+  bool readToEnd = false;      // a read met the end of the data (or a bzip2 read error)
   FormatListNode* formats = nullptr;
   TimeCode earliest = NO_UPPER_LIMIT;
   TimeCode latest = 0;
