@@ -157,8 +157,14 @@ static bool openUncompressed(LogFileEntry* entry, const char* command, const cha
 // A file open at its start: decide by its first bytes how it is read.
 static bool openByMagic(LogFileEntry* entry, FILE* file, const char* kindWord) {
   unsigned char magic[4];
-  size_t count = fread(magic, 1, sizeof magic, file);
-  rewind(file);
+  size_t count = 0;
+  // Only a regular file can be rewound after the look at its first bytes; a named pipe or
+  // device (a process substitution, say) would lose them, so it is read as it is.
+  struct stat status;
+  if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode)) {
+    count = fread(magic, 1, sizeof magic, file);
+    rewind(file);
+  }
   switch (compressionMagic(magic, count)) {
     case MAGIC_BZIP2: {
       void* reader = openBzip2(file);

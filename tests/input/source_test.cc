@@ -5,9 +5,11 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <map>
+#include <thread>
 
 #include "run/lists.h"
 #include "source_test_support.h"
@@ -214,6 +216,21 @@ TEST(Source, DamagedInputIsWarnedAboutOrEndsTheSource) {
     EXPECT_LT(contents[path + ":b.log"].size(), text.size());
     EXPECT_EQ(contents[path + ":c.log"], text);
   }
+}
+
+TEST(Source, NamedPipeIsReadWithoutLosingItsFirstBytes) {
+  TempDir dir;
+  Captured diagnostics;
+  std::string path = dir / "fifo.log";
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  std::thread writer([&] { writePlain(path, "BZh9 but written to a pipe\n"); });
+  LogFileEntry* entry = makeEntry(path);
+  ASSERT_TRUE(openSource(entry, "logfile"));
+  EXPECT_EQ(readAll(entry), "BZh9 but written to a pipe\n");
+  writer.join();
+  closeLogfile(entry, entry);
+  EXPECT_EQ(diagnostics.take(),
+            "F: Opening " + path + " as logfile\nF: Closing logfile " + path + "\n");
 }
 
 TEST(Source, FileVanishingAfterWildcardExpansionIsNotOpened) {

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "config/run_settings.h"
 #include "input/source.h"
 #include "run/diagnostics.h"
+#include "run/pool.h"
 
 namespace source_test {
 
@@ -158,8 +160,9 @@ class Captured {
 
 // An entry named path, as the configuration would make it.
 inline LogFileEntry* makeEntry(const std::string& path) {
-  LogFileEntry* entry = new LogFileEntry;  // lives to the end of the test program, as in a run
-  entry->name = strdup(path.c_str());
+  // From the general pool: it lives to the end of the run, as a configured entry does.
+  LogFileEntry* entry = new (poolAlloc(&gGeneralPool, sizeof(LogFileEntry))) LogFileEntry;
+  entry->name = poolCopy(&gGeneralPool, path);
   return entry;
 }
 
