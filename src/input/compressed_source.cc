@@ -43,8 +43,8 @@ void* openBzip2(FILE* file) {
 
 size_t readBzip2(void* reader, char* buffer, size_t n, bool* ended) {
   int status = BZ_OK;
-  int got = BZ2_bzRead(&status, static_cast<BZFILE*>(reader), buffer,
-                       static_cast<int>(clampLength(n)));
+  int got =
+      BZ2_bzRead(&status, static_cast<BZFILE*>(reader), buffer, static_cast<int>(clampLength(n)));
   if (status == BZ_OK) return got < 0 ? 0 : static_cast<size_t>(got);
   // Only the first stream of a file is read; after its end, or after any error, the library
   // must not be called again for this reader.
@@ -78,8 +78,8 @@ ZipStep openNextZipMember(void* archive) {
 
 bool zipMemberName(void* archive, std::string* name) {
   unz_file_info64 info;
-  if (unzGetCurrentFileInfo64(static_cast<unzFile>(archive), &info, nullptr, 0, nullptr, 0,
-                              nullptr, 0) != UNZ_OK)
+  if (unzGetCurrentFileInfo64(static_cast<unzFile>(archive), &info, nullptr, 0, nullptr, 0, nullptr,
+                              0) != UNZ_OK)
     return false;
   name->assign(info.size_filename + 1, '\0');
   if (unzGetCurrentFileInfo64(static_cast<unzFile>(archive), &info, name->data(), name->size(),

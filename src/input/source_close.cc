@@ -23,8 +23,8 @@ static void formatEntryTime(TimeCode code, char out[32]) {
                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   CalendarDate date = dayToDate(code / MINUTES_PER_DAY);
   unsigned minutes = code % MINUTES_PER_DAY;
-  snprintf(out, 32, "%2u/%s/%02u:%02u%02u", date.day, kMonths[date.month % 12],
-           date.year % 100, minutes / 60, minutes % 60);
+  snprintf(out, 32, "%2u/%s/%02u:%02u%02u", date.day, kMonths[date.month % 12], date.year % 100,
+           minutes / 60, minutes % 60);
 }
 
 static uint64_t countedRequests(const FileCounters& c) {
@@ -53,8 +53,7 @@ static bool countsCommonItem(const LogFileEntry* earlier, bool earlierIsCache,
                              const uint8_t closing[ITEM_FLAG_SLOTS]) {
   if (earlierIsCache) return closing[REQUEST_SLOT] == COUNTED;
   if (!gSourceLinks.formatFlags || !gSourceLinks.nextFormat) return false;
-  for (const FormatListNode* node = earlier->formats; node;
-       node = gSourceLinks.nextFormat(node)) {
+  for (const FormatListNode* node = earlier->formats; node; node = gSourceLinks.nextFormat(node)) {
     const uint8_t* flags = gSourceLinks.formatFlags(node);
     for (size_t slot = 0; slot < ITEM_FLAG_SLOTS; ++slot)
       if (flags[slot] == COUNTED && closing[slot] == COUNTED) return true;

@@ -151,7 +151,7 @@ TEST(SourceClose, CorruptLineThresholds) {
     LogFileEntry* entry = openedEntry(dir, "a.log", "logfile");
     // Every counted kind takes part in the sum; the seven-day counts do not.
     const FileCounter kinds[] = {SUCCESS_REQUESTS, NOSTATUS_REQUESTS, REDIRECT_REQUESTS,
-                                 FAILED_REQUESTS, UNWANTED_LINES, INFO_REQUESTS};
+                                 FAILED_REQUESTS,  UNWANTED_LINES,    INFO_REQUESTS};
     for (uint32_t i = 0; i < c.others; ++i) ++entry->counters.count[kinds[i % 6]];
     entry->counters.count[SUCCESS_REQUESTS7] = 1000;
     entry->counters.count[CORRUPT_LINES] = c.corrupt;
@@ -159,11 +159,11 @@ TEST(SourceClose, CorruptLineThresholds) {
     DateWindow window;
     closeSource(entry, nullptr, entry, "logfile", &window, &totals);
     EXPECT_EQ(diagnostics.take(),
-              c.warned ? "ovelin: Warning L: Large number of corrupt lines in logfile " +
-                             dir / "a.log" +
-                             ": turn debugging on or try different LOGFORMAT\n"
-                             "    Logfile format:\n      %S %j\n"
-                       : "");
+              c.warned
+                  ? "ovelin: Warning L: Large number of corrupt lines in logfile " + dir / "a.log" +
+                        ": turn debugging on or try different LOGFORMAT\n"
+                        "    Logfile format:\n      %S %j\n"
+                  : "");
   }
 }
 
@@ -181,7 +181,7 @@ TEST(SourceClose, OverlapWarnings) {
   };
   struct Case {
     const char* id;
-    std::vector<File> files;     // closed in this order, cache files first
+    std::vector<File> files;            // closed in this order, cache files first
     std::vector<std::string> warnings;  // "earlier later" pairs, by file number
   };
   const Case cases[] = {
@@ -189,18 +189,20 @@ TEST(SourceClose, OverlapWarnings) {
       {"touching ranges", {{&counted, 1000, 2000}, {&counted, 2000, 3000}}, {}},
       {"disjoint ranges", {{&counted, 3000, 4000}, {&counted, 1000, 2000}}, {}},
       {"no common counted item", {{&hostsOnly, 1000, 2000}, {&requestsOnly, 1000, 2000}}, {}},
-      {"second format shares hosts", {{&hostsOnly, 1000, 2000}, {&requestsThenHosts, 1000, 2000}},
+      {"second format shares hosts",
+       {{&hostsOnly, 1000, 2000}, {&requestsThenHosts, 1000, 2000}},
        {"0 1"}},
       {"common item only parsed", {{&parsedOnly, 1000, 2000}, {&counted, 1000, 2000}}, {}},
-      {"three files", {{&counted, 1000, 2000}, {&counted, 1500, 2500}, {&counted, 1900, 1950}},
+      {"three files",
+       {{&counted, 1000, 2000}, {&counted, 1500, 2500}, {&counted, 1900, 1950}},
        {"0 1", "0 2", "1 2"}},
       // A cache file's earliest time moves four minutes later when it is closed.
-      {"cache file then logfile, inside the slack", {{nullptr, 1000, 2000}, {&counted, 900, 1004}},
+      {"cache file then logfile, inside the slack",
+       {{nullptr, 1000, 2000}, {&counted, 900, 1004}},
        {}},
       {"cache file then logfile", {{nullptr, 1000, 2000}, {&counted, 900, 1005}}, {"0 1"}},
       {"two cache files", {{nullptr, 1000, 2000}, {nullptr, 1500, 2500}}, {"0 1"}},
-      {"cache file then hosts-only logfile", {{nullptr, 1000, 2000}, {&hostsOnly, 1000, 2000}},
-       {}},
+      {"cache file then hosts-only logfile", {{nullptr, 1000, 2000}, {&hostsOnly, 1000, 2000}}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);

@@ -31,16 +31,16 @@ TEST(Source, EachKindIsRecognisedByItsFirstBytes) {
   struct Case {
     const char* id;
     void (*write)(const std::string& path, const std::string& bytes);
-    const char* opening;  // debug lines after the open, %s standing for the path
-    const char* name;     // the entry's name while it is read, %s for the path
+    const char* opening;  // debug lines after the open, @ standing for the path
+    const char* name;     // the entry's name while it is read
   };
   // clang-format off
   const Case cases[] = {
-    {"plain", writePlain, "F: Opening %s as logfile\n",         "%s"},
-    {"gzip",  writeGzip,  "F: Opening %s as gzipped logfile\n", "%s"},
-    {"bzip2", writeBzip2, "F: Opening %s as bzip2'ed logfile\n", "%s"},
+    {"plain", writePlain, "F: Opening @ as logfile\n",          "@"},
+    {"gzip",  writeGzip,  "F: Opening @ as gzipped logfile\n",  "@"},
+    {"bzip2", writeBzip2, "F: Opening @ as bzip2'ed logfile\n", "@"},
     {"zip",   [](const std::string& p, const std::string& b) { writeZip(p, {{"in.log", b}}); },
-              "F: Opening %s as zip file\nF: Opening %s:in.log as zipped logfile\n", "%s:in.log"},
+              "F: Opening @ as zip file\nF: Opening @:in.log as zipped logfile\n", "@:in.log"},
   };
   // clang-format on
   for (const Case& c : cases) {
@@ -51,11 +51,8 @@ TEST(Source, EachKindIsRecognisedByItsFirstBytes) {
     c.write(path, text);
     LogFileEntry* entry = makeEntry(path);
     ASSERT_TRUE(openSource(entry, "logfile"));
-    std::string opening = c.opening;
-    for (size_t at; (at = opening.find("%s")) != std::string::npos;) opening.replace(at, 2, path);
-    std::string name = c.name;
-    name.replace(name.find("%s"), 2, path);
-    EXPECT_EQ(diagnostics.take(), opening);
+    std::string name = sub(c.name, path);
+    EXPECT_EQ(diagnostics.take(), sub(c.opening, path));
     EXPECT_EQ(entry->name, name);
     EXPECT_EQ(readAll(entry), text);
     closeLogfile(entry, entry);
@@ -110,18 +107,18 @@ TEST(Source, ZipArchiveWithThreeMembersBecomesThreeEntries) {
       EXPECT_EQ(e->timeOffset, 30) << e->name;
     }
   }
-  EXPECT_EQ(names, (std::vector<std::string>{zip + ":one.log", zip + ":two.log",
-                                             zip + ":three.log", zip, dir / "missing.log"}));
-  EXPECT_EQ(diagnostics.take(),
-            "F: Opening " + zip + " as zip file\n"
-            "F: Opening " + zip + ":one.log as zipped logfile\n"
-            "F: Closing logfile " + zip + ":one.log\n"
-            "F: Opening " + zip + ":two.log as zipped logfile\n"
-            "F: Closing logfile " + zip + ":two.log\n"
-            "F: Opening " + zip + ":three.log as zipped logfile\n"
-            "F: Closing logfile " + zip + ":three.log\n"
-            "F: Closing zip file " + zip + "\n"
-            "ovelin: Warning F: Failed to open logfile " + dir / "missing.log" + ": ignoring it\n");
+  EXPECT_EQ(names, (std::vector<std::string>{zip + ":one.log", zip + ":two.log", zip + ":three.log",
+                                             zip, dir / "missing.log"}));
+  EXPECT_EQ(diagnostics.take(), sub("F: Opening @ as zip file\n"
+                                    "F: Opening @:one.log as zipped logfile\n"
+                                    "F: Closing logfile @:one.log\n"
+                                    "F: Opening @:two.log as zipped logfile\n"
+                                    "F: Closing logfile @:two.log\n"
+                                    "F: Opening @:three.log as zipped logfile\n"
+                                    "F: Closing logfile @:three.log\n"
+                                    "F: Closing zip file @\n"
+                                    "ovelin: Warning F: Failed to open logfile #: ignoring it\n",
+                                    zip, dir / "missing.log"));
 }
 
 // Offset of the n-th (0-based) local file header of a zip image.
@@ -155,19 +152,19 @@ TEST(Source, DamagedInputIsWarnedAboutOrEndsTheSource) {
   struct Case {
     const char* id;
     std::string bytes;
-    const char* messages;    // %s: the path
+    const char* messages;  // @: the path
     bool opens;
   };
   // clang-format off
   const Case cases[] = {
-    {"gzip cut in half",   gz.substr(0, gz.size() / 2), "F: Opening %s as gzipped logfile\n", true},
-    {"gzip magic only",    gz.substr(0, 2),             "F: Opening %s as gzipped logfile\n", true},
-    {"bzip2 cut in half",  bz.substr(0, bz.size() / 2), "F: Opening %s as bzip2'ed logfile\n", true},
-    {"bzip2 magic only",   bz.substr(0, 3),             "F: Opening %s as bzip2'ed logfile\n", true},
+    {"gzip cut in half",   gz.substr(0, gz.size() / 2), "F: Opening @ as gzipped logfile\n", true},
+    {"gzip magic only",    gz.substr(0, 2),             "F: Opening @ as gzipped logfile\n", true},
+    {"bzip2 cut in half",  bz.substr(0, bz.size() / 2), "F: Opening @ as bzip2'ed logfile\n", true},
+    {"bzip2 magic only",   bz.substr(0, 3),             "F: Opening @ as bzip2'ed logfile\n", true},
     {"zip cut in half",    zip.substr(0, zip.size() / 2),
-                           "ovelin: Warning F: Failed to open logfile %s as zip file: ignoring it\n", false},
+                           "ovelin: Warning F: Failed to open logfile @ as zip file: ignoring it\n", false},
     {"zip magic only",     zip.substr(0, 4),
-                           "ovelin: Warning F: Failed to open logfile %s as zip file: ignoring it\n", false},
+                           "ovelin: Warning F: Failed to open logfile @ as zip file: ignoring it\n", false},
   };
   // clang-format on
   for (const Case& c : cases) {
@@ -177,9 +174,7 @@ TEST(Source, DamagedInputIsWarnedAboutOrEndsTheSource) {
     writePlain(path, c.bytes);
     LogFileEntry* entry = makeEntry(path);
     EXPECT_EQ(openSource(entry, "logfile"), c.opens);
-    std::string messages = c.messages;
-    messages.replace(messages.find("%s"), 2, path);
-    EXPECT_EQ(diagnostics.take(), messages);
+    EXPECT_EQ(diagnostics.take(), sub(c.messages, path));
     if (c.opens) {
       std::string got = readAll(entry);
       EXPECT_LT(got.size(), text.size());
@@ -199,11 +194,12 @@ TEST(Source, DamagedInputIsWarnedAboutOrEndsTheSource) {
     EXPECT_EQ(contents[path + ":a.log"], text);
     EXPECT_EQ(contents.size(), 1u);
     EXPECT_EQ(diagnostics.take(),
-              "F: Opening " + path + " as zip file\n"
-              "F: Opening " + path + ":a.log as zipped logfile\n"
-              "F: Closing logfile " + path + ":a.log\n"
-              "ovelin: Warning F: Failed to open logfile " + path + " as zip file: ignoring it\n"
-              "F: Closing zip file " + path + "\n");
+              sub("F: Opening @ as zip file\n"
+                  "F: Opening @:a.log as zipped logfile\n"
+                  "F: Closing logfile @:a.log\n"
+                  "ovelin: Warning F: Failed to open logfile @ as zip file: ignoring it\n"
+                  "F: Closing zip file @\n",
+                  path));
   }
   {
     SCOPED_TRACE("zip member with damaged data: that member ends early, the next is read");
@@ -267,9 +263,10 @@ TEST(Source, UncompressCommandGetsTheNameAsOneWord) {
     EXPECT_EQ(entry->kind, SOURCE_PIPE);
     EXPECT_EQ(readAll(entry), "[" + path + "]");
     closeLogfile(entry, entry);
-    EXPECT_EQ(diagnostics.take(), "F: Opening " + path + " as logfile\n"
-                                  "F:   Using printf '[%s]' to uncompress it\n"
-                                  "F: Closing logfile " + path + "\n");
+    EXPECT_EQ(diagnostics.take(), sub("F: Opening @ as logfile\n"
+                                      "F:   Using printf '[%s]' to uncompress it\n"
+                                      "F: Closing logfile @\n",
+                                      path));
   }
 }
 
@@ -286,7 +283,8 @@ TEST(Source, UncompressCommandFailures) {
     ASSERT_TRUE(openSource(entry, "logfile"));
     EXPECT_EQ(readAll(entry), sampleLog());
     closeLogfile(entry, entry);
-    EXPECT_EQ(diagnostics.take(), "ovelin: Warning F: Problems uncompressing logfile " + path + "\n");
+    EXPECT_EQ(diagnostics.take(),
+              "ovelin: Warning F: Problems uncompressing logfile " + path + "\n");
   }
   {
     SCOPED_TRACE("command not found");
@@ -296,7 +294,8 @@ TEST(Source, UncompressCommandFailures) {
     ASSERT_TRUE(openSource(entry, "logfile"));
     EXPECT_EQ(readAll(entry), "");
     closeLogfile(entry, entry);
-    EXPECT_EQ(diagnostics.take(), "ovelin: Warning F: Problems uncompressing logfile " + path + "\n");
+    EXPECT_EQ(diagnostics.take(),
+              "ovelin: Warning F: Problems uncompressing logfile " + path + "\n");
   }
   {
     SCOPED_TRACE("closed before the end: no warning and no wait for an endless command");
@@ -316,25 +315,24 @@ TEST(SourceDeathTest, UncompressCommandThatCannotStartIsNotOpened) {
   std::string path = dir / "access.log";
   writePlain(path, "x\n");
   auto openWithOneDescriptorFree = [&] {
-        Captured diagnostics("");
-        gDiagnostics.channel = nullptr;  // standard error, which the death test reads
-        appendPair(&gRun.uncompress, "*.log", "cat");
-        // Leave exactly one descriptor free: enough to test-open the file, too few for the
-        // pipe to the command.
-        int probe = open("/dev/null", O_RDONLY);
-        rlimit limit = {rlim_t(probe + 16), rlim_t(probe + 16)};
-        setrlimit(RLIMIT_NOFILE, &limit);
-        int last = probe;
-        for (int fd; (fd = open("/dev/null", O_RDONLY)) >= 0;) last = fd;
-        close(last);
-        LogFileEntry* entry = makeEntry(path);
-        bool opened = openSource(entry, "logfile");
-        fflush(stderr);
-        _exit(opened ? 1 : entry->kind == SOURCE_CLOSED && !entry->handle ? 0 : 2);
-      };
-  EXPECT_EXIT(openWithOneDescriptorFree(),
-      ::testing::ExitedWithCode(0),
-      "^ovelin: Warning F: Failed to open logfile " + path + ": ignoring it\n$");
+    Captured diagnostics("");
+    gDiagnostics.channel = nullptr;  // standard error, which the death test reads
+    appendPair(&gRun.uncompress, "*.log", "cat");
+    // Leave exactly one descriptor free: enough to test-open the file, too few for the
+    // pipe to the command.
+    int probe = open("/dev/null", O_RDONLY);
+    rlimit limit = {rlim_t(probe + 16), rlim_t(probe + 16)};
+    setrlimit(RLIMIT_NOFILE, &limit);
+    int last = probe;
+    for (int fd; (fd = open("/dev/null", O_RDONLY)) >= 0;) last = fd;
+    close(last);
+    LogFileEntry* entry = makeEntry(path);
+    bool opened = openSource(entry, "logfile");
+    fflush(stderr);
+    _exit(opened ? 1 : entry->kind == SOURCE_CLOSED && !entry->handle ? 0 : 2);
+  };
+  EXPECT_EXIT(openWithOneDescriptorFree(), ::testing::ExitedWithCode(0),
+              "^ovelin: Warning F: Failed to open logfile " + path + ": ignoring it\n$");
 }
 
 TEST(Source, StandardInputOncePerRun) {
@@ -367,12 +365,12 @@ TEST(Source, PlainFilesForConfigurationAndStandardInput) {
   EXPECT_EQ(in, stdin);
   closePlainFile(in, "-", "DNS file");
   EXPECT_EQ(diagnostics.take(),
-            "F: Opening " + path + " as configuration file\n"
-            "F: Closing configuration file " + path + "\n"
-            "ovelin: Warning F: Failed to open configuration file " + dir / "none.cfg" +
-                ": ignoring it\n"
-            "F: Opening stdin as DNS file\n"
-            "F: Closing DNS file stdin\n");
+            sub("F: Opening @ as configuration file\n"
+                "F: Closing configuration file @\n"
+                "ovelin: Warning F: Failed to open configuration file #: ignoring it\n"
+                "F: Opening stdin as DNS file\n"
+                "F: Closing DNS file stdin\n",
+                path, dir / "none.cfg"));
 }
 
 std::vector<std::string> names(LogFileEntry* list) {
@@ -456,9 +454,10 @@ TEST(Source, StartLogfileChecksFormatsAndResetsTheLineReader) {
   EXPECT_EQ(entry->earliest, NO_UPPER_LIMIT);
   closeLogfile(entry, entry);
   EXPECT_EQ(diagnostics.take(),
-            "F: Ignoring logfile " + dir / "a.log" + ", which contains no items being analysed\n"
-            "F: Opening " + dir / "a.log" + " as logfile\n"
-            "F: Closing logfile " + dir / "a.log" + "\n");
+            sub("F: Ignoring logfile @, which contains no items being analysed\n"
+                "F: Opening @ as logfile\n"
+                "F: Closing logfile @\n",
+                dir / "a.log"));
 }
 
 }  // namespace

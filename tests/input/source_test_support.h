@@ -158,6 +158,21 @@ class Captured {
   size_t taken_ = 0;
 };
 
+// text with every "@" replaced by at and every "#" by hash: expected messages name the
+// fixtures' temporary paths many times.
+inline std::string sub(const char* text, const std::string& at, const std::string& hash = "") {
+  std::string out;
+  for (const char* p = text; *p; ++p) {
+    if (*p == '@')
+      out += at;
+    else if (*p == '#')
+      out += hash;
+    else
+      out += *p;
+  }
+  return out;
+}
+
 // An entry named path, as the configuration would make it.
 inline LogFileEntry* makeEntry(const std::string& path) {
   // From the general pool: it lives to the end of the run, as a configured entry does.
