@@ -87,7 +87,7 @@ std::map<std::string, std::string> readList(LogFileEntry* list) {
 
 TEST(Source, ZipArchiveWithThreeMembersBecomesThreeEntries) {
   TempDir dir;
-  Captured diagnostics;
+  Captured diagnostics("FS");
   std::string zip = dir / "logs.zip";
   writeZip(zip, {{"one.log", "first\n"}, {"two.log", sampleLog()}, {"three.log", ""}});
   LogFileEntry* list = makeEntry(zip);
@@ -109,16 +109,28 @@ TEST(Source, ZipArchiveWithThreeMembersBecomesThreeEntries) {
   }
   EXPECT_EQ(names, (std::vector<std::string>{zip + ":one.log", zip + ":two.log", zip + ":three.log",
                                              zip, dir / "missing.log"}));
-  EXPECT_EQ(diagnostics.take(), sub("F: Opening @ as zip file\n"
-                                    "F: Opening @:one.log as zipped logfile\n"
-                                    "F: Closing logfile @:one.log\n"
-                                    "F: Opening @:two.log as zipped logfile\n"
-                                    "F: Closing logfile @:two.log\n"
-                                    "F: Opening @:three.log as zipped logfile\n"
-                                    "F: Closing logfile @:three.log\n"
-                                    "F: Closing zip file @\n"
-                                    "ovelin: Warning F: Failed to open logfile #: ignoring it\n",
-                                    zip, dir / "missing.log"));
+  // Each member has its own summaries.
+  const std::string summaries =
+      "S: Successful requests: 0\nS: Redirected requests: 0\nS: Failed requests: 0\n"
+      "S: Requests returning informational status code: 0\nS: Status code not given: 0\n"
+      "S: Unwanted lines: 0\nS: Corrupt lines: 0\n";
+  EXPECT_EQ(diagnostics.take(),
+            sub("F: Opening @ as zip file\n"
+                "F: Opening @:one.log as zipped logfile\n"
+                "F: Closing logfile @:one.log\n",
+                zip) +
+                summaries +
+                sub("F: Opening @:two.log as zipped logfile\n"
+                    "F: Closing logfile @:two.log\n",
+                    zip) +
+                summaries +
+                sub("F: Opening @:three.log as zipped logfile\n"
+                    "F: Closing logfile @:three.log\n",
+                    zip) +
+                summaries +
+                sub("F: Closing zip file @\n"
+                    "ovelin: Warning F: Failed to open logfile #: ignoring it\n",
+                    zip, dir / "missing.log"));
 }
 
 // Offset of the n-th (0-based) local file header of a zip image.
