@@ -9,15 +9,9 @@
 
 #include "run/diagnostics.h"
 #include "run/pool.h"
+#include "run/text_util.h"
 
 namespace {
-
-char* ownedCopy(const char* text, size_t length) {
-  char* copy = static_cast<char*>(allocOrFail(length + 1));
-  std::memcpy(copy, text, length);
-  copy[length] = '\0';
-  return copy;
-}
 
 bool isSubstitutionDigit(char c) { return c >= '1' && c <= '9'; }
 
@@ -45,7 +39,7 @@ unsigned highestSubstitution(const char* rhs, bool* hasStar) {
 
 ReplacementPiece* newPiece(const std::string& text, uint8_t index) {
   auto* piece = static_cast<ReplacementPiece*>(allocOrFail(sizeof(ReplacementPiece)));
-  *piece = ReplacementPiece{ownedCopy(text.data(), text.size()), index, nullptr};
+  *piece = ReplacementPiece{copyString(text), index, nullptr};
   return piece;
 }
 
@@ -138,7 +132,7 @@ bool addAlias(AliasEntry** list, const CommandCall& call) {
   }
 
   auto* entry = static_cast<AliasEntry*>(allocOrFail(sizeof(AliasEntry)));
-  entry->from = ownedCopy(lhs, std::strlen(lhs));
+  entry->from = copyString(lhs);
   entry->regex = regex;
   entry->regular = regular;
   entry->to = plain ? newPiece(std::string(rhs + 6), NO_CAPTURE) : buildPieces(rhs, regular);
@@ -184,7 +178,7 @@ void foldCase(AliasEntry* list, bool foldReplacements) {
         if (CompiledRegex* regex = compileRegex(e->from + prefix, true, &err)) e->regex = regex;
       }
     } else {
-      foldPatternCase(e->from);
+      lowerCaseUntilQuery(e->from);
     }
     if (foldReplacements)
       for (ReplacementPiece* piece = e->to; piece; piece = piece->next) lowerCase(piece->text);

@@ -9,15 +9,9 @@
 
 #include "run/diagnostics.h"
 #include "run/pool.h"
+#include "run/text_util.h"
 
 namespace {
-
-char* ownedCopy(const char* text, size_t length) {
-  char* copy = static_cast<char*>(allocOrFail(length + 1));
-  std::memcpy(copy, text, length);
-  copy[length] = '\0';
-  return copy;
-}
 
 FilterEntry* newEntry(char* pattern, int8_t kind) {
   auto* entry = static_cast<FilterEntry*>(allocOrFail(sizeof(FilterEntry)));
@@ -159,17 +153,17 @@ FilterAdd addFilterPattern(FilterEntry** chain, bool include, const char* patter
   if (prefix > 0) {
     CompiledRegex* regex = compileRegex(pattern + prefix, caseless, regexError);
     if (!regex) return FilterAdd::BAD_REGEX;
-    entry = newEntry(ownedCopy(pattern, std::strlen(pattern)), static_cast<int8_t>(2 * sign));
+    entry = newEntry(copyString(pattern), static_cast<int8_t>(2 * sign));
     entry->regex = regex;
   } else {
     uint32_t low = 0, high = 0;
     if (allowRanges && looksLikeRange(pattern) && parseAddressRange(pattern, &low, &high)) {
-      entry = newEntry(ownedCopy(pattern, std::strlen(pattern)), static_cast<int8_t>(3 * sign));
+      entry = newEntry(copyString(pattern), static_cast<int8_t>(3 * sign));
       entry->low = low;
       entry->high = high;
     } else {
       bool pages = strcasecmp(pattern, "pages") == 0;
-      entry = newEntry(pages ? ownedCopy("pages", 5) : ownedCopy(pattern, std::strlen(pattern)),
+      entry = newEntry(pages ? copyString("pages") : copyString(pattern),
                        sign);
     }
   }
@@ -271,7 +265,7 @@ void foldCase(FilterEntry* chain) {
       std::string err;
       if (CompiledRegex* regex = compileRegex(e->pattern + prefix, true, &err)) e->regex = regex;
     } else {
-      foldPatternCase(e->pattern);
+      lowerCaseUntilQuery(e->pattern);
     }
   }
 }

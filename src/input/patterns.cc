@@ -179,8 +179,3 @@ size_t regexPrefixLength(const char* text, bool* caseless) {
   }
   return 0;
 }
-
-void foldPatternCase(char* pattern) {
-  for (char* p = pattern; *p && *p != '?'; p++)
-    if (*p >= 'A' && *p <= 'Z') *p = static_cast<char>(*p - 'A' + 'a');
-}

@@ -52,6 +52,3 @@ bool matchPattern(const char* name, const char* pattern, const CompiledRegex* re
 // The length of the "REGEXP:" (7) or "REGEXPI:" (8) prefix of text, any case, else 0;
 // *caseless tells which.
 size_t regexPrefixLength(const char* text, bool* caseless);
-
-// Lower-cases a wildcard pattern in place up to its first "?" (the case folding of patterns).
-void foldPatternCase(char* pattern);
