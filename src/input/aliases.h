@@ -22,10 +22,10 @@ struct ReplacementPiece {
 // One alias rule. Commands push entries at the front; the reconciliation reverses each
 // list once (reverseList), so that at run time it is in command order.
 struct AliasEntry {
-  char* from;                  // left side as given, "REGEXP:"/"REGEXPI:" prefix included
-  CompiledRegex* regex;        // when regular
-  ReplacementPiece* to;        // the replacement, in order
-  bool regular;                // the left side is an expression
+  char* from;            // left side as given, "REGEXP:"/"REGEXPI:" prefix included
+  CompiledRegex* regex;  // when regular
+  ReplacementPiece* to;  // the replacement, in order
+  bool regular;          // the left side is an expression
   AliasEntry* next;
 };
 

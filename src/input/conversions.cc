@@ -164,8 +164,7 @@ constexpr SchemePort kSchemePorts[] = {
 
 const SchemePort* findScheme(const char* s, size_t length) {
   for (const SchemePort& row : kSchemePorts)
-    if (std::strlen(row.scheme) == length && std::memcmp(row.scheme, s, length) == 0)
-      return &row;
+    if (std::strlen(row.scheme) == length && std::memcmp(row.scheme, s, length) == 0) return &row;
   return nullptr;
 }
 

@@ -26,11 +26,11 @@ enum ConversionKind : uint8_t {
 
 // What a conversion needs from the settings; the integrator fills it from Settings.
 struct ConversionOptions {
-  const char* dirSuffix = "";    // DIRSUFFIX, removed from the end of request paths
+  const char* dirSuffix = "";  // DIRSUFFIX, removed from the end of request paths
   size_t dirSuffixLength = 0;
   bool userCaseInsensitive = false;  // USERCASE INSENSITIVE: user names lower-cased
-  unsigned decodeThreshold = 0;  // search terms: %xx at or above this is decoded (0: none)
-  bool keepCase = false;         // search terms: keep their case
+  unsigned decodeThreshold = 0;      // search terms: %xx at or above this is decoded (0: none)
+  bool keepCase = false;             // search terms: keep their case
   // Host-name lookup, set only when the DNS level is not NONE: called with a host name that
   // ends in a digit; returns the name to use instead, or nullptr to keep it.
   const char* (*resolveHost)(const char* address) = nullptr;

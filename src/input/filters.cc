@@ -97,8 +97,8 @@ bool looksLikeRange(const char* piece) {
          (std::strchr(piece, '-') != nullptr || std::strchr(piece, '/') != nullptr);
 }
 
-// The pieces of one argument, already stripped, in command order, with the builder that
-// pushes them onto a scratch chain so that a failure leaves the real chain untouched.
+// One include/exclude command: its pieces are pushed onto a scratch chain first and spliced
+// onto the real chain only when all of them compiled, so a refusal leaves it untouched.
 bool addPieces(FilterEntry** chain, const CommandCall& call, bool include, bool stripDot,
                bool stripSlash, bool allowRanges) {
   if (call.count == 0 || !call.first) {
@@ -144,8 +144,8 @@ bool addPieces(FilterEntry** chain, const CommandCall& call, bool include, bool 
 
 }  // namespace
 
-FilterAdd addFilterPattern(FilterEntry** chain, bool include, const char* pattern,
-                           bool allowRanges, std::string* regexError) {
+FilterAdd addFilterPattern(FilterEntry** chain, bool include, const char* pattern, bool allowRanges,
+                           std::string* regexError) {
   int8_t sign = include ? 1 : -1;
   bool caseless = false;
   size_t prefix = regexPrefixLength(pattern, &caseless);
@@ -163,8 +163,7 @@ FilterAdd addFilterPattern(FilterEntry** chain, bool include, const char* patter
       entry->high = high;
     } else {
       bool pages = strcasecmp(pattern, "pages") == 0;
-      entry = newEntry(pages ? copyString("pages") : copyString(pattern),
-                       sign);
+      entry = newEntry(pages ? copyString("pages") : copyString(pattern), sign);
     }
   }
   entry->next = *chain;

@@ -23,11 +23,11 @@ enum FilterKind : int8_t {
 // One include or exclude rule. A chain is linked newest first; the INCLUDE and EXCLUDE
 // command of a pair share one chain. An empty chain (nullptr) keeps everything.
 struct FilterEntry {
-  char* pattern;          // as given, "REGEXP:"/"REGEXPI:" prefix included; "pages" folded
-  CompiledRegex* regex;   // for kinds +-2
-  uint32_t low, high;     // for kinds +-3, inclusive
-  int8_t kind;            // a FilterKind
-  FilterEntry* next;      // the entry added before this one
+  char* pattern;         // as given, "REGEXP:"/"REGEXPI:" prefix included; "pages" folded
+  CompiledRegex* regex;  // for kinds +-2
+  uint32_t low, high;    // for kinds +-3, inclusive
+  int8_t kind;           // a FilterKind
+  FilterEntry* next;     // the entry added before this one
 };
 
 // What addFilterPattern made of one pattern.
@@ -37,8 +37,8 @@ enum class FilterAdd : uint8_t { ADDED, BAD_REGEX };
 // begins "REGEXP:" or "REGEXPI:" (any case), a numeric range when allowRanges and it begins
 // with a digit and holds "-" or "/" and parses as one, otherwise a wildcard pattern.
 // BAD_REGEX leaves the chain unchanged and puts the library's text in *regexError.
-FilterAdd addFilterPattern(FilterEntry** chain, bool include, const char* pattern,
-                           bool allowRanges, std::string* regexError);
+FilterAdd addFilterPattern(FilterEntry** chain, bool include, const char* pattern, bool allowRanges,
+                           std::string* regexError);
 
 // An include/exclude command (call.first is the argument; call.count its count). Count 0:
 // not enough; above 1: too many, then carries on. An argument holding commas that is not an

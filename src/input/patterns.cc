@@ -96,9 +96,8 @@ CompiledRegex* compileRegex(std::string_view pattern, bool caseless, std::string
   int errorCode = 0;
   PCRE2_SIZE errorOffset = 0;
   uint32_t options = PCRE2_DOTALL | (caseless ? PCRE2_CASELESS : 0);
-  pcre2_code* code =
-      pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), options,
-                    &errorCode, &errorOffset, nullptr);
+  pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                                   options, &errorCode, &errorOffset, nullptr);
   if (!code) {
     PCRE2_UCHAR text[256];
     if (pcre2_get_error_message(errorCode, text, sizeof text) < 0)
@@ -118,8 +117,8 @@ unsigned regexCaptureCount(const CompiledRegex* regex) { return regex->captureCo
 
 bool matchRegex(const CompiledRegex* regex, const char* name, size_t length, int* captures) {
   prepareMatching();
-  int rc = pcre2_match(regex->code, reinterpret_cast<PCRE2_SPTR>(name), length, 0, 0,
-                       gMatchData, gMatchContext);
+  int rc = pcre2_match(regex->code, reinterpret_cast<PCRE2_SPTR>(name), length, 0, 0, gMatchData,
+                       gMatchContext);
   // 0 means more groups than the vector holds: still a match. Negative results, the
   // match and depth limits among them, are no match.
   if (rc < 0) {

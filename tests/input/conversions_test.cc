@@ -43,27 +43,26 @@ void expectConversions(unsigned kind, std::initializer_list<Case> cases,
 }
 
 TEST(ConvertName, Requests) {
-  expectConversions(
-      CONVERT_FILE,
-      {
-          {"all-steps", "/a//b/./c/../d;id=1?x=%41", "/a/b/d?x=A"},
-          {"encoded-question-mark-stays", "/a?q=%3F%3f", "/a?q=%3F%3f"},
-          {"encoded-specials-stay", "/%25%26%3B%3D%20%7e%7F", "/%25%26%3B%3D ~%7F"},
-          {"decoded-once", "/%2541", "/%2541"},
-          {"percent-at-end", "/a%", "/a%"},
-          {"percent-one-digit-at-end", "/a%4", "/a%4"},
-          {"fragment-cut", "/a.html#top?x", "/a.html"},
-          {"semicolon-without-query", "/a;jsessionid=1", "/a"},
-          {"semicolon-in-query-stays", "/a?b;c", "/a?b;c"},
-          {"backslashes-before-query", "\\dir\\a?b\\c", "/dir/a?b\\c"},
-          {"leading-colon", ":dir:a:b", "/dir/a/b"},
-          {"double-slash-after-colon", "/go/http://x//y", "/go/http://x/y"},
-          {"dotdot-at-start", "/../a", "/a"},
-          {"dotdot-first-segment", "a/../b", "b"},
-          {"dotdot-twice", "/x/y/../../z", "/z"},
-          {"slashes-in-query-stay", "/a?x=//./../", "/a?x=//./../"},
-          {"empty", "", ""},
-      });
+  expectConversions(CONVERT_FILE,
+                    {
+                        {"all-steps", "/a//b/./c/../d;id=1?x=%41", "/a/b/d?x=A"},
+                        {"encoded-question-mark-stays", "/a?q=%3F%3f", "/a?q=%3F%3f"},
+                        {"encoded-specials-stay", "/%25%26%3B%3D%20%7e%7F", "/%25%26%3B%3D ~%7F"},
+                        {"decoded-once", "/%2541", "/%2541"},
+                        {"percent-at-end", "/a%", "/a%"},
+                        {"percent-one-digit-at-end", "/a%4", "/a%4"},
+                        {"fragment-cut", "/a.html#top?x", "/a.html"},
+                        {"semicolon-without-query", "/a;jsessionid=1", "/a"},
+                        {"semicolon-in-query-stays", "/a?b;c", "/a?b;c"},
+                        {"backslashes-before-query", "\\dir\\a?b\\c", "/dir/a?b\\c"},
+                        {"leading-colon", ":dir:a:b", "/dir/a/b"},
+                        {"double-slash-after-colon", "/go/http://x//y", "/go/http://x/y"},
+                        {"dotdot-at-start", "/../a", "/a"},
+                        {"dotdot-first-segment", "a/../b", "b"},
+                        {"dotdot-twice", "/x/y/../../z", "/z"},
+                        {"slashes-in-query-stay", "/a?x=//./../", "/a?x=//./../"},
+                        {"empty", "", ""},
+                    });
 }
 
 TEST(ConvertName, RequestDirSuffix) {
@@ -123,38 +122,37 @@ TEST(ConvertName, HostLookup) {
   options.resolveHost = [](const char* address) -> const char* {
     return std::strcmp(address, "10.0.0.1") == 0 ? "Host.Example.COM." : nullptr;
   };
-  expectConversions(CONVERT_HOST, {{"resolved", "10.0.0.1", "host.example.com"},
-                                   {"unknown", "10.0.0.2", "10.0.0.2"},
-                                   {"not-ending-in-digit", "10.0.0.1.", "10.0.0.1"}},
+  expectConversions(CONVERT_HOST,
+                    {{"resolved", "10.0.0.1", "host.example.com"},
+                     {"unknown", "10.0.0.2", "10.0.0.2"},
+                     {"not-ending-in-digit", "10.0.0.1.", "10.0.0.1"}},
                     options);
 }
 
 TEST(ConvertName, SearchTerms) {
   ConversionOptions plain;
-  expectConversions(CONVERT_SEARCHWORD, {{"lowered-specials-decoded", "A%26B%3d%2541%41",
-                                          "a&b=%41%41"}},
-                    plain);
+  expectConversions(CONVERT_SEARCHWORD,
+                    {{"lowered-specials-decoded", "A%26B%3d%2541%41", "a&b=%41%41"}}, plain);
   ConversionOptions threshold;
   threshold.decodeThreshold = 0x80;
   threshold.keepCase = true;
   expectConversions(CONVERT_SEARCHWORD, {{"high-decoded-case-kept", "Caf%E9%41", "Caf\xE9%41"}},
                     threshold);
-  expectConversions(
-      CONVERT_SEARCHQUERY,
-      {
-          {"punctuation", "\"big\"+(cats),dogs", "big cats dogs"},
-          {"minus-begins-word", "cats -dogs", "cats -dogs"},
-          {"minus-inside-word", "x-ray", "x ray"},
-          {"minus-after-plus", "a+-b", "a -b"},
-          {"minus-before-dot", "-.net", "net"},
-          {"lone-minus", "a - b", "a b"},
-          {"dots", "v1.2 end. .x", "v1.2 end x"},
-          {"white-space", "a\tb\r\nc", "a b c"},
-          {"encoded-plus-stays", "a%2bb", "a%2bb"},
-          {"only-punctuation-rejected", " ( + ) ", REJECTED},
-          {"empty-rejected", "", REJECTED},
-      },
-      plain);
+  expectConversions(CONVERT_SEARCHQUERY,
+                    {
+                        {"punctuation", "\"big\"+(cats),dogs", "big cats dogs"},
+                        {"minus-begins-word", "cats -dogs", "cats -dogs"},
+                        {"minus-inside-word", "x-ray", "x ray"},
+                        {"minus-after-plus", "a+-b", "a -b"},
+                        {"minus-before-dot", "-.net", "net"},
+                        {"lone-minus", "a - b", "a b"},
+                        {"dots", "v1.2 end. .x", "v1.2 end x"},
+                        {"white-space", "a\tb\r\nc", "a b c"},
+                        {"encoded-plus-stays", "a%2bb", "a%2bb"},
+                        {"only-punctuation-rejected", " ( + ) ", REJECTED},
+                        {"empty-rejected", "", REJECTED},
+                    },
+                    plain);
 }
 
 TEST(ConvertName, BrowserSummaryNames) {
@@ -208,26 +206,22 @@ TEST(PrepareItem, LongNamesNeverOverrun) {
   EXPECT_EQ(prepareItem(biggest.c_str(), result, nullptr, options, CONVERT_FILE),
             PREPARE_UNCHANGED);
   std::string tooBig(NAME_BUFFER_SIZE, 'a');
-  EXPECT_EQ(prepareItem(tooBig.c_str(), result, nullptr, options, CONVERT_FILE),
-            PREPARE_REJECTED);
+  EXPECT_EQ(prepareItem(tooBig.c_str(), result, nullptr, options, CONVERT_FILE), PREPARE_REJECTED);
 
   // The referrer slash and "Mozilla" to "Netscape" would each pass the limit: skipped.
   std::string ref = "http://" + std::string(MAX_NAME_LENGTH - 7, 'h');
   EXPECT_EQ(prepareItem(ref.c_str(), result, nullptr, options, CONVERT_REF), PREPARE_UNCHANGED);
   std::string shorter = ref.substr(0, ref.size() - 1);
-  EXPECT_EQ(prepareItem(shorter.c_str(), result, nullptr, options, CONVERT_REF),
-            PREPARE_CHANGED);
+  EXPECT_EQ(prepareItem(shorter.c_str(), result, nullptr, options, CONVERT_REF), PREPARE_CHANGED);
   EXPECT_EQ(std::strlen(result), MAX_NAME_LENGTH);
   std::string moz = "Mozilla" + std::string(NAME_BUFFER_SIZE - 8, 'x');
-  EXPECT_EQ(prepareItem(moz.c_str(), result, nullptr, options, CONVERT_BROWSUM),
-            PREPARE_UNCHANGED);
+  EXPECT_EQ(prepareItem(moz.c_str(), result, nullptr, options, CONVERT_BROWSUM), PREPARE_UNCHANGED);
 
   // A 32 KB request of escapes, one truncated at the very end.
   std::string escapes;
   while (escapes.size() + 3 < NAME_BUFFER_SIZE - 2) escapes += "%41";
   escapes += "%4";
-  EXPECT_EQ(prepareItem(escapes.c_str(), result, nullptr, options, CONVERT_FILE),
-            PREPARE_CHANGED);
+  EXPECT_EQ(prepareItem(escapes.c_str(), result, nullptr, options, CONVERT_FILE), PREPARE_CHANGED);
   EXPECT_EQ(std::string(result), std::string((escapes.size() - 2) / 3, 'A') + "%4");
 
   // A 32 KB browser name and search query.

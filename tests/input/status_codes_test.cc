@@ -63,8 +63,9 @@ TEST(StatusTable, PieceForms) {
     unsigned from, to;  // the codes set to keep
   };
   const Case cases[] = {
-      {"star", "*", 100, 599},       {"single", "304", 304, 304}, {"open-end", "500-", 500, 599},
-      {"open-start", "-199", 100, 199}, {"pair", "301-302", 301, 302},
+      {"star", "*", 100, 599},        {"single", "304", 304, 304},
+      {"open-end", "500-", 500, 599}, {"open-start", "-199", 100, 199},
+      {"pair", "301-302", 301, 302},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
@@ -76,16 +77,16 @@ TEST(StatusTable, PieceForms) {
 }
 
 TEST(StatusTable, BadPiecesAreRefused) {
-  const char* bad[] = {"99", "600", "300-200", "2x", "200-300-", "", "-", "**",
-                       "99999999999999999999"};
+  const char* bad[] = {
+      "99", "600", "300-200", "2x", "200-300-", "", "-", "**", "99999999999999999999"};
   for (const char* argument : bad) {
     SCOPED_TRACE(argument);
     CapturedDiagnostics d;
     Table t;
     EXPECT_FALSE(t.add(false, argument));
     EXPECT_EQ(t.codes[0], STATUS_UNSET);
-    EXPECT_EQ(d.text(), std::string("ovelin: Warning C: bad argument 1: STATUSEXCLUDE ") +
-                            argument + "\n");
+    EXPECT_EQ(d.text(),
+              std::string("ovelin: Warning C: bad argument 1: STATUSEXCLUDE ") + argument + "\n");
   }
   CapturedDiagnostics d;
   Table t;
