@@ -9,6 +9,7 @@
 
 #include "input/source.h"
 #include "run/diagnostics.h"
+#include "run/platform.h"
 #include "run/pool.h"
 #include "run/text_util.h"
 
@@ -78,10 +79,11 @@ bool isStandardInput(const char* name) {
   return equalsIgnoreCase(name, "-") || equalsIgnoreCase(name, "stdin");
 }
 
-// The name in the "lang" directory if that file opens, else nullptr.
+// The name in the "lang" directory if that file opens, else nullptr (nothing is kept for a
+// candidate that does not open). Leaves never hold a path separator.
 char* languageDirectoryFile(const std::string& leaf) {
-  char* path = resolvePath(nullptr, kLanguageDirectory, leaf.c_str());
-  return fileOpens(path) ? path : nullptr;
+  const std::string path = programDirectory() + kLanguageDirectory + "/" + leaf;
+  return fileOpens(path.c_str()) ? copyString(path) : nullptr;
 }
 
 // Reads one raw line without its line end into *line. Returns false at the end of the file
