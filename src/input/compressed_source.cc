@@ -23,8 +23,14 @@ static unsigned clampLength(size_t n) { return n > INT_MAX ? INT_MAX : static_ca
 
 void* openGzip(const char* name) { return gzopen(name, "rb"); }
 
-size_t readGzip(void* stream, char* buffer, size_t n) {
+size_t readGzip(void* stream, char* buffer, size_t n, bool* failed) {
   int got = gzread(static_cast<gzFile>(stream), buffer, clampLength(n));
+  if (got <= 0) {
+    // zlib reports cut data ("unexpected end of file") as Z_BUF_ERROR, not as a failed read.
+    int error = Z_OK;
+    gzerror(static_cast<gzFile>(stream), &error);
+    if (got < 0 || error != Z_OK) *failed = true;
+  }
   return got < 0 ? 0 : static_cast<size_t>(got);
 }
 
@@ -41,7 +47,7 @@ void* openBzip2(FILE* file) {
   return reader;
 }
 
-size_t readBzip2(void* reader, char* buffer, size_t n, bool* ended) {
+size_t readBzip2(void* reader, char* buffer, size_t n, bool* ended, bool* failed) {
   int status = BZ_OK;
   int got =
       BZ2_bzRead(&status, static_cast<BZFILE*>(reader), buffer, static_cast<int>(clampLength(n)));
@@ -49,6 +55,7 @@ size_t readBzip2(void* reader, char* buffer, size_t n, bool* ended) {
   // Only the first stream of a file is read; after its end, or after any error, the library
   // must not be called again for this reader.
   *ended = true;
+  if (status != BZ_STREAM_END) *failed = true;  // truncated or corrupt data
   if (status == BZ_STREAM_END && got > 0) return static_cast<size_t>(got);
   return 0;
 }
@@ -89,11 +96,14 @@ bool zipMemberName(void* archive, std::string* name) {
   return true;
 }
 
-size_t readZipMember(void* archive, char* buffer, size_t n) {
+size_t readZipMember(void* archive, char* buffer, size_t n, bool* failed) {
   int got = unzReadCurrentFile(static_cast<unzFile>(archive), buffer, clampLength(n));
+  if (got < 0) *failed = true;
   return got < 0 ? 0 : static_cast<size_t>(got);
 }
 
-void closeZipMember(void* archive) { unzCloseCurrentFile(static_cast<unzFile>(archive)); }
+bool closeZipMember(void* archive) {
+  return unzCloseCurrentFile(static_cast<unzFile>(archive)) == UNZ_OK;
+}
 
 void closeZipArchive(void* archive) { unzClose(static_cast<unzFile>(archive)); }

@@ -13,7 +13,7 @@ CompressionMagic compressionMagic(const unsigned char* bytes, size_t count);
 
 // A gzip stream opened by name for reading; nullptr on failure.
 void* openGzip(const char* name);
-size_t readGzip(void* stream, char* buffer, size_t n);
+size_t readGzip(void* stream, char* buffer, size_t n, bool* failed);
 void closeGzip(void* stream);
 
 // A bzip2 reader layered on file, which must stay open while the reader is used; nullptr on
@@ -21,7 +21,7 @@ void closeGzip(void* stream);
 void* openBzip2(FILE* file);
 // Sets *ended once the stream's end or a decompression error is met; after that the reader
 // must not be read again.
-size_t readBzip2(void* reader, char* buffer, size_t n, bool* ended);
+size_t readBzip2(void* reader, char* buffer, size_t n, bool* ended, bool* failed);
 void closeBzip2(void* reader);
 
 // A zip archive positioned at its first member, with that member open; nullptr on failure.
@@ -31,6 +31,7 @@ enum ZipStep : unsigned char { ZIP_MEMBER_OPEN, ZIP_NO_MORE_MEMBERS, ZIP_MEMBER_
 ZipStep openNextZipMember(void* archive);
 // The file name of the open member as the archive records it; false if it cannot be read.
 bool zipMemberName(void* archive, std::string* name);
-size_t readZipMember(void* archive, char* buffer, size_t n);
-void closeZipMember(void* archive);
+size_t readZipMember(void* archive, char* buffer, size_t n, bool* failed);
+// False when the member's data did not check out (CRC mismatch).
+bool closeZipMember(void* archive);
 void closeZipArchive(void* archive);

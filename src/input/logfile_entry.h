@@ -49,6 +49,7 @@ struct LogFileEntry {
   void* bzipHandle = nullptr;  // BZFILE* layered on handle
   SourceKind kind = SOURCE_CLOSED;
   bool readToEnd = false;  // a read met the end of the data (or a bzip2 read error)
+  bool readFailed = false; // compressed data was truncated or corrupt
   FormatListNode* formats = nullptr;
   TimeCode earliest = NO_UPPER_LIMIT;
   TimeCode latest = 0;

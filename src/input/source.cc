@@ -98,6 +98,7 @@ static void resetStatistics(LogFileEntry* entry) {
   entry->latest = 0;
   entry->counters = FileCounters();
   entry->readToEnd = false;
+  entry->readFailed = false;
 }
 
 // The entry becomes the archive's current member, named archive:member; a copy standing for
@@ -271,12 +272,12 @@ size_t readSource(LogFileEntry* entry, char* buffer, size_t n) {
       return got;
     }
     case SOURCE_GZIP:
-      return readGzip(entry->handle, buffer, n);
+      return readGzip(entry->handle, buffer, n, &entry->readFailed);
     case SOURCE_ZIP_MEMBER:
-      return readZipMember(entry->handle, buffer, n);
+      return readZipMember(entry->handle, buffer, n, &entry->readFailed);
     case SOURCE_BZIP2:
       if (entry->readToEnd) return 0;
-      return readBzip2(entry->bzipHandle, buffer, n, &entry->readToEnd);
+      return readBzip2(entry->bzipHandle, buffer, n, &entry->readToEnd, &entry->readFailed);
     case SOURCE_CLOSED:
     case SOURCE_ZIP_ARCHIVE:
       break;

@@ -120,15 +120,21 @@ static void closeStream(LogFileEntry* entry, const char* kindWord) {
         warn('F', 1, "Problems uncompressing %s %s", kindWord, entry->name);
       break;
     }
+    // Truncated or corrupt compressed data ends the file early; say so rather than let the
+    // counts silently miss its tail.
     case SOURCE_GZIP:
       closeGzip(entry->handle);
+      if (entry->readFailed) warn('F', 1, "Problems uncompressing %s %s", kindWord, entry->name);
       break;
     case SOURCE_ZIP_MEMBER:
-      closeZipMember(entry->handle);  // the archive stays open for the entry that follows
+      // The archive stays open for the entry that follows.
+      if (!closeZipMember(entry->handle) || entry->readFailed)
+        warn('F', 1, "Problems uncompressing %s %s", kindWord, entry->name);
       break;
     case SOURCE_BZIP2:
       closeBzip2(entry->bzipHandle);
       fclose(static_cast<FILE*>(entry->handle));
+      if (entry->readFailed) warn('F', 1, "Problems uncompressing %s %s", kindWord, entry->name);
       break;
     case SOURCE_PLAIN:
       // Standard input stays open: closing it would hand its descriptor to the next file.

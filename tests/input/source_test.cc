@@ -71,7 +71,9 @@ TEST(Source, CacheFileKindWordAndPlainFileThatLooksLikeBzip2) {
   EXPECT_EQ(readAll(entry), "");  // only the first bytes decide: it is read as bzip2
   EXPECT_EQ(readSource(entry, nullptr, 0), 0u);
   closeSource(entry, entry, nullptr, "cache file", &gWindow, &gTotals);
-  EXPECT_EQ(diagnostics.take(), "F: Closing cache file " + path + "\n");
+  EXPECT_EQ(diagnostics.take(), "F: Closing cache file " + path +
+                                    "\novelin: Warning F: Problems uncompressing cache file " +
+                                    path + "\n");
   EXPECT_FALSE(openSource(entry, "cache file")) << "an entry is opened once";
 }
 
@@ -192,8 +194,15 @@ TEST(Source, DamagedInputIsWarnedAboutOrEndsTheSource) {
       EXPECT_LT(got.size(), text.size());
       EXPECT_EQ(got, text.substr(0, got.size()));
       EXPECT_EQ(readSource(entry, nullptr, 0), 0u);
+      diagnostics.take();
     }
     closeLogfile(entry, entry);
+    // Cut compressed data is never taken silently for the whole file.
+    if (c.opens) {
+      EXPECT_NE(diagnostics.take().find(
+                    sub("ovelin: Warning F: Problems uncompressing logfile @\n", path)),
+                std::string::npos);
+    }
   }
 
   {
@@ -223,6 +232,9 @@ TEST(Source, DamagedInputIsWarnedAboutOrEndsTheSource) {
     EXPECT_EQ(contents[path + ":a.log"], text);
     EXPECT_LT(contents[path + ":b.log"].size(), text.size());
     EXPECT_EQ(contents[path + ":c.log"], text);
+    EXPECT_NE(diagnostics.take().find(
+                  sub("Warning F: Problems uncompressing logfile @:b.log\n", path)),
+              std::string::npos);
   }
 }
 
