@@ -2,11 +2,10 @@
 // and spreading of wildcard patterns, and the per-report tree descriptors.
 #include "store/report_tree.h"
 
-#include <cassert>
 #include <cstdlib>
 #include <cstring>
 
-PieceMatcher gTreePieceMatcher = nullptr;
+#include "input/patterns.h"
 
 namespace {
 
@@ -36,8 +35,7 @@ inline bool isNamed(const ItemEntry* node, const char* start, size_t length, uin
 }
 
 inline bool pieceMatches(const char* start, const char* end, const char* pattern) {
-  assert(gTreePieceMatcher && "gTreePieceMatcher must be set before trees are fed");
-  return gTreePieceMatcher && gTreePieceMatcher(start, end, pattern);
+  return matchWildcard(start, end, pattern);
 }
 
 ItemRecord* zeroRecord(StringPool* pool, unsigned ncols) {

@@ -2,7 +2,6 @@
 // growth of tree tables, spreading of wildcards, and the sub-item descriptor table.
 #include "store/report_tree.h"
 
-#include <fnmatch.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -30,14 +29,9 @@ void slashCut(const char** start, const char** end, const char* name, const void
   *end = q;
 }
 
-bool testMatcher(const char* start, const char* end, const char* pattern) {
-  return fnmatch(pattern, std::string(start, end).c_str(), 0) == 0;
-}
-
 class ReportTreeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gTreePieceMatcher = testMatcher;
     tree.cut = slashCut;
     buildColumnMap((1u << REQUESTS) | (1u << LASTDATE), &map);
     buildCountScript(map, &script);
