@@ -12,7 +12,8 @@ const KindRules* self(const ItemRules* rules) {
 
 uint8_t prepareKind(const ItemRules* rules, const char* name, std::string_view* changed) {
   const KindRules* k = self(rules);
-  PrepareResult result = prepareItem(name, gChangedName, k->aliases, *k->options, k->conversionKind);
+  PrepareResult result =
+      prepareItem(name, gChangedName, k->aliases, *k->options, k->conversionKind);
   if (result == PREPARE_CHANGED) *changed = gChangedName;
   return result;
 }

@@ -8,12 +8,12 @@
 #include "store/item_hash.h"
 
 struct KindRules {
-  ItemRules rules;                              // what itemAdd is given: &kindRules.rules
-  const FilterEntry* filter = nullptr;          // the kind's include/exclude chain
-  const FilterEntry* pages = nullptr;           // PAGEINCLUDE/PAGEEXCLUDE
-  const AliasEntry* aliases = nullptr;          // the kind's input alias list
-  const ConversionOptions* options = nullptr;   // conversion settings
-  unsigned conversionKind = 0;                  // 0..5, or the derived report 35..39
+  ItemRules rules;                             // what itemAdd is given: &kindRules.rules
+  const FilterEntry* filter = nullptr;         // the kind's include/exclude chain
+  const FilterEntry* pages = nullptr;          // PAGEINCLUDE/PAGEEXCLUDE
+  const AliasEntry* aliases = nullptr;         // the kind's input alias list
+  const ConversionOptions* options = nullptr;  // conversion settings
+  unsigned conversionKind = 0;                 // 0..5, or the derived report 35..39
   ItemKind pageKind = ItemKind::FILE;
 };
 

@@ -49,12 +49,12 @@ void treeTableResize(TreeTable* table, unsigned size, StringPool* pool);
 // copies its name into pool when copyName is set or the piece does not run to the end of the
 // string, and shares source's record when shareRecord is set, else gets a recordCopy of ncols
 // counters. In data mode a piece creates a node only when a wildcard pattern of the level
-// matches it (matchWildcard on the piece); the node then receives the children of every matching pattern. Returns the node
-// reached at this level, or null (data mode: no table, or no pattern matched).
+// matches it (matchWildcard on the piece); the node then receives the children of every matching
+// pattern. Returns the node reached at this level, or null (data mode: no table, or no pattern
+// matched).
 ItemEntry* treeAdd(const char* start, const char* end, TreeTable** location,
                    const ItemEntry* source, CutFunction cut, bool patternMode, bool copyName,
-                   bool shareRecord, StringPool* pool, const CountScript* script,
-                   unsigned ncols);
+                   bool shareRecord, StringPool* pool, const CountScript* script, unsigned ncols);
 
 // Adds every node of patterns (all buckets), then its children, under *location in pattern
 // mode, without cutting and without merging.

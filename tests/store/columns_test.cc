@@ -60,7 +60,8 @@ TEST(Columns, ScriptWritesKeptPairsWithSlots) {
 TEST(Columns, FullScriptHasEveryPair) {
   const CountScript& script = fullCountScript();
   EXPECT_EQ(fullColumnMap().ncols, 14);
-  EXPECT_EQ(scriptString(script, STATUS_SUCCESS), (std::vector<int>{0, 0, 1, 1, 2, 2, 3, 3, 8, 4, 11, 5}));
+  EXPECT_EQ(scriptString(script, STATUS_SUCCESS),
+            (std::vector<int>{0, 0, 1, 1, 2, 2, 3, 3, 8, 4, 11, 5}));
   EXPECT_EQ(scriptString(script, STATUS_FAILURE), (std::vector<int>{6, 0, 7, 1, 10, 4, 13, 5}));
   EXPECT_EQ(scriptString(script, STATUS_REDIRECT), (std::vector<int>{4, 0, 5, 1, 9, 4, 12, 5}));
 }
@@ -78,7 +79,7 @@ struct SelectionCase {
 
 constexpr uint8_t X = 255;
 constexpr uint16_t GS = (1u << REQUESTS) | (1u << REQUESTS7);  // kept for the General Summary
-constexpr uint16_t CACHED = 0x3F55;  // all but the 7-day columns
+constexpr uint16_t CACHED = 0x3F55;                            // all but the 7-day columns
 constexpr uint16_t B(unsigned c) { return uint16_t(1u << c); }
 
 // clang-format off

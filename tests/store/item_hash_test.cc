@@ -38,14 +38,17 @@ TEST(ItemHashFunction, TimesNinePlusByte) {
 TEST_F(ItemHashTest, GrowthKeepsEveryEntryFindable) {
   const unsigned n = 200000;
   std::vector<ItemEntry*> entries;
-  for (unsigned i = 0; i < n; ++i) entries.push_back(add("/dir" + std::to_string(i % 97) + "/file" + std::to_string(i) + ".html", true));
+  for (unsigned i = 0; i < n; ++i)
+    entries.push_back(
+        add("/dir" + std::to_string(i % 97) + "/file" + std::to_string(i) + ".html", true));
   EXPECT_EQ(table->count, n);
   EXPECT_GE(table->size, n / 2);
   EXPECT_EQ(table->size & (table->size - 1), 0u);  // doubled from 8
   for (unsigned i = 0; i < n; i += 7) {
     SCOPED_TRACE(i);
     char* before = workspace.nextFree;
-    ItemEntry* again = add("/dir" + std::to_string(i % 97) + "/file" + std::to_string(i) + ".html", true);
+    ItemEntry* again =
+        add("/dir" + std::to_string(i % 97) + "/file" + std::to_string(i) + ".html", true);
     EXPECT_EQ(again, entries[i]);
     EXPECT_EQ(workspace.nextFree, before);  // the repeated name gave its space back
   }

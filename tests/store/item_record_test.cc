@@ -121,7 +121,8 @@ TEST(ItemRecord, MergeAddsCountsAndCombinesDates) {
   recordCountLine(b, makeLineCounts(true, false, 7000), s, STATUS_SUCCESS, 50);
   recordCountLine(b, makeLineCounts(false, false, 3000), s, STATUS_FAILURE, 50);
   recordMerge(a, b, &s);
-  EXPECT_EQ(counters(a), (std::vector<uint32_t>{2, 2, 1, 1, 0, 0, 1, 0, 7000, 0, 3000, 5000, 0, 3000}));
+  EXPECT_EQ(counters(a),
+            (std::vector<uint32_t>{2, 2, 1, 1, 0, 0, 1, 0, 7000, 0, 3000, 5000, 0, 3000}));
   EXPECT_EQ(a->bytes, 150);
   EXPECT_EQ(a->bytes7, 150);
 

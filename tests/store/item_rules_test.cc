@@ -48,8 +48,7 @@ TEST_F(ItemRulesTest, ReferrersArePagesAndRejectedOnesBlank) {
   EXPECT_EQ(add(&rules, "http://example.com/")->result->page, 1);
   EXPECT_EQ(add(&rules, "file:/etc/passwd")->result, BLANK);  // the file scheme is rejected
   KindRules excluding;
-  initKindRules(&excluding, ItemKind::REF, chainOf({{true, "http:*"}}), nullptr, nullptr,
-                &options);
+  initKindRules(&excluding, ItemKind::REF, chainOf({{true, "http:*"}}), nullptr, nullptr, &options);
   EXPECT_EQ(add(&excluding, "file:/etc/hosts")->result, EXCLUDED);  // "" fails the include
 }
 

@@ -169,8 +169,8 @@ TEST_F(ReportTreeTest, NoTableInDataModeGivesNull) {
   item.name = name;
   item.own = recordNew(map.ncols, false);
   TreeTable* none = nullptr;
-  EXPECT_EQ(treeAdd(name, name + 1, &none, &item, nullptr, false, false, true, &tree.pool,
-                    &script, map.ncols),
+  EXPECT_EQ(treeAdd(name, name + 1, &none, &item, nullptr, false, false, true, &tree.pool, &script,
+                    map.ncols),
             nullptr);
   EXPECT_EQ(none, nullptr);
 }
@@ -261,7 +261,8 @@ TEST(DerivedItems, WordsCountTheirItemsRecords) {
   for (ItemEntry* e = itemHashToList(derived.hash); e; e = e->next)
     got.push_back({e->name, isRealRecord(e->own) ? e->own->counters[REQUESTS] : 0});
   std::sort(got.begin(), got.end());
-  EXPECT_EQ(got, (std::vector<std::pair<std::string, uint32_t>>{{"fox", 5}, {"red", 3}, {"the", 0}}));
+  EXPECT_EQ(got,
+            (std::vector<std::pair<std::string, uint32_t>>{{"fox", 5}, {"red", 3}, {"the", 0}}));
   EXPECT_EQ(EXCLUDED->counters[REQUESTS], 0u);
 }
 
