@@ -257,7 +257,7 @@ struct Settings {
   char decPoint = CHAR_NOT_GIVEN;         // DECPOINT = DECPT
   char barStyle = 'b';                    // BARSTYLE a..j
   char* compSep = nullptr;                // COMPSEP = PRESEP
-  char genSumLines[27] = {};              // GENSUMLINES letters
+  char* genSumLines = nullptr;            // GENSUMLINES letters
   uint8_t pngImages = 1;                  // PNGIMAGES
 
   // ---- Derived-item setup (the store subsystem makes the descriptors)
