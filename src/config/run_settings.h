@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "run/lists.h"
+#include "run/timecode.h"
 
 enum DnsLevel : uint8_t { DNS_NONE = 0, DNS_READ = 1, DNS_LOOKUP = 2, DNS_WRITE = 3 };
 
@@ -22,7 +23,8 @@ struct RunSettings {
   char* dnsLockFile = nullptr;         // DNSLOCKFILE
   unsigned long dnsGoodHours = 100000; // DNSGOODHOURS
   unsigned long dnsBadHours = 336;     // DNSBADHOURS
-  StringList* domLevel[DOMLEVEL_LISTS] = {};  // DOMLEVEL table
+  PairList* domLevel[DOMLEVEL_LISTS] = {};  // DOMLEVEL table: (domain, level) pairs
   bool stdinTaken = false;             // standard input used by some source
+  TimeCode startCode = 0;              // the start time (local) as a TimeCode
 };
 extern RunSettings gRun;
