@@ -1,6 +1,7 @@
 // The handlers of the argument kinds, one per kind: count checks with the shared messages,
 // parsing, and the write into the command's target. Reports, letters and codes follow the
 // tables of settings.h and choice_tables.h.
+#include "input/source.h"
 #include "config/arg_kinds.h"
 
 #include <cctype>
@@ -401,9 +402,6 @@ void handleTimeOffset(void* target, const Args& a) {
 
 // ---- Files
 
-bool isStdinName(const char* name) {
-  return strcmp(name, "-") == 0 || equalsIgnoreCase(name, "stdin");
-}
 
 // Appends one logfile or cache-file entry named name (already split) to *list.
 void addLogEntry(Settings* s, LogFileEntry** list, bool isLogfile, const char* name,

@@ -26,9 +26,6 @@ namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-bool isStdinName(const char* name) {
-  return strcmp(name, "-") == 0 || equalsIgnoreCase(name, "stdin");
-}
 
 // Reads one physical line, appending at buffer[*length]. Line ends before the first
 // character are skipped; the line ends at a line end, the end of the file or a full buffer

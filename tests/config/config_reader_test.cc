@@ -190,6 +190,8 @@ TEST_F(ConfigTest, CommandLineSwitches) {
             warning('C', "Command line argument -HELP too long: ignoring end of it") +
                 warning('C', "No argument specified after +O command line option (or space "
                              "wrongly left before argument)") +
+                "F: Opening " + dir + "/g.cfg as configuration file\n" +  // +V turned on F
+                "F: Closing configuration file " + dir + "/g.cfg\n" +
                 warning('C', "Ignoring unknown command line argument --foo") +
                 warning('C', "Ignoring unknown command line argument +%"));
   EXPECT_EQ(settings_->reports[REP_HOURREP].on, 0);
@@ -378,5 +380,7 @@ TEST_F(ConfigTest, NoConfigurationLeavesExactlyTheDefaults) {
   EXPECT_EQ(s.statusRanges[47].bound, -1);
   EXPECT_EQ(s.procTimeRanges[15].bound, 600000);
   EXPECT_EQ(s.procTimeRanges[16].bound, -1);
-  EXPECT_EQ(output(), "");
+  // The only message: the missing default configuration file.
+  EXPECT_EQ(output(), "ovelin: Warning F: Failed to open configuration file " + dir +
+                          "/ovelin.cfg: ignoring it\n");
 }
