@@ -1,0 +1,222 @@
+// Warnings, fatal errors and debug lines, the banner and help trailer, and the wrapping
+// writer that folds warnings to ERRLINELENGTH with indented continuation lines.
+#include "run/diagnostics.h"
+
+#include <climits>
+#include <cstdarg>
+#include <cstring>
+
+#include "run/driver.h"
+#include "run/text_util.h"
+
+DiagnosticsState gDiagnostics;
+
+namespace {
+
+constexpr size_t kFormatBufferSize = 512;  // formatted texts are cut at 511 characters
+
+void writeBanner() {
+  if (gDiagnostics.bannerWritten) return;
+  FILE* out = diagnosticsChannel();
+  if (gDiagnostics.cgi) fprintf(out, "[%s] ", gDiagnostics.startTimeText);
+  fprintf(out, "%s: ovelin Velmor Edition version %s\n", gDiagnostics.programName.c_str(),
+          OVELIN_VERSION);
+  gDiagnostics.bannerWritten = true;
+}
+
+void writeTrailer() {
+  FILE* out = diagnosticsChannel();
+  fputs("  (For help on all errors and warnings,", out);
+  fputs(" see docs/errors.html)\n", out);
+  gDiagnostics.trailerWritten = true;
+}
+
+// Wraps one already formatted text onto stream.
+void wrapText(FILE* stream, unsigned width, const char* text) {
+  DiagnosticsState& d = gDiagnostics;
+  const char* start = text;
+  const char* p = text;
+  for (;;) {
+    char c = *p;
+    if (c != ' ' && c != '\n' && c != '\0') {
+      ++p;
+      continue;
+    }
+    size_t length = static_cast<size_t>(p - start);
+    if (length > 0) {
+      if (d.column + length > width && (*start == ' ' || d.lastWasSpace)) {
+        fputs("\n  ", stream);
+        d.column = 1;
+        d.lastWasSpace = false;
+        if (*start == ' ') {
+          ++start;
+          --length;
+        }
+      }
+      for (size_t i = 0; i < length; ++i) {
+        putc(start[i], stream);
+        ++d.column;
+        d.lastWasSpace = start[i] == ' ';
+      }
+    }
+    if (c == '\0') return;
+    if (c == '\n') {
+      fputs("\n  ", stream);
+      d.column = 2;
+      d.lastWasSpace = false;
+      ++p;
+      start = p;  // the newline itself is not written again
+    } else {
+      start = p;  // the space starts the next word
+      ++p;
+    }
+  }
+}
+
+void vwriteWrapped(FILE* stream, unsigned width, const char* format, va_list args) {
+  if (width == 0) {
+    putc('\n', stream);
+    gDiagnostics.column = 0;
+    gDiagnostics.lastWasSpace = false;
+    return;
+  }
+  char text[kFormatBufferSize];
+  vsnprintf(text, sizeof text, format, args);  // cuts longer texts at 511 characters
+  if (text[0] == '\0') return;
+  wrapText(stream, width, text);
+}
+
+void wrappedLine(FILE* stream, unsigned width, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+void wrappedLine(FILE* stream, unsigned width, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  vwriteWrapped(stream, width, format, args);
+  va_end(args);
+}
+
+void effectiveWidth() {
+  if (gDiagnostics.wrapWidth == 0) gDiagnostics.wrapWidth = UINT_MAX;
+}
+
+void writeFatalMessage(FILE* stream, unsigned width, const char* format, va_list args) {
+  DiagnosticsState& d = gDiagnostics;
+  if (d.cgi) wrappedLine(stream, width, "[%s] ", d.startTimeText);
+  wrappedLine(stream, width, "%s: Fatal error: ", d.programName.c_str());
+  vwriteWrapped(stream, width, format, args);
+  wrappedLine(stream, width, ": exiting");
+  wrappedLine(stream, 0, " ");
+}
+
+}  // namespace
+
+FILE* diagnosticsChannel() {
+  return gDiagnostics.channel ? gDiagnostics.channel : stderr;
+}
+
+bool diagnosticsIsStderr() { return diagnosticsChannel() == stderr; }
+
+bool warningOn(char letter) {
+  return letter != '\0' && gDiagnostics.warningLetters.find(letter) != std::string::npos;
+}
+
+bool debugOn(char letter) {
+  return letter != '\0' && gDiagnostics.debugLetters.find(letter) != std::string::npos;
+}
+
+void warn(char letter, signed char trailerMode, const char* format, ...) {
+  if (!warningOn(letter)) return;
+  DiagnosticsState& d = gDiagnostics;
+  effectiveWidth();
+  writeBanner();
+  FILE* out = diagnosticsChannel();
+  if (d.cgi) wrappedLine(out, d.wrapWidth, "[%s] ", d.startTimeText);
+  if (trailerMode == -1)
+    wrappedLine(out, d.wrapWidth, "%s: ...cont..: ", d.programName.c_str());
+  else
+    wrappedLine(out, d.wrapWidth, "%s: Warning %c: ", d.programName.c_str(), letter);
+  va_list args;
+  va_start(args, format);
+  vwriteWrapped(out, d.wrapWidth, format, args);
+  va_end(args);
+  wrappedLine(out, 0, " ");
+  if (!d.trailerWritten && trailerMode != 0) writeTrailer();
+}
+
+void fatal(const char* format, ...) {
+  DiagnosticsState& d = gDiagnostics;
+  effectiveWidth();
+  writeBanner();
+  FILE* out = diagnosticsChannel();
+  va_list args;
+  va_start(args, format);
+  writeFatalMessage(out, d.wrapWidth, format, args);
+  va_end(args);
+  if (!d.trailerWritten) writeTrailer();
+  if (out != stderr) {
+    va_start(args, format);
+    writeFatalMessage(stderr, 78, format, args);
+    va_end(args);
+  }
+  exitProgram(1);
+}
+
+void debug(char letter, const char* format, ...) {
+  if (!debugOn(letter)) return;
+  writeBanner();
+  FILE* out = diagnosticsChannel();
+  if (gDiagnostics.cgi)
+    fprintf(out, "[%s] %s: Debug ", gDiagnostics.startTimeText, gDiagnostics.programName.c_str());
+  fprintf(out, "%c: ", letter);
+  va_list args;
+  va_start(args, format);
+  vfprintf(out, format, args);
+  va_end(args);
+  putc('\n', out);
+}
+
+void writeWrapped(FILE* stream, unsigned width, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  vwriteWrapped(stream, width, format, args);
+  va_end(args);
+}
+
+bool redirectDiagnostics(const char* name) {
+  if (equalsIgnoreCase(name, "stderr")) {
+    if (diagnosticsIsStderr()) return true;
+    debug('F', "Opening stderr as new ERRFILE");
+    warn('E', 1, "Redirecting future diagnostic messages to stderr");
+    fclose(gDiagnostics.channel);
+    gDiagnostics.channel = nullptr;
+    return true;
+  }
+  char* path = resolvePath(nullptr, "", name);
+  FILE* file = fopen(path, "w");
+  if (!file) {
+    warn('F', 1, "Failed to open ERRFILE %s: ignoring it", path);
+    return false;
+  }
+  debug('F', "Opening %s as new ERRFILE", path);
+  warn('E', 1, "Redirecting future diagnostic messages to %s", path);
+  if (!diagnosticsIsStderr()) fclose(gDiagnostics.channel);
+  setvbuf(file, nullptr, _IONBF, 0);
+  gDiagnostics.channel = file;
+  return true;
+}
+
+std::string quoteForMessage(std::string_view text) {
+  bool quotedStart = !text.empty() && (text[0] == '\'' || text[0] == '"' || text[0] == '(');
+  if (!quotedStart && text.find(' ') == std::string_view::npos &&
+      text.find('#') == std::string_view::npos)
+    return std::string(text);
+  if (text.find('"') == std::string_view::npos) return "\"" + std::string(text) + "\"";
+  if (text.find(')') == std::string_view::npos) return "(" + std::string(text) + ")";
+  return "'" + std::string(text) + "'";
+}
+
+void resetDiagnostics() {
+  FILE* channel = gDiagnostics.channel;
+  gDiagnostics = DiagnosticsState();
+  gDiagnostics.channel = channel;
+}

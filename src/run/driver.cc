@@ -1,0 +1,198 @@
+// The run's spine: each stage in its fixed order, the loop that feeds logfile lines to the
+// formats and the line pipeline, the progress line, signals and the orderly exit.
+#include "run/driver.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <ctime>
+
+#include "config/run_settings.h"
+#include "input/logfile_entry.h"
+#include "run/diagnostics.h"
+#include "run/platform.h"
+
+DnsRunFiles gDnsFiles;
+
+namespace {
+
+// Everything the signal handler touches is prepared here, outside it: it may only call
+// write(2), unlink(2) and _exit(2).
+char gTerminationLine[320];
+char gInterruptLine[320];
+char gLockPath[4096];
+volatile sig_atomic_t gLockHeld = 0;
+
+void writeAll(int fd, const char* text) {
+  size_t length = strlen(text);
+  while (length > 0) {
+    ssize_t n = write(fd, text, length);
+    if (n <= 0) return;
+    text += n;
+    length -= static_cast<size_t>(n);
+  }
+}
+
+void onSignal(int signalNumber) {
+  const char* line = signalNumber == SIGTERM ? gTerminationLine : gInterruptLine;
+  int channel = fileno(diagnosticsChannel());
+  writeAll(channel, line);
+  if (channel != STDERR_FILENO) {
+    // The same line without the program name.
+    const char* shortLine = strstr(line, "Received ");
+    if (shortLine) writeAll(STDERR_FILENO, shortLine);
+  }
+  if (gLockHeld) unlink(gLockPath);
+  _exit(2);
+}
+
+void removeLockFile() {
+  if (!gDnsFiles.lock) return;
+  fclose(gDnsFiles.lock);
+  gDnsFiles.lock = nullptr;
+  gLockHeld = 0;
+  if (unlink(gDnsFiles.lockName) != 0)
+    warn('F', 1, "Trouble deleting DNS lock file %s", gDnsFiles.lockName);
+  else
+    debug('F', "Deleting DNS lock file %s", gDnsFiles.lockName);
+}
+
+}  // namespace
+
+void installSignalHandlers() {
+  const char* name = gDiagnostics.programName.c_str();
+  snprintf(gTerminationLine, sizeof gTerminationLine,
+           "%s: Received termination signal: exiting\n", name);
+  snprintf(gInterruptLine, sizeof gInterruptLine, "%s: Received interrupt signal: exiting\n",
+           name);
+  struct sigaction action;
+  memset(&action, 0, sizeof action);
+  action.sa_handler = onSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+}
+
+void noteDnsLockFile(const char* name) {
+  if (!name) {
+    gLockHeld = 0;
+    return;
+  }
+  snprintf(gLockPath, sizeof gLockPath, "%s", name);
+  gLockHeld = 1;
+}
+
+void closeDnsFiles() {
+  if (gDnsFiles.output) {
+    fclose(gDnsFiles.output);
+    gDnsFiles.output = nullptr;
+    debug('F', "Closing DNS output file %s", gDnsFiles.outputName);
+  }
+  removeLockFile();
+}
+
+void exitProgram(int code) {
+  closeNetwork();
+  removeLockFile();
+  if (!diagnosticsIsStderr()) {
+    fclose(gDiagnostics.channel);
+    gDiagnostics.channel = nullptr;
+  }
+  fflush(stdout);
+  exit(code);
+}
+
+void countLine(LineCounter* counter) {
+  ++counter->lines;
+  if (counter->frequency == 0 || counter->lines != counter->nextMark) return;
+  time_t now = time(nullptr);
+  struct tm local;
+  localtime_r(&now, &local);
+  const char* format = "%s: [%02d:%02d:%02d] %lu lines read\n";
+  const char* name = gDiagnostics.programName.c_str();
+  fprintf(diagnosticsChannel(), format, name, local.tm_hour, local.tm_min, local.tm_sec,
+          static_cast<unsigned long>(counter->lines));
+  if (!diagnosticsIsStderr())
+    fprintf(stderr, format, name, local.tm_hour, local.tm_min, local.tm_sec,
+            static_cast<unsigned long>(counter->lines));
+  counter->nextMark += static_cast<uint32_t>(counter->frequency);
+}
+
+// One file's lines: each line is tried against the entry's formats in turn.
+static void readLines(const RunStages& s, Settings* settings, LogFileEntry* entry,
+                      LineCounter* counter) {
+  for (;;) {
+    s.markLineStart();
+    bool fileEnded = false;
+    size_t furthest = 0;
+    for (FormatListNode* node = entry->formats; node;) {
+      LineResult result = s.parseLine(entry, node);
+      if (result == LINE_OK) {
+        s.processLine(settings, entry, node);
+        break;
+      }
+      if (result == LINE_NO_MATCH) {
+        size_t reached = s.distanceIntoLine();
+        if (reached > furthest) furthest = reached;
+        node = s.nextFormat(node);
+        if (!node) s.corruptLine(settings, entry, furthest);
+        continue;
+      }
+      if (result == LINE_NEW_FORMAT) {
+        if (!s.adoptNewFormats(settings, entry)) {
+          debug('F', "Ignoring logfile %s, which contains no items being analysed",
+                entry->name);
+          fileEnded = true;
+        }
+        break;
+      }
+      if (result == LINE_UNDETECTABLE)
+        warn('F', 1, "Can't auto-detect format of logfile %s: ignoring it", entry->name);
+      fileEnded = true;  // LINE_UNDETECTABLE or LINE_EOF
+      break;
+    }
+    countLine(counter);  // also on the pass that ends the file
+    if (fileEnded) return;
+  }
+}
+
+void readLogfiles(const RunStages& s, Settings* settings, LogFileEntry* list,
+                  LineCounter* counter) {
+  // Zip archives insert entries after the current one, so the walk follows `next` afresh.
+  for (LogFileEntry* entry = list; entry; entry = entry->next) {
+    if (s.startLogfile(settings, entry)) readLines(s, settings, entry, counter);
+    s.closeLogfile(settings, entry);
+  }
+}
+
+void runProgram(const RunStages& s, int argc, char** argv) {
+  // Start-up: the network layer, a lower priority, then configuration.
+  if (!initNetwork()) fatal("unable to initialise winsock.dll");
+  lowerPriority();
+  Settings* settings = s.configure(argc, argv);
+  if (s.settingsReportWanted && s.settingsReportWanted(settings)) {
+    s.writeSettingsReport(settings);
+    exitProgram(0);
+  }
+
+  if (s.cacheFiles) {
+    for (LogFileEntry* entry = s.cacheFiles(settings); entry; entry = entry->next) {
+      if (s.openCacheFile(entry)) s.readCacheFile(settings, entry);
+      s.closeCacheFile(settings, entry);
+    }
+  }
+
+  if (s.logfiles) {
+    LineCounter counter;
+    counter.frequency = gRun.progressFreq;
+    counter.nextMark = static_cast<uint32_t>(counter.frequency);
+    readLogfiles(s, settings, s.logfiles(settings), &counter);
+  }
+
+  closeDnsFiles();
+  if (s.finishStores) s.finishStores(settings);
+  if (s.writeCacheOutput) s.writeCacheOutput(settings);
+  if (s.writeReport) s.writeReport(settings);
+  exitProgram(0);
+}

@@ -1,0 +1,88 @@
+// The run driver: start-up, the settings-report hook, the cache-file and logfile loops with
+// the line counter and progress line, shutdown, signals and the one orderly exit.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+struct Settings;
+struct LogFileEntry;
+struct FormatListNode;
+
+// Outcome of one format's attempt at the current line.
+enum LineResult : uint8_t {
+  LINE_NO_MATCH = 0,
+  LINE_OK = 1,
+  LINE_NEW_FORMAT = 2,
+  LINE_UNDETECTABLE = 3,
+  LINE_EOF = 255,
+};
+
+// The stages the driver runs, filled in by the subsystems that own them; a null slot is a
+// stage with nothing to do.
+struct RunStages {
+  // Allocates and configures Settings: defaults, configuration files, command line, checks
+  // and finalisation. Never null.
+  Settings* (*configure)(int argc, char** argv);
+  bool (*settingsReportWanted)(const Settings*);
+  void (*writeSettingsReport)(Settings*);
+  LogFileEntry* (*cacheFiles)(Settings*);
+  LogFileEntry* (*logfiles)(Settings*);
+  bool (*openCacheFile)(LogFileEntry*);
+  void (*readCacheFile)(Settings*, LogFileEntry*);
+  void (*closeCacheFile)(Settings*, LogFileEntry*);
+  // The logfile loop's per-file and per-line operations.
+  bool (*startLogfile)(Settings*, LogFileEntry*);
+  void (*markLineStart)();
+  LineResult (*parseLine)(LogFileEntry*, FormatListNode*);
+  FormatListNode* (*nextFormat)(FormatListNode*);
+  size_t (*distanceIntoLine)();  // read position minus line start
+  void (*processLine)(Settings*, LogFileEntry*, FormatListNode*);
+  void (*corruptLine)(Settings*, LogFileEntry*, size_t furthest);
+  // After LINE_NEW_FORMAT: adopt the rebuilt formats; false when no item is analysed.
+  bool (*adoptNewFormats)(Settings*, LogFileEntry*);
+  void (*closeLogfile)(Settings*, LogFileEntry*);
+  // Shutdown: hash tables to lists, cache output file, report.
+  void (*finishStores)(Settings*);
+  void (*writeCacheOutput)(Settings*);
+  void (*writeReport)(Settings*);
+};
+
+// The line counter over all logfiles of the run (never reset between files).
+struct LineCounter {
+  uint32_t lines = 0;
+  uint32_t nextMark = 0;
+  unsigned long frequency = 0;
+};
+
+// The whole run; never returns (ends through exitProgram).
+[[noreturn]] void runProgram(const RunStages& stages, int argc, char** argv);
+
+// The logfile loop over one list (zip archives may add entries while it is walked).
+void readLogfiles(const RunStages& stages, Settings* settings, LogFileEntry* list,
+                  LineCounter* counter);
+
+// Counts one line read; writes the progress line when the counter reaches its mark.
+void countLine(LineCounter* counter);
+
+// The orderly exit: closes the network, removes a held DNS lock file, closes a diagnostics
+// file, and ends the process with code.
+[[noreturn]] void exitProgram(int code);
+
+// The DNS lock file and DNS output file, opened at finalisation when DNS work needs them.
+struct DnsRunFiles {
+  FILE* output = nullptr;
+  char* outputName = nullptr;
+  FILE* lock = nullptr;
+  char* lockName = nullptr;
+};
+extern DnsRunFiles gDnsFiles;
+// Records the lock file's name for the signal handler (which may only unlink it).
+void noteDnsLockFile(const char* name);
+
+// Installs the termination and interrupt handlers; call after the program name is known.
+void installSignalHandlers();
+
+// Shutdown steps 1 and 2: closes the DNS output file and removes the lock file.
+void closeDnsFiles();

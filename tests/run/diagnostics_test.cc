@@ -1,0 +1,193 @@
+// The diagnostics channel: banner, trailer, both wrap-column rules, cutting long texts,
+// debug letters, fatal errors on the channel and on standard error, and quoteForMessage.
+#include "run/diagnostics.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// Captures the diagnostics channel in a temporary file.
+class Captured {
+ public:
+  Captured() {
+    file_ = tmpfile();
+    resetDiagnostics();
+    gDiagnostics.channel = file_;
+    gDiagnostics.programName = "ovelin";
+    gDiagnostics.bannerWritten = true;  // most cases test the message alone
+  }
+  ~Captured() {
+    gDiagnostics.channel = nullptr;
+    resetDiagnostics();
+    fclose(file_);
+  }
+  std::string text() {
+    fflush(file_);
+    rewind(file_);
+    std::string out;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, file_)) > 0) out.append(buffer, n);
+    return out;
+  }
+
+ private:
+  FILE* file_;
+};
+
+const char* kTrailer = "  (For help on all errors and warnings, see docs/errors.html)\n";
+
+TEST(Diagnostics, BannerBeforeFirstMessageOnly) {
+  Captured c;
+  gDiagnostics.bannerWritten = false;
+  gDiagnostics.debugLetters = "F";
+  debug('F', "Opening %s as %s", "a.log", "logfile");
+  debug('F', "again");
+  EXPECT_EQ(c.text(), std::string("ovelin: ovelin Velmor Edition version ") + OVELIN_VERSION +
+                          "\nF: Opening a.log as logfile\nF: again\n");
+}
+
+TEST(Diagnostics, DebugLetterNotChosenWritesNothingNotEvenBanner) {
+  Captured c;
+  gDiagnostics.bannerWritten = false;
+  debug('C', "corrupt");
+  EXPECT_EQ(c.text(), "");
+  EXPECT_FALSE(gDiagnostics.bannerWritten);
+}
+
+TEST(Diagnostics, TrailerFollowsFirstWarningOnly) {
+  Captured c;
+  warn('F', 1, "first");
+  warn('F', 1, "second");
+  EXPECT_EQ(c.text(), std::string("ovelin: Warning F: first\n") + kTrailer +
+                          "ovelin: Warning F: second\n");
+}
+
+TEST(Diagnostics, TrailerWaitsForContinuationLine) {
+  Captured c;
+  warn('C', 0, "Corrupt format %s", "x");
+  warn('C', -1, "reason");
+  EXPECT_EQ(c.text(), std::string("ovelin: Warning C: Corrupt format x\n") +
+                          "ovelin: ...cont..: reason\n" + kTrailer);
+}
+
+TEST(Diagnostics, WarningLetterFilter) {
+  Captured c;
+  gDiagnostics.warningLetters = "CD";
+  warn('F', 1, "hidden");
+  EXPECT_EQ(c.text(), "");
+}
+
+TEST(Diagnostics, WrapsAfterWordWithColumnOneThenTwoAfterNewline) {
+  Captured c;
+  gDiagnostics.trailerWritten = true;
+  gDiagnostics.wrapWidth = 30;
+  warn('C', 1, "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk");
+  // The prefix "ovelin: Warning C: " is 19 columns; after a wrap the column is 1, so a
+  // continuation line may hold width + 1 characters.
+  EXPECT_EQ(c.text(),
+            "ovelin: Warning C: aaaa bbbb\n"
+            "  cccc dddd eeee ffff gggg hhhh\n"
+            "  iiii jjjj kkkk\n");
+}
+
+TEST(Diagnostics, NewlineInsideTextIndentsTwo) {
+  Captured c;
+  gDiagnostics.trailerWritten = true;
+  gDiagnostics.wrapWidth = 25;
+  std::string x22(22, 'x');
+  warn('C', 1, "ab\n%s y", x22.c_str());
+  // After the newline the column is 2, so x22 ends at 24 and " y" no longer fits; after an
+  // automatic wrap (column 1) it would.
+  EXPECT_EQ(c.text(), "ovelin: Warning C: ab\n  " + x22 + "\n  y\n");
+}
+
+TEST(Diagnostics, WidthZeroMeansNoWrapping) {
+  Captured c;
+  gDiagnostics.trailerWritten = true;
+  gDiagnostics.wrapWidth = 0;
+  std::string words;
+  for (int i = 0; i < 40; ++i) words += "word ";
+  warn('C', 1, "%s", words.c_str());
+  EXPECT_EQ(c.text(), "ovelin: Warning C: " + words + "\n");
+}
+
+TEST(Diagnostics, LongWordIsNeverBrokenWithoutASpace) {
+  Captured c;
+  gDiagnostics.trailerWritten = true;
+  gDiagnostics.wrapWidth = 25;
+  warn('C', 1, "%s", "abcdefghijklmnop");
+  // The word follows the prefix's space, so it moves whole to a new line.
+  EXPECT_EQ(c.text(), "ovelin: Warning C: \n  abcdefghijklmnop\n");
+}
+
+TEST(Diagnostics, TextsOverLimitAreCutAt511) {
+  Captured c;
+  gDiagnostics.trailerWritten = true;
+  gDiagnostics.wrapWidth = 0;
+  std::string huge(5000, 'x');
+  warn('C', 1, "%s", huge.c_str());
+  EXPECT_EQ(c.text(), "ovelin: Warning C: " + std::string(511, 'x') + "\n");
+}
+
+TEST(Diagnostics, FatalGoesToFileAndToStderrAt78) {
+  EXPECT_EXIT(
+      {
+        FILE* f = fopen("/dev/null", "w");
+        resetDiagnostics();
+        gDiagnostics.channel = f;
+        gDiagnostics.bannerWritten = true;
+        gDiagnostics.wrapWidth = 20;
+        fatal("Ran out of memory: cannot continue");
+      },
+      testing::ExitedWithCode(1),
+      "^ovelin: Fatal error: Ran out of memory: cannot continue: exiting\n$");
+}
+
+TEST(Diagnostics, CgiPrefixesStartTime) {
+  Captured c;
+  gDiagnostics.trailerWritten = true;
+  gDiagnostics.cgi = true;
+  gDiagnostics.debugLetters = "S";
+  snprintf(gDiagnostics.startTimeText, sizeof gDiagnostics.startTimeText, "%s",
+           "Mon Jan  1 00:00:00 2024");
+  warn('L', 1, "x");
+  debug('S', "y");
+  EXPECT_EQ(c.text(),
+            "[Mon Jan  1 00:00:00 2024] ovelin: Warning L: x\n"
+            "[Mon Jan  1 00:00:00 2024] ovelin: Debug S: y\n");
+}
+
+TEST(Diagnostics, QuoteForMessageForms) {
+  struct Case {
+    const char* id;
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"plain", "abc", "abc"},
+      {"space", "a b", "\"a b\""},
+      {"hash", "a#b", "\"a#b\""},
+      {"starts with quote", "'x", "\"'x\""},
+      {"double quote and space", "a \"b\"", "(a \"b\")"},
+      {"double quote and paren", "(a \"b\")", "'(a \"b\")'"},
+      {"empty", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    EXPECT_EQ(quoteForMessage(c.in), c.out);
+  }
+}
+
+TEST(Diagnostics, RedirectToUnopenableFileKeepsChannel) {
+  Captured c;
+  gDiagnostics.trailerWritten = true;
+  EXPECT_FALSE(redirectDiagnostics("/nonexistent-dir/errors.txt"));
+  EXPECT_EQ(c.text(),
+            "ovelin: Warning F: Failed to open ERRFILE /nonexistent-dir/errors.txt:\n"
+            "  ignoring it\n");
+}
+
+}  // namespace
