@@ -4,7 +4,8 @@
 
 #include <cstring>
 
-#include "output/output_settings.h"
+#include "config/settings.h"
+#include "run/diagnostics.h"
 #include "run/text_util.h"
 
 namespace {
@@ -105,8 +106,8 @@ void writeEscapedWith(FILE* out, const char* text, int mode, const EscapeOptions
 
 void writeEscaped(FILE* out, const Settings* settings, const char* text, int mode) {
   EscapeOptions options;
-  options.rawLanguageText = outRawLanguageText(settings);
-  options.cgi = outCgi();
+  options.rawLanguageText = settings && settings->rawLanguageText;
+  options.cgi = gDiagnostics.cgi;
   options.controlChars = controlCharTable();
   writeEscapedWith(out, text, mode, options);
 }
@@ -130,11 +131,11 @@ void writeUrl(FILE* out, const char* text) {
   }
 }
 
-unsigned byteLength(const char* text) { return text ? static_cast<unsigned>(strlen(text)) : 0; }
+size_t byteLength(const char* text) { return text ? strlen(text) : 0; }
 
-unsigned entityLength(const char* text) {
+size_t entityLength(const char* text) {
   if (!text) return 0;
-  unsigned columns = 0;
+  size_t columns = 0;
   bool inEntity = false;
   const char* p = text;
   for (; *p; ++p) {
@@ -148,13 +149,13 @@ unsigned entityLength(const char* text) {
     }
   }
   // A lone "&" is not the start of an entity after all: count every byte.
-  if (inEntity) return static_cast<unsigned>(p - text);
+  if (inEntity) return static_cast<size_t>(p - text);
   return columns;
 }
 
-unsigned utf8Length(const char* text) {
+size_t utf8Length(const char* text) {
   if (!text) return 0;
-  unsigned columns = 0;
+  size_t columns = 0;
   const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
   while (*p) {
     if ((p[0] & 0xF0) == 0xE0 && p[1] >= 0x80 && p[1] <= 0xBF && p[2] >= 0x80 &&
@@ -169,9 +170,9 @@ unsigned utf8Length(const char* text) {
   return columns;
 }
 
-unsigned iso2022jpLength(const char* text) {
+size_t iso2022jpLength(const char* text) {
   if (!text) return 0;
-  unsigned columns = 0;
+  size_t columns = 0;
   const char* p = text;
   while (*p) {
     if (p[0] == '\x1B' && (p[1] == '$' || p[1] == '(') && p[2] == 'B') {

@@ -3,6 +3,7 @@
 // character set, and the four ways of measuring how many display columns a text takes.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
 struct Settings;
@@ -46,11 +47,11 @@ void writeUrl(FILE* out, const char* text);
 
 // Display columns of a text; a null text has length 0.
 // Byte length (COMPUTER, LATEX, PLAIN, XML).
-unsigned byteLength(const char* text);
+size_t byteLength(const char* text);
 // HTML entities count one column each; an unclosed "&" gives the byte length.
-unsigned entityLength(const char* text);
+size_t entityLength(const char* text);
 // UTF-8 pages: a three-byte sequence (1110xxxx 10xxxxxx 10xxxxxx) counts two columns,
 // every other byte one.
-unsigned utf8Length(const char* text);
+size_t utf8Length(const char* text);
 // ISO-2022-JP pages: the shifts ESC $ B and ESC ( B count nothing, every other byte one.
-unsigned iso2022jpLength(const char* text);
+size_t iso2022jpLength(const char* text);

@@ -7,11 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "config/settings.h"
 #include "run/timecode.h"
-
-struct Settings;
-struct AliasEntry;
-struct FilterEntry;
 
 // The times one report document covers: when the program started, and the earliest and
 // latest time analysed (latest earlier than earliest means nothing was analysed).
@@ -51,11 +48,8 @@ struct PeriodAmount {
   unsigned toDay = 0, toHour = 0, toMinute = 0;
 };
 
-// Widths are indexed by column code: x 0, R 1, S 2, P 3, Q 4, B 5, C 6, r 7, s 8, p 9, q 10,
-// b 11, c 12, d 13, D 14, e 15, E 16, N 17. A column list is up to 17 codes ended by 18.
+// Widths are indexed by column code (kColumnLetters: x 0, R 1, ... N 17).
 constexpr int COLUMN_COUNT = 18;
-constexpr unsigned char COLUMN_LIST_END = 18;
-extern const char kColumnLetters[];  // "xRSPQBCrspqbcdDeEN"
 
 // The 54 operations in their fixed order. Every writer takes the output file first and the
 // settings second (the settings hold the output settings and the language strings).
@@ -90,7 +84,7 @@ struct OutputOps {
   void (*reportSeparator)(FILE* out, const Settings* s);                          // 22
   const char* (*rangeDash)();                                                     // 23
   void (*putEscapedChar)(FILE* out, char c);                                      // 24
-  unsigned (*displayLength)(const char* text);                                    // 25
+  size_t (*displayLength)(const char* text);                                      // 25
   bool (*numericMonths)();                                                        // 26
   // Fills widths[1..17], the byte units of B and C and (when *barUnit is 0) the bar unit.
   void (*columnWidths)(const Settings* s, int report, unsigned* widths,
@@ -107,7 +101,7 @@ struct OutputOps {
                       unsigned width, const char* text);                          // 33
   void (*colRuleEnd)(FILE* out, const Settings* s, int report);                   // 34
   void (*rowStart)(FILE* out, const Settings* s, int report,
-                   const unsigned char* columns, int level, const char* name,
+                   const ColumnList* columns, int level, const char* name,
                    const char* text2, const char* text3);                         // 35
   void (*rowLevel)(FILE* out, const Settings* s, int report, int level);          // 36
   void (*rowName)(FILE* out, const Settings* s, int report, const RowLabel* label); // 37
@@ -122,7 +116,7 @@ struct OutputOps {
   void (*indexCell)(FILE* out, const Settings* s, int report, int column,
                     long index, unsigned width);                                  // 42
   void (*rowEnd)(FILE* out, const Settings* s, int report);                       // 43
-  void (*periodBreak)(FILE* out, const Settings* s, const unsigned char* columns); // 44
+  void (*periodBreak)(FILE* out, const Settings* s, const ColumnList* columns); // 44
   void (*barCell)(FILE* out, const Settings* s, unsigned long marks,
                   char graphBy);                                                  // 45
   void (*busiestLine)(FILE* out, const Settings* s, int report,
@@ -171,3 +165,41 @@ void putCharUnchanged(FILE* out, char c);     // the character as it is
 bool numericMonthsYes();
 bool numericMonthsNo();
 void writeNewline(FILE* out, const Settings* s);
+void writeReportNewline(FILE* out, const Settings* s, int report);
+void writePeriodNewline(FILE* out, const Settings* s, const ColumnList* columns);
+void writeTextPlainHeader(FILE* out, const Settings* s);  // "Content-Type: text/plain\n\n"
+unsigned zeroPageWidth(const Settings* s);
+
+// The version text the reports name, and the three addresses of the computer-readable
+// credit line (build settings).
+inline constexpr const char kReportVersion[] = "6.0.11";
+inline constexpr const char kProductUrl[] = "https://ovelin.example.org/";
+inline constexpr const char kEditionUrl[] = "https://ovelin.example.org/velmor/";
+inline constexpr const char kUpdateCheckUrl[] = "https://ovelin.example.org/velmor/update/";
+
+// True unless the HEADERFILE/FOOTERFILE value is unset or "none" (any case).
+bool includeFileWanted(const char* path);
+// Opens a header ('h') or footer ('f') file as "header file" / "footer file"; nullptr when
+// it cannot be opened (the opener has said why). copyIncludedFile copies it byte for byte in
+// 32768-byte blocks and closes it.
+FILE* openIncludedFile(const char* path, char kind);
+void copyIncludedFile(FILE* out, FILE* in, const char* path, char kind);
+// The plain copy of the COMPUTER and XHTML styles.
+void includeFileUnchanged(FILE* out, const Settings* s, const char* path, char kind);
+
+// The listing sentence of the item reports is built by the report writers; the styles that
+// write it call through this hook (unset: nothing is written).
+using ListingLineWriter = void (*)(FILE* out, const Settings* s, int report,
+                                   unsigned long count, const RunSpan* span);
+void setListingLineWriter(ListingLineWriter writer);
+void writeListingLineThroughHook(FILE* out, const Settings* s, int report, unsigned long count,
+                                 const RunSpan* span);
+
+// The table of a style (PLAIN serves ASCII; a style without a table yet gets PLAIN's).
+const OutputOps* styleTable(OutputStyle style);
+// Chooses the table at the end of the settings: PLAIN becomes ASCII, the table is copied
+// into the run's selected table and s->outputOps points at it.
+void selectOutputOps(Settings* s);
+// After the language file is read: the control characters of the character set, and for
+// HTML and XHTML the display-length counter ("UTF-8" or "ISO-2022-JP", any case).
+void finishOutputStyle(Settings* s, const char* charset);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "output/output_settings.h"
+#include "output/escaping.h"
 #include "run/pool.h"
 
 namespace {
@@ -25,7 +26,7 @@ void appendDigits(std::string* out, unsigned value, int digits, char fill) {
 
 void appendPadded(std::string* out, const DateNames& names, const char* word, unsigned width) {
   out->append(word);
-  unsigned length = names.displayLength(word);
+  size_t length = names.displayLength(word);
   if (width > length) out->append(width - length, ' ');
 }
 
@@ -73,7 +74,7 @@ DateNames dateNamesOf(const Settings* s) {
   names.monthWidth = monthNameWidth(s);
   names.dayWidth = dayNameWidth(s);
   names.noonWidth = noonWordWidth(s);
-  names.compSep = outCompSep(s);
+  names.compSep = s->compSep;
   names.rangeDash = ops->rangeDash();
   names.numericMonths = ops->numericMonths();
   names.displayLength = ops->displayLength;
@@ -171,7 +172,7 @@ const char* formatTimeCode(const Settings* s, const char* format, TimeCode code,
 
 unsigned dateWidth(const Settings* s, const char* format) {
   const char* text = formatDate(s, format, 1, 23, 59, 1, 23, 59, false, MONTHS_BY_STYLE);
-  return s ? outOps(s)->displayLength(text) : byteLength(text);
+  return static_cast<unsigned>(s ? outOps(s)->displayLength(text) : byteLength(text));
 }
 
 char* expandDateCodes(const char* name, TimeCode when) {
@@ -252,7 +253,7 @@ int writeBytesWith(FILE* out, void (*putChar)(FILE*, char), double amount, unsig
 int writeBytes(FILE* out, const Settings* s, double amount, unsigned power, unsigned width,
                char separator) {
   return writeBytesWith(out, outOps(s)->putEscapedChar, amount, power, width, separator,
-                        outBytesDp(s), outDecPoint(s));
+                        s->bytesDp, s->decPoint);
 }
 
 void repeatChar(FILE* out, const Settings* s, long count, char c) {
@@ -261,7 +262,7 @@ void repeatChar(FILE* out, const Settings* s, long count, char c) {
 }
 
 void underlineText(FILE* out, const Settings* s, const char* text, char c) {
-  repeatChar(out, s, outOps(s)->displayLength(text), c);
+  repeatChar(out, s, static_cast<long>(outOps(s)->displayLength(text)), c);
 }
 
 unsigned countWidth(double value, bool separators) {
@@ -275,9 +276,9 @@ unsigned countWidth(double value, bool separators) {
 }
 
 double barUnitFor(double largest, unsigned pageWidth, unsigned minWidth, const unsigned* widths,
-                  const unsigned char* columns) {
+                  const ColumnList* columns) {
   long room = static_cast<long>(pageWidth) - (static_cast<long>(widths[0]) + 2);
-  for (const unsigned char* c = columns; c && *c < COLUMN_LIST_END; ++c) {
+  for (const uint8_t* c = columns ? columns->col : nullptr; c && *c < COLUMN_END; ++c) {
     room -= static_cast<long>(widths[*c]) + 2;
   }
   if (room < static_cast<long>(minWidth)) room = minWidth;
@@ -298,8 +299,8 @@ double barUnitFor(double largest, unsigned pageWidth, unsigned minWidth, const u
 }
 
 double barUnit(const Settings* s, double largest, const unsigned* widths,
-               const unsigned char* columns) {
-  return barUnitFor(largest, outOps(s)->pageWidth(s), outMinGraphWidth(s), widths, columns);
+               const ColumnList* columns) {
+  return barUnitFor(largest, outOps(s)->pageWidth(s), s->minGraphWidth, widths, columns);
 }
 
 int columnHeadingString(int column) {
@@ -316,9 +317,11 @@ void computeColumnWidths(const Settings* s, int report, unsigned* widths, unsign
                          unsigned* bytes7Unit, double* barUnitInOut,
                          const ColumnMaxima* maxima) {
   const OutputOps* ops = outOps(s);
-  bool separators = outRepSepChar(s) != 0;
-  unsigned decimals = outBytesDp(s);
-  auto heading = [&](int column) { return ops->displayLength(langText(s, columnHeadingString(column))); };
+  bool separators = s->repSepChar != 0 && s->repSepChar != CHAR_NOT_GIVEN;
+  unsigned decimals = s->bytesDp;
+  auto heading = [&](int column) {
+    return static_cast<unsigned>(ops->displayLength(langText(s, columnHeadingString(column))));
+  };
   auto atLeast = [](unsigned a, unsigned b) { return a > b ? a : b; };
 
   widths[1] = atLeast(heading(1), countWidth(maxima->requests, separators));
@@ -327,11 +330,12 @@ void computeColumnWidths(const Settings* s, int report, unsigned* widths, unsign
   widths[4] = atLeast(heading(4), countWidth(maxima->pages7, separators));
   // Byte columns: either prefixed amounts under 1000 with their decimals, or raw counts.
   auto bytesColumn = [&](int column, double largest, unsigned* unit) {
-    if (!outRawBytes(s) && largest >= 1024) {
+    if (!s->rawBytes && largest >= 1024) {
       *unit = bytesPrefix(largest, decimals);
       unsigned value = decimals > 0 ? decimals + 4 : 3;
-      unsigned head = ops->displayLength(langText(s, columnHeadingString(column) + 1)) +
-                      ops->displayLength(langText(s, 61 + static_cast<int>(*unit))) - 1;
+      unsigned head = static_cast<unsigned>(
+          ops->displayLength(langText(s, columnHeadingString(column) + 1)) +
+          ops->displayLength(langText(s, 61 + static_cast<int>(*unit))) - 1);
       widths[column] = atLeast(head, value);
     } else {
       *unit = 0;
@@ -349,9 +353,9 @@ void computeColumnWidths(const Settings* s, int report, unsigned* widths, unsign
   widths[16] = atLeast(heading(16), longDate);
   widths[17] = atLeast(heading(17), countWidth(static_cast<double>(maxima->index), separators));
 
-  const unsigned char* columns = reportColumns(s, report);
+  const ColumnList* columns = &s->reports[report].columns;
   if (*barUnitInOut == 0) {
-    char graph = reportGraph(s, report);
+    char graph = s->reports[report].graph;
     if (graph == 'P' || graph == 'p') {
       *barUnitInOut = barUnit(s, maxima->pages, widths, columns);
     } else if (graph == 'R' || graph == 'r') {
@@ -366,7 +370,7 @@ void computeColumnWidths(const Settings* s, int report, unsigned* widths, unsign
   }
   if (widths[0] == 0) {
     long room = static_cast<long>(ops->pageWidth(s));
-    for (const unsigned char* c = columns; c && *c < COLUMN_LIST_END; ++c) {
+    for (const uint8_t* c = columns ? columns->col : nullptr; c && *c < COLUMN_END; ++c) {
       room -= static_cast<long>(widths[*c]) + 2;
     }
     widths[0] = room > 0 ? static_cast<unsigned>(room) : 0;

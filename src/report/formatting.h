@@ -24,7 +24,7 @@ struct DateNames {
   const char* compSep;    // nullptr: "%\b" writes nothing
   const char* rangeDash;
   bool numericMonths;     // the style's answer for month flag 255
-  unsigned (*displayLength)(const char*);
+  size_t (*displayLength)(const char*);
 };
 extern const DateNames kEnglishDateNames;
 DateNames dateNamesOf(const Settings* s);
@@ -83,9 +83,9 @@ unsigned countWidth(double value, bool separators);
 // The value one bar mark stands for: room is the page width less the label column and the
 // report's columns (each plus 2), at least minWidth.
 double barUnitFor(double largest, unsigned pageWidth, unsigned minWidth, const unsigned* widths,
-                  const unsigned char* columns);
+                  const ColumnList* columns);
 double barUnit(const Settings* s, double largest, const unsigned* widths,
-               const unsigned char* columns);
+               const ColumnList* columns);
 
 // The column layout of one report (the columnWidths operation of the styles with columns).
 // widths[0] is the label column: when it comes in 0 it becomes what the page has left.
