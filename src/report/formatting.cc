@@ -185,38 +185,20 @@ int writeCountWith(FILE* out, void (*putChar)(FILE*, char), double value, unsign
   double v = value + 0.00000001;
   int w = static_cast<int>(width);
   if (separator == 0) return fprintf(out, "%*.0f", w, v);
-  // Whole numbers in range are grouped exactly; only beyond 2^63 fall back to scaling.
-  if (v >= 0 && v < 9.2e18) {
-    unsigned long long n = static_cast<unsigned long long>(v);
-    unsigned groups = 0;
-    unsigned long long scale = 1;
-    while (n / scale >= 1000) {
-      scale *= 1000;
-      ++groups;
-    }
-    int lead = w - 4 * static_cast<int>(groups);
-    int written = fprintf(out, "%*llu", lead > 0 ? lead : 0, n / scale);
-    for (unsigned g = 0; g < groups; ++g) {
-      putChar(out, separator);
-      scale /= 1000;
-      fprintf(out, "%03llu", (n / scale) % 1000);
-    }
-    return written + 4 * static_cast<int>(groups);
-  }
-  long double x = v;
-  unsigned groups = 0;
-  while (x >= 1000) {
-    x *= 0.001L;
-    ++groups;
-  }
-  int lead = w - 4 * static_cast<int>(groups);
-  int written = fprintf(out, "%*.0Lf", lead > 0 ? lead : 0, floorl(x));
-  for (unsigned g = 0; g < groups; ++g) {
+  // The truncated digits are grouped from the exact decimal text of the number, which keeps
+  // every digit right even where scaling by 0.001 would lose precision.
+  char digits[400];
+  int length = snprintf(digits, sizeof digits, "%.0f", std::floor(v < 0 ? 0 : v));
+  if (length <= 0 || length >= static_cast<int>(sizeof digits)) return 0;
+  int groups = (length - 1) / 3;
+  int leadDigits = length - 3 * groups;
+  int lead = w - 4 * groups;
+  int written = fprintf(out, "%*.*s", lead > 0 ? lead : 0, leadDigits, digits);
+  for (int g = 0; g < groups; ++g) {
     putChar(out, separator);
-    x = (x - floorl(x)) * 1000;
-    fprintf(out, "%03u", static_cast<unsigned>(x));
+    fwrite(digits + leadDigits + 3 * g, 1, 3, out);
   }
-  return written + 4 * static_cast<int>(groups);
+  return written + 4 * groups;
 }
 
 int writeCount(FILE* out, const Settings* s, double value, unsigned width, char separator) {
