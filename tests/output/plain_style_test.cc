@@ -209,3 +209,54 @@ TEST_F(PlainStyle, LeastDecimals) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlainStyle, ColumnWidthsAndBarUnit) {
+  language_.strings[264] = "#reqs";
+  language_.strings[268] = "#pages";
+  language_.strings[272] = "bytes";
+  language_.strings[273] = "?bytes";
+  language_.strings[62] = "k";
+  language_.strings[63] = "M";
+  language_.strings[276] = "%bytes";
+  language_.strings[382] = "%D-%m-%Y";
+  language_.strings[383] = "%D-%m-%Y %H:%n";
+  language_.bind();
+  s_.repSepChar = ',';
+  ReportSettings& r = s_.reports[REP_DAYREP];
+  r.columns.col[0] = 1;   // R
+  r.columns.col[1] = 3;   // P
+  r.columns.col[2] = 5;   // B
+  r.columns.col[3] = COLUMN_END;
+  r.graph = 'R';
+  unsigned widths[COLUMN_COUNT] = {11};
+  unsigned unit = 9, unit7 = 9;
+  double bar = 0;
+  ColumnMaxima maxima;
+  maxima.requests = 123456;  // "123,456": 7
+  maxima.pages = 42;
+  maxima.bytes = 5.0 * 1024 * 1024;
+  s_.reports[REP_DAYREP].columns = r.columns;
+  ops_->columnWidths(&s_, REP_DAYREP, widths, &unit, &unit7, &bar, &maxima);
+  EXPECT_EQ(widths[0], 11u);
+  EXPECT_EQ(widths[1], 7u);
+  EXPECT_EQ(widths[3], 6u);   // the heading is wider than 42
+  EXPECT_EQ(unit, 2u);        // megabytes
+  EXPECT_EQ(widths[5], 6u);   // "Mbytes" and "5.00" in BYTESDP + 4
+  EXPECT_EQ(unit7, 0u);
+  EXPECT_EQ(widths[13], 11u); // "01-Jan-1970"
+  EXPECT_EQ(widths[14], 17u);
+  EXPECT_EQ(widths[7], 6u);
+  // room = 76 - 13 - 9 - 8 - 8 = 38; (123456 - 1) / 38 = 3248.8 -> 3 * 1000 -> 4000
+  EXPECT_EQ(bar, 4000);
+
+  // An item report's label column takes what the page leaves.
+  unsigned itemWidths[COLUMN_COUNT] = {0};
+  double noBar = 1;
+  ops_->columnWidths(&s_, REP_DAYREP, itemWidths, &unit, &unit7, &noBar, &maxima);
+  EXPECT_EQ(itemWidths[0], 76u - 9 - 8 - 8);
+  EXPECT_EQ(noBar, 1);
+}
+
+}  // namespace
