@@ -17,7 +17,7 @@ build: bootstrap
 
 report: build
 	./build/ovelin examples/sample.log -G +C'OUTPUT PLAIN' +O build/report.txt
-	@echo "report written to build/report.txt"
+	@if [ -s build/report.txt ]; then echo "report written to build/report.txt"; else echo "no report written yet (the report stage is not built)"; fi
 
 check: build
 	cd build && ctest --output-on-failure -j $(JOBS)

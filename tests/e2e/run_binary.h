@@ -1,0 +1,27 @@
+// Runs the built ovelin binary for end-to-end tests: arguments, optional standard input,
+// captured standard output and standard error, exit code, and an optional signal.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct BinaryRun {
+  int exitCode = -1;     // the exit status, or -1 when ended by a signal
+  std::string out;       // standard output
+  std::string err;       // standard error
+};
+
+struct BinaryOptions {
+  std::string stdinText;        // written to standard input, then closed (unless keepStdinOpen)
+  bool keepStdinOpen = false;   // leave standard input open (the binary blocks reading it)
+  int signalAfterMs = 0;        // send signalNumber this long after start (0: none)
+  int signalNumber = 0;
+  std::string workingDirectory; // empty: the current one
+};
+
+BinaryRun runOvelin(const std::vector<std::string>& args, const BinaryOptions& options = {});
+
+// A fresh temporary directory for one test's files.
+std::string makeTempDir();
+void writeFile(const std::string& path, const std::string& text);
+std::string readFile(const std::string& path);
