@@ -85,9 +85,9 @@ TEST(AutoDetect, RecognisesEveryBuiltinLayoutFromItsFirstLine) {
   // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
+    TempLog log(c.line + "\n");  // opened first: its own debug lines are not captured
     CapturedDiagnostics d("F");
     FormatListNode* list = autoList();
-    TempLog log(c.line + "\n");
     auto r = readAll(&log.entry, &list);
     EXPECT_EQ(d.text(), std::string("F:   ") + c.debugLine + "\n");
     EXPECT_FALSE(r.undetectable);
