@@ -1,0 +1,413 @@
+// The field parsers: text fields found with a 256-entry stop table and copied once into
+// their item's pool, fixed-width date parts read within the line buffer's margin, and
+// numbers converted while they are scanned.
+#include "input/field_parsers.h"
+
+#include <array>
+#include <cstring>
+
+#include "input/line_reader.h"
+#include "input/log_format.h"
+
+StringPool gTextPools[TEXT_FIELD_COUNT];
+ParsedFields gParsed;
+
+void clearParsedFields() {
+  gParsed.year = 0;
+  gParsed.bytes = 0;
+  gParsed.status = 0;
+}
+
+namespace {
+
+// NUL, line feed and carriage return always stop a scan; a text element adds its delimiter
+// for the duration of its scan.
+std::array<uint8_t, 256> makeStopTable() {
+  std::array<uint8_t, 256> t{};
+  t['\0'] = t['\n'] = t['\r'] = 1;
+  return t;
+}
+std::array<uint8_t, 256> gStop = makeStopTable();
+
+inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
+inline unsigned digit(char c) { return static_cast<unsigned>(c - '0'); }
+inline bool isLineEnd(char c) { return c == '\n' || c == '\r'; }
+inline bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Scans from the read position to the first stop character of the delimiter, refilling when
+// the scan meets the data end. Returns that character's position, or nullptr when the field
+// runs into the end of the data (a last line without its line end, or a line that fills the
+// buffer). The field starts at the read position (which a refill may move).
+char* scanField(LogFileEntry* entry, unsigned delimiter) {
+  LineBuffer& b = gLineBuffer;
+  unsigned char d = delimiter == DELIM_WHITESPACE ? ' ' : static_cast<unsigned char>(delimiter);
+  bool addD = !gStop[d];
+  bool addTab = delimiter == DELIM_WHITESPACE;
+  if (addD) gStop[d] = 1;
+  if (addTab) gStop['\t'] = 1;
+  char* p = b.readPos;
+  for (;;) {
+    *b.dataEnd = static_cast<char>(d);
+    while (!gStop[static_cast<unsigned char>(*p)]) ++p;
+    if (p != b.dataEnd) break;
+    size_t offset = static_cast<size_t>(p - b.lineStart);
+    if (!refillLine(entry)) {
+      p = nullptr;
+      break;
+    }
+    p = b.lineStart + offset;
+  }
+  *b.dataEnd = '\0';
+  if (addD) gStop[d] = 0;
+  if (addTab) gStop['\t'] = 0;
+  return p;
+}
+
+// Checks the character that ended a scan against the delimiter.
+inline bool delimiterFound(char c, unsigned delimiter) {
+  if (delimiter == DELIM_WHITESPACE) return isBlank(c);
+  if (delimiter == DELIM_END_OF_LINE) return isLineEnd(c);
+  return static_cast<unsigned char>(c) == delimiter;
+}
+
+// Moves past the delimiter at p: a white-space delimiter stays for the following %w; a line
+// end takes every following line end with it.
+inline void consumeDelimiter(LogFileEntry* entry, char* p, unsigned delimiter) {
+  LineBuffer& b = gLineBuffer;
+  if (delimiter == DELIM_WHITESPACE) {
+    b.readPos = p;
+    return;
+  }
+  b.readPos = p + 1;
+  if (delimiter != DELIM_END_OF_LINE) return;
+  for (;;) {
+    if (b.readPos == b.dataEnd) {
+      if (!refillLine(entry)) return;
+      continue;
+    }
+    if (!isLineEnd(*b.readPos)) return;
+    ++b.readPos;
+  }
+}
+
+inline char* storeText(StringPool* pool, const char* from, size_t length) {
+  char* copy = static_cast<char*>(poolAlloc(pool, length + 1));
+  memcpy(copy, from, length);
+  copy[length] = '\0';
+  return copy;
+}
+
+// Digits for %U, %T and %D: fails when a digit arrives while the value is above `limit`.
+inline bool readBoundedNumber(unsigned long limit, unsigned long* value) {
+  char* p = gLineBuffer.readPos;
+  if (!isDigit(*p)) return false;
+  unsigned long v = digit(*p++);
+  while (isDigit(*p)) {
+    if (v > limit) return false;
+    v = v * 10 + digit(*p++);
+  }
+  gLineBuffer.readPos = p;
+  *value = v;
+  return true;
+}
+
+// A digit or a space, then one more digit if there is one (%d, %h).
+inline bool readOneOrTwo(unsigned* value) {
+  char* p = gLineBuffer.readPos;
+  unsigned v;
+  if (isDigit(*p))
+    v = digit(*p);
+  else if (*p == ' ')
+    v = 0;
+  else
+    return false;
+  ++p;
+  if (isDigit(*p)) v = v * 10 + digit(*p++);
+  gLineBuffer.readPos = p;
+  *value = v;
+  return true;
+}
+
+inline bool readTwoDigits(unsigned* value) {
+  const char* p = gLineBuffer.readPos;
+  if (!isDigit(p[0]) || !isDigit(p[1])) return false;
+  *value = digit(p[0]) * 10 + digit(p[1]);
+  gLineBuffer.readPos += 2;
+  return true;
+}
+
+inline bool readFourDigits(unsigned* value) {
+  const char* p = gLineBuffer.readPos;
+  if (!isDigit(p[0]) || !isDigit(p[1]) || !isDigit(p[2]) || !isDigit(p[3])) return false;
+  *value = digit(p[0]) * 1000 + digit(p[1]) * 100 + digit(p[2]) * 10 + digit(p[3]);
+  gLineBuffer.readPos += 4;
+  return true;
+}
+
+inline bool readYear2() {
+  unsigned y;
+  if (!readTwoDigits(&y)) return false;
+  gParsed.year = y < 70 ? 2000 + y : 1900 + y;
+  return true;
+}
+
+// Spaces and tabs, refilling at the data end; returns how many were skipped.
+size_t skipBlanks(LogFileEntry* entry) {
+  LineBuffer& b = gLineBuffer;
+  size_t n = 0;
+  for (;;) {
+    char* p = b.readPos;
+    while (isBlank(*p)) ++p;  // the NUL sentinel stops this at the data end
+    n += static_cast<size_t>(p - b.readPos);
+    b.readPos = p;
+    if (p != b.dataEnd || !refillLine(entry)) return n;
+  }
+}
+
+}  // namespace
+
+int parseText(LogFileEntry* entry, StringPool* pool, unsigned delimiter) {
+  char* p = scanField(entry, delimiter);
+  if (!p || !delimiterFound(*p, delimiter)) return 0;
+  char* start = gLineBuffer.readPos;
+  storeText(pool, start, static_cast<size_t>(p - start));
+  consumeDelimiter(entry, p, delimiter);
+  return 1;
+}
+
+int parsePlusText(LogFileEntry* entry, StringPool* pool, unsigned delimiter) {
+  char* p = scanField(entry, delimiter);
+  if (!p || !delimiterFound(*p, delimiter)) return 0;
+  char* start = gLineBuffer.readPos;
+  size_t length = static_cast<size_t>(p - start);
+  char* text = storeText(pool, start, length);
+  for (size_t i = 0; i < length; ++i)
+    if (text[i] == '+') text[i] = ' ';
+  consumeDelimiter(entry, p, delimiter);
+  return 1;
+}
+
+int parseSkip(LogFileEntry* entry, StringPool*, unsigned delimiter) {
+  char* p = scanField(entry, delimiter);
+  if (!p || !delimiterFound(*p, delimiter)) return 0;
+  consumeDelimiter(entry, p, delimiter);
+  return 1;
+}
+
+int parseReferrerLog(LogFileEntry* entry, StringPool* pool, unsigned delimiter) {
+  LineBuffer& b = gLineBuffer;
+  // %F never has the white-space delimiter (the compiler refuses it).
+  unsigned char d = static_cast<unsigned char>(delimiter);
+  bool addD = !gStop[d];
+  if (addD) gStop[d] = 1;
+  char* p = b.readPos;
+  for (;;) {
+    *b.dataEnd = '\r';
+    while (!gStop[static_cast<unsigned char>(*p)]) ++p;
+    size_t offset = static_cast<size_t>(p - b.lineStart);
+    if (p == b.dataEnd) {
+      if (!refillLine(entry)) {
+        p = nullptr;
+        break;
+      }
+      p = b.lineStart + offset;
+      continue;
+    }
+    if (d == '\n' || static_cast<unsigned char>(*p) != d) break;
+    // The delimiter ends the field only before "->": make sure both bytes are in the data.
+    if (p + 2 >= b.dataEnd && refillLine(entry)) {
+      p = b.lineStart + offset;
+      continue;
+    }
+    if (p[1] == '-' && p[2] == '>') break;
+    ++p;
+  }
+  *b.dataEnd = '\0';
+  if (addD) gStop[d] = 0;
+  if (!p || static_cast<unsigned char>(*p) != d) return 0;
+  storeText(pool, b.readPos, static_cast<size_t>(p - b.readPos));
+  b.readPos = p + 1;
+  return 1;
+}
+
+unsigned statusFromWord(const char* word, unsigned length) {
+  std::string_view w(word, length);
+  if (w.starts_with("OK")) return 200;
+  if (w == "ERR!") return 404;
+  if (w == "PRIV") return 401;
+  if (w == "not modified") return 304;
+  if (w == "get file") return 200;
+  if (w == "get failed") return 499;
+  return STATUS_UNKNOWN_WORD;
+}
+
+int parseStatusWord(LogFileEntry* entry, StringPool*, unsigned delimiter) {
+  char* p = scanField(entry, delimiter);
+  if (!p || p == gLineBuffer.readPos || !delimiterFound(*p, delimiter)) return 0;
+  gParsed.status = statusFromWord(gLineBuffer.readPos,
+                                  static_cast<unsigned>(p - gLineBuffer.readPos));
+  consumeDelimiter(entry, p, delimiter);
+  return 1;
+}
+
+int parseMinute(LogFileEntry*, StringPool*, unsigned) { return readTwoDigits(&gParsed.minute); }
+
+int parseHour(LogFileEntry*, StringPool*, unsigned) { return readOneOrTwo(&gParsed.hour); }
+
+int parseDay(LogFileEntry*, StringPool*, unsigned) { return readOneOrTwo(&gParsed.day); }
+
+int parseAmPm(LogFileEntry*, StringPool*, unsigned) {
+  char c = *gLineBuffer.readPos;
+  if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  if (c != 'a' && c != 'p') return 0;
+  gParsed.ampm = c;
+  ++gLineBuffer.readPos;
+  return 1;
+}
+
+int parseMonth(LogFileEntry*, StringPool*, unsigned) {
+  char* p = gLineBuffer.readPos;
+  if (!isDigit(*p)) return 0;
+  unsigned v = digit(*p++);
+  if (isDigit(*p)) v = v * 10 + digit(*p++);
+  if (v == 0) return 0;
+  gParsed.month = v - 1;
+  gLineBuffer.readPos = p;
+  return 1;
+}
+
+int parseMonthName(LogFileEntry*, StringPool*, unsigned) {
+  // clang-format off
+  static const char kMonths[12][4] = {"jan", "feb", "mar", "apr", "may", "jun",
+                                      "jul", "aug", "sep", "oct", "nov", "dec"};
+  // clang-format on
+  const char* p = gLineBuffer.readPos;
+  char name[3];
+  for (int i = 0; i < 3; ++i) {
+    char c = p[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c < 'a' || c > 'z') return 0;  // also stops at the sentinel
+    name[i] = c;
+  }
+  for (unsigned m = 0; m < 12; ++m) {
+    if (name[0] == kMonths[m][0] && name[1] == kMonths[m][1] && name[2] == kMonths[m][2]) {
+      gParsed.month = m;
+      gLineBuffer.readPos += 3;
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int parseYear2(LogFileEntry*, StringPool*, unsigned) { return readYear2(); }
+
+int parseYear4(LogFileEntry*, StringPool*, unsigned) { return readFourDigits(&gParsed.year); }
+
+int parseYear24(LogFileEntry*, StringPool*, unsigned) {
+  const char* p = gLineBuffer.readPos;
+  // Two characters at least; a digit in third place means a four-digit year. The reads stop
+  // at the first non-digit, so they never pass the sentinel by more than one spare byte.
+  if (!isDigit(p[0]) || !isDigit(p[1])) return 0;
+  if (isDigit(p[2])) return readFourDigits(&gParsed.year);
+  return readYear2();
+}
+
+int parseUnixTime(LogFileEntry*, StringPool*, unsigned) {
+  unsigned long v;
+  if (!readBoundedNumber(214748363ul, &v)) return 0;
+  gParsed.unixTime = v;
+  return 1;
+}
+
+int parseMillisecs(LogFileEntry*, StringPool*, unsigned) {
+  unsigned long v;
+  if (!readBoundedNumber(214748363ul, &v)) return 0;
+  gParsed.procTime = static_cast<unsigned>(v);
+  return 1;
+}
+
+int parseMicrosecs(LogFileEntry*, StringPool*, unsigned) {
+  unsigned long v;
+  if (!readBoundedNumber(429496728ul, &v)) return 0;
+  gParsed.procTime = static_cast<unsigned>(v / 1000);
+  return 1;
+}
+
+int parseSeconds(LogFileEntry*, StringPool*, unsigned) {
+  char* p = gLineBuffer.readPos;
+  if (!isDigit(p[0])) return 0;
+  if (isDigit(p[1]) && isDigit(p[2]) && isDigit(p[3])) {
+    // 1000 seconds or more: capped at 1000000 ms.
+    while (isDigit(*p)) ++p;
+    if (*p == '.') ++p;
+    while (isDigit(*p)) ++p;
+    gParsed.procTime = 1000000;
+    gLineBuffer.readPos = p;
+    return 1;
+  }
+  unsigned v = 0;
+  while (isDigit(*p)) v = v * 10 + digit(*p++);  // at most three digits here
+  v *= 1000;
+  if (*p == '.') {
+    ++p;
+    static const unsigned kWeights[3] = {100, 10, 1};
+    for (int i = 0; i < 3 && isDigit(*p); ++i) v += digit(*p++) * kWeights[i];
+    while (isDigit(*p)) ++p;
+  }
+  gParsed.procTime = v;
+  gLineBuffer.readPos = p;
+  return 1;
+}
+
+int parseStatus(LogFileEntry*, StringPool*, unsigned) {
+  const char* p = gLineBuffer.readPos;
+  if (p[0] == '-') {
+    gParsed.status = 200;
+    gLineBuffer.readPos += 1;
+    return 1;
+  }
+  if (p[0] < '1' || p[0] > '5' || !isDigit(p[1]) || !isDigit(p[2])) return 0;
+  gParsed.status = digit(p[0]) * 100 + digit(p[1]) * 10 + digit(p[2]);
+  gLineBuffer.readPos += 3;
+  return 1;
+}
+
+int parseBytes(LogFileEntry*, StringPool*, unsigned) {
+  char* p = gLineBuffer.readPos;
+  if (*p == '-') {
+    gParsed.bytes = 0;
+    gLineBuffer.readPos = p + 1;
+    return 1;
+  }
+  if (!isDigit(*p)) return 0;
+  // Whole-number digits are exact in a uint64 up to 19 digits; longer runs go on in double.
+  uint64_t whole = 0;
+  int n = 0;
+  while (isDigit(*p) && n < 19) {
+    whole = whole * 10 + digit(*p++);
+    ++n;
+  }
+  double v = static_cast<double>(whole);
+  while (isDigit(*p)) v = v * 10 + digit(*p++);
+  gParsed.bytes = v;
+  gLineBuffer.readPos = p;
+  return 1;
+}
+
+int parseWhite(LogFileEntry* entry, StringPool*, unsigned) { return skipBlanks(entry) > 0; }
+
+int parseOptWhite(LogFileEntry* entry, StringPool*, unsigned) {
+  skipBlanks(entry);
+  return 1;
+}
+
+int parseLiteral(LogFileEntry*, StringPool*, unsigned character) {
+  // The sentinel is NUL and no literal is NUL, so this never steps past the data end.
+  if (static_cast<unsigned char>(*gLineBuffer.readPos) != character) return 0;
+  ++gLineBuffer.readPos;
+  return 1;
+}
+
+int parseEndOfLine(LogFileEntry* entry, StringPool*, unsigned) {
+  return skipLineEnd(entry) ? 1 : 0;
+}

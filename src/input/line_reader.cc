@@ -1,0 +1,179 @@
+// The shared line buffer, its fill and shift, the line-end skips used by the formats, the
+// corrupt-line handler and the cache reader, and parseLine's walk over a format's elements.
+#include "input/line_reader.h"
+
+#include <cstring>
+
+#include "input/field_parsers.h"
+#include "input/log_format.h"
+#include "input/source.h"
+
+namespace {
+
+// The buffer never moves, so it is plain static storage: data, sentinel and NUL spare bytes.
+alignas(64) char gStorage[LINE_BUFFER_SIZE + 1 + LINE_SPARE];
+
+// Bytes of an over-long line kept at the line start while skipToLineEnd drops the rest.
+constexpr size_t LONG_LINE_HEAD = 512;
+
+void setDataEnd(char* end) {
+  LineBuffer& b = gLineBuffer;
+  b.dataEnd = end;
+  size_t length = static_cast<size_t>(end - b.bufferStart);
+  b.refillMark = length > LINE_MARGIN ? end - LINE_MARGIN : b.bufferStart;
+  *end = '\0';
+}
+
+inline bool isLineEndChar(char c) { return c == '\n' || c == '\r'; }
+
+// Reads into [at, at + n) until it is full or the source ends.
+size_t readInto(LogFileEntry* entry, char* at, size_t n) {
+  LineBuffer& b = gLineBuffer;
+  size_t total = 0;
+  while (total < n && !b.sourceEnded) {
+    size_t got = readSource(entry, at + total, n - total);
+    if (got == 0)
+      b.sourceEnded = true;
+    else
+      total += got;
+  }
+  return total;
+}
+
+// Skips line feeds and carriage returns at the read position, refilling at the data end.
+void consumeLineEnds(LogFileEntry* entry) {
+  LineBuffer& b = gLineBuffer;
+  for (;;) {
+    if (b.readPos == b.dataEnd) {
+      if (!refillLine(entry)) return;
+      continue;
+    }
+    if (!isLineEndChar(*b.readPos)) return;
+    ++b.readPos;
+  }
+}
+
+}  // namespace
+
+LineBuffer gLineBuffer = {gStorage, nullptr, gStorage, gStorage, gStorage, false};
+
+void resetLineReader() {
+  LineBuffer& b = gLineBuffer;
+  b.readPos = nullptr;
+  b.lineStart = b.bufferStart;
+  b.sourceEnded = false;
+  setDataEnd(b.bufferStart);
+  clearParsedFields();
+}
+
+void markLineStart() {
+  if (gLineBuffer.readPos) gLineBuffer.lineStart = gLineBuffer.readPos;
+}
+
+size_t distanceIntoLine() {
+  const LineBuffer& b = gLineBuffer;
+  return b.readPos ? static_cast<size_t>(b.readPos - b.lineStart) : 0;
+}
+
+int fillBuffer(LogFileEntry* entry, char* at, size_t n) {
+  size_t got = readInto(entry, at, n);
+  setDataEnd(at + got);
+  return got ? 0 : 255;
+}
+
+size_t shiftLine(LogFileEntry* entry) {
+  LineBuffer& b = gLineBuffer;
+  size_t keep = static_cast<size_t>(b.dataEnd - b.lineStart);
+  size_t readOffset = b.readPos ? static_cast<size_t>(b.readPos - b.lineStart) : 0;
+  if (b.lineStart != b.bufferStart) memmove(b.bufferStart, b.lineStart, keep);
+  b.lineStart = b.bufferStart;
+  if (b.readPos) b.readPos = b.bufferStart + readOffset;
+  size_t got = readInto(entry, b.bufferStart + keep, LINE_BUFFER_SIZE - keep);
+  setDataEnd(b.bufferStart + keep + got);
+  return got;
+}
+
+bool refillLine(LogFileEntry* entry) {
+  LineBuffer& b = gLineBuffer;
+  if (b.sourceEnded) {
+    // Nothing more can come, but moving the line to the front is still harmless; skip it.
+    return false;
+  }
+  if (b.lineStart == b.bufferStart && b.dataEnd == b.bufferStart + LINE_BUFFER_SIZE)
+    return false;  // the line fills the whole buffer
+  return shiftLine(entry) > 0;
+}
+
+bool skipLineEnd(LogFileEntry* entry) {
+  LineBuffer& b = gLineBuffer;
+  for (;;) {
+    if (b.readPos == b.dataEnd) {
+      if (!refillLine(entry)) return false;
+      continue;
+    }
+    char c = *b.readPos;
+    if (c != ' ' && c != '\t') break;
+    ++b.readPos;
+  }
+  if (!isLineEndChar(*b.readPos)) return false;
+  consumeLineEnds(entry);
+  return true;
+}
+
+void skipToLineEnd(LogFileEntry* entry) {
+  LineBuffer& b = gLineBuffer;
+  if (!b.readPos) return;
+  for (;;) {
+    *b.dataEnd = '\n';  // the scan stops at the data end
+    char* p = b.readPos;
+    while (!isLineEndChar(*p)) ++p;
+    *b.dataEnd = '\0';
+    b.readPos = p;
+    if (p != b.dataEnd) return;
+    if (refillLine(entry)) continue;
+    if (b.sourceEnded) return;
+    // The line fills the buffer: keep its head and read on over the rest.
+    size_t got = readInto(entry, b.lineStart + LONG_LINE_HEAD,
+                          LINE_BUFFER_SIZE - LONG_LINE_HEAD);
+    b.readPos = b.lineStart + LONG_LINE_HEAD;
+    setDataEnd(b.readPos + got);
+    if (got == 0) return;
+  }
+}
+
+LineResult parseFormat(LogFileEntry* entry, const LogFormat* format) {
+  LineBuffer& b = gLineBuffer;
+  if (!b.readPos) {
+    if (fillBuffer(entry, b.bufferStart, LINE_BUFFER_SIZE) != 0) return LINE_EOF;
+    b.readPos = b.lineStart = b.bufferStart;
+  }
+  // Blank lines vanish: line ends at the line start belong to no line.
+  b.readPos = b.lineStart;
+  for (;;) {
+    if (b.lineStart == b.dataEnd) {
+      if (!refillLine(entry)) return LINE_EOF;
+      continue;
+    }
+    if (!isLineEndChar(*b.lineStart)) break;
+    b.readPos = ++b.lineStart;
+  }
+  b.readPos = b.lineStart;
+
+  for (const FormatElement* e = format->first; e->entry; e = e->next) {
+    // Every element starts with LINE_MARGIN bytes ahead of it, or at the true data end.
+    if (b.readPos > b.refillMark) refillLine(entry);
+    int result = e->entry->parse(entry, e->entry->pool, e->argument);
+    if (result == LINE_OK) continue;
+    // Give back what the elements before this one stored, so failed attempts cost nothing.
+    for (const FormatElement* d = format->first; d != e; d = d->next)
+      if (d->entry->pool) poolUndoLast(d->entry->pool);
+    return static_cast<LineResult>(result);
+  }
+  return LINE_OK;
+}
+
+LineResult parseLine(LogFileEntry* entry, FormatListNode* node) {
+  return parseFormat(entry, node->format);
+}
+
+FormatListNode* nextFormat(FormatListNode* node) { return node->next; }

@@ -1,0 +1,163 @@
+// Shared set-up for the input tests: a captured diagnostics channel, a logfile written to a
+// temporary file and opened as a source, and a small line loop that behaves like the run
+// driver's (alternatives, corrupt lines, new formats) and records what happened.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "input/field_parsers.h"
+#include "input/format_commands.h"
+#include "input/line_reader.h"
+#include "input/log_format.h"
+#include "input/source.h"
+#include "run/diagnostics.h"
+
+namespace input_test {
+
+// Points the diagnostics channel at a temporary file for the object's lifetime.
+class CapturedDiagnostics {
+ public:
+  explicit CapturedDiagnostics(const char* debugLetters = "") {
+    file_ = tmpfile();
+    resetDiagnostics();
+    gDiagnostics.channel = file_;
+    gDiagnostics.programName = "ovelin";
+    gDiagnostics.bannerWritten = true;
+    gDiagnostics.trailerWritten = true;
+    gDiagnostics.debugLetters = debugLetters;
+  }
+  ~CapturedDiagnostics() {
+    gDiagnostics.channel = nullptr;
+    resetDiagnostics();
+    fclose(file_);
+  }
+  std::string text() {
+    fflush(file_);
+    rewind(file_);
+    std::string out;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, file_)) > 0) out.append(buffer, n);
+    return out;
+  }
+
+ private:
+  FILE* file_;
+};
+
+// A logfile holding `data`, opened as a source, with the line reader reset.
+class TempLog {
+ public:
+  explicit TempLog(std::string_view data) {
+    char name[] = "/tmp/ovelin_input_testXXXXXX";
+    int fd = mkstemp(name);
+    EXPECT_GE(fd, 0);
+    size_t done = 0;
+    while (done < data.size()) {
+      ssize_t n = write(fd, data.data() + done, data.size() - done);
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    close(fd);
+    path_ = name;
+    entry.name = path_.data();
+    resetLineReader();
+    EXPECT_TRUE(openSource(&entry, "logfile"));
+  }
+  ~TempLog() {
+    DateWindow window;
+    FileCounters totals;
+    closeSource(&entry, nullptr, nullptr, "logfile", &window, &totals);
+    unlink(path_.c_str());
+  }
+  LogFileEntry entry;
+
+ private:
+  std::string path_;
+};
+
+inline LogFormat* compileOrFail(const char* text, ItemFlags* flags = nullptr) {
+  LogFormat* format = nullptr;
+  ItemFlags f;
+  FormatError e = compileFormat(text, &format, &f);
+  EXPECT_EQ(e, FORMAT_OK) << text;
+  if (flags) *flags = f;
+  return format;
+}
+
+// A format list built with setLogFormat from the given LOGFORMAT arguments.
+inline FormatListNode* formatList(std::initializer_list<const char*> formats) {
+  FormatListNode* list = nullptr;
+  for (const char* f : formats) setLogFormat(&list, "LOGFORMAT", f, 1);
+  return list;
+}
+
+// Gives back every text the format stored for the current line (as the line pipeline does
+// for texts it does not keep).
+inline void giveBackLine(const LogFormat* format) {
+  for (const FormatElement* e = format->first; e->entry; e = e->next)
+    if (e->entry->pool) poolUndoLast(e->entry->pool);
+}
+
+struct ReadResult {
+  std::vector<int> matched;               // per line read: index of the matching node
+  std::vector<std::string> corruptLines;  // the corrupt lines' texts (first 500 bytes)
+  int newFormats = 0;
+  bool undetectable = false;
+  size_t corrupt() const { return corruptLines.size(); }
+};
+
+// The run driver's line loop over entry with *formats; on LINE_NEW_FORMAT it takes the
+// rebuilt LOGFORMAT list. onMatch sees each matched line before its texts are given back.
+inline ReadResult readAll(LogFileEntry* entry, FormatListNode** formats,
+                          std::function<void(int, FormatListNode*)> onMatch = nullptr) {
+  ReadResult r;
+  for (long guard = 0; guard < 10000000; ++guard) {
+    markLineStart();
+    bool ended = false;
+    for (FormatListNode* node = *formats; node;) {
+      LineResult result = parseLine(entry, node);
+      if (result == LINE_OK) {
+        int index = 0;
+        for (FormatListNode* n = *formats; n != node; n = n->next) ++index;
+        if (onMatch) onMatch(index, node);
+        giveBackLine(node->format);
+        r.matched.push_back(index);
+        break;
+      }
+      if (result == LINE_NO_MATCH) {
+        node = node->next;
+        if (!node) {
+          LineBuffer& b = gLineBuffer;
+          b.readPos = b.lineStart;
+          skipToLineEnd(entry);
+          size_t length = static_cast<size_t>(b.readPos - b.lineStart);
+          r.corruptLines.emplace_back(b.lineStart, length < 500 ? length : 500);
+          skipLineEnd(entry);
+        }
+        continue;
+      }
+      if (result == LINE_NEW_FORMAT) {
+        ++r.newFormats;
+        *formats = gLogFormatList;
+        break;
+      }
+      if (result == LINE_UNDETECTABLE) r.undetectable = true;
+      ended = true;
+      break;
+    }
+    if (ended) return r;
+  }
+  ADD_FAILURE() << "line loop did not end";
+  return r;
+}
+
+}  // namespace input_test
