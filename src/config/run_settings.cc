@@ -1,4 +1,4 @@
-// The run-wide settings record.
+// The run-wide settings kept outside Settings.
 #include "config/run_settings.h"
 
 RunSettings gRun;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "run/lists.h"
+#include "run/timecode.h"
 
 enum DnsLevel : uint8_t { DNS_NONE = 0, DNS_READ = 1, DNS_LOOKUP = 2, DNS_WRITE = 3 };
 
@@ -24,5 +25,6 @@ struct RunSettings {
   unsigned long dnsBadHours = 336;     // DNSBADHOURS
   StringList* domLevel[DOMLEVEL_LISTS] = {};  // DOMLEVEL table
   bool stdinTaken = false;             // standard input used by some source
+  TimeCode startCode = 0;              // the start time (local) as a TimeCode
 };
 extern RunSettings gRun;
