@@ -1,0 +1,168 @@
+// The item hash tables: look-up and insertion of raw and final names, growth, the previous
+// line's entry, and the list made from a table at the end of reading.
+#include "store/item_hash.h"
+
+#include <cassert>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+uint32_t gLineItemCounters[COUNTER_COLUMNS];
+ItemRecord gLineItemRecord = {0, 0, gLineItemCounters, 1, 0};
+
+// Tables start at 8 and double, so the remainder is nearly always a mask.
+inline unsigned bucketOf(uint32_t hash, unsigned size) {
+  return (size & (size - 1)) == 0 ? hash & (size - 1) : hash % size;
+}
+
+inline bool keepName(const ItemRules* rules, const char* name, bool isPage) {
+  return !rules || !rules->keep || rules->keep(rules, name, isPage);
+}
+
+inline bool pageOf(const ItemRules* rules, const char* name, uint8_t page) {
+  if (page != PAGE_DECIDE) return page != 0;
+  return rules && rules->isPage && rules->isPage(rules, name);
+}
+
+// The own record of a final name: a new record, or EXCLUDED when the name is not kept.
+ItemRecord* ownRecordFor(const ItemRules* rules, const char* name, uint8_t page,
+                         unsigned ncols) {
+  bool isPage = pageOf(rules, name, page);
+  return keepName(rules, name, isPage) ? recordNew(ncols, isPage) : EXCLUDED;
+}
+
+// A rejected name counts as the empty name.
+inline ItemRecord* rejectedRecord(const ItemRules* rules) {
+  return keepName(rules, "", false) ? BLANK : EXCLUDED;
+}
+
+// Converts and aliases the raw name of entry and sets what its lines count into.
+void resolveRaw(ItemEntry* entry, bool isNew, StringPool* workspace, ItemHash* table,
+                unsigned ncols, const ItemRules* rules, uint8_t page) {
+  std::string_view changed;
+  uint8_t verdict = (rules && rules->prepare) ? rules->prepare(rules, entry->name, &changed) : 0;
+  if (verdict == 0) {
+    if (!entry->own) entry->own = ownRecordFor(rules, entry->name, page, ncols);
+    entry->result = entry->own;
+  } else if (verdict == 1) {
+    poolCopy(workspace, changed);
+    ItemEntry* target = itemAdd(workspace, table, ncols, rules, PAGE_DECIDE, true);
+    entry->result = target->own;
+  } else {
+    entry->result = rejectedRecord(rules);
+    if (isNew) entry->own = entry->result;
+  }
+}
+
+}  // namespace
+
+ItemEntry gLineItem = {nullptr, &gLineItemRecord, {nullptr}, nullptr, 0};
+
+void fillLineItem(char* name, const ColumnMap& map, bool in7, bool page, TimeCode code,
+                  double bytes) {
+  gLineItem.name = name;
+  std::memset(gLineItemCounters, 0, sizeof gLineItemCounters);
+  uint32_t values[COUNTER_COLUMNS] = {};
+  values[REQUESTS] = 1;
+  values[REQUESTS7] = in7;
+  values[PAGES] = page;
+  values[PAGES7] = page && in7;
+  values[LASTDATE] = code;
+  values[FIRSTDATE] = code;
+  for (unsigned column = 0; column < COUNTER_COLUMNS; ++column)
+    if (map.slot[column] != NO_SLOT) gLineItemCounters[map.slot[column]] = values[column];
+  gLineItemRecord.bytes = bytes;
+  gLineItemRecord.bytes7 = in7 ? bytes : 0;
+  gLineItemRecord.page = page;
+}
+
+ItemHash* itemHashNew(unsigned size) {
+  ItemHash* table = static_cast<ItemHash*>(allocOrFail(sizeof(ItemHash)));
+  table->buckets = static_cast<ItemEntry**>(allocOrFail(size * sizeof(ItemEntry*)));
+  std::memset(table->buckets, 0, size * sizeof(ItemEntry*));
+  table->size = size;
+  table->count = 0;
+  return table;
+}
+
+void itemHashResize(ItemHash* table, unsigned size) {
+  assert(size > 0 && table->buckets && "itemAdd on a table that became a list");
+  ItemEntry** buckets = static_cast<ItemEntry**>(allocOrFail(size * sizeof(ItemEntry*)));
+  std::memset(buckets, 0, size * sizeof(ItemEntry*));
+  unsigned count = 0;
+  for (unsigned b = 0; b < table->size; ++b) {
+    for (ItemEntry* entry = table->buckets[b]; entry;) {
+      ItemEntry* next = entry->next;
+      ItemEntry** head = &buckets[bucketOf(entry->hash, size)];
+      entry->next = *head;
+      *head = entry;
+      ++count;
+      entry = next;
+    }
+  }
+  std::free(table->buckets);
+  table->buckets = buckets;
+  table->size = size;
+  table->count = count;
+}
+
+ItemEntry* itemAdd(StringPool* workspace, ItemHash* table, unsigned ncols,
+                   const ItemRules* rules, uint8_t page, bool final) {
+  // Doubling past 2^31 buckets would overflow; no run gets near that many names.
+  if (table->count > table->size && table->size <= 0x80000000u / 2)
+    itemHashResize(table, table->size * 2);
+  char* name = static_cast<char*>(poolLast(workspace));
+  uint32_t hash = itemHashOf(name);
+  ItemEntry** link = &table->buckets[bucketOf(hash, table->size)];
+  for (ItemEntry* entry; (entry = *link) != nullptr; link = &entry->next) {
+    if (entry->hash != hash || std::strcmp(entry->name, name) != 0) continue;
+    poolUndoLast(workspace);
+    if (final) {
+      if (!entry->own) entry->own = ownRecordFor(rules, entry->name, page, ncols);
+    } else if (!entry->result) {
+      resolveRaw(entry, false, workspace, table, ncols, rules, page);
+    }
+    return entry;
+  }
+  ItemEntry* entry = static_cast<ItemEntry*>(poolAlloc(&gItemPool, sizeof(ItemEntry)));
+  entry->name = name;
+  entry->own = nullptr;
+  entry->result = nullptr;
+  entry->next = nullptr;
+  entry->hash = hash;
+  *link = entry;
+  ++table->count;
+  if (final)
+    entry->own = ownRecordFor(rules, name, page, ncols);
+  else
+    resolveRaw(entry, true, workspace, table, ncols, rules, page);
+  return entry;
+}
+
+ItemEntry* itemAddRepeated(PreviousItem* previous, StringPool* workspace, ItemHash* table,
+                           unsigned ncols, const ItemRules* rules) {
+  const char* name = static_cast<const char*>(poolLast(workspace));
+  if (previous->entry && std::strcmp(previous->entry->name, name) == 0) {
+    poolUndoLast(workspace);
+    return previous->entry;
+  }
+  previous->entry = itemAdd(workspace, table, ncols, rules, PAGE_DECIDE, false);
+  return previous->entry;
+}
+
+ItemEntry* itemHashToList(ItemHash* table) {
+  ItemEntry* list = nullptr;
+  for (unsigned b = 0; b < table->size; ++b) {
+    for (ItemEntry* entry = table->buckets[b]; entry;) {
+      ItemEntry* next = entry->next;
+      entry->next = list;
+      list = entry;
+      entry = next;
+    }
+  }
+  std::free(table->buckets);
+  table->buckets = nullptr;
+  table->size = 0;
+  return list;
+}

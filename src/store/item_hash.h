@@ -1,0 +1,106 @@
+// ItemHash, the per-kind table from item name to ItemEntry, with itemAdd (raw and final
+// names), the one-entry memory of the previous line's name, and the turning of a table into
+// one list once reading is over. Also the scratch entry LINEITEM.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "run/pool.h"
+#include "store/item_record.h"
+
+struct TreeTable;
+
+// In an ItemHash: name (in the kind's string pool), own (the record of a final name; EXCLUDED
+// when that name is excluded; null for a name only seen raw and aliased elsewhere), result (for
+// a name seen raw: the record its lines count into; null until resolved), next (the bucket
+// chain; after itemHashToList the list). In a TreeTable: own is the node's record and child
+// the next level's table. hash caches the full hash of the name, so neither a look-up nor a
+// growth re-reads names that cannot match.
+struct ItemEntry {
+  char* name;
+  ItemRecord* own;
+  union {
+    ItemRecord* result;
+    TreeTable* child;
+  };
+  ItemEntry* next;
+  uint32_t hash;
+};
+
+// True when the entry has a record of its own that counts (not null, BLANK or EXCLUDED).
+inline bool hasOwnRecord(const ItemEntry* entry) { return isRealRecord(entry->own); }
+
+// A scratch entry (name and a record of 14 counters) carrying one line's values into trees
+// and derived items of kinds whose names are not stored.
+extern ItemEntry gLineItem;
+inline constexpr ItemEntry* LINEITEM = &gLineItem;
+
+// Fills LINEITEM with name and, by the kind's map, the success counts of one line: a
+// request, the 7-day flag, the page flag, page-and-7-days, the time as last and first date,
+// the bytes and (in the last 7 days) the 7-day bytes. Slots the kind does not keep stay 0.
+void fillLineItem(char* name, const ColumnMap& map, bool in7, bool page, TimeCode code,
+                  double bytes);
+
+struct ItemHash {
+  ItemEntry** buckets;
+  unsigned size;
+  unsigned count;
+};
+constexpr unsigned ITEM_HASH_INITIAL_SIZE = 8;
+
+// An empty table of size buckets (from the heap; the table lives for the run).
+ItemHash* itemHashNew(unsigned size);
+// Rehashes every entry into size new buckets, each pushed onto the front of its new chain
+// while the old buckets are visited in order, and frees the old bucket array. The table
+// header stays where it is, so pointers to it remain valid.
+void itemHashResize(ItemHash* table, unsigned size);
+
+// The item hash of a name: h = h * 9 + byte, unsigned 32-bit.
+inline uint32_t itemHashOf(const char* name) {
+  uint32_t h = 0;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; ++p)
+    h = h * 9 + *p;
+  return h;
+}
+
+// How a kind's names are converted and tested, filled once per kind from the settings (the
+// kind's conversion settings and alias list, include/exclude chain and page list, all behind
+// context). Any of the three may be null: no conversion, keep everything, never a page.
+struct ItemRules {
+  // Conversion then aliases: 0 unchanged, 1 changed (*changed holds the new name, valid until
+  // the next call), 255 rejected.
+  uint8_t (*prepare)(const ItemRules* rules, const char* name, std::string_view* changed);
+  // The include/exclude chain given the page flag: true keeps the name.
+  bool (*keep)(const ItemRules* rules, const char* name, bool isPage);
+  // The page test of a name of this kind.
+  bool (*isPage)(const ItemRules* rules, const char* name);
+  const void* context;
+};
+
+constexpr uint8_t PAGE_DECIDE = 255;
+
+// Finds or adds the name that is the most recent allocation of workspace (NUL-terminated).
+// When the name is known already its space is given back to workspace at once; a new name
+// stays where it is and becomes the entry's name. page is 0 or 1, or PAGE_DECIDE to have the
+// page test decide for a new record. final: the name is already converted and aliased; the
+// caller then reads own. Raw (final false): conversion and aliases apply here and the caller
+// reads result (a record, BLANK or EXCLUDED). Grows the table (doubling) when it holds more
+// entries than buckets. Allocates only for a new entry, its record and a changed name.
+ItemEntry* itemAdd(StringPool* workspace, ItemHash* table, unsigned ncols,
+                   const ItemRules* rules, uint8_t page, bool final);
+
+// The previous line's entry of a kind, for names that repeat from line to line.
+struct PreviousItem {
+  ItemEntry* entry = nullptr;
+};
+// A raw itemAdd that first compares the name with the previous entry's name: when equal the
+// workspace space is given back and the previous entry is returned without hashing.
+ItemEntry* itemAddRepeated(PreviousItem* previous, StringPool* workspace, ItemHash* table,
+                           unsigned ncols, const ItemRules* rules);
+
+// All entries of the table as one list through next: buckets are visited in order, each
+// chain in order, and every entry is pushed onto the front of the list (so the list is in
+// reverse visiting order). The table is used up: its buckets are freed and its size is 0;
+// count keeps the number of entries.
+ItemEntry* itemHashToList(ItemHash* table);

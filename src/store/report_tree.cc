@@ -1,0 +1,254 @@
+// Report trees: pooled tree tables, treeAdd for configured patterns and for data, the copying
+// and spreading of wildcard patterns, and the per-report tree descriptors.
+#include "store/report_tree.h"
+
+#include <cassert>
+#include <cstdlib>
+#include <cstring>
+
+PieceMatcher gTreePieceMatcher = nullptr;
+
+namespace {
+
+// Bucket arrays that would not fit in a pool block come from the heap and are freed on growth.
+inline bool bucketsOnHeap(unsigned size) {
+  return size * sizeof(ItemEntry*) >= POOL_BLOCK_SIZE;
+}
+
+ItemEntry** newBuckets(unsigned size, StringPool* pool) {
+  size_t bytes = size * sizeof(ItemEntry*);
+  void* memory = bucketsOnHeap(size) ? allocOrFail(bytes) : poolAlloc(pool, bytes);
+  std::memset(memory, 0, bytes);
+  return static_cast<ItemEntry**>(memory);
+}
+
+inline unsigned treeBucketOf(uint32_t hash, unsigned size) { return hash % (size - 1) + 1; }
+
+inline bool hasWildcard(const char* start, const char* end) {
+  for (const char* p = start; p < end; ++p)
+    if (*p == '*' || *p == '?') return true;
+  return false;
+}
+
+inline bool isNamed(const ItemEntry* node, const char* start, size_t length, uint32_t hash) {
+  return node->hash == hash && std::strncmp(node->name, start, length) == 0 &&
+         node->name[length] == '\0';
+}
+
+inline bool pieceMatches(const char* start, const char* end, const char* pattern) {
+  assert(gTreePieceMatcher && "gTreePieceMatcher must be set before trees are fed");
+  return gTreePieceMatcher && gTreePieceMatcher(start, end, pattern);
+}
+
+ItemRecord* zeroRecord(StringPool* pool, unsigned ncols) {
+  return recordCopy(BLANK, pool, ncols);  // BLANK's counters and bytes are always zero
+}
+
+ItemEntry* makeNode(TreeTable* table, unsigned bucket, const char* start, const char* end,
+                    uint32_t hash, const ItemEntry* source, bool copyName, bool shareRecord,
+                    StringPool* pool, unsigned ncols) {
+  ItemEntry* node = static_cast<ItemEntry*>(poolAlloc(pool, sizeof(ItemEntry)));
+  node->name = (copyName || *end != '\0')
+                   ? poolCopy(pool, std::string_view(start, size_t(end - start)))
+                   : const_cast<char*>(start);
+  node->own = shareRecord ? source->own : recordCopy(source->own, pool, ncols);
+  node->child = nullptr;
+  node->next = nullptr;
+  node->hash = hash;
+  ItemEntry** link = &table->buckets[bucket];
+  while (*link) link = &(*link)->next;
+  *link = node;
+  ++table->count;
+  return node;
+}
+
+// The pieces after [start, end) go below node.
+void descend(ItemEntry* node, const char* start, const char* end, const ItemEntry* source,
+             CutFunction cut, bool patternMode, bool copyName, bool shareRecord,
+             StringPool* pool, const CountScript* script, unsigned ncols) {
+  if (!cut) return;
+  const char* nextStart = start;
+  const char* nextEnd = end;
+  cut(&nextStart, &nextEnd, source->name, patternMode ? CUT_PATTERN : CUT_DATA);
+  if (nextStart)
+    treeAdd(nextStart, nextEnd, &node->child, source, cut, patternMode, copyName, shareRecord,
+            pool, script, ncols);
+}
+
+void freeHeapBuckets(TreeTable* table) {
+  if (!table) return;
+  for (unsigned b = 0; b < table->size; ++b)
+    for (ItemEntry* node = table->buckets[b]; node; node = node->next) freeHeapBuckets(node->child);
+  if (bucketsOnHeap(table->size)) std::free(table->buckets);
+}
+
+}  // namespace
+
+TreeTable* treeTableNew(unsigned size, StringPool* pool) {
+  TreeTable* table = static_cast<TreeTable*>(poolAlloc(pool, sizeof(TreeTable)));
+  table->buckets = newBuckets(size, pool);
+  table->size = size;
+  table->count = 0;
+  return table;
+}
+
+void treeTableResize(TreeTable* table, unsigned size, StringPool* pool) {
+  ItemEntry** buckets = newBuckets(size, pool);
+  buckets[0] = table->buckets[0];
+  unsigned count = 0;
+  for (ItemEntry* node = buckets[0]; node; node = node->next) ++count;
+  for (unsigned b = 1; b < table->size; ++b) {
+    for (ItemEntry* node = table->buckets[b]; node;) {
+      ItemEntry* next = node->next;
+      ItemEntry** head = &buckets[treeBucketOf(node->hash, size)];
+      node->next = *head;
+      *head = node;
+      ++count;
+      node = next;
+    }
+  }
+  if (bucketsOnHeap(table->size)) std::free(table->buckets);
+  table->buckets = buckets;
+  table->size = size;
+  table->count = count;
+}
+
+ItemEntry* treeAdd(const char* start, const char* end, TreeTable** location,
+                   const ItemEntry* source, CutFunction cut, bool patternMode, bool copyName,
+                   bool shareRecord, StringPool* pool, const CountScript* script,
+                   unsigned ncols) {
+  TreeTable* table = *location;
+  if (!table) {
+    if (!patternMode) return nullptr;
+    table = *location = treeTableNew(TREE_TABLE_INITIAL_SIZE, pool);
+  } else if (table->count > table->size) {
+    treeTableResize(table, table->size * 2 - 1, pool);
+  }
+  size_t length = size_t(end - start);
+  uint32_t hash = treeHashOf(start, end);
+  unsigned bucket = (patternMode && hasWildcard(start, end)) ? 0 : treeBucketOf(hash, table->size);
+
+  for (ItemEntry* node = table->buckets[bucket]; node; node = node->next) {
+    if (!isNamed(node, start, length, hash)) continue;
+    if (script) {
+      // A node still sharing an item's record gets its own copy before anything is added.
+      if (node->own->itemOwned) node->own = recordCopy(node->own, pool, ncols);
+      recordMerge(node->own, source->own, script);
+    }
+    descend(node, start, end, source, cut, patternMode, copyName, shareRecord, pool, script,
+            ncols);
+    return node;
+  }
+
+  ItemEntry* node = nullptr;
+  if (patternMode) {
+    node = makeNode(table, bucket, start, end, hash, source, copyName, shareRecord, pool, ncols);
+  } else {
+    for (ItemEntry* pattern = table->buckets[0]; pattern; pattern = pattern->next) {
+      if (!pieceMatches(start, end, pattern->name)) continue;
+      if (!node)
+        node = makeNode(table, bucket, start, end, hash, source, copyName, shareRecord, pool,
+                        ncols);
+      if (pattern->child) treeCopySubtree(&node->child, pattern->child, pool, ncols);
+    }
+    if (!node) return nullptr;
+  }
+  descend(node, start, end, source, cut, patternMode, copyName, shareRecord, pool, script,
+          ncols);
+  return node;
+}
+
+void treeCopySubtree(TreeTable** location, const TreeTable* patterns, StringPool* pool,
+                     unsigned ncols) {
+  for (unsigned b = 0; b < patterns->size; ++b) {
+    for (const ItemEntry* pattern = patterns->buckets[b]; pattern; pattern = pattern->next) {
+      const char* name = pattern->name;
+      ItemEntry* node = treeAdd(name, name + std::strlen(name), location, pattern, nullptr, true,
+                                false, false, pool, nullptr, ncols);
+      if (pattern->child) treeCopySubtree(&node->child, pattern->child, pool, ncols);
+    }
+  }
+}
+
+void treeSpreadWildcards(TreeTable* table, StringPool* pool, unsigned ncols) {
+  if (!table) return;
+  for (unsigned b = 1; b < table->size; ++b) {
+    for (ItemEntry* node = table->buckets[b]; node; node = node->next) {
+      const char* end = node->name + std::strlen(node->name);
+      for (ItemEntry* pattern = table->buckets[0]; pattern; pattern = pattern->next)
+        if (pattern->child && pieceMatches(node->name, end, pattern->name))
+          treeCopySubtree(&node->child, pattern->child, pool, ncols);
+      treeSpreadWildcards(node->child, pool, ncols);
+    }
+  }
+}
+
+ItemEntry* treeTableToList(TreeTable* table) {
+  ItemEntry* list = nullptr;
+  for (unsigned b = 0; b < table->size; ++b) {
+    for (ItemEntry* node = table->buckets[b]; node;) {
+      ItemEntry* next = node->next;
+      node->next = list;
+      list = node;
+      node = next;
+    }
+    table->buckets[b] = nullptr;
+  }
+  table->count = 0;
+  return list;
+}
+
+void addTreePattern(ReportTree* tree, std::string_view pattern) {
+  if (!tree->cut) return;
+  ItemEntry source = {};
+  source.name = poolCopy(&tree->pool, pattern);
+  source.own = zeroRecord(&tree->pool, COUNTER_COLUMNS);
+  const char* start = nullptr;
+  const char* end = nullptr;
+  tree->cut(&start, &end, source.name, CUT_PATTERN);
+  if (start)
+    treeAdd(start, end, &tree->root, &source, tree->cut, true, true, false, &tree->pool, nullptr,
+            COUNTER_COLUMNS);
+}
+
+void releaseReportTree(ReportTree* tree) {
+  freeHeapBuckets(tree->root);
+  poolReleaseBlocks(&tree->pool);
+  tree->root = nullptr;
+}
+
+// clang-format off
+const SubItemDescriptor kSubItemDescriptors[REPORT_TREES] = {
+  {14, "REQARGS",      "*?*"},
+  {15, "REDIRARGS",    "*?*"},
+  {16, "FAILARGS",     "*?*"},
+  {17, "SUBTYPE",      "*"},
+  {18, "SUBDIR",       "*"},
+  {19, nullptr,        nullptr},
+  {20, nullptr,        nullptr},
+  {21, nullptr,        nullptr},
+  {22, "SUBDOMAIN",    "*"},
+  {23, "REFARGS",      "*?*"},
+  {24, "REFDIR",       "*"},
+  {25, "REDIRREFARGS", "*?*"},
+  {26, "FAILREFARGS",  "*?*"},
+  {27, nullptr,        nullptr},
+  {28, nullptr,        nullptr},
+  {29, nullptr,        nullptr},
+  {30, nullptr,        nullptr},
+  {31, nullptr,        nullptr},
+  {32, nullptr,        nullptr},
+  {33, nullptr,        nullptr},
+  {34, "SUBORG2",      "*"},
+  {35, nullptr,        nullptr},
+  {36, nullptr,        nullptr},
+  {37, nullptr,        nullptr},
+  {38, nullptr,        nullptr},
+  {39, "SUBBROW",      "*"},
+  {40, "SUBOS",        "*:*"},
+  {41, nullptr,        nullptr},
+  {42, nullptr,        nullptr},
+  {43, nullptr,        nullptr},
+};
+// clang-format on
+static_assert(sizeof kSubItemDescriptors / sizeof kSubItemDescriptors[0] == REPORT_TREES);

@@ -1,0 +1,103 @@
+// Report trees: TreeTable (pooled tables whose nodes are ItemEntry records, bucket 0 holding
+// wildcard patterns), treeAdd in pattern and data mode, the copying and spreading of
+// configured patterns, ReportTree (one per item report 14..43) and the table of sub-item
+// pattern commands with their default patterns.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "run/pool.h"
+#include "store/item_hash.h"
+
+// Bucket 0 holds wildcard patterns; buckets 1..size-1 plain names.
+struct TreeTable {
+  ItemEntry** buckets;
+  unsigned size;
+  unsigned count;
+};
+constexpr unsigned TREE_TABLE_INITIAL_SIZE = 3;
+
+// Cuts a name into pieces. Called first with *start null; each call sets [*start, *end) to the
+// next piece of name, or *start to null when there is none. For trees arg is CUT_PATTERN when
+// a configured pattern is cut and CUT_DATA for data; for derived items it is the descriptor's
+// extra argument.
+using CutFunction = void (*)(const char** start, const char** end, const char* name,
+                             const void* arg);
+inline constexpr const void* CUT_DATA = nullptr;
+inline const char gCutPatternTag = 0;
+inline constexpr const void* CUT_PATTERN = &gCutPatternTag;
+
+// The wildcard test trees use for data pieces against configured patterns: true when
+// [start, end) matches pattern ("*" any run, "?" any one character). The driver points it at
+// the filter code's piece matcher before any tree is fed.
+using PieceMatcher = bool (*)(const char* start, const char* end, const char* pattern);
+extern PieceMatcher gTreePieceMatcher;
+
+// The tree hash of [start, end): h = h * 33 + byte; the bucket is h mod (size - 1) plus 1.
+inline uint32_t treeHashOf(const char* start, const char* end) {
+  uint32_t h = 0;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(start);
+       p < reinterpret_cast<const unsigned char*>(end); ++p)
+    h = h * 33 + *p;
+  return h;
+}
+
+// An empty table of size buckets. Header and buckets come from pool while the bucket array is
+// smaller than one pool block, else from the heap.
+TreeTable* treeTableNew(unsigned size, StringPool* pool);
+// Rehashes buckets 1.. into size buckets (bucket 0 is carried over as it is); the header stays.
+void treeTableResize(TreeTable* table, unsigned size, StringPool* pool);
+
+// Adds the piece [start, end) of source's name at this level (*location, created on demand in
+// pattern mode) and, with a cut function, the following pieces below it. source's own record
+// holds the counts, merged into an existing node with script (none: no merging). A new node
+// copies its name into pool when copyName is set or the piece does not run to the end of the
+// string, and shares source's record when shareRecord is set, else gets a recordCopy of ncols
+// counters. In data mode a piece creates a node only when a wildcard pattern of the level
+// matches it; the node then receives the children of every matching pattern. Returns the node
+// reached at this level, or null (data mode: no table, or no pattern matched).
+ItemEntry* treeAdd(const char* start, const char* end, TreeTable** location,
+                   const ItemEntry* source, CutFunction cut, bool patternMode, bool copyName,
+                   bool shareRecord, StringPool* pool, const CountScript* script,
+                   unsigned ncols);
+
+// Adds every node of patterns (all buckets), then its children, under *location in pattern
+// mode, without cutting and without merging.
+void treeCopySubtree(TreeTable** location, const TreeTable* patterns, StringPool* pool,
+                     unsigned ncols);
+
+// For every plain node, copies under it the children of every wildcard pattern of its level
+// that matches its name, then does the same inside the node's children.
+void treeSpreadWildcards(TreeTable* table, StringPool* pool, unsigned ncols);
+
+// All nodes of one level (bucket 0 first, then buckets 1.., each chain in order) as a list
+// through next, pushed onto the front as visited; the table's buckets are cleared.
+ItemEntry* treeTableToList(TreeTable* table);
+
+// One per item report 14..43: the root table (null until the first pattern or item), the cut
+// function of the report (null for reports without sub-items) and the pool of the tree.
+struct ReportTree {
+  TreeTable* root = nullptr;
+  CutFunction cut = nullptr;
+  StringPool pool = {.alignment = 8};
+};
+constexpr unsigned FIRST_TREE_REPORT = 14;
+constexpr unsigned REPORT_TREES = 30;  // reports 14..43
+
+// Enters one configured sub-item pattern (no commas) into the tree: cut in pattern mode and
+// added with name copying, a fresh record of 14 zero counters as source and no script.
+// Does nothing for a tree without a cut function or a pattern that gives no piece.
+void addTreePattern(ReportTree* tree, std::string_view pattern);
+
+// Frees the tree's pool after its report is written; the tree is empty afterwards.
+void releaseReportTree(ReportTree* tree);
+
+// The sub-item pattern command of each item report and its default pattern; reports without
+// sub-items have neither. Row i is report FIRST_TREE_REPORT + i.
+struct SubItemDescriptor {
+  uint8_t report;
+  const char* command;
+  const char* defaultPattern;
+};
+extern const SubItemDescriptor kSubItemDescriptors[REPORT_TREES];
