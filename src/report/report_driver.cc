@@ -166,7 +166,7 @@ void writeReportWith(Settings* s, const ReportServices& services, time_t endTime
     if (ReportBodyWriter write = services.writers[static_cast<unsigned>(info.family)])
       write(job);
     else
-      warn('D', 1, "%s is not written yet: this build has no writer for it", info.name);
+      warn('D', 1, "%s is not written yet", info.name);
 
     ops->reportEnd(out, s, static_cast<int>(r));
     ops->reportSeparator(out, s);
