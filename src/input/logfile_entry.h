@@ -10,8 +10,8 @@ struct FormatListNode;  // the formats to try on each line (log_format.h)
 
 enum SourceKind : uint8_t {
   SOURCE_CLOSED = 0,
-  SOURCE_PLAIN = 1,        // plain file or standard input
-  SOURCE_PIPE = 2,         // output of an UNCOMPRESS command
+  SOURCE_PLAIN = 1,  // plain file or standard input
+  SOURCE_PIPE = 2,   // output of an UNCOMPRESS command
   SOURCE_GZIP = 3,
   SOURCE_ZIP_ARCHIVE = 4,  // a zip archive between members
   SOURCE_ZIP_MEMBER = 5,
@@ -48,6 +48,8 @@ struct LogFileEntry {
   void* handle = nullptr;      // FILE*, gzFile, unzFile or pipe FILE*, by kind
   void* bzipHandle = nullptr;  // BZFILE* layered on handle
   SourceKind kind = SOURCE_CLOSED;
+  bool readToEnd = false;  // a read met the end of the data (or a bzip2 read error)
+  bool readFailed = false; // compressed data was truncated or corrupt
   FormatListNode* formats = nullptr;
   TimeCode earliest = NO_UPPER_LIMIT;
   TimeCode latest = 0;

@@ -1,24 +1,251 @@
-// Placeholder until the real sources land: plain files only, no summaries.
+// Opening and reading sources: standard input once per run, plain files, compressed files
+// recognised by their first bytes, zip archives one member per list entry, UNCOMPRESS pipes,
+// and the expansion of wildcard logfile names into one entry per file.
 #include "input/source.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstring>
+#include <new>
+#include <string>
+#include <vector>
 
 #include "config/run_settings.h"
+#include "input/compressed_source.h"
+#include "input/pipe_source.h"
 #include "run/diagnostics.h"
+#include "run/pool.h"
 #include "run/text_util.h"
 
-void expandWildcards(LogFileEntry*, LogFileEntry**) {}
+SourceLinks gSourceLinks;
 
-bool openSource(LogFileEntry* entry, const char* kindWord) {
-  if (entry->kind != SOURCE_CLOSED) return false;
-  FILE* f = fopen(entry->name, "rb");
-  if (!f) {
+bool isStdinName(const char* name) {
+  return equalsIgnoreCase(name, "-") || equalsIgnoreCase(name, "stdin");
+}
+
+static LogFileEntry* copyEntry(const LogFileEntry* entry) {
+  void* space = poolAlloc(&gGeneralPool, sizeof(LogFileEntry));
+  return new (space) LogFileEntry(*entry);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Wildcard names
+
+// "?" is any one character and "*" any run (possibly empty); everything else matches itself,
+// case kept. Replace with matchPattern in wildcard mode once the filter code provides it.
+static bool matchesName(const char* name, const char* pattern) {
+  const char* starPattern = nullptr;
+  const char* starName = nullptr;
+  while (*name) {
+    if (*pattern == '*') {
+      starPattern = ++pattern;
+      starName = name;
+    } else if (*pattern == '?' || *pattern == *name) {
+      ++pattern;
+      ++name;
+    } else if (starPattern) {
+      pattern = starPattern;
+      name = ++starName;
+    } else {
+      return false;
+    }
+  }
+  while (*pattern == '*') ++pattern;
+  return *pattern == '\0';
+}
+
+LogFileEntry* expandWildcards(LogFileEntry* entry, LogFileEntry** previousLink) {
+  const char* name = entry->name;
+  if (isStdinName(name) || !strpbrk(name, "*?")) return entry;
+  const char* slash = strrchr(name, '/');
+  std::string directory = slash ? std::string(name, slash + 1 - name) : std::string();
+  const char* pattern = slash ? slash + 1 : name;
+
+  DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
+  if (!dir) return entry;
+  std::vector<std::string> matches;
+  while (const dirent* found = readdir(dir)) {
+    // As the shell does, a leading dot must be matched by a dot in the pattern.
+    if (found->d_name[0] == '.' && pattern[0] != '.') continue;
+    if (matchesName(found->d_name, pattern)) matches.emplace_back(found->d_name);
+  }
+  closedir(dir);
+  std::sort(matches.begin(), matches.end());
+
+  LogFileEntry* last = entry;
+  for (const std::string& match : matches) {
+    std::string path = directory + match;
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
+    LogFileEntry* copy = copyEntry(entry);
+    copy->name = poolCopy(&gGeneralPool, path);
+    copy->next = last->next;
+    last->next = copy;
+    last = copy;
+  }
+  if (last == entry) return entry;
+  *previousLink = entry->next;
+  return last;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening
+
+static void resetStatistics(LogFileEntry* entry) {
+  entry->earliest = NO_UPPER_LIMIT;
+  entry->latest = 0;
+  entry->counters = FileCounters();
+  entry->readToEnd = false;
+  entry->readFailed = false;
+}
+
+// The entry becomes the archive's current member, named archive:member; a copy standing for
+// the archive between members follows it in the list, so the list walk reaches the next
+// member after this one is closed.
+static bool enterZipMember(LogFileEntry* entry, const char* kindWord) {
+  std::string member;
+  if (!zipMemberName(entry->handle, &member)) {
+    closeZipMember(entry->handle);
+    warn('F', 1, "Failed to open %s %s as zip file: ignoring it", kindWord, entry->name);
+    return false;
+  }
+  LogFileEntry* archive = copyEntry(entry);
+  archive->next = entry->next;
+  entry->next = archive;
+  std::string memberName = std::string(entry->name) + ":" + member;
+  entry->name = poolCopy(&gGeneralPool, memberName);
+  debug('F', "Opening %s as zipped %s", entry->name, kindWord);
+  entry->kind = SOURCE_ZIP_MEMBER;
+  return true;
+}
+
+static bool openNextMember(LogFileEntry* entry, const char* kindWord) {
+  switch (openNextZipMember(entry->handle)) {
+    case ZIP_MEMBER_OPEN:
+      return enterZipMember(entry, kindWord);
+    case ZIP_NO_MORE_MEMBERS:
+      return false;
+    case ZIP_MEMBER_FAILED:
+      break;
+  }
+  // A damaged member ends the archive; say so rather than lose the rest silently.
+  warn('F', 1, "Failed to open %s %s as zip file: ignoring it", kindWord, entry->name);
+  return false;
+}
+
+// The command of the first UNCOMPRESS rule whose pattern matches name, or nullptr.
+static const char* uncompressCommandFor(const PairList* rules, const char* name) {
+  for (const PairList* rule = rules; rule; rule = rule->next)
+    if (matchesName(name, rule->first)) return rule->second;
+  return nullptr;
+}
+
+static bool openUncompressed(LogFileEntry* entry, const char* command, const char* kindWord) {
+  FILE* pipe = openUncompressPipe(command, entry->name);
+  if (!pipe) {
     warn('F', 1, "Failed to open %s %s: ignoring it", kindWord, entry->name);
     return false;
   }
-  entry->handle = f;
+  debug('F', "Opening %s as %s", entry->name, kindWord);
+  debug('F', "  Using %s to uncompress it", command);
+  entry->handle = pipe;
+  entry->kind = SOURCE_PIPE;
+  return true;
+}
+
+// A file open at its start: decide by its first bytes how it is read.
+static bool openByMagic(LogFileEntry* entry, FILE* file, const char* kindWord) {
+  unsigned char magic[4];
+  size_t count = 0;
+  // Only a regular file can be rewound after the look at its first bytes; a named pipe or
+  // device (a process substitution, say) would lose them, so it is read as it is.
+  struct stat status;
+  if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode)) {
+    count = fread(magic, 1, sizeof magic, file);
+    rewind(file);
+  }
+  switch (compressionMagic(magic, count)) {
+    case MAGIC_BZIP2: {
+      void* reader = openBzip2(file);
+      if (!reader) {
+        fclose(file);
+        warn('F', 1, "Failed to open %s %s as bzip2 file: ignoring it", kindWord, entry->name);
+        return false;
+      }
+      debug('F', "Opening %s as bzip2'ed %s", entry->name, kindWord);
+      entry->handle = file;
+      entry->bzipHandle = reader;
+      entry->kind = SOURCE_BZIP2;
+      return true;
+    }
+    case MAGIC_GZIP: {
+      fclose(file);
+      void* stream = openGzip(entry->name);
+      if (!stream) {
+        warn('F', 1, "Failed to open %s %s as gzip file: ignoring it", kindWord, entry->name);
+        return false;
+      }
+      debug('F', "Opening %s as gzipped %s", entry->name, kindWord);
+      entry->handle = stream;
+      entry->kind = SOURCE_GZIP;
+      return true;
+    }
+    case MAGIC_ZIP: {
+      fclose(file);
+      void* archive = openZipArchive(entry->name);
+      if (!archive) {
+        warn('F', 1, "Failed to open %s %s as zip file: ignoring it", kindWord, entry->name);
+        return false;
+      }
+      debug('F', "Opening %s as zip file", entry->name);
+      entry->handle = archive;
+      entry->kind = SOURCE_ZIP_ARCHIVE;
+      if (enterZipMember(entry, kindWord)) return true;
+      closeZipArchive(archive);
+      entry->handle = nullptr;
+      entry->kind = SOURCE_CLOSED;
+      return false;
+    }
+    case MAGIC_NONE:
+      break;
+  }
+  debug('F', "Opening %s as %s", entry->name, kindWord);
+  entry->handle = file;
   entry->kind = SOURCE_PLAIN;
   return true;
+}
+
+bool openSource(LogFileEntry* entry, const char* kindWord) {
+  resetStatistics(entry);
+  if (entry->kind == SOURCE_ZIP_ARCHIVE) return openNextMember(entry, kindWord);
+  if (entry->kind != SOURCE_CLOSED) return false;
+
+  if (isStdinName(entry->name)) {
+    if (gRun.stdinTaken) {
+      warn('F', 1, "stdin already used; cannot use it as %s", kindWord);
+      return false;
+    }
+    gRun.stdinTaken = true;
+    debug('F', "Opening stdin as %s", kindWord);
+    entry->handle = stdin;
+    entry->kind = SOURCE_PLAIN;
+    return true;
+  }
+
+  FILE* file = fopen(entry->name, "rb");
+  if (!file) {
+    warn('F', 1, "Failed to open %s %s: ignoring it", kindWord, entry->name);
+    return false;
+  }
+  if (!strpbrk(entry->name, "*?")) {
+    if (const char* command = uncompressCommandFor(gRun.uncompress, entry->name)) {
+      fclose(file);
+      return openUncompressed(entry, command, kindWord);
+    }
+  }
+  return openByMagic(entry, file, kindWord);
 }
 
 bool startLogfile(LogFileEntry* entry) {
@@ -26,30 +253,64 @@ bool startLogfile(LogFileEntry* entry) {
     debug('F', "Ignoring logfile %s, which contains no items being analysed", entry->name);
     return false;
   }
+  // The line reader must not carry bytes or field values over from the previous file.
+  if (gSourceLinks.resetLineReader) gSourceLinks.resetLineReader();
   return openSource(entry, "logfile");
 }
 
+// ---------------------------------------------------------------------------------------------
+// Reading
+
 size_t readSource(LogFileEntry* entry, char* buffer, size_t n) {
-  if (entry->kind != SOURCE_PLAIN) return 0;
-  return fread(buffer, 1, n, static_cast<FILE*>(entry->handle));
+  if (!entry->handle || n == 0) return 0;
+  switch (entry->kind) {
+    case SOURCE_PLAIN:
+    case SOURCE_PIPE: {
+      FILE* stream = static_cast<FILE*>(entry->handle);
+      size_t got = fread(buffer, 1, n, stream);
+      if (got < n && feof(stream)) entry->readToEnd = true;
+      return got;
+    }
+    case SOURCE_GZIP:
+      return readGzip(entry->handle, buffer, n, &entry->readFailed);
+    case SOURCE_ZIP_MEMBER:
+      return readZipMember(entry->handle, buffer, n, &entry->readFailed);
+    case SOURCE_BZIP2:
+      if (entry->readToEnd) return 0;
+      return readBzip2(entry->bzipHandle, buffer, n, &entry->readToEnd, &entry->readFailed);
+    case SOURCE_CLOSED:
+    case SOURCE_ZIP_ARCHIVE:
+      break;
+  }
+  return 0;
 }
 
-void closeSource(LogFileEntry* entry, LogFileEntry*, LogFileEntry*, const char*, DateWindow*,
-                 FileCounters*) {
-  if (entry->kind == SOURCE_PLAIN) fclose(static_cast<FILE*>(entry->handle));
-  entry->kind = SOURCE_CLOSED;
-  entry->handle = nullptr;
-}
+// ---------------------------------------------------------------------------------------------
+// Auxiliary files
 
-FILE* openPlainFile(const char* name, const char*) {
-  if (equalsIgnoreCase(name, "-") || equalsIgnoreCase(name, "stdin")) {
-    if (gRun.stdinTaken) return nullptr;
+FILE* openPlainFile(const char* name, const char* kindWord) {
+  if (isStdinName(name)) {
+    if (gRun.stdinTaken) {
+      warn('F', 1, "stdin already used; cannot use it as %s", kindWord);
+      return nullptr;
+    }
     gRun.stdinTaken = true;
+    debug('F', "Opening stdin as %s", kindWord);
     return stdin;
   }
-  return fopen(name, "r");
+  FILE* stream = fopen(name, "rb");
+  if (!stream) {
+    warn('F', 1, "Failed to open %s %s: ignoring it", kindWord, name);
+    return nullptr;
+  }
+  debug('F', "Opening %s as %s", name, kindWord);
+  return stream;
 }
 
-void closePlainFile(FILE* stream, const char*, const char*) {
-  if (stream && stream != stdin) fclose(stream);
+void closePlainFile(FILE* stream, const char* name, const char* kindWord) {
+  if (!stream) return;
+  debug('F', "Closing %s %s", kindWord, isStdinName(name) ? "stdin" : name);
+  // Standard input stays open: it can be taken only once anyway, and closing it would hand
+  // its descriptor to the next file opened.
+  if (stream != stdin) fclose(stream);
 }

@@ -4,22 +4,54 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 #include "input/logfile_entry.h"
 
-// Replaces an entry whose name holds "*" or "?" by one entry per matching regular file.
-void expandWildcards(LogFileEntry* entry, LogFileEntry** previousLink);
-// True if the source is open and readable; kindWord is "logfile" or "cache file".
+// Replaces an entry whose name holds "*" or "?" by one entry per matching regular file of
+// the name's directory (wildcards in the last path part only), in byte order of the names;
+// directories are skipped. *previousLink is the link that points at entry (the list head or
+// the previous entry's next). Returns the last entry now standing in entry's place: the last
+// copy, or entry itself when nothing matched (the entry is then left as it was). Callers walk
+// on from the result's next, so a file whose own name holds "*" is not expanded again.
+LogFileEntry* expandWildcards(LogFileEntry* entry, LogFileEntry** previousLink);
+
+// True if the source is open and readable; kindWord is "logfile" or "cache file". Resets the
+// entry's counters and times first. Failures are F warnings and leave nothing open. An entry
+// of kind SOURCE_ZIP_ARCHIVE moves on to the archive's next member; any other kind but
+// SOURCE_CLOSED gives false (an entry is opened once).
 bool openSource(LogFileEntry* entry, const char* kindWord);
 // openSource for a logfile, after checking its format list and resetting the line reader.
 bool startLogfile(LogFileEntry* entry);
 // Bytes read into buffer (0 at the end or on a read error).
 size_t readSource(LogFileEntry* entry, char* buffer, size_t n);
-// Summaries, totals and overlap test, then the close; does nothing for an entry never opened.
-// logfileList is nullptr when a cache file is closed.
+// Summaries, totals and overlap test, then the close; does nothing for an entry never opened
+// or already closed (the kind stays as it was, so the entry is not opened again).
+// logfileList is nullptr when a cache file is closed. totals receives the fourteen counters
+// and both byte totals; window's earliest and latest times take in the file's.
 void closeSource(LogFileEntry* entry, LogFileEntry* cacheList, LogFileEntry* logfileList,
                  const char* kindWord, DateWindow* window, FileCounters* totals);
-// The simple open for configuration and other auxiliary files ("-"/"stdin" once per run).
+// The simple open for configuration and other auxiliary files ("-"/"stdin" once per run);
+// nullptr, after an F warning, when it cannot be opened.
 FILE* openPlainFile(const char* name, const char* kindWord);
 void closePlainFile(FILE* stream, const char* name, const char* kindWord);
+
+// True for "-" and "stdin" in any case.
+bool isStdinName(const char* name);
+
+struct FormatListNode;  // the format language's list of alternative formats
+
+// What the sources need from the format language, the settings report and the line reader,
+// which own these operations. The run's start-up fills the links; a null link is skipped
+// (no format flags: a logfile then overlaps nothing).
+struct SourceLinks {
+  // The twelve ItemFlags bytes of a format-list node, and the node after it (or nullptr).
+  const uint8_t* (*formatFlags)(const FormatListNode* node) = nullptr;
+  const FormatListNode* (*nextFormat)(const FormatListNode* node) = nullptr;
+  // Writes a format list to the stream as the settings report lists a logfile's formats.
+  void (*listFormats)(FILE* stream, const FormatListNode* list) = nullptr;
+  // Empties the line buffer and clears the parsed year, byte count and status code.
+  void (*resetLineReader)() = nullptr;
+};
+extern SourceLinks gSourceLinks;

@@ -75,12 +75,28 @@ uint16_t columnsOfReport(const ReportColumnNeeds& r, bool reportSpan) {
   if (r.columns) {
     for (const uint8_t* p = r.columns; *p != COLUMN_LIST_END; ++p) {
       switch (*p) {
-        case COL_S: case COL_s: kept |= bit(c.in7); break;
-        case COL_P: case COL_p: kept |= bit(PAGES); break;
-        case COL_Q: case COL_q: kept |= bit(PAGES7); break;
-        case COL_d: case COL_D: kept |= bit(c.last); break;
-        case COL_e: case COL_E: kept |= bit(c.first); break;
-        default: break;
+        case COL_S:
+        case COL_s:
+          kept |= bit(c.in7);
+          break;
+        case COL_P:
+        case COL_p:
+          kept |= bit(PAGES);
+          break;
+        case COL_Q:
+        case COL_q:
+          kept |= bit(PAGES7);
+          break;
+        case COL_d:
+        case COL_D:
+          kept |= bit(c.last);
+          break;
+        case COL_e:
+        case COL_E:
+          kept |= bit(c.first);
+          break;
+        default:
+          break;
       }
     }
   }
@@ -109,8 +125,8 @@ void selectColumns(const ColumnSelection& selection, ColumnMap maps[ITEM_KIND_CO
   uint16_t kept[ITEM_KIND_COUNT] = {};
   if (selection.cacheOutput) {
     // The cache file stores every count and date except the 7-day counts.
-    uint16_t cached = bit(REQUESTS) | bit(PAGES) | bit(REDIRECTS) | bit(FAILURES) |
-                      bit(LASTDATE) | bit(REDIRLASTDATE) | bit(FAILLASTDATE) | bit(FIRSTDATE) |
+    uint16_t cached = bit(REQUESTS) | bit(PAGES) | bit(REDIRECTS) | bit(FAILURES) | bit(LASTDATE) |
+                      bit(REDIRLASTDATE) | bit(FAILLASTDATE) | bit(FIRSTDATE) |
                       bit(REDIRFIRSTDATE) | bit(FAILFIRSTDATE);
     for (uint16_t& k : kept) k = cached;
   }

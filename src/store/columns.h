@@ -76,7 +76,7 @@ constexpr uint8_t COLUMN_LIST_END = 18;
 // a setting the report does not have.
 struct ReportColumnNeeds {
   bool on = false;
-  ItemKind kind = ItemKind::FILE;           // the kind it counts (derived reports: the source kind)
+  ItemKind kind = ItemKind::FILE;  // the kind it counts (derived reports: the source kind)
   StatusClass statusClass = STATUS_SUCCESS;  // success, redirect or failure
   uint8_t floorBy = 255;
   uint8_t subFloorBy = 255;
@@ -91,9 +91,9 @@ constexpr unsigned LAST_COLUMN_REPORT = 40;   // Operating System Report
 constexpr unsigned COLUMN_REPORTS = LAST_COLUMN_REPORT - FIRST_COLUMN_REPORT + 1;
 
 struct ColumnSelection {
-  bool cacheOutput = false;  // CACHEOUTFILE is not "none"
-  bool outputNone = false;   // OUTPUT NONE (or CACHE): no report is written
-  bool reportSpan = false;   // REPORTSPAN
+  bool cacheOutput = false;                   // CACHEOUTFILE is not "none"
+  bool outputNone = false;                    // OUTPUT NONE (or CACHE): no report is written
+  bool reportSpan = false;                    // REPORTSPAN
   ReportColumnNeeds reports[COLUMN_REPORTS];  // index = report number - FIRST_COLUMN_REPORT
 };
 

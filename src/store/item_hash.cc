@@ -26,8 +26,7 @@ inline bool pageOf(const ItemRules* rules, const char* name, uint8_t page) {
 }
 
 // The own record of a final name: a new record, or EXCLUDED when the name is not kept.
-ItemRecord* ownRecordFor(const ItemRules* rules, const char* name, uint8_t page,
-                         unsigned ncols) {
+ItemRecord* ownRecordFor(const ItemRules* rules, const char* name, uint8_t page, unsigned ncols) {
   bool isPage = pageOf(rules, name, page);
   return keepName(rules, name, isPage) ? recordNew(ncols, isPage) : EXCLUDED;
 }
@@ -107,8 +106,8 @@ void itemHashResize(ItemHash* table, unsigned size) {
   table->count = count;
 }
 
-ItemEntry* itemAdd(StringPool* workspace, ItemHash* table, unsigned ncols,
-                   const ItemRules* rules, uint8_t page, bool final) {
+ItemEntry* itemAdd(StringPool* workspace, ItemHash* table, unsigned ncols, const ItemRules* rules,
+                   uint8_t page, bool final) {
   // Doubling past 2^31 buckets would overflow; no run gets near that many names.
   if (table->count > table->size && table->size <= 0x80000000u / 2)
     itemHashResize(table, table->size * 2);

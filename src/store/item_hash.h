@@ -87,8 +87,8 @@ constexpr uint8_t PAGE_DECIDE = 255;
 // caller then reads own. Raw (final false): conversion and aliases apply here and the caller
 // reads result (a record, BLANK or EXCLUDED). Grows the table (doubling) when it holds more
 // entries than buckets. Allocates only for a new entry, its record and a changed name.
-ItemEntry* itemAdd(StringPool* workspace, ItemHash* table, unsigned ncols,
-                   const ItemRules* rules, uint8_t page, bool final);
+ItemEntry* itemAdd(StringPool* workspace, ItemHash* table, unsigned ncols, const ItemRules* rules,
+                   uint8_t page, bool final);
 
 // The previous line's entry of a kind, for names that repeat from line to line.
 struct PreviousItem {

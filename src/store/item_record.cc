@@ -63,9 +63,15 @@ void recordCountLine(ItemRecord* record, const LineCounts& counts, const CountSc
   for (const uint8_t* p = script.forClass(statusClass); !(p[0] & 0x80); p += 2) {
     uint32_t* counter = counters + p[0];
     switch (p[1]) {
-      case OP_LAST_DATE: keepLater(counter, counts.value[4]); break;
-      case OP_FIRST_DATE: keepEarlier(counter, counts.value[5]); break;
-      default: addCount(counter, counts.value[p[1] & 3]); break;
+      case OP_LAST_DATE:
+        keepLater(counter, counts.value[4]);
+        break;
+      case OP_FIRST_DATE:
+        keepEarlier(counter, counts.value[5]);
+        break;
+      default:
+        addCount(counter, counts.value[p[1] & 3]);
+        break;
     }
   }
   if (statusClass == STATUS_SUCCESS) {
@@ -81,9 +87,15 @@ void recordMerge(ItemRecord* target, const ItemRecord* source, const CountScript
       uint32_t* counter = target->counters + p[0];
       uint32_t value = source->counters[p[0]];
       switch (p[1]) {
-        case OP_LAST_DATE: keepLater(counter, value); break;
-        case OP_FIRST_DATE: keepEarlier(counter, value); break;
-        default: addCount(counter, value); break;
+        case OP_LAST_DATE:
+          keepLater(counter, value);
+          break;
+        case OP_FIRST_DATE:
+          keepEarlier(counter, value);
+          break;
+        default:
+          addCount(counter, value);
+          break;
       }
     }
   }

@@ -2,18 +2,15 @@
 // and spreading of wildcard patterns, and the per-report tree descriptors.
 #include "store/report_tree.h"
 
-#include <cassert>
 #include <cstdlib>
 #include <cstring>
 
-PieceMatcher gTreePieceMatcher = nullptr;
+#include "input/patterns.h"
 
 namespace {
 
 // Bucket arrays that would not fit in a pool block come from the heap and are freed on growth.
-inline bool bucketsOnHeap(unsigned size) {
-  return size * sizeof(ItemEntry*) >= POOL_BLOCK_SIZE;
-}
+inline bool bucketsOnHeap(unsigned size) { return size * sizeof(ItemEntry*) >= POOL_BLOCK_SIZE; }
 
 ItemEntry** newBuckets(unsigned size, StringPool* pool) {
   size_t bytes = size * sizeof(ItemEntry*);
@@ -36,8 +33,7 @@ inline bool isNamed(const ItemEntry* node, const char* start, size_t length, uin
 }
 
 inline bool pieceMatches(const char* start, const char* end, const char* pattern) {
-  assert(gTreePieceMatcher && "gTreePieceMatcher must be set before trees are fed");
-  return gTreePieceMatcher && gTreePieceMatcher(start, end, pattern);
+  return matchWildcard(start, end, pattern);
 }
 
 ItemRecord* zeroRecord(StringPool* pool, unsigned ncols) {
@@ -64,15 +60,15 @@ ItemEntry* makeNode(TreeTable* table, unsigned bucket, const char* start, const 
 
 // The pieces after [start, end) go below node.
 void descend(ItemEntry* node, const char* start, const char* end, const ItemEntry* source,
-             CutFunction cut, bool patternMode, bool copyName, bool shareRecord,
-             StringPool* pool, const CountScript* script, unsigned ncols) {
+             CutFunction cut, bool patternMode, bool copyName, bool shareRecord, StringPool* pool,
+             const CountScript* script, unsigned ncols) {
   if (!cut) return;
   const char* nextStart = start;
   const char* nextEnd = end;
   cut(&nextStart, &nextEnd, source->name, patternMode ? CUT_PATTERN : CUT_DATA);
   if (nextStart)
-    treeAdd(nextStart, nextEnd, &node->child, source, cut, patternMode, copyName, shareRecord,
-            pool, script, ncols);
+    treeAdd(nextStart, nextEnd, &node->child, source, cut, patternMode, copyName, shareRecord, pool,
+            script, ncols);
 }
 
 void freeHeapBuckets(TreeTable* table) {
@@ -115,8 +111,7 @@ void treeTableResize(TreeTable* table, unsigned size, StringPool* pool) {
 
 ItemEntry* treeAdd(const char* start, const char* end, TreeTable** location,
                    const ItemEntry* source, CutFunction cut, bool patternMode, bool copyName,
-                   bool shareRecord, StringPool* pool, const CountScript* script,
-                   unsigned ncols) {
+                   bool shareRecord, StringPool* pool, const CountScript* script, unsigned ncols) {
   TreeTable* table = *location;
   if (!table) {
     if (!patternMode) return nullptr;
@@ -135,8 +130,7 @@ ItemEntry* treeAdd(const char* start, const char* end, TreeTable** location,
       if (node->own->itemOwned) node->own = recordCopy(node->own, pool, ncols);
       recordMerge(node->own, source->own, script);
     }
-    descend(node, start, end, source, cut, patternMode, copyName, shareRecord, pool, script,
-            ncols);
+    descend(node, start, end, source, cut, patternMode, copyName, shareRecord, pool, script, ncols);
     return node;
   }
 
@@ -147,14 +141,13 @@ ItemEntry* treeAdd(const char* start, const char* end, TreeTable** location,
     for (ItemEntry* pattern = table->buckets[0]; pattern; pattern = pattern->next) {
       if (!pieceMatches(start, end, pattern->name)) continue;
       if (!node)
-        node = makeNode(table, bucket, start, end, hash, source, copyName, shareRecord, pool,
-                        ncols);
+        node =
+            makeNode(table, bucket, start, end, hash, source, copyName, shareRecord, pool, ncols);
       if (pattern->child) treeCopySubtree(&node->child, pattern->child, pool, ncols);
     }
     if (!node) return nullptr;
   }
-  descend(node, start, end, source, cut, patternMode, copyName, shareRecord, pool, script,
-          ncols);
+  descend(node, start, end, source, cut, patternMode, copyName, shareRecord, pool, script, ncols);
   return node;
 }
 

@@ -28,12 +28,6 @@ inline constexpr const void* CUT_DATA = nullptr;
 inline const char gCutPatternTag = 0;
 inline constexpr const void* CUT_PATTERN = &gCutPatternTag;
 
-// The wildcard test trees use for data pieces against configured patterns: true when
-// [start, end) matches pattern ("*" any run, "?" any one character). The driver points it at
-// the filter code's piece matcher before any tree is fed.
-using PieceMatcher = bool (*)(const char* start, const char* end, const char* pattern);
-extern PieceMatcher gTreePieceMatcher;
-
 // The tree hash of [start, end): h = h * 33 + byte; the bucket is h mod (size - 1) plus 1.
 inline uint32_t treeHashOf(const char* start, const char* end) {
   uint32_t h = 0;
@@ -55,12 +49,12 @@ void treeTableResize(TreeTable* table, unsigned size, StringPool* pool);
 // copies its name into pool when copyName is set or the piece does not run to the end of the
 // string, and shares source's record when shareRecord is set, else gets a recordCopy of ncols
 // counters. In data mode a piece creates a node only when a wildcard pattern of the level
-// matches it; the node then receives the children of every matching pattern. Returns the node
-// reached at this level, or null (data mode: no table, or no pattern matched).
+// matches it (matchWildcard on the piece); the node then receives the children of every matching
+// pattern. Returns the node reached at this level, or null (data mode: no table, or no pattern
+// matched).
 ItemEntry* treeAdd(const char* start, const char* end, TreeTable** location,
                    const ItemEntry* source, CutFunction cut, bool patternMode, bool copyName,
-                   bool shareRecord, StringPool* pool, const CountScript* script,
-                   unsigned ncols);
+                   bool shareRecord, StringPool* pool, const CountScript* script, unsigned ncols);
 
 // Adds every node of patterns (all buckets), then its children, under *location in pattern
 // mode, without cutting and without merging.

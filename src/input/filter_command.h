@@ -1,0 +1,23 @@
+// One alias, include/exclude or status command as the compile functions of this directory
+// receive it, and the shared command messages they report refusals through. The command
+// reader supplies the messages, so that these commands word their warnings like all others.
+#pragma once
+
+struct CommandCall;
+
+// The shared "not enough", "too many" and "bad argument" messages of the command reader,
+// worded by the call's count. badArgument's level is 1 for an ordinary warning and 0 when a
+// continuation line (written here with warn('C', -1, ...)) follows.
+struct CommandMessages {
+  void (*notEnough)(const CommandCall& call);
+  void (*tooMany)(const CommandCall& call);
+  void (*badArgument)(const CommandCall& call, int level);
+};
+
+struct CommandCall {
+  const char* command;              // upper-cased command name
+  const char* first;                // first argument, nullptr when absent
+  const char* second;               // second argument, nullptr when absent
+  int count;                        // 0..3 from a line, -1 compiled-in default, -2 switch
+  const CommandMessages* messages;  // never null
+};

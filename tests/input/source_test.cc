@@ -1,0 +1,487 @@
+// Opening and reading sources: each compression kind by its first bytes, zip archives member
+// by member, damaged and vanishing input, UNCOMPRESS pipes with awkward names, standard input
+// once per run, wildcard expansion, and the start of a logfile.
+#include "input/source.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <map>
+#include <thread>
+
+#include "run/lists.h"
+#include "source_test_support.h"
+
+namespace {
+
+using namespace source_test;
+
+DateWindow gWindow;
+FileCounters gTotals;
+
+void closeLogfile(LogFileEntry* entry, LogFileEntry* list) {
+  closeSource(entry, nullptr, list, "logfile", &gWindow, &gTotals);
+}
+
+TEST(Source, EachKindIsRecognisedByItsFirstBytes) {
+  TempDir dir;
+  const std::string text = sampleLog();
+  struct Case {
+    const char* id;
+    void (*write)(const std::string& path, const std::string& bytes);
+    const char* opening;  // debug lines after the open, @ standing for the path
+    const char* name;     // the entry's name while it is read
+  };
+  // clang-format off
+  const Case cases[] = {
+    {"plain", writePlain, "F: Opening @ as logfile\n",          "@"},
+    {"gzip",  writeGzip,  "F: Opening @ as gzipped logfile\n",  "@"},
+    {"bzip2", writeBzip2, "F: Opening @ as bzip2'ed logfile\n", "@"},
+    {"zip",   [](const std::string& p, const std::string& b) { writeZip(p, {{"in.log", b}}); },
+              "F: Opening @ as zip file\nF: Opening @:in.log as zipped logfile\n", "@:in.log"},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    Captured diagnostics;
+    // The name never says how the file is compressed.
+    std::string path = dir / (std::string(c.id) + "-access.log");
+    c.write(path, text);
+    LogFileEntry* entry = makeEntry(path);
+    ASSERT_TRUE(openSource(entry, "logfile"));
+    std::string name = sub(c.name, path);
+    EXPECT_EQ(diagnostics.take(), sub(c.opening, path));
+    EXPECT_EQ(entry->name, name);
+    EXPECT_EQ(readAll(entry), text);
+    closeLogfile(entry, entry);
+    EXPECT_EQ(diagnostics.take(), "F: Closing logfile " + name + "\n");
+  }
+}
+
+TEST(Source, CacheFileKindWordAndPlainFileThatLooksLikeBzip2) {
+  TempDir dir;
+  Captured diagnostics;
+  std::string path = dir / "cache.txt";
+  writePlain(path, "BZh not really bzip2\n");
+  LogFileEntry* entry = makeEntry(path);
+  ASSERT_TRUE(openSource(entry, "cache file"));
+  EXPECT_EQ(diagnostics.take(), "F: Opening " + path + " as bzip2'ed cache file\n");
+  EXPECT_EQ(readAll(entry), "");  // only the first bytes decide: it is read as bzip2
+  EXPECT_EQ(readSource(entry, nullptr, 0), 0u);
+  closeSource(entry, entry, nullptr, "cache file", &gWindow, &gTotals);
+  EXPECT_EQ(diagnostics.take(), "F: Closing cache file " + path +
+                                    "\novelin: Warning F: Problems uncompressing cache file " +
+                                    path + "\n");
+  EXPECT_FALSE(openSource(entry, "cache file")) << "an entry is opened once";
+}
+
+// Walks the list as the logfile loop does: the archive adds one entry per member.
+std::map<std::string, std::string> readList(LogFileEntry* list) {
+  std::map<std::string, std::string> contents;
+  for (LogFileEntry* e = list; e; e = e->next) {
+    if (openSource(e, "logfile")) contents[e->name] = readAll(e);
+    closeLogfile(e, list);
+  }
+  return contents;
+}
+
+TEST(Source, ZipArchiveWithThreeMembersBecomesThreeEntries) {
+  TempDir dir;
+  Captured diagnostics("FS");
+  std::string zip = dir / "logs.zip";
+  writeZip(zip, {{"one.log", "first\n"}, {"two.log", sampleLog()}, {"three.log", ""}});
+  LogFileEntry* list = makeEntry(zip);
+  list->timeOffset = 30;
+  LogFileEntry* after = makeEntry(dir / "missing.log");
+  list->next = after;
+
+  auto contents = readList(list);
+
+  EXPECT_EQ(contents[zip + ":one.log"], "first\n");
+  EXPECT_EQ(contents[zip + ":two.log"], sampleLog());
+  EXPECT_EQ(contents[zip + ":three.log"], "");
+  std::vector<std::string> names;
+  for (LogFileEntry* e = list; e; e = e->next) {
+    names.push_back(e->name);
+    if (e != after) {
+      EXPECT_EQ(e->timeOffset, 30) << e->name;
+    }
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{zip + ":one.log", zip + ":two.log", zip + ":three.log",
+                                             zip, dir / "missing.log"}));
+  // Each member has its own summaries.
+  const std::string summaries =
+      "S: Successful requests: 0\nS: Redirected requests: 0\nS: Failed requests: 0\n"
+      "S: Requests returning informational status code: 0\nS: Status code not given: 0\n"
+      "S: Unwanted lines: 0\nS: Corrupt lines: 0\n";
+  EXPECT_EQ(diagnostics.take(),
+            sub("F: Opening @ as zip file\n"
+                "F: Opening @:one.log as zipped logfile\n"
+                "F: Closing logfile @:one.log\n",
+                zip) +
+                summaries +
+                sub("F: Opening @:two.log as zipped logfile\n"
+                    "F: Closing logfile @:two.log\n",
+                    zip) +
+                summaries +
+                sub("F: Opening @:three.log as zipped logfile\n"
+                    "F: Closing logfile @:three.log\n",
+                    zip) +
+                summaries +
+                sub("F: Closing zip file @\n"
+                    "ovelin: Warning F: Failed to open logfile #: ignoring it\n",
+                    zip, dir / "missing.log"));
+}
+
+// Offset of the n-th (0-based) local file header of a zip image.
+size_t localHeader(const std::string& image, int n) {
+  size_t at = 0;
+  for (int i = 0; i <= n; ++i) {
+    at = image.find(std::string("PK\x03\x04", 4), i == 0 ? 0 : at + 1);
+    if (at == std::string::npos) return at;
+  }
+  return at;
+}
+
+TEST(Source, DamagedInputIsWarnedAboutOrEndsTheSource) {
+  TempDir dir;
+  const std::string text = sampleLog();
+  // Fixtures: a valid file of each kind, then cut or damaged.
+  writeGzip(dir / "whole.gz", text);
+  writeBzip2(dir / "whole.bz2", text);
+  writeZip(dir / "whole.zip", {{"a.log", text}, {"b.log", text}, {"c.log", text}});
+  std::string gz = readFile(dir / "whole.gz");
+  std::string bz = readFile(dir / "whole.bz2");
+  std::string zip = readFile(dir / "whole.zip");
+  std::string badHeader = zip;
+  badHeader[localHeader(zip, 1)] = 'X';  // member b's local header no longer checks
+  std::string badData = zip;
+  size_t b = localHeader(zip, 1);
+  size_t data = b + 30 + (uint8_t(zip[b + 26]) | uint8_t(zip[b + 27]) << 8) +
+                (uint8_t(zip[b + 28]) | uint8_t(zip[b + 29]) << 8);
+  for (size_t i = data + 20; i < data + 60; ++i) badData[i] = '\xFF';
+
+  struct Case {
+    const char* id;
+    std::string bytes;
+    const char* messages;  // @: the path
+    bool opens;
+  };
+  // clang-format off
+  const Case cases[] = {
+    {"gzip cut in half",   gz.substr(0, gz.size() / 2), "F: Opening @ as gzipped logfile\n", true},
+    {"gzip magic only",    gz.substr(0, 2),             "F: Opening @ as gzipped logfile\n", true},
+    {"bzip2 cut in half",  bz.substr(0, bz.size() / 2), "F: Opening @ as bzip2'ed logfile\n", true},
+    {"bzip2 magic only",   bz.substr(0, 3),             "F: Opening @ as bzip2'ed logfile\n", true},
+    {"zip cut in half",    zip.substr(0, zip.size() / 2),
+                           "ovelin: Warning F: Failed to open logfile @ as zip file: ignoring it\n", false},
+    {"zip magic only",     zip.substr(0, 4),
+                           "ovelin: Warning F: Failed to open logfile @ as zip file: ignoring it\n", false},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    Captured diagnostics;
+    std::string path = dir / "damaged.log";
+    writePlain(path, c.bytes);
+    LogFileEntry* entry = makeEntry(path);
+    EXPECT_EQ(openSource(entry, "logfile"), c.opens);
+    EXPECT_EQ(diagnostics.take(), sub(c.messages, path));
+    if (c.opens) {
+      std::string got = readAll(entry);
+      EXPECT_LT(got.size(), text.size());
+      EXPECT_EQ(got, text.substr(0, got.size()));
+      EXPECT_EQ(readSource(entry, nullptr, 0), 0u);
+      diagnostics.take();
+    }
+    closeLogfile(entry, entry);
+    // Cut compressed data is never taken silently for the whole file.
+    if (c.opens) {
+      EXPECT_NE(diagnostics.take().find(
+                    sub("ovelin: Warning F: Problems uncompressing logfile @\n", path)),
+                std::string::npos);
+    }
+  }
+
+  {
+    SCOPED_TRACE("zip member with a damaged header: the rest of the archive is given up");
+    Captured diagnostics;
+    std::string path = dir / "header.zip";
+    writePlain(path, badHeader);
+    LogFileEntry* list = makeEntry(path);
+    auto contents = readList(list);
+    EXPECT_EQ(contents[path + ":a.log"], text);
+    EXPECT_EQ(contents.size(), 1u);
+    EXPECT_EQ(diagnostics.take(),
+              sub("F: Opening @ as zip file\n"
+                  "F: Opening @:a.log as zipped logfile\n"
+                  "F: Closing logfile @:a.log\n"
+                  "ovelin: Warning F: Failed to open logfile @ as zip file: ignoring it\n"
+                  "F: Closing zip file @\n",
+                  path));
+  }
+  {
+    SCOPED_TRACE("zip member with damaged data: that member ends early, the next is read");
+    Captured diagnostics("");
+    std::string path = dir / "data.zip";
+    writePlain(path, badData);
+    LogFileEntry* list = makeEntry(path);
+    auto contents = readList(list);
+    EXPECT_EQ(contents[path + ":a.log"], text);
+    EXPECT_LT(contents[path + ":b.log"].size(), text.size());
+    EXPECT_EQ(contents[path + ":c.log"], text);
+    EXPECT_NE(diagnostics.take().find(
+                  sub("Warning F: Problems uncompressing logfile @:b.log\n", path)),
+              std::string::npos);
+  }
+}
+
+TEST(Source, NamedPipeIsReadWithoutLosingItsFirstBytes) {
+  TempDir dir;
+  Captured diagnostics;
+  std::string path = dir / "fifo.log";
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  std::thread writer([&] { writePlain(path, "BZh9 but written to a pipe\n"); });
+  LogFileEntry* entry = makeEntry(path);
+  ASSERT_TRUE(openSource(entry, "logfile"));
+  EXPECT_EQ(readAll(entry), "BZh9 but written to a pipe\n");
+  writer.join();
+  closeLogfile(entry, entry);
+  EXPECT_EQ(diagnostics.take(),
+            "F: Opening " + path + " as logfile\nF: Closing logfile " + path + "\n");
+}
+
+TEST(Source, FileVanishingAfterWildcardExpansionIsNotOpened) {
+  TempDir dir;
+  Captured diagnostics("");
+  writePlain(dir / "a.log", "a\n");
+  writePlain(dir / "b.log", "b\n");
+  LogFileEntry* list = makeEntry(dir / "*.log");
+  expandWildcards(list, &list);
+  unlink((dir / "a.log").c_str());
+  ASSERT_EQ(list->name, dir / "a.log");
+  EXPECT_FALSE(openSource(list, "logfile"));
+  closeLogfile(list, list);
+  EXPECT_TRUE(openSource(list->next, "logfile"));
+  EXPECT_EQ(readAll(list->next), "b\n");
+  closeLogfile(list->next, list);
+  EXPECT_EQ(diagnostics.take(),
+            "ovelin: Warning F: Failed to open logfile " + dir / "a.log" + ": ignoring it\n");
+}
+
+TEST(Source, UncompressCommandGetsTheNameAsOneWord) {
+  TempDir dir;
+  const char* names[] = {"with space.log", "it's here.log", "a'b''c $HOME `x` \\ \";.log"};
+  for (const char* file : names) {
+    SCOPED_TRACE(file);
+    Captured diagnostics;
+    appendPair(&gRun.uncompress, "*.txt", "false");
+    appendPair(&gRun.uncompress, "*.log", "printf '[%s]'");
+    appendPair(&gRun.uncompress, "*", "false");
+    std::string path = dir / file;
+    writeGzip(path, "never sniffed\n");
+    LogFileEntry* entry = makeEntry(path);
+    ASSERT_TRUE(openSource(entry, "logfile"));
+    EXPECT_EQ(entry->kind, SOURCE_PIPE);
+    EXPECT_EQ(readAll(entry), "[" + path + "]");
+    closeLogfile(entry, entry);
+    EXPECT_EQ(diagnostics.take(), sub("F: Opening @ as logfile\n"
+                                      "F:   Using printf '[%s]' to uncompress it\n"
+                                      "F: Closing logfile @\n",
+                                      path));
+  }
+}
+
+TEST(Source, UncompressCommandFailures) {
+  TempDir dir;
+  std::string path = dir / "access.log.Z";
+  writePlain(path, sampleLog());
+  {
+    SCOPED_TRACE("fails after its output was read to the end");
+    Captured diagnostics("");
+    appendPair(&gRun.uncompress, "*.Z", "sh -c 'cat \"$0\"; exit 3'");
+    appendPair(&gRun.uncompress, "*.Z", "cat");  // the first matching rule is used
+    LogFileEntry* entry = makeEntry(path);
+    ASSERT_TRUE(openSource(entry, "logfile"));
+    EXPECT_EQ(readAll(entry), sampleLog());
+    closeLogfile(entry, entry);
+    EXPECT_EQ(diagnostics.take(),
+              "ovelin: Warning F: Problems uncompressing logfile " + path + "\n");
+  }
+  {
+    SCOPED_TRACE("command not found");
+    Captured diagnostics("");
+    appendPair(&gRun.uncompress, "*.Z", "ovelin-no-such-command 2>/dev/null");
+    LogFileEntry* entry = makeEntry(path);
+    ASSERT_TRUE(openSource(entry, "logfile"));
+    EXPECT_EQ(readAll(entry), "");
+    closeLogfile(entry, entry);
+    EXPECT_EQ(diagnostics.take(),
+              "ovelin: Warning F: Problems uncompressing logfile " + path + "\n");
+  }
+  {
+    SCOPED_TRACE("closed before the end: no warning and no wait for an endless command");
+    Captured diagnostics("");
+    appendPair(&gRun.uncompress, "*.Z", "yes");
+    LogFileEntry* entry = makeEntry(path);
+    ASSERT_TRUE(openSource(entry, "logfile"));
+    char buffer[100];
+    EXPECT_EQ(readSource(entry, buffer, sizeof buffer), sizeof buffer);
+    closeLogfile(entry, entry);
+    EXPECT_EQ(diagnostics.take(), "");
+  }
+}
+
+TEST(SourceDeathTest, UncompressCommandThatCannotStartIsNotOpened) {
+  TempDir dir;
+  std::string path = dir / "access.log";
+  writePlain(path, "x\n");
+  auto openWithOneDescriptorFree = [&] {
+    Captured diagnostics("");
+    gDiagnostics.channel = nullptr;  // standard error, which the death test reads
+    appendPair(&gRun.uncompress, "*.log", "cat");
+    // Leave exactly one descriptor free: enough to test-open the file, too few for the
+    // pipe to the command.
+    int probe = open("/dev/null", O_RDONLY);
+    rlimit limit = {rlim_t(probe + 16), rlim_t(probe + 16)};
+    setrlimit(RLIMIT_NOFILE, &limit);
+    int last = probe;
+    for (int fd; (fd = open("/dev/null", O_RDONLY)) >= 0;) last = fd;
+    close(last);
+    LogFileEntry* entry = makeEntry(path);
+    bool opened = openSource(entry, "logfile");
+    fflush(stderr);
+    _exit(opened ? 1 : entry->kind == SOURCE_CLOSED && !entry->handle ? 0 : 2);
+  };
+  EXPECT_EXIT(openWithOneDescriptorFree(), ::testing::ExitedWithCode(0),
+              "^ovelin: Warning F: Failed to open logfile " + path + ": ignoring it\n$");
+}
+
+TEST(Source, StandardInputOncePerRun) {
+  Captured diagnostics;
+  LogFileEntry* first = makeEntry("-");
+  LogFileEntry* second = makeEntry("STDIN");
+  ASSERT_TRUE(openSource(first, "logfile"));
+  EXPECT_EQ(first->kind, SOURCE_PLAIN);
+  EXPECT_FALSE(openSource(second, "logfile"));
+  EXPECT_EQ(openPlainFile("stdin", "configuration file"), nullptr);
+  closeLogfile(first, first);
+  closeLogfile(second, first);
+  EXPECT_EQ(diagnostics.take(),
+            "F: Opening stdin as logfile\n"
+            "ovelin: Warning F: stdin already used; cannot use it as logfile\n"
+            "ovelin: Warning F: stdin already used; cannot use it as configuration file\n"
+            "F: Closing logfile stdin\n");
+}
+
+TEST(Source, PlainFilesForConfigurationAndStandardInput) {
+  TempDir dir;
+  Captured diagnostics;
+  std::string path = dir / "my.cfg";
+  writePlain(path, "OUTPUT PLAIN\n");
+  FILE* f = openPlainFile(path.c_str(), "configuration file");
+  ASSERT_NE(f, nullptr);
+  closePlainFile(f, path.c_str(), "configuration file");
+  EXPECT_EQ(openPlainFile((dir / "none.cfg").c_str(), "configuration file"), nullptr);
+  FILE* in = openPlainFile("-", "DNS file");
+  EXPECT_EQ(in, stdin);
+  closePlainFile(in, "-", "DNS file");
+  EXPECT_EQ(diagnostics.take(),
+            sub("F: Opening @ as configuration file\n"
+                "F: Closing configuration file @\n"
+                "ovelin: Warning F: Failed to open configuration file #: ignoring it\n"
+                "F: Opening stdin as DNS file\n"
+                "F: Closing DNS file stdin\n",
+                path, dir / "none.cfg"));
+}
+
+std::vector<std::string> names(LogFileEntry* list) {
+  std::vector<std::string> out;
+  for (; list; list = list->next) out.push_back(list->name);
+  return out;
+}
+
+TEST(Source, WildcardsExpandToRegularFilesInOrder) {
+  TempDir dir;
+  for (const char* file : {"b.log", "a.log", "c.log", "ab.log", "x.txt", ".hidden.log"})
+    writePlain(dir / file, "x\n");
+  std::filesystem::create_directory(dir / "d.log");
+  struct Case {
+    const char* id;
+    std::string pattern;
+    std::vector<std::string> expanded;  // empty: the entry is left as it was
+  };
+  const Case cases[] = {
+      {"star", dir / "*.log", {dir / "a.log", dir / "ab.log", dir / "b.log", dir / "c.log"}},
+      {"question mark", dir / "?.log", {dir / "a.log", dir / "b.log", dir / "c.log"}},
+      {"leading dot", dir / ".*.log", {dir / ".hidden.log"}},
+      {"nothing matches", dir / "*.gz", {}},
+      {"only a directory matches", dir / "d.l?g", {}},
+      {"no such directory", dir / "none/*.log", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    LogFileEntry* first = makeEntry("first");
+    LogFileEntry* wild = makeEntry(c.pattern);
+    wild->timeOffset = -60;
+    first->next = wild;
+    wild->next = makeEntry("last");
+    LogFileEntry* last = expandWildcards(wild, &first->next);
+    std::vector<std::string> expected = {"first"};
+    if (c.expanded.empty()) {
+      EXPECT_EQ(last, wild);
+      expected.push_back(c.pattern);
+    } else {
+      EXPECT_EQ(last->name, c.expanded.back());
+      expected.insert(expected.end(), c.expanded.begin(), c.expanded.end());
+    }
+    expected.push_back("last");
+    EXPECT_EQ(names(first), expected);
+    for (LogFileEntry* e = first->next; e->next; e = e->next) EXPECT_EQ(e->timeOffset, -60);
+  }
+  {
+    SCOPED_TRACE("at the head of a list; standard input is never expanded");
+    LogFileEntry* list = makeEntry(dir / "c*");
+    list->next = makeEntry("-");
+    expandWildcards(list, &list);
+    EXPECT_EQ(names(list), (std::vector<std::string>{dir / "c.log", "-"}));
+    EXPECT_EQ(expandWildcards(list->next, &list->next), list->next);
+  }
+}
+
+const FormatListNode* fakeFormats() {
+  static char node;
+  return reinterpret_cast<const FormatListNode*>(&node);
+}
+
+int gResets = 0;
+
+TEST(Source, StartLogfileChecksFormatsAndResetsTheLineReader) {
+  TempDir dir;
+  Captured diagnostics;
+  gSourceLinks.resetLineReader = [] { ++gResets; };
+  writePlain(dir / "a.log", "x\n");
+  LogFileEntry* empty = makeEntry(dir / "a.log");
+  EXPECT_FALSE(startLogfile(empty));
+  EXPECT_EQ(gResets, 0);
+  EXPECT_EQ(empty->kind, SOURCE_CLOSED);
+  LogFileEntry* entry = makeEntry(dir / "a.log");
+  entry->formats = const_cast<FormatListNode*>(fakeFormats());
+  entry->counters.count[CORRUPT_LINES] = 7;
+  entry->latest = 99;
+  EXPECT_TRUE(startLogfile(entry));
+  EXPECT_EQ(gResets, 1);
+  EXPECT_EQ(entry->counters.count[CORRUPT_LINES], 0u);
+  EXPECT_EQ(entry->latest, 0u);
+  EXPECT_EQ(entry->earliest, NO_UPPER_LIMIT);
+  closeLogfile(entry, entry);
+  EXPECT_EQ(diagnostics.take(),
+            sub("F: Ignoring logfile @, which contains no items being analysed\n"
+                "F: Opening @ as logfile\n"
+                "F: Closing logfile @\n",
+                dir / "a.log"));
+}
+
+}  // namespace

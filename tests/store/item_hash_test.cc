@@ -1,0 +1,201 @@
+// Item hashes: growth, raw and final adds with conversion, aliases and filters, the page flag,
+// the previous-name memory and the list made at the end of reading.
+#include "store/item_hash.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "store_test_util.h"
+
+namespace {
+
+class ItemHashTest : public ::testing::Test {
+ protected:
+  void TearDown() override { poolReleaseBlocks(&workspace); }
+
+  ItemEntry* add(const std::string& name, bool final, uint8_t page = PAGE_DECIDE) {
+    pushName(&workspace, name);
+    return itemAdd(&workspace, table, 3, &fake.rules, page, final);
+  }
+
+  StringPool workspace = newPool();
+  ItemHash* table = itemHashNew(ITEM_HASH_INITIAL_SIZE);
+  FakeRules fake;
+};
+
+TEST(ItemHashFunction, TimesNinePlusByte) {
+  EXPECT_EQ(itemHashOf(""), 0u);
+  EXPECT_EQ(itemHashOf("ab"), 97u * 9 + 98);
+  EXPECT_EQ(itemHashOf("\xff"), 255u);  // bytes are unsigned
+  std::string longName(40, 'z');
+  uint32_t h = 0;
+  for (char c : longName) h = h * 9 + uint8_t(c);  // wraps modulo 2^32
+  EXPECT_EQ(itemHashOf(longName.c_str()), h);
+}
+
+TEST_F(ItemHashTest, GrowthKeepsEveryEntryFindable) {
+  const unsigned n = 200000;
+  std::vector<ItemEntry*> entries;
+  for (unsigned i = 0; i < n; ++i)
+    entries.push_back(
+        add("/dir" + std::to_string(i % 97) + "/file" + std::to_string(i) + ".html", true));
+  EXPECT_EQ(table->count, n);
+  EXPECT_GE(table->size, n / 2);
+  EXPECT_EQ(table->size & (table->size - 1), 0u);  // doubled from 8
+  for (unsigned i = 0; i < n; i += 7) {
+    SCOPED_TRACE(i);
+    char* before = workspace.nextFree;
+    ItemEntry* again =
+        add("/dir" + std::to_string(i % 97) + "/file" + std::to_string(i) + ".html", true);
+    EXPECT_EQ(again, entries[i]);
+    EXPECT_EQ(workspace.nextFree, before);  // the repeated name gave its space back
+  }
+  EXPECT_EQ(table->count, n);
+}
+
+TEST_F(ItemHashTest, GrowsWhenCountPassesSize) {
+  for (int i = 0; i < 9; ++i) add("n" + std::to_string(i), true);
+  EXPECT_EQ(table->size, 8u);  // 9 > 8 is only checked before the next add
+  add("n9", true);
+  EXPECT_EQ(table->size, 16u);
+  EXPECT_EQ(table->count, 10u);
+}
+
+TEST_F(ItemHashTest, NewNameStaysInWorkspace) {
+  ItemEntry* e = add("/index.html", true);
+  EXPECT_EQ(static_cast<void*>(e->name), poolLast(&workspace));
+  EXPECT_STREQ(e->name, "/index.html");
+}
+
+TEST_F(ItemHashTest, FinalAdd) {
+  fake.excluded = {"/bad"};
+  fake.pages = {"/page"};
+  ItemEntry* kept = add("/page", true);
+  EXPECT_TRUE(isRealRecord(kept->own));
+  EXPECT_EQ(kept->own->page, 1);
+  EXPECT_EQ(kept->result, nullptr);
+  EXPECT_EQ(add("/bad", true)->own, EXCLUDED);
+  EXPECT_EQ(add("/other", true)->own->page, 0);
+  EXPECT_EQ(add("/given", true, 1)->own->page, 1);  // a given page flag is used as it is
+  EXPECT_EQ(add("/page", true), kept);
+  EXPECT_EQ(fake.prepareCalls, 0);  // final names are never converted
+}
+
+TEST_F(ItemHashTest, RawAddUnchangedChangedRejected) {
+  fake.aliases = {{"/Old", "/new"}};
+  fake.rejected = {"junk"};
+  ItemEntry* plain = add("/x", false);
+  EXPECT_TRUE(isRealRecord(plain->own));
+  EXPECT_EQ(plain->result, plain->own);
+
+  ItemEntry* aliased = add("/Old", false);
+  EXPECT_EQ(aliased->own, nullptr);
+  ItemEntry* target = add("/new", true);
+  EXPECT_TRUE(isRealRecord(target->own));
+  EXPECT_EQ(aliased->result, target->own);
+
+  EXPECT_EQ(add("junk", false)->result, BLANK);
+  EXPECT_EQ(add("junk", false)->own, BLANK);
+  fake.excluded = {""};
+  EXPECT_TRUE(isRealRecord(add("junk2", false)->result));  // not rejected: unchanged, kept
+  fake.rejected.insert("junk3");
+  EXPECT_EQ(add("junk3", false)->result, EXCLUDED);  // the empty name is excluded
+}
+
+TEST_F(ItemHashTest, RawResultIsCachedAndConversionRunsOnce) {
+  fake.aliases = {{"/a", "/t"}};
+  ItemEntry* first = add("/a", false);
+  int calls = fake.prepareCalls;
+  char* before = workspace.nextFree;
+  EXPECT_EQ(add("/a", false), first);
+  EXPECT_EQ(fake.prepareCalls, calls);
+  EXPECT_EQ(workspace.nextFree, before);
+}
+
+TEST_F(ItemHashTest, ChangedNameThatExistsGivesItsCopyBack) {
+  fake.aliases = {{"/a", "/t"}};
+  add("/t", true);
+  ItemEntry* a = add("/a", false);  // "/a" stays as a new name; the copy of "/t" is given back
+  EXPECT_EQ(workspace.nextFree, a->name + 8);
+  EXPECT_EQ(table->count, 2u);
+}
+
+TEST_F(ItemHashTest, TwoRawNamesAliasedToOneTargetShareItsRecord) {
+  fake.aliases = {{"/a", "/t"}, {"/b", "/t"}};
+  EXPECT_EQ(add("/a", false)->result, add("/b", false)->result);
+  EXPECT_TRUE(isRealRecord(add("/t", true)->own));
+  EXPECT_EQ(add("/t", true)->own, add("/a", false)->result);
+}
+
+TEST_F(ItemHashTest, RawAliasedNameLaterMetAsAliasTarget) {
+  // "/b" is aliased to "/c"; later "/a" is aliased to "/b".
+  fake.aliases = {{"/b", "/c"}, {"/a", "/b"}};
+  ItemEntry* b = add("/b", false);
+  ItemRecord* c = b->result;
+  EXPECT_EQ(b->own, nullptr);
+  ItemEntry* a = add("/a", false);
+  EXPECT_TRUE(isRealRecord(b->own));  // "/b" gets its own record as a target
+  EXPECT_NE(b->own, c);
+  EXPECT_EQ(a->result, b->own);
+  EXPECT_EQ(add("/b", false)->result, c);  // raw "/b" lines keep counting into "/c"
+}
+
+TEST_F(ItemHashTest, AliasTargetExcludedExcludesTheRawName) {
+  fake.aliases = {{"/a", "/secret"}};
+  fake.excluded = {"/secret"};
+  EXPECT_EQ(add("/a", false)->result, EXCLUDED);
+}
+
+TEST_F(ItemHashTest, NoRulesKeepsEverything) {
+  pushName(&workspace, "x");
+  ItemEntry* e = itemAdd(&workspace, table, 0, nullptr, PAGE_DECIDE, false);
+  EXPECT_TRUE(isRealRecord(e->result));
+  EXPECT_EQ(e->result->page, 0);
+}
+
+TEST_F(ItemHashTest, PreviousNameIsReusedWithoutLookUp) {
+  PreviousItem previous;
+  pushName(&workspace, "host.example");
+  ItemEntry* first = itemAddRepeated(&previous, &workspace, table, 3, &fake.rules);
+  char* before = workspace.nextFree;
+  pushName(&workspace, "host.example");
+  fake.aliases = {{"host.example", "changed"}};  // would change it if it were looked up again
+  EXPECT_EQ(itemAddRepeated(&previous, &workspace, table, 3, &fake.rules), first);
+  EXPECT_EQ(workspace.nextFree, before);
+  pushName(&workspace, "other.example");
+  EXPECT_NE(itemAddRepeated(&previous, &workspace, table, 3, &fake.rules), first);
+  EXPECT_EQ(table->count, 2u);
+}
+
+TEST_F(ItemHashTest, ToListReversesVisitingOrder) {
+  // With 8 buckets: "a" (97) and "i" (105) share bucket 1 in that order, "b" is in bucket 2.
+  add("a", true);
+  add("i", true);
+  add("b", true);
+  std::vector<std::string> names;
+  for (ItemEntry* e = itemHashToList(table); e; e = e->next) names.push_back(e->name);
+  EXPECT_EQ(names, (std::vector<std::string>{"b", "i", "a"}));
+  EXPECT_EQ(table->size, 0u);
+  EXPECT_EQ(table->buckets, nullptr);
+}
+
+TEST_F(ItemHashTest, GrowthPushesEntriesToTheFrontOfTheirNewChains) {
+  // Nine one-byte names whose codes are multiples of 8 share bucket 0 of 8; growth to 16
+  // visits that chain in order and pushes each entry onto the front of bucket 0 or 8.
+  for (const char* n : {"0", "8", "@", "H", "P", "X", "`", "h", "p"}) add(n, true);
+  add("~", true);  // 126: bucket 14 after the growth
+  ASSERT_EQ(table->size, 16u);
+  auto chain = [&](unsigned b) {
+    std::string out;
+    for (ItemEntry* e = table->buckets[b]; e; e = e->next) out += e->name;
+    return out;
+  };
+  EXPECT_EQ(chain(0), "p`P@0");
+  EXPECT_EQ(chain(8), "hXH8");
+  EXPECT_EQ(chain(14), "~");
+  EXPECT_EQ(table->count, 10u);
+}
+
+}  // namespace
