@@ -1,0 +1,286 @@
+// The COMPUTER table: one record per line, "x" for run-wide lines and the report's code
+// letter otherwise, fields joined by COMPSEP, the label last.
+#include "output/computer_style.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "output/escaping.h"
+#include "output/output_settings.h"
+#include "report/formatting.h"
+#include "run/text_util.h"
+
+namespace {
+
+const char* sep(const Settings* s) { return s->compSep ? s->compSep : "\t"; }
+char letterOf(int report) {
+  return report >= 0 && report < static_cast<int>(REPORT_COUNT) ? kReportCodes[report] : 'x';
+}
+const char* timeText(const Settings* s, TimeCode code) {
+  return formatTimeCode(s, langText(s, 370), code, MONTHS_BY_STYLE);
+}
+// Character i of a General Summary code, or nothing past its end.
+char codeChar(const char* code, size_t i) { return i < strlen(code) ? code[i] : '\0'; }
+
+void computerPageTitle(FILE* out, const Settings* s) {
+  if (includeFileWanted(s->headerFile)) outOps(s)->includeFile(out, s, s->headerFile, 'h');
+  const char* S = sep(s);
+  fprintf(out,
+          "x%sVE%s</a>ovelin Velmor Edition %s ( <a href=\"%s\">Ovelin</a> | <a "
+          "href=\"%s\">Velmor</a> | <a href=\"%s\">Update Check</a> )\n",
+          S, S, kReportVersion, kProductUrl, kEditionUrl, kUpdateCheckUrl);
+  fprintf(out, "x%sHN%s%s\n", S, S, s->hostName ? s->hostName : "");
+  if (s->hostUrl && !equalsIgnoreCase(s->hostUrl, "none")) {
+    fprintf(out, "x%sHU%s%s\n", S, S, s->hostUrl);
+  }
+}
+
+void computerAnalysisSpan(FILE* out, const Settings* s, const RunSpan* span) {
+  const char* S = sep(s);
+  if (s->runTime) fprintf(out, "x%sPS%s%s\n", S, S, timeText(s, span->programStart));
+  if (span->last < span->first) return;
+  fprintf(out, "x%sFR%s%s\n", S, S, timeText(s, span->first));
+  fprintf(out, "x%sLR%s%s\n", S, S, timeText(s, span->last));
+}
+
+void computerPageFooter(FILE* out, const Settings* s) {
+  if (includeFileWanted(s->footerFile)) outOps(s)->includeFile(out, s, s->footerFile, 'f');
+}
+
+void computerReportSpan(FILE* out, const Settings* s, int report, TimeCode last,
+                        TimeCode first) {
+  const char* S = sep(s);
+  fprintf(out, "%c%s*FR%s%s\n", letterOf(report), S, S, timeText(s, first));
+  fprintf(out, "%c%s*LR%s%s\n", letterOf(report), S, S, timeText(s, last));
+}
+
+void computerGensumCount(FILE* out, const Settings* s, int string, uint32_t value,
+                         uint32_t value7, bool isAverage) {
+  if (isAverage) return;
+  const char* S = sep(s);
+  const char* code = langText(s, string);
+  fprintf(out, "x%s%c%c%s%lu", S, codeChar(code, 0), codeChar(code, 1), S,
+          static_cast<unsigned long>(value));
+  if (value7 != 0xFFFFFFFFu) {
+    fprintf(out, "\nx%s%c%c%s%lu", S, codeChar(code, 2), codeChar(code, 3), S,
+            static_cast<unsigned long>(value7));
+  }
+  putc('\n', out);
+}
+
+void computerGensumBytes(FILE* out, const Settings* s, int string, double bytes, double bytes7,
+                         bool isAverage) {
+  if (isAverage) return;
+  const char* S = sep(s);
+  const char* code = langText(s, string);
+  fprintf(out, "x%s%c%c%s%.0f", S, codeChar(code, 0), codeChar(code, 1), S, bytes);
+  if (bytes7 != -1) fprintf(out, "\nx%s%c%c%s%.0f", S, codeChar(code, 2), codeChar(code, 3), S, bytes7);
+  putc('\n', out);
+}
+
+void computerGensumLastSeven(FILE* out, const Settings* s, TimeCode time) {
+  const char* S = sep(s);
+  fprintf(out, "x%sE7%s%s\n", S, S, formatTimeCode(s, langText(s, 369), time, MONTHS_BY_STYLE));
+}
+
+void computerColumnWidths(const Settings*, int, unsigned* widths, unsigned* bytesUnit,
+                          unsigned* bytes7Unit, double* barUnit, const ColumnMaxima*) {
+  for (int i = 0; i < COLUMN_COUNT; ++i) widths[i] = 0;
+  *bytesUnit = 0;
+  *bytes7Unit = 0;
+  *barUnit = 0;
+}
+
+void computerRowStart(FILE* out, const Settings* s, int report, const ColumnList* columns,
+                      int level, const char*, const char*, const char*) {
+  const char* S = sep(s);
+  fprintf(out, "%c%s", letterOf(report), S);
+  if (level > 0) putc('l', out);
+  for (const uint8_t* c = columns ? columns->col : nullptr; c && *c < COLUMN_END; ++c) {
+    putc(kColumnLetters[*c], out);
+  }
+  fputs(S, out);
+}
+
+void computerRowLevel(FILE* out, const Settings* s, int, int level) {
+  if (level > 0) fprintf(out, "%d%s", level, sep(s));
+}
+
+void computerRowName(FILE* out, const Settings* s, int report, const RowLabel* label) {
+  if (label->isBefore) return;
+  fputs(aliasedName(s, report, label->name), out);
+}
+
+void computerCountCell(FILE* out, const Settings* s, int, int, uint32_t count, unsigned) {
+  fprintf(out, "%lu%s", static_cast<unsigned long>(count), sep(s));
+}
+
+void computerDateCell(FILE* out, const Settings* s, int, int, const char* text, unsigned) {
+  fprintf(out, "%s%s", text ? text : "", sep(s));
+}
+
+void computerBytesCell(FILE* out, const Settings* s, int, int, double bytes, unsigned, unsigned) {
+  fprintf(out, "%.0f%s", bytes, sep(s));
+}
+
+void computerPercentCell(FILE* out, const Settings* s, int, int, double part, double total,
+                         unsigned) {
+  fprintf(out, "%.3f%s", total == 0 ? 0.0 : part * 100 / total, sep(s));
+}
+
+void computerIndexCell(FILE* out, const Settings* s, int, int, long index, unsigned) {
+  if (index > 0) fprintf(out, "%ld", index);
+  fputs(sep(s), out);
+}
+
+void computerBusiestLine(FILE* out, const Settings* s, int report, const char* dateFormat,
+                         const PeriodAmount* p, char graphBy) {
+  const char* S = sep(s);
+  putc(letterOf(report), out);
+  if (graphBy == 'r' || graphBy == 'R') {
+    fprintf(out, "%s*BT%sR%s%lu", S, S, S, static_cast<unsigned long>(p->requests));
+  } else if (graphBy == 'p' || graphBy == 'P') {
+    fprintf(out, "%s*BT%sP%s%lu", S, S, S, static_cast<unsigned long>(p->pages));
+  } else {
+    fprintf(out, "%.0f", p->bytes);
+  }
+  fprintf(out, "%s%s\n", S,
+          formatDate(s, dateFormat, p->fromDay, p->fromHour, p->fromMinute, p->toDay, p->toHour,
+                     p->toMinute, true, MONTHS_BY_STYLE));
+}
+
+void computerNotListedTail(FILE* out, const Settings* s, int report, unsigned long count) {
+  fprintf(out, "[%s: %lu]", langText(s, 225 + reportNounGender(s, report)), count);
+}
+
+char floorQuantityLetter(unsigned quantity) {
+  switch (quantity) {
+    case REQUESTS: return 'R';
+    case REQUESTS7: return 'S';
+    case PAGES: return 'P';
+    case PAGES7: return 'Q';
+    case BYTES: return 'B';
+    case BYTES7: return 'C';
+    case LASTDATE: return 'D';
+    default: return 'E';
+  }
+}
+
+char sortLetter(unsigned sortBy) {
+  switch (sortBy) {
+    case REQUESTS: return 'r';
+    case REQUESTS7: return 's';
+    case PAGES: return 'p';
+    case PAGES7: return 'q';
+    case LASTDATE: return 'd';
+    case FIRSTDATE: return 'e';
+    case BYTES: return 'b';
+    case BYTES7: return 'c';
+    case ALPHABETICAL: return 'a';
+    default: return 'x';
+  }
+}
+
+void computerListingLine(FILE* out, const Settings* s, int report, unsigned long,
+                         const RunSpan*) {
+  const char* S = sep(s);
+  const ReportSettings& r = s->reports[report];
+  double v = r.floor.value;
+  fprintf(out, "%c%s*f%s", letterOf(report), S, S);
+  bool qualifier = r.floor.unit != 0;
+  if (v < 0) {
+    fprintf(out, "-%lu", static_cast<unsigned long>(0.00000001 - v));
+  } else if (r.floor.quantity == LASTDATE || r.floor.quantity == FIRSTDATE) {
+    fputs(formatTimeCode(s, "%Y%M%D:%H%n", static_cast<TimeCode>(v + 0.00000001), MONTHS_BY_STYLE),
+          out);
+  } else if (qualifier) {
+    fprintf(out, "%f", v);
+  } else {
+    fprintf(out, "%lu", static_cast<unsigned long>(v + 0.00000001));
+  }
+  if (qualifier) putc(r.floor.unit, out);
+  putc(floorQuantityLetter(r.floor.quantity), out);
+  fputs(S, out);
+  unsigned sortBy = r.sortBy;
+  if (v < 0 && sortBy == RANDOM) sortBy = r.floor.quantity;
+  putc(sortLetter(sortBy), out);
+  putc('\n', out);
+}
+
+}  // namespace
+
+// clang-format off
+const ComputerCode kComputerCodes[COMPUTER_CODE_COUNT] = {
+    {234, "SRS7"}, {236, "PRP7"}, {238, "NCC7"}, {239, "FLF7"}, {240, "RRR7"},
+    {241, "NII7"}, {242, "NFN7"}, {243, "NHH7"}, {244, "CL"},   {245, "UL"},
+    {246, "BTB7"},
+    {369, "%Y%\b%M%\b%D%\b%H%\b%n"}, {370, "%Y%\b%M%\b%D%\b%H%\b%n"},
+    {376, "%Y%\b%M%\b%D%\b%H%\b%n"}, {383, "%Y%\b%M%\b%D%\b%H%\b%n"},
+    {371, "%Y%\b%M%\b%D"}, {378, "%Y%\b%M%\b%D"}, {382, "%Y%\b%M%\b%D"},
+    {372, "%w"},
+    {373, "%Y%\b%M%\b%D%\b%H"},
+    {374, "%H"},
+    {375, "%w%\b%H"},
+    {377, "%H%\b%n"},
+    {379, "%Y%\b%M"},
+    {380, "%Y%\b%q"},
+    {381, "%Y"},
+};
+
+const OutputOps kComputerOps = {
+    .pageWidth         = zeroPageWidth,
+    .cgiHeader         = writeTextPlainHeader,
+    .docHead           = kEmptyOperation,
+    .pageTitle         = computerPageTitle,
+    .analysisSpan      = computerAnalysisSpan,
+    .headEnd           = kEmptyOperation,
+    .footStart         = kEmptyOperation,
+    .creditLine        = kEmptyOperation,
+    .runTimeLine       = kEmptyOperation,
+    .pageFooter        = computerPageFooter,
+    .docTail           = kEmptyOperation,
+    .reportTitle       = kEmptyOperation,
+    .reportEnd         = kEmptyOperation,
+    .reportDescription = kEmptyOperation,
+    .reportSpan        = computerReportSpan,
+    .gensumStart       = kEmptyOperation,
+    .gensumEnd         = kEmptyOperation,
+    .gensumCount       = computerGensumCount,
+    .gensumBytes       = computerGensumBytes,
+    .gensumLastSeven   = computerGensumLastSeven,
+    .tableStart        = kEmptyOperation,
+    .tableEnd          = kEmptyOperation,
+    .reportSeparator   = kEmptyOperation,
+    .rangeDash         = plainRangeDash,
+    .putEscapedChar    = putCharUnchanged,
+    .displayLength     = byteLength,
+    .numericMonths     = numericMonthsYes,
+    .columnWidths      = computerColumnWidths,
+    .barUnitLine       = kEmptyOperation,
+    .colHeadStart      = kEmptyOperation,
+    .colHeadCell       = kEmptyOperation,
+    .colHeadEnd        = kEmptyOperation,
+    .colRuleStart      = kEmptyOperation,
+    .colRuleCell       = kEmptyOperation,
+    .colRuleEnd        = kEmptyOperation,
+    .rowStart          = computerRowStart,
+    .rowLevel          = computerRowLevel,
+    .rowName           = computerRowName,
+    .countCell         = computerCountCell,
+    .dateCell          = computerDateCell,
+    .bytesCell         = computerBytesCell,
+    .percentCell       = computerPercentCell,
+    .indexCell         = computerIndexCell,
+    .rowEnd            = writeReportNewline,
+    .periodBreak       = kEmptyOperation,
+    .barCell           = kEmptyOperation,
+    .busiestLine       = computerBusiestLine,
+    .notListedTail     = computerNotListedTail,
+    .listingLine       = computerListingLine,
+    .proseStart        = kEmptyOperation,
+    .proseEnd          = kEmptyOperation,
+    .proseText         = kEmptyOperation,
+    .proseNumber       = kEmptyOperation,
+    .includeFile       = includeFileUnchanged,
+};
+// clang-format on

@@ -1,0 +1,186 @@
+// Escaped text, URL text, the control-character table and the display-length counters
+// shared by the output styles.
+#include "output/escaping.h"
+
+#include <cstring>
+
+#include "config/settings.h"
+#include "run/diagnostics.h"
+#include "run/text_util.h"
+
+namespace {
+
+bool gControlChars[256];
+bool gControlCharsReady = false;
+
+// Output is collected in small pieces so that a long name is not written byte by byte.
+class PieceWriter {
+ public:
+  explicit PieceWriter(FILE* out) : out_(out) {}
+  ~PieceWriter() { flush(); }
+  void put(char c) {
+    if (used_ == sizeof(buffer_)) flush();
+    buffer_[used_++] = c;
+  }
+  void put(const char* text) {
+    while (*text) put(*text++);
+  }
+  void flush() {
+    if (used_ > 0) fwrite(buffer_, 1, used_, out_);
+    used_ = 0;
+  }
+
+ private:
+  FILE* out_;
+  char buffer_[64];
+  size_t used_ = 0;
+};
+
+const char kHexDigits[] = "0123456789ABCDEF";
+
+}  // namespace
+
+void buildControlChars(const char* charset, bool table[256]) {
+  for (int c = 0; c < 256; ++c) table[c] = (c >= 1 && c <= 31 && c != 9) || c == 127;
+  if (charset && (startsWithIgnoreCase(charset, "iso-8859-") ||
+                  equalsIgnoreCase(charset, "armscii-8"))) {
+    for (int c = 128; c <= 159; ++c) table[c] = true;
+  }
+}
+
+const bool* controlCharTable() {
+  if (!gControlCharsReady) {
+    buildControlChars(nullptr, gControlChars);
+    gControlCharsReady = true;
+  }
+  return gControlChars;
+}
+
+void setControlCharset(const char* charset) {
+  buildControlChars(charset, gControlChars);
+  gControlCharsReady = true;
+}
+
+void writeEscapedWith(FILE* out, const char* text, int mode, const EscapeOptions& options) {
+  if (!text) return;
+  if (mode == ESCAPE_HOSTNAME && !options.cgi) mode = ESCAPE_LANGUAGE;
+  if (mode == ESCAPE_NONE || (mode == ESCAPE_LANGUAGE && options.rawLanguageText)) {
+    fputs(text, out);
+    return;
+  }
+  PieceWriter writer(out);
+  for (const char* p = text; *p; ++p) {
+    unsigned char c = static_cast<unsigned char>(*p);
+    if (c == '\\') {
+      char next = p[1];
+      bool escapes = (mode == ESCAPE_LANGUAGE &&
+                      (next == '<' || next == '>' || next == '&' || next == '"' ||
+                       next == '\\')) ||
+                     (mode == ESCAPE_HOSTNAME && (next == '&' || next == '\\'));
+      if (escapes) {
+        writer.put(next);
+        ++p;
+        continue;
+      }
+    }
+    switch (c) {
+      case '<': writer.put("&lt;"); continue;
+      case '>': writer.put("&gt;"); continue;
+      case '&': writer.put("&amp;"); continue;
+      case '"': writer.put("&quot;"); continue;
+      default: break;
+    }
+    if (options.controlChars[c] && mode != ESCAPE_LANGUAGE) {
+      if (mode == ESCAPE_URL) {
+        writer.put('%');
+        writer.put(kHexDigits[c >> 4]);
+        writer.put(kHexDigits[c & 15]);
+      } else {
+        writer.put('?');
+      }
+      continue;
+    }
+    writer.put(static_cast<char>(c));
+  }
+}
+
+void writeEscaped(FILE* out, const Settings* settings, const char* text, int mode) {
+  EscapeOptions options;
+  options.rawLanguageText = settings && settings->rawLanguageText;
+  options.cgi = gDiagnostics.cgi;
+  options.controlChars = controlCharTable();
+  writeEscapedWith(out, text, mode, options);
+}
+
+void writeUrl(FILE* out, const char* text) {
+  if (!text) return;
+  PieceWriter writer(out);
+  for (const char* p = text; *p; ++p) {
+    unsigned char c = static_cast<unsigned char>(*p);
+    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                 (c != 0 && strchr("$%+,-./:;=?@_~", c) != nullptr);
+    if (plain) {
+      writer.put(static_cast<char>(c));
+    } else if (c == '&') {
+      writer.put("&amp;");
+    } else {
+      writer.put('%');
+      writer.put(kHexDigits[c >> 4]);
+      writer.put(kHexDigits[c & 15]);
+    }
+  }
+}
+
+size_t byteLength(const char* text) { return text ? strlen(text) : 0; }
+
+size_t entityLength(const char* text) {
+  if (!text) return 0;
+  size_t columns = 0;
+  bool inEntity = false;
+  const char* p = text;
+  for (; *p; ++p) {
+    if (*p == '&') {
+      inEntity = true;
+    } else if (*p == ';') {
+      inEntity = false;
+      ++columns;
+    } else if (!inEntity) {
+      ++columns;
+    }
+  }
+  // A lone "&" is not the start of an entity after all: count every byte.
+  if (inEntity) return static_cast<size_t>(p - text);
+  return columns;
+}
+
+size_t utf8Length(const char* text) {
+  if (!text) return 0;
+  size_t columns = 0;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+  while (*p) {
+    if ((p[0] & 0xF0) == 0xE0 && p[1] >= 0x80 && p[1] <= 0xBF && p[2] >= 0x80 &&
+        p[2] <= 0xBF) {
+      columns += 2;
+      p += 3;
+    } else {
+      ++columns;
+      ++p;
+    }
+  }
+  return columns;
+}
+
+size_t iso2022jpLength(const char* text) {
+  if (!text) return 0;
+  size_t columns = 0;
+  const char* p = text;
+  while (*p) {
+    if (p[0] == '\x1B' && (p[1] == '$' || p[1] == '(') && p[2] == 'B') {
+      p += 3;
+    } else {
+      ++columns;
+      ++p;
+    }
+  }
+  return columns;
+}

@@ -1,0 +1,87 @@
+// The operations several styles share, the header/footer copy, and the choice of the table
+// for the run's style (copied once so that the few run-time slot changes are assignments).
+#include "output/output_ops.h"
+
+#include "input/source.h"
+#include "output/computer_style.h"
+#include "output/escaping.h"
+#include "output/plain_style.h"
+#include "run/text_util.h"
+
+namespace {
+
+OutputOps gSelectedOps;
+ListingLineWriter gListingLineWriter = nullptr;
+
+const char* includeKindWord(char kind) { return kind == 'h' ? "header file" : "footer file"; }
+
+}  // namespace
+
+const char* plainRangeDash() { return "-"; }
+void putCharUnchanged(FILE* out, char c) { putc(c, out); }
+bool numericMonthsYes() { return true; }
+bool numericMonthsNo() { return false; }
+void writeNewline(FILE* out, const Settings*) { putc('\n', out); }
+void writeReportNewline(FILE* out, const Settings*, int) { putc('\n', out); }
+void writePeriodNewline(FILE* out, const Settings*, const ColumnList*) { putc('\n', out); }
+void writeTextPlainHeader(FILE* out, const Settings*) { fputs("Content-Type: text/plain\n\n", out); }
+unsigned zeroPageWidth(const Settings*) { return 0; }
+
+bool includeFileWanted(const char* path) { return path && !equalsIgnoreCase(path, "none"); }
+
+FILE* openIncludedFile(const char* path, char kind) {
+  return openPlainFile(path, includeKindWord(kind));
+}
+
+void copyIncludedFile(FILE* out, FILE* in, const char* path, char kind) {
+  static char block[32768];
+  size_t n;
+  while ((n = fread(block, 1, sizeof block, in)) > 0) fwrite(block, 1, n, out);
+  closePlainFile(in, path, includeKindWord(kind));
+}
+
+void includeFileUnchanged(FILE* out, const Settings*, const char* path, char kind) {
+  FILE* in = openIncludedFile(path, kind);
+  if (in) copyIncludedFile(out, in, path, kind);
+}
+
+void setListingLineWriter(ListingLineWriter writer) { gListingLineWriter = writer; }
+
+void writeListingLineThroughHook(FILE* out, const Settings* s, int report, unsigned long count,
+                                 const RunSpan* span) {
+  if (gListingLineWriter) gListingLineWriter(out, s, report, count, span);
+}
+
+const OutputOps* styleTable(OutputStyle style) {
+  switch (style) {
+    case PLAIN:
+    case ASCII:
+      return &kPlainOps;
+    case XHTML:
+    case HTML:
+    case LATEX:
+    case XML:
+      // These styles plug in their own tables here; until then they write plain text.
+      return &kPlainOps;
+    default:
+      return &kComputerOps;
+  }
+}
+
+void selectOutputOps(Settings* s) {
+  if (s->output == PLAIN) s->output = ASCII;
+  gSelectedOps = *styleTable(s->output);
+  s->outputOps = &gSelectedOps;
+}
+
+void finishOutputStyle(Settings* s, const char* charset) {
+  setControlCharset(charset);
+  if (s->outputOps != &gSelectedOps) return;
+  if (s->output == HTML || s->output == XHTML) {
+    if (charset && equalsIgnoreCase(charset, "UTF-8")) {
+      gSelectedOps.displayLength = utf8Length;
+    } else if (charset && equalsIgnoreCase(charset, "ISO-2022-JP")) {
+      gSelectedOps.displayLength = iso2022jpLength;
+    }
+  }
+}

@@ -1,0 +1,360 @@
+// Dates from date formats, counts, byte amounts and their prefixes, column widths and bar
+// units. Dates are built with digit arithmetic, never the platform's time formatting.
+#include "report/formatting.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "output/output_settings.h"
+#include "output/escaping.h"
+#include "run/pool.h"
+
+namespace {
+
+// The one result buffer of formatDate; it only grows.
+std::string gDateBuffer;
+
+void appendDigits(std::string* out, unsigned value, int digits, char fill) {
+  char text[16];
+  int n = snprintf(text, sizeof text, "%*u", digits, value);
+  if (fill == '0') {
+    for (int i = 0; i < n && text[i] == ' '; ++i) text[i] = '0';
+  }
+  out->append(text, static_cast<size_t>(n));
+}
+
+void appendPadded(std::string* out, const DateNames& names, const char* word, unsigned width) {
+  out->append(word);
+  size_t length = names.displayLength(word);
+  if (width > length) out->append(width - length, ' ');
+}
+
+const char* noonWord(const DateNames& names, unsigned hour) {
+  return (hour >= 12 && hour <= 23) ? names.pm : names.am;
+}
+
+unsigned twelveHour(unsigned hour) {
+  unsigned h = hour % 12;
+  return h == 0 ? 12 : h;
+}
+
+unsigned decimalDigits(unsigned long long n) {
+  unsigned digits = 1;
+  while (n >= 10) {
+    n /= 10;
+    ++digits;
+  }
+  return digits;
+}
+
+}  // namespace
+
+// clang-format off
+const DateNames kEnglishDateNames = {
+    {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"},
+    {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"},
+    "am", "pm",
+    3, 3, 2,
+    nullptr,
+    "-",
+    false,
+    byteLength,
+};
+// clang-format on
+
+DateNames dateNamesOf(const Settings* s) {
+  if (!s) return kEnglishDateNames;
+  const OutputOps* ops = outOps(s);
+  DateNames names;
+  for (int m = 0; m < 12; ++m) names.months[m] = monthName(s, m);
+  for (int d = 0; d < 7; ++d) names.days[d] = dayName(s, d);
+  names.am = langText(s, 367);
+  names.pm = langText(s, 368);
+  names.monthWidth = monthNameWidth(s);
+  names.dayWidth = dayNameWidth(s);
+  names.noonWidth = noonWordWidth(s);
+  names.compSep = s->compSep;
+  names.rangeDash = ops->rangeDash();
+  names.numericMonths = ops->numericMonths();
+  names.displayLength = ops->displayLength;
+  return names;
+}
+
+const char* formatDateWith(const DateNames& names, const char* format, unsigned startDay,
+                           unsigned startHour, unsigned startMinute, unsigned endDay,
+                           unsigned endHour, unsigned endMinute, bool noPadding,
+                           unsigned char monthNumbers) {
+  std::string& out = gDateBuffer;
+  out.clear();
+  if (!format) return out.c_str();
+  if (startDay == NO_DATE_DAY || startDay == LAST_TIMECODE_DAY) {
+    // No date: keep the field count of computer-readable rows.
+    if (names.compSep) {
+      for (const char* p = format; *p; ++p) {
+        if (*p == '\b') out.append(names.compSep);
+      }
+    }
+    return out.c_str();
+  }
+  bool months = monthNumbers == MONTHS_BY_STYLE ? names.numericMonths : monthNumbers != 0;
+  unsigned monthWidth = noPadding ? 0 : names.monthWidth;
+  unsigned dayWidth = noPadding ? 0 : names.dayWidth;
+  unsigned noonWidth = noPadding ? 0 : names.noonWidth;
+  CalendarDate start = dayToDate(startDay);
+  CalendarDate end = dayToDate(endDay);
+  for (const char* p = format; *p; ++p) {
+    if (*p != '%') {
+      out.push_back(*p);
+      continue;
+    }
+    if (p[1] == '\0') {
+      out.push_back('%');
+      break;
+    }
+    ++p;
+    switch (*p) {
+      case '%': out.push_back('%'); break;
+      case '\b': if (names.compSep) out.append(names.compSep); break;
+      case 'Y': appendDigits(&out, start.year, 4, '0'); break;
+      case 'y': appendDigits(&out, start.year % 100, 2, '0'); break;
+      case 'Z': appendDigits(&out, end.year, 4, '0'); break;
+      case 'z': appendDigits(&out, end.year % 100, 2, '0'); break;
+      case 'M': if (months) appendDigits(&out, start.month + 1, 2, '0'); break;
+      case 'L': if (months) appendDigits(&out, end.month + 1, 2, '0'); break;
+      case 'm': appendPadded(&out, names, names.months[start.month], monthWidth); break;
+      case 'l': appendPadded(&out, names, names.months[end.month], monthWidth); break;
+      case 'q': appendDigits(&out, start.month / 3 + 1, 1, '0'); break;
+      case 'D': appendDigits(&out, start.day, 2, '0'); break;
+      case 'd': appendDigits(&out, start.day, 2, ' '); break;
+      case 'E': appendDigits(&out, end.day, 2, '0'); break;
+      case 'e': appendDigits(&out, end.day, 2, ' '); break;
+      case 'X':
+        appendDigits(&out, start.year, 4, '0');
+        out.push_back('-');
+        appendDigits(&out, start.month + 1, 2, '0');
+        out.push_back('-');
+        appendDigits(&out, start.day, 2, '0');
+        break;
+      case 'w': appendPadded(&out, names, names.days[(startDay + 10) % 7], dayWidth); break;
+      case 'H': appendDigits(&out, startHour, 2, '0'); break;
+      case 'h': appendDigits(&out, startHour, 2, ' '); break;
+      case 'I': appendDigits(&out, endHour, 2, '0'); break;
+      case 'i': appendDigits(&out, endHour, 2, ' '); break;
+      case 'j': appendDigits(&out, twelveHour(startHour), 2, ' '); break;
+      case 'k': appendDigits(&out, twelveHour(endHour), 2, ' '); break;
+      case 'n': appendDigits(&out, startMinute, 2, '0'); break;
+      case 'o': appendDigits(&out, endMinute, 2, '0'); break;
+      case 'a': appendPadded(&out, names, noonWord(names, startHour), noonWidth); break;
+      case 'b': appendPadded(&out, names, noonWord(names, endHour), noonWidth); break;
+      case 'x': out.append(names.rangeDash); break;
+      default: break;  // an unknown code writes nothing
+    }
+  }
+  return out.c_str();
+}
+
+const char* formatDate(const Settings* s, const char* format, unsigned startDay,
+                       unsigned startHour, unsigned startMinute, unsigned endDay,
+                       unsigned endHour, unsigned endMinute, bool noPadding,
+                       unsigned char monthNumbers) {
+  DateNames names = dateNamesOf(s);
+  return formatDateWith(names, format, startDay, startHour, startMinute, endDay, endHour,
+                        endMinute, noPadding, monthNumbers);
+}
+
+const char* formatTimeCode(const Settings* s, const char* format, TimeCode code,
+                           unsigned char monthNumbers) {
+  unsigned minuteOfDay = code % MINUTES_PER_DAY;
+  return formatDate(s, format, code / MINUTES_PER_DAY, minuteOfDay / 60, minuteOfDay % 60, 0,
+                    0, 0, true, monthNumbers);
+}
+
+unsigned dateWidth(const Settings* s, const char* format) {
+  const char* text = formatDate(s, format, 1, 23, 59, 1, 23, 59, false, MONTHS_BY_STYLE);
+  return static_cast<unsigned>(s ? outOps(s)->displayLength(text) : byteLength(text));
+}
+
+char* expandDateCodes(const char* name, TimeCode when) {
+  // Month numbers are wanted in file names (access%Y%M%D.log).
+  return copyString(formatTimeCode(nullptr, name, when, 1));
+}
+
+int writeCountWith(FILE* out, void (*putChar)(FILE*, char), double value, unsigned width,
+                   char separator) {
+  double v = value + 0.00000001;
+  int w = static_cast<int>(width);
+  if (separator == 0) return fprintf(out, "%*.0f", w, v);
+  // The truncated digits are grouped from the exact decimal text of the number, which keeps
+  // every digit right even where scaling by 0.001 would lose precision.
+  char digits[400];
+  int length = snprintf(digits, sizeof digits, "%.0f", std::floor(v < 0 ? 0 : v));
+  if (length <= 0 || length >= static_cast<int>(sizeof digits)) return 0;
+  int groups = (length - 1) / 3;
+  int leadDigits = length - 3 * groups;
+  int lead = w - 4 * groups;
+  int written = fprintf(out, "%*.*s", lead > 0 ? lead : 0, leadDigits, digits);
+  for (int g = 0; g < groups; ++g) {
+    putChar(out, separator);
+    fwrite(digits + leadDigits + 3 * g, 1, 3, out);
+  }
+  return written + 4 * groups;
+}
+
+int writeCount(FILE* out, const Settings* s, double value, unsigned width, char separator) {
+  return writeCountWith(out, outOps(s)->putEscapedChar, value, width, separator);
+}
+
+unsigned bytesPrefix(double amount, unsigned decimals) {
+  if (amount < 1024) return 0;
+  double half = 0.5 * std::pow(0.1, static_cast<double>(decimals));
+  unsigned power = 0;
+  while (amount >= 1000 - half && power < MAX_BYTES_PREFIX) {
+    amount /= 1024;
+    ++power;
+  }
+  return power;
+}
+
+int writeBytesWith(FILE* out, void (*putChar)(FILE*, char), double amount, unsigned power,
+                   unsigned width, char separator, unsigned decimals, char decimalPoint) {
+  if (power == 0) return writeCountWith(out, putChar, amount, width, separator);
+  for (unsigned i = 0; i < power; ++i) amount /= 1024;
+  amount += 0.5 * std::pow(0.1, static_cast<double>(decimals));
+  double whole = std::floor(amount);
+  int w = static_cast<int>(width);
+  if (decimals == 0) return fprintf(out, "%*.0f", w, whole);
+  int lead = w - static_cast<int>(std::min(decimals + 1, width));
+  int written = fprintf(out, "%*.0f", lead, whole);
+  putChar(out, decimalPoint);
+  double fraction = (amount - whole) * std::pow(10.0, static_cast<double>(decimals));
+  written += 1 + fprintf(out, "%0*.0f", static_cast<int>(decimals), std::floor(fraction));
+  return written;
+}
+
+int writeBytes(FILE* out, const Settings* s, double amount, unsigned power, unsigned width,
+               char separator) {
+  return writeBytesWith(out, outOps(s)->putEscapedChar, amount, power, width, separator,
+                        s->bytesDp, s->decPoint);
+}
+
+void repeatChar(FILE* out, const Settings* s, long count, char c) {
+  void (*put)(FILE*, char) = outOps(s)->putEscapedChar;
+  for (long i = 0; i < count; ++i) put(out, c);
+}
+
+void underlineText(FILE* out, const Settings* s, const char* text, char c) {
+  repeatChar(out, s, static_cast<long>(outOps(s)->displayLength(text)), c);
+}
+
+unsigned countWidth(double value, bool separators) {
+  double v = value + 0.00000001;
+  unsigned long long n = v <= 0 ? 0
+                         : v >= 1.8e19 ? 18000000000000000000ull
+                                       : static_cast<unsigned long long>(
+                                             separators ? v : std::floor(v + 0.5));
+  unsigned digits = decimalDigits(n);
+  return separators ? digits + (digits - 1) / 3 : digits;
+}
+
+double barUnitFor(double largest, unsigned pageWidth, unsigned minWidth, const unsigned* widths,
+                  const ColumnList* columns) {
+  long room = static_cast<long>(pageWidth) - (static_cast<long>(widths[0]) + 2);
+  for (const uint8_t* c = columns ? columns->col : nullptr; c && *c < COLUMN_END; ++c) {
+    room -= static_cast<long>(widths[*c]) + 2;
+  }
+  if (room < static_cast<long>(minWidth)) room = minWidth;
+  if (room < 1) room = 1;
+  double e = (largest - 1) / static_cast<double>(room);
+  double scale = 1;
+  while (e > 24) {
+    e /= 10;
+    scale *= 10;
+  }
+  long f = static_cast<long>(e);
+  if (f == 6) f = 7;
+  else if (f == 8) f = 9;
+  else if (f >= 20 && f <= 24) f = 24;
+  else if (f >= 15 && f <= 19) f = 19;
+  else if (f >= 10 && f <= 14) f = 14;
+  return static_cast<double>(f + 1) * scale;
+}
+
+double barUnit(const Settings* s, double largest, const unsigned* widths,
+               const ColumnList* columns) {
+  return barUnitFor(largest, outOps(s)->pageWidth(s), s->minGraphWidth, widths, columns);
+}
+
+int columnHeadingString(int column) {
+  // clang-format off
+  static const int kHeadings[COLUMN_COUNT] = {
+    //  x    R    S    P    Q    B    C    r    s    p    q    b    c   d   D   e   E    N
+        0, 264, 265, 268, 269, 272, 274, 266, 267, 270, 271, 276, 277, 22, 23, 20, 21, 278,
+  };
+  // clang-format on
+  return column >= 0 && column < COLUMN_COUNT ? kHeadings[column] : 0;
+}
+
+void computeColumnWidths(const Settings* s, int report, unsigned* widths, unsigned* bytesUnit,
+                         unsigned* bytes7Unit, double* barUnitInOut,
+                         const ColumnMaxima* maxima) {
+  const OutputOps* ops = outOps(s);
+  bool separators = s->repSepChar != 0 && s->repSepChar != CHAR_NOT_GIVEN;
+  unsigned decimals = s->bytesDp;
+  auto heading = [&](int column) {
+    return static_cast<unsigned>(ops->displayLength(langText(s, columnHeadingString(column))));
+  };
+  auto atLeast = [](unsigned a, unsigned b) { return a > b ? a : b; };
+
+  widths[1] = atLeast(heading(1), countWidth(maxima->requests, separators));
+  widths[2] = atLeast(heading(2), countWidth(maxima->requests7, separators));
+  widths[3] = atLeast(heading(3), countWidth(maxima->pages, separators));
+  widths[4] = atLeast(heading(4), countWidth(maxima->pages7, separators));
+  // Byte columns: either prefixed amounts under 1000 with their decimals, or raw counts.
+  auto bytesColumn = [&](int column, double largest, unsigned* unit) {
+    if (!s->rawBytes && largest >= 1024) {
+      *unit = bytesPrefix(largest, decimals);
+      unsigned value = decimals > 0 ? decimals + 4 : 3;
+      unsigned head = static_cast<unsigned>(
+          ops->displayLength(langText(s, columnHeadingString(column) + 1)) +
+          ops->displayLength(langText(s, 61 + static_cast<int>(*unit))) - 1);
+      widths[column] = atLeast(head, value);
+    } else {
+      *unit = 0;
+      widths[column] = atLeast(heading(column), countWidth(largest, separators));
+    }
+  };
+  bytesColumn(5, maxima->bytes, bytesUnit);
+  bytesColumn(6, maxima->bytes7, bytes7Unit);
+  for (int column = 7; column <= 12; ++column) widths[column] = atLeast(heading(column), 6);
+  unsigned shortDate = dateWidth(s, langText(s, 382));
+  unsigned longDate = dateWidth(s, langText(s, 383));
+  widths[13] = atLeast(heading(13), shortDate);
+  widths[15] = atLeast(heading(15), shortDate);
+  widths[14] = atLeast(heading(14), longDate);
+  widths[16] = atLeast(heading(16), longDate);
+  widths[17] = atLeast(heading(17), countWidth(static_cast<double>(maxima->index), separators));
+
+  const ColumnList* columns = &s->reports[report].columns;
+  if (*barUnitInOut == 0) {
+    char graph = s->reports[report].graph;
+    if (graph == 'P' || graph == 'p') {
+      *barUnitInOut = barUnit(s, maxima->pages, widths, columns);
+    } else if (graph == 'R' || graph == 'r') {
+      *barUnitInOut = barUnit(s, maxima->requests, widths, columns);
+    } else if (*bytesUnit > 0) {
+      double largest = maxima->bytes;
+      for (unsigned i = 0; i < *bytesUnit; ++i) largest /= 1024;
+      *barUnitInOut = barUnit(s, largest * 1000, widths, columns) * 0.001;
+    } else {
+      *barUnitInOut = barUnit(s, maxima->bytes, widths, columns);
+    }
+  }
+  if (widths[0] == 0) {
+    long room = static_cast<long>(ops->pageWidth(s));
+    for (const uint8_t* c = columns ? columns->col : nullptr; c && *c < COLUMN_END; ++c) {
+      room -= static_cast<long>(widths[*c]) + 2;
+    }
+    widths[0] = room > 0 ? static_cast<unsigned>(room) : 0;
+  }
+}

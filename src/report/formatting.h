@@ -1,0 +1,97 @@
+// The report side's number, size and date formatting: dates from the language file's date
+// formats, counts with thousands separators, byte amounts with size prefixes, the column
+// widths of a table and the unit of one bar mark. Each works through the current style's
+// operations (escaped characters, display lengths, range text, page width).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "output/output_ops.h"
+#include "run/timecode.h"
+
+struct Settings;
+
+// The names and measures formatDate uses. dateNamesOf gives those of the settings and the
+// style; kEnglishDateNames (no context) has "Jan".."Dec", "Sun".."Sat", "am"/"pm", widths
+// 3, 3, 2, byte lengths, range text "-" and no COMPSEP.
+struct DateNames {
+  const char* months[12];
+  const char* days[7];  // Sunday first
+  const char* am;
+  const char* pm;
+  unsigned monthWidth, dayWidth, noonWidth;
+  const char* compSep;    // nullptr: "%\b" writes nothing
+  const char* rangeDash;
+  bool numericMonths;     // the style's answer for month flag 255
+  size_t (*displayLength)(const char*);
+};
+extern const DateNames kEnglishDateNames;
+DateNames dateNamesOf(const Settings* s);
+
+// Days on which formatDate writes no date (the COMPSEPs of the format only).
+constexpr unsigned NO_DATE_DAY = 0;
+constexpr unsigned LAST_TIMECODE_DAY = 2982616;
+// Month-number flag meaning "as the style says".
+constexpr unsigned char MONTHS_BY_STYLE = 255;
+
+// The date text of format for the start and end given; days are TimeCode / 1440. Without
+// noPadding, names are padded with spaces to the widest name of their sort. The result lives
+// in one buffer shared by all calls (each call overwrites it).
+const char* formatDateWith(const DateNames& names, const char* format, unsigned startDay,
+                           unsigned startHour, unsigned startMinute, unsigned endDay,
+                           unsigned endHour, unsigned endMinute, bool noPadding,
+                           unsigned char monthNumbers);
+// The same for the settings' context, or built-in English when s is null.
+const char* formatDate(const Settings* s, const char* format, unsigned startDay,
+                       unsigned startHour, unsigned startMinute, unsigned endDay,
+                       unsigned endHour, unsigned endMinute, bool noPadding,
+                       unsigned char monthNumbers);
+// formatDate of one time code (end values 0, no padding).
+const char* formatTimeCode(const Settings* s, const char* format, TimeCode code,
+                           unsigned char monthNumbers);
+// Display length of format at day 1, 23:59 to day 1, 23:59, padded, months by style.
+unsigned dateWidth(const Settings* s, const char* format);
+// A file name with its date codes replaced for the time given (built-in English names).
+// The result comes from the heap and is never freed.
+char* expandDateCodes(const char* name, TimeCode when);
+
+// Writes value as a whole number right-aligned in width, with separator (0 for none) between
+// groups of three digits; returns the number of characters written.
+int writeCountWith(FILE* out, void (*putChar)(FILE*, char), double value, unsigned width,
+                   char separator);
+int writeCount(FILE* out, const Settings* s, double value, unsigned width, char separator);
+// Writes amount divided by 1024 to the power, with BYTESDP decimals (power 0: a count with
+// separator); the prefix name is the caller's. Returns the number of characters written.
+int writeBytesWith(FILE* out, void (*putChar)(FILE*, char), double amount, unsigned power,
+                   unsigned width, char separator, unsigned decimals, char decimalPoint);
+int writeBytes(FILE* out, const Settings* s, double amount, unsigned power, unsigned width,
+               char separator);
+// The size-prefix power (0 bytes, 1 kilo, ...) that shows amount with that many decimals
+// below "1000"; at most 8, the largest prefix a language file names.
+unsigned bytesPrefix(double amount, unsigned decimals);
+constexpr unsigned MAX_BYTES_PREFIX = 8;
+
+// character count times (nothing when count is not positive), through putEscapedChar.
+void repeatChar(FILE* out, const Settings* s, long count, char c);
+// character once per display column of text.
+void underlineText(FILE* out, const Settings* s, const char* text, char c);
+
+// Characters a count needs, with or without thousands separators.
+unsigned countWidth(double value, bool separators);
+
+// The value one bar mark stands for: room is the page width less the label column and the
+// report's columns (each plus 2), at least minWidth.
+double barUnitFor(double largest, unsigned pageWidth, unsigned minWidth, const unsigned* widths,
+                  const ColumnList* columns);
+double barUnit(const Settings* s, double largest, const unsigned* widths,
+               const ColumnList* columns);
+
+// The column layout of one report (the columnWidths operation of the styles with columns).
+// widths[0] is the label column: when it comes in 0 it becomes what the page has left.
+void computeColumnWidths(const Settings* s, int report, unsigned* widths, unsigned* bytesUnit,
+                         unsigned* bytes7Unit, double* barUnitInOut,
+                         const ColumnMaxima* maxima);
+
+// The heading language string of a column code (0 for the label column and for x).
+int columnHeadingString(int column);

@@ -1,0 +1,102 @@
+// Test helper: a small English language view bound for the output styles, and a Settings
+// record with the selected style's table.
+#pragma once
+
+#include <string>
+
+#include "config/settings.h"
+#include "output/computer_style.h"
+#include "output/output_ops.h"
+#include "output/output_settings.h"
+
+struct TestLanguage {
+  const char* strings[OUTPUT_LANGUAGE_STRINGS] = {};
+  const char* days[7] = {"Sunday", "Monday", "Tuesday", "Wednesday",
+                         "Thursday", "Friday", "Saturday"};
+  const char* months[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  const char* descriptions[REPORT_COUNT] = {};
+
+  TestLanguage() {
+    strings[0] = "us-ascii";
+    strings[6] = "days";
+    strings[8] = "minute";
+    strings[9] = "minutes";
+    strings[10] = "second";
+    strings[11] = "seconds";
+    strings[13] = "bytes";
+    strings[14] = "?bytes";
+    strings[15] = "request";
+    strings[16] = "requests";
+    strings[53] = "Web Server Statistics for";
+    strings[54] = "kilo";
+    strings[55] = "mega";
+    strings[81] = "General Summary";
+    strings[123] = "Request Report";
+    strings[124] = "file";
+    strings[125] = "files";
+    strings[126] = "m";
+    strings[217] = "This analysis was produced by";
+    strings[218] = "Running time";
+    strings[219] = "Less than 1";
+    strings[225] = "not listed";
+    strings[226] = "not listed (f)";
+    strings[227] = "not listed (n)";
+    strings[231] = "Program started at";
+    strings[232] = "Analysed requests from";
+    strings[233] = "to";
+    strings[234] = "Successful requests";
+    strings[235] = "Average successful requests per day";
+    strings[236] = "Successful requests for pages";
+    strings[246] = "Data transferred";
+    strings[248] = "Figures in parentheses refer to the";
+    strings[249] = "7 days to";
+    strings[366] = ":";
+    strings[367] = "am";
+    strings[368] = "pm";
+    strings[369] = "%D-%m-%Y %H:%n";
+    strings[370] = "%D-%m-%Y %H:%n";
+    for (const char*& s : strings) {
+      if (!s) s = "";
+    }
+  }
+  // The style's replacements of labels and date formats.
+  void useComputerCodes() {
+    for (const ComputerCode& c : kComputerCodes) strings[c.string] = c.code;
+  }
+  void bind() {
+    OutputLanguage view;
+    view.strings = strings;
+    view.dayNames = days;
+    view.monthNames = months;
+    view.dayNameWidth = 9;
+    view.monthNameWidth = 3;
+    view.noonWidth = 2;
+    view.descriptions = descriptions;
+    setOutputLanguage(view);
+  }
+};
+
+// Settings as the finalisation leaves them for a report in the given style.
+inline void prepareSettings(Settings* s, OutputStyle style) {
+  static char host[] = "Example Ltd";
+  static char none[] = "none";
+  static char tab[] = "\t";
+  s->output = style;
+  s->hostName = host;
+  s->hostUrl = none;
+  s->headerFile = none;
+  s->footerFile = none;
+  s->compSep = tab;
+  if (style == COMPUTER) {
+    s->sepChar = 0;
+    s->repSepChar = 0;
+    s->decPoint = '.';
+    s->rawBytes = 1;
+  } else {
+    s->sepChar = ',';
+    s->repSepChar = 0;
+    s->decPoint = '.';
+  }
+  selectOutputOps(s);
+}

@@ -1,0 +1,75 @@
+// Every slot of every style's table is filled, unused slots hold the shared empty operation,
+// and the table chosen for each OUTPUT value.
+#include "output/output_ops.h"
+
+#include <gtest/gtest.h>
+
+#include "output/computer_style.h"
+#include "output/plain_style.h"
+
+namespace {
+
+void expectNoNullSlot(const OutputOps& ops) {
+  // The struct is exactly 54 function pointers (static_assert in the header).
+  const auto* slots = reinterpret_cast<void (*const*)()>(&ops);
+  for (size_t i = 0; i < OUTPUT_OPS_SLOTS; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NE(slots[i], nullptr);
+  }
+}
+
+TEST(OutputOps, NoSlotIsNull) {
+  {
+    SCOPED_TRACE("plain");
+    expectNoNullSlot(kPlainOps);
+  }
+  {
+    SCOPED_TRACE("computer");
+    expectNoNullSlot(kComputerOps);
+  }
+}
+
+TEST(OutputOps, EmptyOperationWritesNothing) {
+  EXPECT_TRUE(isEmptyOperation(kPlainOps.docHead));
+  EXPECT_TRUE(isEmptyOperation(kComputerOps.creditLine));
+  EXPECT_FALSE(isEmptyOperation(kPlainOps.creditLine));
+  // The shared empty operation returns zero values.
+  unsigned (*width)(const Settings*) = kEmptyOperation;
+  EXPECT_EQ(width(nullptr), 0u);
+}
+
+TEST(OutputOps, ShapeOfSharedSlots) {
+  EXPECT_STREQ(kPlainOps.rangeDash(), "-");
+  EXPECT_STREQ(kComputerOps.rangeDash(), "-");
+  EXPECT_FALSE(kPlainOps.numericMonths());
+  EXPECT_TRUE(kComputerOps.numericMonths());
+  EXPECT_EQ(kPlainOps.displayLength("a&amp;"), 6u);
+  EXPECT_TRUE(isEmptyOperation(kComputerOps.barCell));
+  EXPECT_TRUE(isEmptyOperation(kComputerOps.proseText));
+}
+
+TEST(SelectOutputOps, PlainBecomesAscii) {
+  struct Case {
+    OutputStyle style;
+    OutputStyle after;
+    const OutputOps* table;
+  };
+  const Case cases[] = {
+      {PLAIN, ASCII, &kPlainOps},
+      {ASCII, ASCII, &kPlainOps},
+      {COMPUTER, COMPUTER, &kComputerOps},
+      {NONE, NONE, &kComputerOps},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.style));
+    Settings s;
+    s.output = c.style;
+    selectOutputOps(&s);
+    EXPECT_EQ(s.output, c.after);
+    ASSERT_NE(s.outputOps, nullptr);
+    EXPECT_EQ(s.outputOps->pageTitle, c.table->pageTitle);
+    EXPECT_EQ(s.outputOps->gensumCount, c.table->gensumCount);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,215 @@
+// Dates from every format code, counts with and without separators, size prefixes at the
+// unit thresholds, prefixed byte amounts, count widths and bar units.
+#include "report/formatting.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../output/memory_stream.h"
+#include "output/escaping.h"
+#include "run/timecode.h"
+
+namespace {
+
+unsigned dayOf(unsigned year, unsigned month, unsigned day) {
+  return codeFromFields(year, month, day, 0, 0) / MINUTES_PER_DAY;
+}
+
+std::string date(const DateNames& names, const char* format, unsigned day, unsigned hour,
+                 unsigned minute, unsigned endDay, unsigned endHour, unsigned endMinute,
+                 bool noPadding = true, unsigned char months = 1) {
+  return formatDateWith(names, format, day, hour, minute, endDay, endHour, endMinute, noPadding,
+                        months);
+}
+
+TEST(FormatDate, EveryCode) {
+  // Friday 5 January 2024, 14:07, to Monday 3 March 2025, 0:30.
+  unsigned start = dayOf(2024, 0, 5);
+  unsigned end = dayOf(2025, 2, 3);
+  DateNames names = kEnglishDateNames;
+  names.compSep = "|";
+  struct Case {
+    const char* id;
+    const char* format;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"percent", "%%", "%"},
+      {"compsep", "a%\bb", "a|b"},
+      {"Y", "%Y", "2024"},
+      {"y", "%y", "24"},
+      {"Z", "%Z", "2025"},
+      {"z", "%z", "25"},
+      {"M", "%M", "01"},
+      {"L", "%L", "03"},
+      {"m", "%m", "Jan"},
+      {"l", "%l", "Mar"},
+      {"q", "%q", "1"},
+      {"D", "%D", "05"},
+      {"d", "%d", " 5"},
+      {"E", "%E", "03"},
+      {"e", "%e", " 3"},
+      {"X", "%X", "2024-01-05"},
+      {"w", "%w", "Fri"},
+      {"H", "%H", "14"},
+      {"h", "%h", "14"},
+      {"I", "%I", "00"},
+      {"i", "%i", " 0"},
+      {"j", "%j", " 2"},
+      {"k", "%k", "12"},
+      {"n", "%n", "07"},
+      {"o", "%o", "30"},
+      {"a", "%a", "pm"},
+      {"b", "%b", "am"},
+      {"x", "%x", "-"},
+      {"unknown code vanishes", "<%Q>", "<>"},
+      {"trailing percent kept", "50%", "50%"},
+      {"mixed", "%d %m %Y %H:%n%x%e %l", " 5 Jan 2024 14:07- 3 Mar"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    EXPECT_EQ(date(names, c.format, start, 14, 7, end, 0, 30), c.expected);
+  }
+}
+
+TEST(FormatDate, MonthNumbersOnlyWhenAsked) {
+  unsigned day = dayOf(2024, 10, 9);
+  EXPECT_EQ(date(kEnglishDateNames, "%Y%M%D", day, 0, 0, 0, 0, 0, true, 0), "202409");
+  EXPECT_EQ(date(kEnglishDateNames, "%Y%M%D", day, 0, 0, 0, 0, 0, true, 1), "20241109");
+  DateNames numeric = kEnglishDateNames;
+  numeric.numericMonths = true;
+  EXPECT_EQ(date(numeric, "%M", day, 0, 0, 0, 0, 0, true, MONTHS_BY_STYLE), "11");
+  EXPECT_EQ(date(kEnglishDateNames, "%M", day, 0, 0, 0, 0, 0, true, MONTHS_BY_STYLE), "");
+}
+
+TEST(FormatDate, NoDateKeepsOnlySeparators) {
+  DateNames names = kEnglishDateNames;
+  names.compSep = "\t";
+  const char* format = "%Y%\b%M%\b%D%\b%H%\b%n";
+  EXPECT_EQ(date(names, format, NO_DATE_DAY, 1, 2, 3, 4, 5), "\t\t\t\t");
+  EXPECT_EQ(date(names, format, LAST_TIMECODE_DAY, 1, 2, 3, 4, 5), "\t\t\t\t");
+  EXPECT_EQ(date(names, "%Y-%M", NO_DATE_DAY, 1, 2, 3, 4, 5), "");
+  EXPECT_EQ(date(kEnglishDateNames, format, NO_DATE_DAY, 1, 2, 3, 4, 5), "");
+}
+
+TEST(FormatDate, TwelveHourClockAndNoonWords) {
+  unsigned day = dayOf(2024, 0, 1);
+  EXPECT_EQ(date(kEnglishDateNames, "%j%a", day, 0, 0, day, 0, 0), "12am");
+  EXPECT_EQ(date(kEnglishDateNames, "%j%a", day, 12, 0, day, 0, 0), "12pm");
+  EXPECT_EQ(date(kEnglishDateNames, "%j%a", day, 23, 0, day, 0, 0), "11pm");
+  EXPECT_EQ(date(kEnglishDateNames, "%k%b", day, 0, 0, day, 24, 0), "12am");
+}
+
+TEST(FormatDate, PaddingToWidestName) {
+  DateNames names = kEnglishDateNames;
+  const char* months[12] = {"January", "February", "March", "April", "May", "June",
+                            "July", "August", "September", "October", "November", "December"};
+  for (int m = 0; m < 12; ++m) names.months[m] = months[m];
+  names.monthWidth = 9;
+  unsigned day = dayOf(2024, 4, 1);
+  EXPECT_EQ(date(names, "[%m]", day, 0, 0, day, 0, 0, false), "[May      ]");
+  EXPECT_EQ(date(names, "[%m]", day, 0, 0, day, 0, 0, true), "[May]");
+  EXPECT_EQ(date(kEnglishDateNames, "[%a]", day, 0, 0, day, 0, 0, false), "[am]");
+}
+
+TEST(FormatDate, TimeCodesAndFileNames) {
+  TimeCode code = codeFromFields(2023, 11, 31, 23, 59);
+  EXPECT_STREQ(formatTimeCode(nullptr, "%D %m %Y %H:%n", code, 0), "31 Dec 2023 23:59");
+  EXPECT_STREQ(expandDateCodes("/logs/access-%Y%M%D.log", code), "/logs/access-20231231.log");
+  EXPECT_STREQ(expandDateCodes("plain.log", code), "plain.log");
+}
+
+std::string count(double value, unsigned width, char separator) {
+  MemoryStream out;
+  int n = writeCountWith(out.file(), putCharUnchanged, value, width, separator);
+  std::string text = out.text();
+  EXPECT_EQ(n, static_cast<int>(text.size())) << text;
+  return text;
+}
+
+TEST(WriteCount, SeparatorsAndWidths) {
+  struct Case {
+    const char* id;
+    double value;
+    unsigned width;
+    char separator;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"zero", 0, 0, ',', "0"},
+      {"below a group", 999.9999999, 0, ',', "999"},
+      {"one group", 1000, 0, ',', "1,000"},
+      {"two groups", 1234567, 0, ',', "1,234,567"},
+      {"largest count", 4294967295.0, 0, '.', "4.294.967.295"},
+      {"padded", 1234, 8, ',', "   1,234"},
+      {"width smaller than groups", 1234567, 5, ',', "1,234,567"},
+      {"no separator rounds", 1234.5001, 0, 0, "1235"},
+      {"no separator padded", 42, 5, 0, "   42"},
+      {"huge", 1e20, 0, ',', "100,000,000,000,000,000,000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    EXPECT_EQ(count(c.value, c.width, c.separator), c.expected);
+  }
+}
+
+TEST(BytesPrefix, UnitThresholds) {
+  EXPECT_EQ(bytesPrefix(0, 2), 0u);
+  EXPECT_EQ(bytesPrefix(1023, 2), 0u);
+  EXPECT_EQ(bytesPrefix(1024, 2), 1u);
+  EXPECT_EQ(bytesPrefix(1024.0 * 1000 - 1, 2), 2u);  // 999.999 k would show as 1000.00
+  EXPECT_EQ(bytesPrefix(1024.0 * 999, 2), 1u);
+  EXPECT_EQ(bytesPrefix(1024.0 * 1024, 2), 2u);
+  EXPECT_EQ(bytesPrefix(1024.0 * 999.4, 0), 1u);
+  EXPECT_EQ(bytesPrefix(1024.0 * 999.6, 0), 2u);
+  EXPECT_EQ(bytesPrefix(1e300, 2), MAX_BYTES_PREFIX);
+}
+
+std::string bytes(double amount, unsigned power, unsigned width, unsigned decimals) {
+  MemoryStream out;
+  int n = writeBytesWith(out.file(), putCharUnchanged, amount, power, width, ',', decimals, '.');
+  std::string text = out.text();
+  EXPECT_EQ(n, static_cast<int>(text.size())) << text;
+  return text;
+}
+
+TEST(WriteBytes, PrefixedAmounts) {
+  EXPECT_EQ(bytes(1536, 1, 0, 2), "1.50");
+  EXPECT_EQ(bytes(1536, 1, 7, 2), "   1.50");
+  EXPECT_EQ(bytes(1024.0 * 1024 * 3.14159, 2, 0, 3), "3.142");
+  EXPECT_EQ(bytes(1024.0 * 5.004, 1, 0, 2), "5.00");
+  EXPECT_EQ(bytes(1024.0 * 5.996, 1, 0, 2), "6.00");
+  EXPECT_EQ(bytes(1536, 1, 4, 0), "   2");
+  EXPECT_EQ(bytes(123456, 0, 0, 2), "123,456");  // power 0 is a count with separators
+}
+
+TEST(CountWidth, WithAndWithoutSeparators) {
+  EXPECT_EQ(countWidth(0, true), 1u);
+  EXPECT_EQ(countWidth(999, true), 3u);
+  EXPECT_EQ(countWidth(1000, true), 5u);
+  EXPECT_EQ(countWidth(1000000, true), 9u);
+  EXPECT_EQ(countWidth(1000000, false), 7u);
+}
+
+TEST(BarUnit, StepsAndRoom) {
+  unsigned widths[COLUMN_COUNT] = {10, 6, 0, 6};
+  ColumnList columns;
+  columns.col[0] = 1;  // R
+  columns.col[1] = 3;  // P
+  columns.col[2] = COLUMN_END;
+  // room = 76 - 12 - 8 - 8 = 48
+  EXPECT_EQ(barUnitFor(1, 76, 15, widths, &columns), 1);
+  EXPECT_EQ(barUnitFor(49, 76, 15, widths, &columns), 2);
+  EXPECT_EQ(barUnitFor(48 * 6 + 1, 76, 15, widths, &columns), 8);   // 6 becomes 7
+  EXPECT_EQ(barUnitFor(48 * 8 + 1, 76, 15, widths, &columns), 10);  // 8 becomes 9
+  EXPECT_EQ(barUnitFor(48 * 12 + 1, 76, 15, widths, &columns), 15);
+  EXPECT_EQ(barUnitFor(48 * 17 + 1, 76, 15, widths, &columns), 20);
+  EXPECT_EQ(barUnitFor(48 * 22 + 1, 76, 15, widths, &columns), 25);
+  EXPECT_EQ(barUnitFor(48 * 30 + 1, 76, 15, widths, &columns), 40);
+  EXPECT_EQ(barUnitFor(48000 + 1, 76, 15, widths, &columns), 1500);
+  // A narrow page still gives the graph MINGRAPHWIDTH marks.
+  EXPECT_EQ(barUnitFor(16, 20, 15, widths, &columns), 2);
+}
+
+}  // namespace
