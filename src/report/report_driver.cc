@@ -9,6 +9,7 @@
 #include "config/run_settings.h"
 #include "config/settings.h"
 #include "output/output_ops.h"
+#include "output/output_settings.h"
 #include "report/general_summary.h"
 #include "run/diagnostics.h"
 #include "run/platform.h"
@@ -88,6 +89,7 @@ bool itemReportShows(Settings* s, const ReportServices& services,
 ReportServices gReportServices = [] {
   ReportServices services;
   services.writers[static_cast<unsigned>(ReportFamily::GENERAL)] = writeGeneralSummaryBody;
+  services.description = outDescription;
   return services;
 }();
 

@@ -50,8 +50,9 @@ struct ReportServices {
   const char* (*description)(const Settings* settings, int report) = nullptr;
 };
 
-// The services writeReport(Settings*) uses: the General Summary writer is filled in; the
-// run's set-up fills the rest as they exist.
+// The services writeReport(Settings*) uses: the General Summary writer and the descriptions
+// of the language files (outDescription) are filled in; the run's set-up fills the rest
+// (the other family writers, evaluateFilter, the derived-name conversion) as they exist.
 extern ReportServices gReportServices;
 
 // The whole report document, for the run driver: does nothing for OUTPUT NONE. OUTFILE "-"

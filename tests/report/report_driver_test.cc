@@ -16,6 +16,8 @@
 
 #include "config/run_settings.h"
 #include "config/settings.h"
+#include "output/output_settings.h"
+#include "output/plain_style.h"
 #include "report/item_fixture.h"
 #include "report/recording_ops.h"
 #include "run/diagnostics.h"
@@ -278,6 +280,39 @@ TEST_F(ReportDriver, PruneTurnsOffArrayReportsWithoutARequest) {
   EXPECT_EQ(diagnostics(),
             "ovelin: Warning R: Turning off empty Status Code Report\n"
             "ovelin: Warning R: Turning off empty Processing Time Report\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The driver with the real plain-text table: every slot it calls is filled, and the
+// General Summary figures reach the page.
+TEST_F(ReportDriver, PlainStyleEndToEndSmoke) {
+  static const char* strings[OUTPUT_LANGUAGE_STRINGS] = {};
+  strings[234] = "Successful requests";
+  strings[239] = "Failed requests";
+  OutputLanguage language;
+  language.strings = strings;
+  setOutputLanguage(language);
+  s->outputOps = &kPlainOps;
+  s->output = ASCII;
+  s->reports[REP_GENSUM].on = 1;
+  std::strcpy(s->genSumLines, "F");
+  s->totals.count[SUCCESS_REQUESTS] = 1234;
+  s->totals.count[FAILED_REQUESTS] = 5;
+  writeReportWith(s.get(), gReportServices, 1003);
+  setOutputLanguage(OutputLanguage{});
+  const std::string text = readFile(path_);
+  // Each summary line holds its label and its figure; how they are laid out is the style's.
+  auto lineWith = [&text](const std::string& label, const std::string& figure) {
+    const size_t at = text.find(label);
+    if (at == std::string::npos) return false;
+    const size_t end = text.find('\n', at);
+    return text.substr(at, end - at).find(figure) != std::string::npos;
+  };
+  EXPECT_TRUE(lineWith("Successful requests", "1234")) << text;
+  EXPECT_TRUE(lineWith("Failed requests", "5")) << text;
 }
 
 }  // namespace

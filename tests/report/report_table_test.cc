@@ -8,6 +8,7 @@
 #include <string>
 
 #include "config/settings.h"
+#include "output/output_settings.h"
 
 namespace {
 
@@ -38,7 +39,9 @@ TEST(ReportTable, FamiliesKindsAndClassesFollowTheNumberRanges) {
     const bool counts = i >= FIRST_ITEM_REPORT;
     EXPECT_EQ(r.kind != ReportKind::NONE, counts);
     EXPECT_EQ(r.statusClass != ReportClass::NONE, counts);
-    if (counts && i < 41) EXPECT_LE(static_cast<unsigned>(r.kind), 5u);
+    if (counts && i < 41) {
+      EXPECT_LE(static_cast<unsigned>(r.kind), 5u);
+    }
     EXPECT_NE(r.commands[0], nullptr);
     EXPECT_EQ(r.stem == nullptr, i == 13);
   }
@@ -73,6 +76,14 @@ TEST(ReportTable, SampleRowsAndClassColumns) {
   EXPECT_EQ(reportClassColumn(reportInfo(REP_FAILREF).statusClass), unsigned{FAILURES});
   EXPECT_EQ(reportClassColumn(reportInfo(REP_REDIRVHOST).statusClass), unsigned{REDIRECTS});
   EXPECT_EQ(reportClassColumn(reportInfo(REP_USER).statusClass), unsigned{REQUESTS});
+}
+
+// The output styles keep their own list of title strings; it must agree with this table.
+TEST(ReportTable, TitlesAgreeWithTheStylesTitleStrings) {
+  for (unsigned i = 0; i < REPORT_TABLE_SIZE; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(reportTitleString(static_cast<int>(i)), kReportTable[i].title);
+  }
 }
 
 }  // namespace
