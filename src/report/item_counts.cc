@@ -6,9 +6,9 @@
 #include <type_traits>
 
 #include "store/columns.h"
+#include "store/derived_items.h"
 #include "store/item_hash.h"
 #include "store/item_record.h"
-#include "store/derived_items.h"
 #include "store/report_tree.h"
 
 static_assert(std::is_same_v<NameCutter, CutFunction>);
@@ -107,8 +107,7 @@ bool anyTreeNodeShows(const ReportTree* tree, const ColumnMap* map, const ShowRu
   return false;
 }
 
-bool anyDerivedEntryShows(const DerivedItems* derived, const ColumnMap* map,
-                          const ShowRule& rule) {
+bool anyDerivedEntryShows(const DerivedItems* derived, const ColumnMap* map, const ShowRule& rule) {
   const ItemHash* hash = derived ? derived->hash : nullptr;
   if (!hash || !hash->buckets) return false;
   for (unsigned b = 0; b < hash->size; ++b)

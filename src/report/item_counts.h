@@ -42,14 +42,14 @@ enum class NameSource : uint8_t {
 };
 
 struct ShowRule {
-  unsigned column = 0;                 // REQUESTS, REDIRECTS or FAILURES
+  unsigned column = 0;  // REQUESTS, REDIRECTS or FAILURES
   NameSource source = NameSource::ITEM;
-  NameCutter cut = nullptr;            // TREE_LEVELS and FIRST_DERIVED
-  const void* cutArg = nullptr;        // the cut's fourth argument
-  const FilterEntry* filter = nullptr; // the report's output include/exclude chain
-  NameKeepTest keep = nullptr;         // null: every name passes
-  NameConversion convert = nullptr;    // null: names are tested as cut (TREE_LEVELS only)
-  unsigned report = 0;                 // passed to convert
+  NameCutter cut = nullptr;             // TREE_LEVELS and FIRST_DERIVED
+  const void* cutArg = nullptr;         // the cut's fourth argument
+  const FilterEntry* filter = nullptr;  // the report's output include/exclude chain
+  NameKeepTest keep = nullptr;          // null: every name passes
+  NameConversion convert = nullptr;     // null: names are tested as cut (TREE_LEVELS only)
+  unsigned report = 0;                  // passed to convert
 };
 
 // True when an entry of the two lists has a non-zero counter and a name (by the rule) that
@@ -67,5 +67,4 @@ const void* derivedCutArg(const DerivedItems* derived);
 // anyEntryShows over the top-level nodes of a report tree, or the entries of a derived-items
 // hash, built while reading; their own names are tested (rule.source is not used).
 bool anyTreeNodeShows(const ReportTree* tree, const ColumnMap* map, const ShowRule& rule);
-bool anyDerivedEntryShows(const DerivedItems* derived, const ColumnMap* map,
-                          const ShowRule& rule);
+bool anyDerivedEntryShows(const DerivedItems* derived, const ColumnMap* map, const ShowRule& rule);

@@ -8,6 +8,7 @@
 
 #include "config/run_settings.h"
 #include "config/settings.h"
+#include "input/filters.h"
 #include "output/output_ops.h"
 #include "output/output_settings.h"
 #include "report/general_summary.h"
@@ -50,14 +51,13 @@ bool anyBucketCounted(const RangeBucket* buckets) {
   return false;
 }
 
-bool itemReportShows(Settings* s, const ReportServices& services,
-                     ItemEntry* const* secondLists, unsigned report) {
+bool itemReportShows(Settings* s, const ReportServices& services, ItemEntry* const* secondLists,
+                     unsigned report) {
   const ReportInfo& info = reportInfo(report);
   const unsigned kind = static_cast<unsigned>(info.kind);
   const bool derived = info.family == ReportFamily::DERIVED;
   const ReportTree* tree = s->reportTrees[report - FIRST_ITEM_REPORT];
-  const DerivedItems* derivedItems =
-      derived ? s->derivedItems[report - REP_SEARCHQUERY] : nullptr;
+  const DerivedItems* derivedItems = derived ? s->derivedItems[report - REP_SEARCHQUERY] : nullptr;
   ShowRule rule;
   rule.column = reportClassColumn(info.statusClass);
   rule.filter = s->reports[report].outputFilter;
@@ -80,8 +80,7 @@ bool itemReportShows(Settings* s, const ReportServices& services,
     rule.cut = derivedCut(derivedItems);
     rule.cutArg = derivedCutArg(derivedItems);
   }
-  return anyEntryShows(s->itemLists[kind], secondLists ? secondLists[kind] : nullptr, map,
-                       rule);
+  return anyEntryShows(s->itemLists[kind], secondLists ? secondLists[kind] : nullptr, map, rule);
 }
 
 }  // namespace
@@ -89,12 +88,12 @@ bool itemReportShows(Settings* s, const ReportServices& services,
 ReportServices gReportServices = [] {
   ReportServices services;
   services.writers[static_cast<unsigned>(ReportFamily::GENERAL)] = writeGeneralSummaryBody;
+  services.keepName = evaluateFilter;
   services.description = outDescription;
   return services;
 }();
 
-void pruneEmptyReports(Settings* s, const ReportServices& services,
-                       ItemEntry* const* secondLists) {
+void pruneEmptyReports(Settings* s, const ReportServices& services, ItemEntry* const* secondLists) {
   if (!s->window.firstNode) {
     bool anyOn = false;
     for (unsigned r = 0; r < TIME_REPORT_COUNT; ++r) anyOn = anyOn || s->reports[r].on;
@@ -115,9 +114,7 @@ void pruneEmptyReports(Settings* s, const ReportServices& services,
   }
 }
 
-void writeReport(Settings* settings) {
-  writeReportWith(settings, gReportServices, time(nullptr));
-}
+void writeReport(Settings* settings) { writeReportWith(settings, gReportServices, time(nullptr)); }
 
 void writeReportWith(Settings* s, const ReportServices& services, time_t endTime) {
   if (s->output == NONE) return;

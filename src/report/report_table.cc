@@ -19,7 +19,8 @@ constexpr F TR = F::TIME_REPORT, TS = F::TIME_SUMMARY, GS = F::GENERAL, IT = F::
 }  // namespace
 
 // One row per report, in number order, e.g.
-//   {14, 'r', "req", "Request Report", {"REQUEST"}, "REQ", IT, K::FILE, C::SUCCESS, "REQARGS", 123},
+//   {14, 'r', "req", "Request Report", {"REQUEST"}, "REQ", IT, K::FILE, C::SUCCESS,
+//    "REQARGS", 123},
 // clang-format off
 const ReportInfo kReportTable[REPORT_TABLE_SIZE] = {
   { 0, '1', "year",     "Yearly Report",                   {"YEARLY"},                              "YEAR",           TR, K::NONE,     C::NONE,        nullptr,        82},

@@ -76,22 +76,29 @@ TEST_F(GeneralSummary, OffStillWritesTheFirstLineEvenWhenZero) {
 
 TEST_F(GeneralSummary, AllLinesWithoutSevenDays) {
   // Two days: (101 - 1) * 1440 / 2880 = 50 requests and (11 - 1) / 2 = 5 pages a day.
-  setFigures({.success = 101, .success7 = 40, .pages = 11, .nostatus = 3, .failed = 4,
-              .redirected = 5, .info = 0, .corrupt = 2, .unwanted = 7, .bytes = 1000,
+  setFigures({.success = 101,
+              .success7 = 40,
+              .pages = 11,
+              .nostatus = 3,
+              .failed = 4,
+              .redirected = 5,
+              .info = 0,
+              .corrupt = 2,
+              .unwanted = 7,
+              .bytes = 1000,
               .bytes7 = 300});
   EXPECT_EQ(run(), (Calls{"gensumStart", "gensumCount 234 101 -", "gensumCount 235 50 - avg",
-                          "gensumCount 238 3 -", "gensumCount 236 11 -",
-                          "gensumCount 237 5 - avg", "gensumCount 239 4 -",
-                          "gensumCount 240 5 -", "gensumCount 244 2 -", "gensumCount 245 7 -",
-                          "gensumBytes 246 1000 -", "gensumBytes 247 500 - avg",
-                          "gensumEnd"}));
+                          "gensumCount 238 3 -", "gensumCount 236 11 -", "gensumCount 237 5 - avg",
+                          "gensumCount 239 4 -", "gensumCount 240 5 -", "gensumCount 244 2 -",
+                          "gensumCount 245 7 -", "gensumBytes 246 1000 -",
+                          "gensumBytes 247 500 - avg", "gensumEnd"}));
 }
 
 TEST_F(GeneralSummary, LettersSelectLinesAndZeroFiguresAreLeftOut) {
   std::strcpy(s->genSumLines, "DFN");
   setFigures({.success = 5, .pages = 0, .failed = 1, .redirected = 8, .bytes = 0});
-  EXPECT_EQ(run(), (Calls{"gensumStart", "gensumCount 234 5 -", "gensumCount 239 1 -",
-                          "gensumEnd"}));
+  EXPECT_EQ(run(),
+            (Calls{"gensumStart", "gensumCount 234 5 -", "gensumCount 239 1 -", "gensumEnd"}));
 }
 
 TEST_F(GeneralSummary, AveragesNeedHalfAnHourAndTwoRequests) {
@@ -102,20 +109,32 @@ TEST_F(GeneralSummary, AveragesNeedHalfAnHourAndTwoRequests) {
     Calls expected;
   };
   const Case cases[] = {
-      {"29 minutes", 29, 2, {"gensumStart", "gensumCount 234 2 -", "gensumBytes 246 60 -",
-                             "gensumEnd"}},
-      {"30 minutes", 30, 2, {"gensumStart", "gensumCount 234 2 -", "gensumCount 235 48 - avg",
-                             "gensumBytes 246 60 -", "gensumBytes 247 2880 - avg",
-                             "gensumEnd"}},
-      {"one request", 3000, 1, {"gensumStart", "gensumCount 234 1 -", "gensumBytes 246 60 -",
-                                "gensumBytes 247 28.8 - avg", "gensumEnd"}},
+      {"29 minutes",
+       29,
+       2,
+       {"gensumStart", "gensumCount 234 2 -", "gensumBytes 246 60 -", "gensumEnd"}},
+      {"30 minutes",
+       30,
+       2,
+       {"gensumStart", "gensumCount 234 2 -", "gensumCount 235 48 - avg", "gensumBytes 246 60 -",
+        "gensumBytes 247 2880 - avg", "gensumEnd"}},
+      {"one request",
+       3000,
+       1,
+       {"gensumStart", "gensumCount 234 1 -", "gensumBytes 246 60 -", "gensumBytes 247 28.8 - avg",
+        "gensumEnd"}},
       // (2 - 1) * 1440 / 3000 truncates to 0, and a zero average is not written.
-      {"rounds to zero", 3000, 2, {"gensumStart", "gensumCount 234 2 -", "gensumBytes 246 60 -",
-                                   "gensumBytes 247 28.8 - avg", "gensumEnd"}},
+      {"rounds to zero",
+       3000,
+       2,
+       {"gensumStart", "gensumCount 234 2 -", "gensumBytes 246 60 -", "gensumBytes 247 28.8 - avg",
+        "gensumEnd"}},
       // Far beyond 32 bits: the largest figure, never the "no figure" value or a wrap.
-      {"huge", 30, 4000000000u, {"gensumStart", "gensumCount 234 4000000000 -",
-                                 "gensumCount 235 4294967294 - avg", "gensumBytes 246 60 -",
-                                 "gensumBytes 247 2880 - avg", "gensumEnd"}},
+      {"huge",
+       30,
+       4000000000u,
+       {"gensumStart", "gensumCount 234 4000000000 -", "gensumCount 235 4294967294 - avg",
+        "gensumBytes 246 60 -", "gensumBytes 247 2880 - avg", "gensumEnd"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
@@ -147,15 +166,19 @@ TEST_F(GeneralSummary, LastSevenFiguresWhenTheDataReachBeyondTheWindow) {
   setSpan(DAY0, DAY0 + 14 * MINUTES_PER_DAY);
   setWindow();
   // 7-day average: (15 - 1) * 1440 / 10080 = 2; 7-day bytes per day: 700 / 7 = 100.
-  setFigures({.success = 29, .success7 = 15, .pages = 8, .pages7 = 1, .failed = 2,
-              .bytes = 1400, .bytes7 = 700});
+  setFigures({.success = 29,
+              .success7 = 15,
+              .pages = 8,
+              .pages7 = 1,
+              .failed = 2,
+              .bytes = 1400,
+              .bytes7 = 700});
   // (8 - 1) * 1440 / 20160 truncates to 0: the page average is not written, and one page
   // in the window gives no 7-day average.
   EXPECT_EQ(run(), (Calls{"gensumStart", "gensumLastSeven " + std::to_string(DAY0 + 20160),
-                          "gensumCount 234 29 15", "gensumCount 235 2 2 avg",
-                          "gensumCount 236 8 1", "gensumCount 239 2 0",
-                          "gensumBytes 246 1400 700", "gensumBytes 247 100 100 avg",
-                          "gensumEnd"}));
+                          "gensumCount 234 29 15", "gensumCount 235 2 2 avg", "gensumCount 236 8 1",
+                          "gensumCount 239 2 0", "gensumBytes 246 1400 700",
+                          "gensumBytes 247 100 100 avg", "gensumEnd"}));
   s->lastSeven = 0;
   EXPECT_EQ(run()[1], "gensumCount 234 29 -");
 }
@@ -181,8 +204,8 @@ TEST_F(GeneralSummary, DistinctFilesAndHostsCountBothListsWithRequests) {
   setSpan(DAY0, DAY0 + 14 * MINUTES_PER_DAY);
   setWindow();
   EXPECT_EQ(run(second), (Calls{"gensumStart", "gensumLastSeven " + std::to_string(DAY0 + 20160),
-                                "gensumCount 234 6 0", "gensumCount 242 2 1",
-                                "gensumCount 243 3 2", "gensumEnd"}));
+                                "gensumCount 234 6 0", "gensumCount 242 2 1", "gensumCount 243 3 2",
+                                "gensumEnd"}));
 }
 
 }  // namespace

@@ -51,8 +51,7 @@ ItemEntry* makeList(std::initializer_list<Item> items) {
         break;
       case Own::RECORD: {
         auto* r = new ItemRecord{};
-        r->counters = new uint32_t[4]{item.requests, item.requests7, item.redirects,
-                                      item.failures};
+        r->counters = new uint32_t[4]{item.requests, item.requests7, item.redirects, item.failures};
         r->itemOwned = 1;
         r->page = item.page;
         e->own = r;
@@ -92,7 +91,9 @@ TEST(ItemCounts, CounterThroughMapIsZeroForSentinelsAndColumnsNotKept) {
 }
 
 TEST(ItemCounts, CountNonZeroWalksBothLists) {
-  ItemEntry* first = makeList({{"/a", 3, 1}, {"/b", 0, 0}, {"/c", 1, 0, 0, 0, false, Own::NONE},
+  ItemEntry* first = makeList({{"/a", 3, 1},
+                               {"/b", 0, 0},
+                               {"/c", 1, 0, 0, 0, false, Own::NONE},
                                {"/d", 0, 0, 0, 0, false, Own::EXCLUDED}});
   ItemEntry* second = makeList({{"/e", 2, 2}, {"/f", 7, 0}});
   const ColumnMap* map = fixture::fourColumnMap();

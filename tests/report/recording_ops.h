@@ -29,9 +29,7 @@ inline void note(FILE* out, const std::string& line) {
   if (out != stdout) fprintf(out, "[%s]", line.c_str());
 }
 
-inline std::string count7(uint32_t v) {
-  return v == 0xFFFFFFFFu ? "-" : std::to_string(v);
-}
+inline std::string count7(uint32_t v) { return v == 0xFFFFFFFFu ? "-" : std::to_string(v); }
 inline std::string bytesText(double v) {
   char buffer[64];
   snprintf(buffer, sizeof buffer, "%.6g", v);

@@ -16,6 +16,7 @@
 
 #include "config/run_settings.h"
 #include "config/settings.h"
+#include "input/filters.h"
 #include "output/output_settings.h"
 #include "output/plain_style.h"
 #include "report/item_fixture.h"
@@ -124,14 +125,35 @@ TEST_F(ReportDriver, WritesHeadReportsInOrderAndFoot) {
 
   writeReportWith(s.get(), services, 1042);
 
-  const Calls expected = {
-      "cgiHeader", "docHead", "pageTitle", "analysisSpan 777 5000 9000", "headEnd",
-      "reportTitle 14", "reportDescription 14", "body 14", "reportEnd 14", "reportSeparator",
-      "reportTitle 13", "gensumStart", "gensumCount 234 0 -", "gensumEnd", "reportEnd 13",
-      "reportSeparator",
-      "reportTitle 0", "body 0", "reportEnd 0", "reportSeparator",
-      "reportTitle 41", "body 41", "reportEnd 41", "reportSeparator",
-      "footStart", "creditLine", "runTimeLine 42", "pageFooter", "docTail"};
+  const Calls expected = {"cgiHeader",
+                          "docHead",
+                          "pageTitle",
+                          "analysisSpan 777 5000 9000",
+                          "headEnd",
+                          "reportTitle 14",
+                          "reportDescription 14",
+                          "body 14",
+                          "reportEnd 14",
+                          "reportSeparator",
+                          "reportTitle 13",
+                          "gensumStart",
+                          "gensumCount 234 0 -",
+                          "gensumEnd",
+                          "reportEnd 13",
+                          "reportSeparator",
+                          "reportTitle 0",
+                          "body 0",
+                          "reportEnd 0",
+                          "reportSeparator",
+                          "reportTitle 41",
+                          "body 41",
+                          "reportEnd 41",
+                          "reportSeparator",
+                          "footStart",
+                          "creditLine",
+                          "runTimeLine 42",
+                          "pageFooter",
+                          "docTail"};
   EXPECT_EQ(recording::log(), expected);
   EXPECT_FALSE(s->reports[REP_REDIR].on);
 
@@ -163,10 +185,9 @@ TEST_F(ReportDriver, ReportsWithoutAWriterAreAnnouncedAndOptionalCallsLeftOut) {
   writeReportWith(s.get(), services, 1042);
 
   EXPECT_EQ(recording::log(),
-            (Calls{"docHead", "pageTitle", "analysisSpan 777 5000 9000", "headEnd",
-                   "reportTitle 9", "reportEnd 9", "reportSeparator", "reportTitle 14",
-                   "reportEnd 14", "reportSeparator", "footStart", "creditLine", "pageFooter",
-                   "docTail"}));
+            (Calls{"docHead", "pageTitle", "analysisSpan 777 5000 9000", "headEnd", "reportTitle 9",
+                   "reportEnd 9", "reportSeparator", "reportTitle 14", "reportEnd 14",
+                   "reportSeparator", "footStart", "creditLine", "pageFooter", "docTail"}));
   EXPECT_EQ(diagnostics(), "F: Opening " + path_ + " as output file\n" +
                                "ovelin: Warning D: Hourly Summary is not written yet\n" +
                                "ovelin: Warning D: Request Report is not written yet\n" +
@@ -186,7 +207,7 @@ TEST_F(ReportDriver, StandardOutputInAnySpellingStaysOpen) {
   }
   std::string expected;
   for (int i = 0; i < 4; ++i) expected += "F: Opening stdout as output file\n";
-  EXPECT_EQ(diagnostics(), expected);  // and never "Closing"
+  EXPECT_EQ(diagnostics(), expected);             // and never "Closing"
   EXPECT_NE(fcntl(fileno(stdout), F_GETFD), -1);  // standard output was not closed
 }
 
@@ -228,10 +249,10 @@ TEST_F(ReportDriver, PruneTurnsOffEveryTimeReportOnceWhenNoDatedLineWasCounted) 
 }
 
 TEST_F(ReportDriver, PruneKeepsItemReportsWithAShowingItemOnly) {
-  s->reports[REP_REQ].on = 1;       // /index.html has 2 requests
-  s->reports[REP_FAIL].on = 1;      // no failures
-  s->reports[REP_HOST].on = 1;      // no host list at all
-  s->reports[REP_USER].on = 0;      // off: not examined, no warning
+  s->reports[REP_REQ].on = 1;          // /index.html has 2 requests
+  s->reports[REP_FAIL].on = 1;         // no failures
+  s->reports[REP_HOST].on = 1;         // no host list at all
+  s->reports[REP_USER].on = 0;         // off: not examined, no warning
   s->reports[REP_SEARCHQUERY].on = 1;  // nothing derived
   s->reports[REP_YEAR].on = 1;
   pruneEmptyReports(s.get(), ReportServices{}, nullptr);
@@ -259,6 +280,22 @@ TEST_F(ReportDriver, PruneTestsNamesAgainstTheOutputFilterAndSecondLists) {
   second[1] = fixture::makeList({{"/index.html", 1}});
   pruneEmptyReports(s.get(), services, second);
   EXPECT_TRUE(s->reports[REP_REQ].on);
+  EXPECT_EQ(diagnostics(), "ovelin: Warning R: Turning off empty Request Report\n");
+}
+
+TEST_F(ReportDriver, PruneUsesTheReportsOutputIncludeExcludeChain) {
+  std::string error;
+  FilterEntry* excludeIndex = nullptr;
+  ASSERT_EQ(addFilterPattern(&excludeIndex, false, "/index.html", false, &error), FilterAdd::ADDED);
+  FilterEntry* includeHtml = nullptr;
+  ASSERT_EQ(addFilterPattern(&includeHtml, true, "*.html", false, &error), FilterAdd::ADDED);
+  s->reports[REP_REQ].on = 1;
+  s->reports[REP_REQ].outputFilter = includeHtml;
+  pruneEmptyReports(s.get(), gReportServices, nullptr);
+  EXPECT_TRUE(s->reports[REP_REQ].on);
+  s->reports[REP_REQ].outputFilter = excludeIndex;
+  pruneEmptyReports(s.get(), gReportServices, nullptr);
+  EXPECT_FALSE(s->reports[REP_REQ].on);
   EXPECT_EQ(diagnostics(), "ovelin: Warning R: Turning off empty Request Report\n");
 }
 
