@@ -1,4 +1,4 @@
-// The run-wide settings kept outside Settings.
+// The run-wide settings record.
 #include "config/run_settings.h"
 
 RunSettings gRun;

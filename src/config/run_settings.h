@@ -23,7 +23,7 @@ struct RunSettings {
   char* dnsLockFile = nullptr;         // DNSLOCKFILE
   unsigned long dnsGoodHours = 100000; // DNSGOODHOURS
   unsigned long dnsBadHours = 336;     // DNSBADHOURS
-  StringList* domLevel[DOMLEVEL_LISTS] = {};  // DOMLEVEL table
+  PairList* domLevel[DOMLEVEL_LISTS] = {};  // DOMLEVEL table: (domain, level) pairs
   bool stdinTaken = false;             // standard input used by some source
   TimeCode startCode = 0;              // the start time (local) as a TimeCode
 };

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "input/logfile_entry.h"
+#include "store/columns.h"
 #include "run/lists.h"
 #include "run/timecode.h"
 
@@ -23,32 +24,9 @@ struct ReportTree;
 struct DerivedItems;
 struct LanguageTexts;
 
-// The six item kinds, in this order, index every per-kind array below:
-// VHOST 0, FILE 1, USER 2, REF 3, BROW 4, HOST 5.
-constexpr unsigned ITEM_KIND_COUNT = 6;
-
-// The counters an item can carry (0..13), extended for sorting, floors and charts.
-enum DataColumn : uint8_t {
-  REQUESTS = 0,
-  REQUESTS7 = 1,
-  PAGES = 2,
-  PAGES7 = 3,
-  REDIRECTS = 4,
-  REDIRECTS7 = 5,
-  FAILURES = 6,
-  FAILURES7 = 7,
-  LASTDATE = 8,
-  REDIRLASTDATE = 9,
-  FAILLASTDATE = 10,
-  FIRSTDATE = 11,
-  REDIRFIRSTDATE = 12,
-  FAILFIRSTDATE = 13,
-  BYTES = 14,
-  BYTES7 = 15,
-  ALPHABETICAL = 16,
-  RANDOM = 17,
-};
-constexpr unsigned DATA_COLUMN_COUNT = 14;  // the real counters, REQUESTS..FAILFIRSTDATE
+// The six item kinds (VHOST 0 .. HOST 5, store/item_kind.h) index every per-kind array below;
+// DataColumn (store/columns.h) names the counters.
+constexpr unsigned DATA_COLUMN_COUNT = COUNTER_COLUMNS;  // the real counters
 
 // A sort key: one of REQUESTS, REQUESTS7, PAGES, PAGES7, LASTDATE (= DATE), FIRSTDATE,
 // BYTES, BYTES7, ALPHABETICAL, RANDOM; SORT_NONE for a report without sub-items.
@@ -257,7 +235,7 @@ struct Settings {
   char decPoint = CHAR_NOT_GIVEN;         // DECPOINT = DECPT
   char barStyle = 'b';                    // BARSTYLE a..j
   char* compSep = nullptr;                // COMPSEP = PRESEP
-  char genSumLines[27] = {};              // GENSUMLINES letters
+  char* genSumLines = nullptr;            // GENSUMLINES letters
   uint8_t pngImages = 1;                  // PNGIMAGES
 
   // ---- Derived-item setup (the store subsystem makes the descriptors)

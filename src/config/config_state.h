@@ -1,0 +1,15 @@
+// The state of configuration reading that lives for the whole run: files opened so far, the
+// new-stage flag of the logfile lists, and whether a LOGFORMAT still waits for a LOGFILE.
+#pragma once
+
+constexpr unsigned MAX_CONFIG_FILES = 50;
+
+struct ConfigState {
+  unsigned filesOpened = 0;
+  // Set before each stage (default file, command line, mandatory file); the first LOGFILE
+  // or CACHEFILE of a stage empties both lists.
+  bool newStage = true;
+  // A LOGFORMAT was given in the current source with no LOGFILE after it.
+  bool logFormatPending = false;
+};
+extern ConfigState gConfig;
