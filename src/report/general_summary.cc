@@ -36,9 +36,9 @@ uint32_t averagePerDay7(bool lastSeven, uint32_t w) {
   return truncatedFigure(static_cast<double>(w - 1) * MINUTES_PER_DAY / MINUTES_PER_WEEK);
 }
 
+// An unset GENSUMLINES selects no lettered line.
 bool lineWanted(const Settings* s, char letter) {
-  return std::memchr(s->genSumLines, letter, strnlen(s->genSumLines, sizeof s->genSumLines)) !=
-         nullptr;
+  return s->genSumLines && std::strchr(s->genSumLines, letter) != nullptr;
 }
 
 struct CountLine {

@@ -29,7 +29,7 @@ class GeneralSummary : public ::testing::Test {
   void SetUp() override {
     s = std::make_unique<Settings>();
     s->outputOps = &recording::kOps;
-    std::strcpy(s->genSumLines, "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    setLines("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
     s->lastSeven = 0;
     setSpan(DAY0, DAY0 + 2 * MINUTES_PER_DAY);
   }
@@ -64,13 +64,21 @@ class GeneralSummary : public ::testing::Test {
     fclose(out);
     return recording::log();
   }
+  // GENSUMLINES, kept here because Settings only points at the letters.
+  void setLines(const char* letters) {
+    lines_ = letters;
+    s->genSumLines = lines_.data();
+  }
   std::unique_ptr<Settings> s;
+  std::string lines_;
 };
 
 TEST_F(GeneralSummary, OffStillWritesTheFirstLineEvenWhenZero) {
-  std::strcpy(s->genSumLines, "");
+  setLines("");
   EXPECT_EQ(run(), (Calls{"gensumStart", "gensumCount 234 0 -", "gensumEnd"}));
   setFigures({.success = 9, .pages = 3, .failed = 2, .bytes = 100});
+  EXPECT_EQ(run(), (Calls{"gensumStart", "gensumCount 234 9 -", "gensumEnd"}));
+  s->genSumLines = nullptr;  // never set: the same as no letter
   EXPECT_EQ(run(), (Calls{"gensumStart", "gensumCount 234 9 -", "gensumEnd"}));
 }
 
@@ -95,7 +103,7 @@ TEST_F(GeneralSummary, AllLinesWithoutSevenDays) {
 }
 
 TEST_F(GeneralSummary, LettersSelectLinesAndZeroFiguresAreLeftOut) {
-  std::strcpy(s->genSumLines, "DFN");
+  setLines("DFN");
   setFigures({.success = 5, .pages = 0, .failed = 1, .redirected = 8, .bytes = 0});
   EXPECT_EQ(run(),
             (Calls{"gensumStart", "gensumCount 234 5 -", "gensumCount 239 1 -", "gensumEnd"}));
@@ -196,7 +204,7 @@ TEST_F(GeneralSummary, DistinctFilesAndHostsCountBothListsWithRequests) {
   second[1] = fixture::makeList({{"/e", 2, 0}});
   s->itemLists[5] = fixture::makeList({{"h1", 1, 1}, {"h2", 1, 1}, {"h3", 1, 0}});
   setFigures({.success = 6});
-  std::strcpy(s->genSumLines, "IJ");
+  setLines("IJ");
   EXPECT_EQ(run(second), (Calls{"gensumStart", "gensumCount 234 6 -", "gensumCount 242 2 -",
                                 "gensumCount 243 3 -", "gensumEnd"}));
 

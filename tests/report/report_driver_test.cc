@@ -100,7 +100,13 @@ class ReportDriver : public ::testing::Test {
   }
   std::string diagnostics() { return readAll(diagnostics_); }
 
+  // GENSUMLINES, kept here because Settings only points at the letters.
+  void setLines(const char* letters) {
+    lines_ = letters;
+    s->genSumLines = lines_.data();
+  }
   std::unique_ptr<Settings> s;
+  std::string lines_;
   std::string path_;
   DayBuckets day_{};
   RangeBucket sizes_[3];
@@ -335,7 +341,7 @@ TEST_F(ReportDriver, PlainStyleEndToEndSmoke) {
   s->outputOps = &kPlainOps;
   s->output = ASCII;
   s->reports[REP_GENSUM].on = 1;
-  std::strcpy(s->genSumLines, "F");
+  setLines("F");
   s->totals.count[SUCCESS_REQUESTS] = 1234;
   s->totals.count[FAILED_REQUESTS] = 5;
   writeReportWith(s.get(), gReportServices, 1003);
