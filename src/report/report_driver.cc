@@ -140,9 +140,12 @@ void writeReportWith(Settings* s, const ReportServices& services, time_t endTime
   ops->analysisSpan(out, s, &span);
   ops->headEnd(out, s);
 
+  // A report appears at most once even if the order list were malformed.
+  bool written[REPORT_COUNT] = {};
   for (unsigned i = 0; i < REPORT_COUNT && s->reportOrder[i] != REPORT_ORDER_END; ++i) {
     const unsigned r = s->reportOrder[i];
-    if (r >= REPORT_COUNT || !s->reports[r].on) continue;
+    if (r >= REPORT_COUNT || written[r] || !s->reports[r].on) continue;
+    written[r] = true;
     const ReportInfo& info = reportInfo(r);
     ops->reportTitle(out, s, static_cast<int>(r));
     if (s->descriptions && services.description && services.description(s, static_cast<int>(r)))
