@@ -9,6 +9,7 @@
 #include "input/line_reader.h"
 #include "input/log_format.h"
 #include "input/source.h"
+#include "output/output_ops.h"
 #include "report/report_driver.h"
 #include "run/diagnostics.h"
 #include "run/driver.h"
@@ -22,6 +23,7 @@ Settings* configure(int argc, char** argv) {
   Settings* settings = new (allocOrFail(sizeof(Settings))) Settings();
   applyDefaults(settings);
   readConfiguration(settings, argc, argv);
+  selectOutputOps(settings);
   gSourceLinks.formatFlags = formatFlagsOf;
   gSourceLinks.nextFormat = nextFormatNode;
   gSourceLinks.listFormats = listFormats;
