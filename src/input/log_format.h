@@ -30,6 +30,8 @@ enum ItemFlagSlot : uint8_t {
 // Values of the item slots 0..5 (and of 6, 7, 8, 11 as described above).
 enum FieldUse : uint8_t { FIELD_ABSENT = 0, FIELD_PARSED = 1, FIELD_COUNTED = 2 };
 
+// After a line matched, the values of the fields a format provides are in field_parsers.h:
+// texts in gTextPools (parsedText), numbers in gParsed.
 struct ItemFlags {
   uint8_t slot[ITEM_FLAG_COUNT] = {};
 };
