@@ -24,7 +24,8 @@ std::string fileLines(const std::string& err) {
     size_t end = err.find('\n', start);
     if (end == std::string::npos) end = err.size();
     std::string line = err.substr(start, end - start);
-    if (line.rfind("F: ", 0) == 0 && line.find("output file") == std::string::npos)
+    if (line.rfind("F: ", 0) == 0 && line.find("output file") == std::string::npos &&
+        line != "F: Closing /dev/null")
       out += line + "\n";
     start = end + 1;
   }
