@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "input/source.h"
+#include "output/computer_codes.h"
 #include "run/diagnostics.h"
 #include "run/platform.h"
 #include "run/pool.h"
@@ -28,29 +29,6 @@ constexpr const char* kFileCodes[LANGUAGE_CODE_COUNT] = {
   "jpj", "jps", "jpu", "kr",  "lv",  "no",  "no2", "pl",  "pt",  "br",  // 20..29
   "ru",  "ru1", "yu",  "sk",  "sk1", "si",  "si1", "es",  "se",  "se2", // 30..39
   "tr",  "ua",                                                          // 40..41
-};
-
-// The texts the computer-readable style uses instead of labels and date formats: two
-// characters name a General Summary figure, two more its last-seven-days line; "%\b" in a
-// date format writes the field separator.
-struct ComputerCode {
-  unsigned string;
-  const char* code;
-};
-constexpr ComputerCode kComputerCodes[] = {
-  {234, "SRS7"}, {236, "PRP7"}, {238, "NCC7"}, {239, "FLF7"}, {240, "RRR7"}, {241, "NII7"},
-  {242, "NFN7"}, {243, "NHH7"}, {244, "CL"},   {245, "UL"},   {246, "BTB7"},
-  {369, "%Y%\b%M%\b%D%\b%H%\b%n"}, {370, "%Y%\b%M%\b%D%\b%H%\b%n"},
-  {376, "%Y%\b%M%\b%D%\b%H%\b%n"}, {383, "%Y%\b%M%\b%D%\b%H%\b%n"},
-  {371, "%Y%\b%M%\b%D"}, {378, "%Y%\b%M%\b%D"}, {382, "%Y%\b%M%\b%D"},
-  {372, "%w"},
-  {373, "%Y%\b%M%\b%D%\b%H"},
-  {374, "%H"},
-  {375, "%w%\b%H"},
-  {377, "%H%\b%n"},
-  {379, "%Y%\b%M"},
-  {380, "%Y%\b%q"},
-  {381, "%Y"},
 };
 
 // Busiest-period labels of the time reports 0..7 (Yearly to Five-Minute Report).
