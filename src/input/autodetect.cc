@@ -13,7 +13,6 @@
 namespace {
 
 inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
-inline bool isLineEnd(char c) { return c == '\n' || c == '\r'; }
 
 // Bytes of the following line that the extended-format test may need to see.
 constexpr size_t NEXT_LINE_LOOK = 64;
