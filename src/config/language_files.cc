@@ -53,10 +53,6 @@ bool fileOpens(const char* path) {
   return true;
 }
 
-bool isStandardInput(const char* name) {
-  return equalsIgnoreCase(name, "-") || equalsIgnoreCase(name, "stdin");
-}
-
 // The name in the "lang" directory if that file opens, else nullptr (nothing is kept for a
 // candidate that does not open). Leaves never hold a path separator.
 char* languageDirectoryFile(const std::string& leaf) {
@@ -88,7 +84,7 @@ bool readRawLine(FILE* file, size_t limit, std::string* line, bool* truncated) {
   return any;
 }
 
-bool isGivenName(const char* name) { return name && !isStandardInput(name); }
+bool isGivenName(const char* name) { return name && !isStdinName(name); }
 
 }  // namespace
 
@@ -126,7 +122,7 @@ void prepareLanguageFileNames(unsigned languageCode, uint8_t outputStyle, bool d
     *domainsFile = resolvePath(nullptr, kLanguageDirectory, *domainsFile);
   if (isGivenName(*descFile)) *descFile = resolvePath(nullptr, kLanguageDirectory, *descFile);
   if (*langFile) {
-    if (!isStandardInput(*langFile))
+    if (!isStdinName(*langFile))
       *langFile = resolvePath(nullptr, kLanguageDirectory, *langFile);
   } else {
     nameLanguageFiles(languageFileCode(languageCode), outputStyle, descriptionsOn, langFile,
@@ -259,7 +255,7 @@ const PlaceholderAlias kPlaceholderAliases[PLACEHOLDER_ALIAS_COUNT] = {
 unsigned busiestLabelString(unsigned report) { return report < 8 ? kBusiestLabels[report] : 0; }
 
 bool readDomainsFile(const char* name, DomainLineHandler handler, void* context) {
-  if (!name || (!isStandardInput(name) && !fileOpens(name))) return false;
+  if (!name || (!isStdinName(name) && !fileOpens(name))) return false;
   FILE* file = openPlainFile(name, kDomainsKind);
   if (!file) return false;
 
@@ -305,7 +301,7 @@ bool readDomainsFile(const char* name, DomainLineHandler handler, void* context)
 
 bool readDescriptionsFile(const char* name, ReportDescriptions* descriptions) {
   *descriptions = ReportDescriptions();
-  if (!name || (!isStandardInput(name) && !fileOpens(name))) return false;
+  if (!name || (!isStdinName(name) && !fileOpens(name))) return false;
   FILE* file = openPlainFile(name, kDescriptionsKind);
   if (!file) return false;
 
