@@ -7,8 +7,8 @@
 #include <set>
 #include <string>
 
+#include "config/language_files.h"
 #include "config/settings.h"
-#include "output/output_settings.h"
 
 namespace {
 
@@ -78,11 +78,15 @@ TEST(ReportTable, SampleRowsAndClassColumns) {
   EXPECT_EQ(reportClassColumn(reportInfo(REP_USER).statusClass), unsigned{REQUESTS});
 }
 
-// The output styles keep their own list of title strings; it must agree with this table.
-TEST(ReportTable, TitlesAgreeWithTheStylesTitleStrings) {
+// The styles take each heading from the title column: in the shipped English language file
+// that string is the report's English name.
+TEST(ReportTable, TitlesNameTheReportsInTheEnglishLanguageFile) {
+  LanguageTexts texts;
+  readLanguageFile((std::string(OVELIN_SOURCE_DIR) + "/lang/uk.lng").c_str(), LANG_STYLE_PLAIN,
+                   &texts);
   for (unsigned i = 0; i < REPORT_TABLE_SIZE; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(reportTitleString(static_cast<int>(i)), kReportTable[i].title);
+    EXPECT_STREQ(languageString(&texts, kReportTable[i].title), kReportTable[i].name);
   }
 }
 
