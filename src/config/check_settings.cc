@@ -256,8 +256,10 @@ void decideDataNeeds(Settings* s, bool cacheOutput) {
       default: need.kind[static_cast<unsigned>(reportInfo(r).kind)] = true; break;
     }
   }
-  if (s->genSumLines && strchr(s->genSumLines, 'I')) need.kind[static_cast<unsigned>(ItemKind::FILE)] = true;
-  if (s->genSumLines && strchr(s->genSumLines, 'J')) need.kind[static_cast<unsigned>(ItemKind::HOST)] = true;
+  // The General Summary's lines of distinct files (I) and distinct hosts (J).
+  const char* lines = s->genSumLines ? s->genSumLines : "";
+  if (strchr(lines, 'I')) need.kind[static_cast<unsigned>(ItemKind::FILE)] = true;
+  if (strchr(lines, 'J')) need.kind[static_cast<unsigned>(ItemKind::HOST)] = true;
 }
 
 void checkSettings(Settings* s) {

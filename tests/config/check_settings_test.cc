@@ -20,6 +20,7 @@
 #include "input/format_commands.h"
 #include "input/log_format.h"
 #include "output/output_settings.h"
+#include "store/derived_items.h"
 #include "store/report_tree.h"
 
 namespace {
@@ -348,6 +349,29 @@ TEST_F(CheckSettingsTest, StatusClassesWithoutStatusCommands) {
   }
 }
 
+TEST_F(CheckSettingsTest, SubOrgLowMemListsAndDerivedSources) {
+  lines({"OUTPUT NONE", "CACHEOUTFILE /tmp/ovelin-cache.out", "SUBORG com*,10.*,example.org",
+         "FILELOWMEM 3", "BROWLOWMEM 3", "SEARCHENGINE *google.* q", "TIMEOFFSET 60"});
+  const TimeCode before = gRun.startCode;
+  checkSettings(settings_);
+  EXPECT_EQ(gRun.startCode, before + 60);
+  finishSettings(settings_);
+  EXPECT_EQ(output(),
+            dmsg("LOWMEM 3 prevents that item being cached") +
+                cmsg("SUBORG com* meaningless: must specify a domain because organisations are "
+                     "at different levels in different domains"));
+  std::vector<std::string> patterns;
+  for (StringList* p = settings_->reports[REP_ORG].subItems; p; p = p->next)
+    patterns.push_back(p->text);
+  EXPECT_EQ(patterns, (std::vector<std::string>{"*", "10.*", "example.org"}));
+  // OUTPUT NONE turned every report off, so only the unconditional entries remain.
+  EXPECT_EQ(settings_->lowMemTreeReports[0], REP_TYPE);
+  EXPECT_EQ(settings_->lowMemTreeReports[1], REPORT_COUNT);
+  EXPECT_EQ(settings_->lowMemDerivedReports[0], REPORT_COUNT);
+  EXPECT_EQ(settings_->derivedItems[0]->extra, settings_->searchEngine);
+  EXPECT_EQ(settings_->derivedItems[5]->extra, settings_->robotInclude);
+}
+
 class WildcardTest : public CheckSettingsTest {
  protected:
   void SetUp() override {
@@ -394,7 +418,8 @@ TEST_F(CheckSettingsTest, LanguageIsReadAndBound) {
   EXPECT_NE(settings_->outputOps, nullptr);
   // The classifiers' placeholders now show as language texts, tried before the user's.
   ASSERT_NE(settings_->reports[REP_OS].outputAliases, nullptr);
-  EXPECT_STREQ(aliasedName(settings_, REP_OS, "Robots"), languageString(settings_->languageTexts, 262));
+  EXPECT_STREQ(aliasedName(settings_, REP_OS, "Robots"),
+               languageString(settings_->languageTexts, 262));
   EXPECT_EQ(settings_->dirSuffixLength, 10u);  // index.html
 }
 
@@ -427,7 +452,8 @@ TEST_F(LogfileItemsTest, UnwantedFieldsAreDroppedOrSkipped) {
 }
 
 TEST_F(LogfileItemsTest, FilteredFieldsAreParsedButNotCounted) {
-  LogFileEntry* e = logfile({"SEARCHWORD OFF", "LOGFORMAT COMBINED", "LOGFILE a.log", "REFINCLUDE *"});
+  LogFileEntry* e =
+      logfile({"SEARCHWORD OFF", "LOGFORMAT COMBINED", "LOGFILE a.log", "REFINCLUDE *"});
   EXPECT_EQ(e->formats->flags.slot[FLAG_REFERRER], FIELD_PARSED);
 }
 
