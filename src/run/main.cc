@@ -1,15 +1,16 @@
 // ovelin's entry point: the stages of a run, wired to the subsystems that carry them out.
 #include <new>
 
+#include "config/check_settings.h"
 #include "config/config_reader.h"
 #include "config/defaults.h"
+#include "config/finish_settings.h"
 #include "config/settings.h"
 #include "input/field_parsers.h"
 #include "input/format_commands.h"
 #include "input/line_reader.h"
 #include "input/log_format.h"
 #include "input/source.h"
-#include "output/output_ops.h"
 #include "report/report_driver.h"
 #include "run/diagnostics.h"
 #include "run/driver.h"
@@ -23,7 +24,8 @@ Settings* configure(int argc, char** argv) {
   Settings* settings = new (allocOrFail(sizeof(Settings))) Settings();
   applyDefaults(settings);
   readConfiguration(settings, argc, argv);
-  selectOutputOps(settings);
+  checkSettings(settings);
+  finishSettings(settings);
   gSourceLinks.formatFlags = formatFlagsOf;
   gSourceLinks.nextFormat = nextFormatNode;
   gSourceLinks.listFormats = listFormats;
@@ -48,9 +50,11 @@ void corruptLine(Settings*, LogFileEntry* entry, size_t) {
   ++entry->counters.count[CORRUPT_LINES];
 }
 
-bool adoptNewFormats(Settings*, LogFileEntry* entry) {
+// Auto-detection has rebuilt the LOGFORMAT list: the logfile reads on with it, with only the
+// fields the run needs.
+bool adoptNewFormats(Settings* s, LogFileEntry* entry) {
   entry->formats = gLogFormatList;
-  return entry->formats != nullptr;
+  return checkLogfileItems(s, entry) != nullptr;
 }
 
 void closeLogfile(Settings* s, LogFileEntry* entry) {
