@@ -25,7 +25,7 @@ std::string fileLines(const std::string& err) {
     if (end == std::string::npos) end = err.size();
     std::string line = err.substr(start, end - start);
     if (line.rfind("F: ", 0) == 0 && line.find("output file") == std::string::npos &&
-        line != "F: Closing /dev/null")
+        line != "F: Closing /dev/null" && line.find("/lang/") == std::string::npos)
       out += line + "\n";
     start = end + 1;
   }

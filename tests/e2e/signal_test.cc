@@ -36,9 +36,9 @@ TEST(EndToEnd, SignalLineAlsoOnStandardErrorWhenDiagnosticsGoToAFile) {
   options.keepStdinOpen = true;
   options.signalAfterMs = 400;
   options.signalNumber = SIGINT;
-  BinaryRun run = runOvelin({"-G", "+CERRFILE " + dir + "/errors.txt", "-"}, options);
+  BinaryRun run = runOvelin({"-G", "+COUTPUT PLAIN", "+CERRFILE " + dir + "/errors.txt", "-"}, options);
   EXPECT_EQ(run.exitCode, 2);
-  BinaryRun quiet = runOvelin({"-G", "+CERRLINELENGTH 0", "+CERRFILE " + dir + "/errors.txt", "-"},
+  BinaryRun quiet = runOvelin({"-G", "+COUTPUT PLAIN", "+CERRLINELENGTH 0", "+CERRFILE " + dir + "/errors.txt", "-"},
                               options);
   EXPECT_EQ(quiet.exitCode, 2);
   EXPECT_EQ(quiet.err,
