@@ -16,7 +16,7 @@ build: bootstrap
 	@cmake --build build -j $(JOBS)
 
 report: build
-	./build/ovelin examples/sample.log -G +C'OUTPUT PLAIN' +O build/report.txt
+	./build/ovelin examples/sample.log -G +C'OUTPUT PLAIN' +Obuild/report.txt
 	@if [ -s build/report.txt ]; then echo "report written to build/report.txt"; else echo "no report written yet (the report stage is not built)"; fi
 
 check: build

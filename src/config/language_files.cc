@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "input/source.h"
+#include "output/computer_codes.h"
 #include "run/diagnostics.h"
 #include "run/platform.h"
 #include "run/pool.h"
@@ -30,29 +31,6 @@ constexpr const char* kFileCodes[LANGUAGE_CODE_COUNT] = {
   "tr",  "ua",                                                          // 40..41
 };
 
-// The texts the computer-readable style uses instead of labels and date formats: two
-// characters name a General Summary figure, two more its last-seven-days line; "%\b" in a
-// date format writes the field separator.
-struct ComputerCode {
-  unsigned string;
-  const char* code;
-};
-constexpr ComputerCode kComputerCodes[] = {
-  {234, "SRS7"}, {236, "PRP7"}, {238, "NCC7"}, {239, "FLF7"}, {240, "RRR7"}, {241, "NII7"},
-  {242, "NFN7"}, {243, "NHH7"}, {244, "CL"},   {245, "UL"},   {246, "BTB7"},
-  {369, "%Y%\b%M%\b%D%\b%H%\b%n"}, {370, "%Y%\b%M%\b%D%\b%H%\b%n"},
-  {376, "%Y%\b%M%\b%D%\b%H%\b%n"}, {383, "%Y%\b%M%\b%D%\b%H%\b%n"},
-  {371, "%Y%\b%M%\b%D"}, {378, "%Y%\b%M%\b%D"}, {382, "%Y%\b%M%\b%D"},
-  {372, "%w"},
-  {373, "%Y%\b%M%\b%D%\b%H"},
-  {374, "%H"},
-  {375, "%w%\b%H"},
-  {377, "%H%\b%n"},
-  {379, "%Y%\b%M"},
-  {380, "%Y%\b%q"},
-  {381, "%Y"},
-};
-
 // Busiest-period labels of the time reports 0..7 (Yearly to Five-Minute Report).
 constexpr unsigned kBusiestLabels[8] = {83, 85, 87, 89, 92, 96, 99, 102};
 // clang-format on
@@ -73,10 +51,6 @@ bool fileOpens(const char* path) {
   if (!f) return false;
   fclose(f);
   return true;
-}
-
-bool isStandardInput(const char* name) {
-  return equalsIgnoreCase(name, "-") || equalsIgnoreCase(name, "stdin");
 }
 
 // The name in the "lang" directory if that file opens, else nullptr (nothing is kept for a
@@ -110,7 +84,7 @@ bool readRawLine(FILE* file, size_t limit, std::string* line, bool* truncated) {
   return any;
 }
 
-bool isGivenName(const char* name) { return name && !isStandardInput(name); }
+bool isGivenName(const char* name) { return name && !isStdinName(name); }
 
 }  // namespace
 
@@ -148,7 +122,7 @@ void prepareLanguageFileNames(unsigned languageCode, uint8_t outputStyle, bool d
     *domainsFile = resolvePath(nullptr, kLanguageDirectory, *domainsFile);
   if (isGivenName(*descFile)) *descFile = resolvePath(nullptr, kLanguageDirectory, *descFile);
   if (*langFile) {
-    if (!isStandardInput(*langFile))
+    if (!isStdinName(*langFile))
       *langFile = resolvePath(nullptr, kLanguageDirectory, *langFile);
   } else {
     nameLanguageFiles(languageFileCode(languageCode), outputStyle, descriptionsOn, langFile,
@@ -281,7 +255,7 @@ const PlaceholderAlias kPlaceholderAliases[PLACEHOLDER_ALIAS_COUNT] = {
 unsigned busiestLabelString(unsigned report) { return report < 8 ? kBusiestLabels[report] : 0; }
 
 bool readDomainsFile(const char* name, DomainLineHandler handler, void* context) {
-  if (!name || (!isStandardInput(name) && !fileOpens(name))) return false;
+  if (!name || (!isStdinName(name) && !fileOpens(name))) return false;
   FILE* file = openPlainFile(name, kDomainsKind);
   if (!file) return false;
 
@@ -327,7 +301,7 @@ bool readDomainsFile(const char* name, DomainLineHandler handler, void* context)
 
 bool readDescriptionsFile(const char* name, ReportDescriptions* descriptions) {
   *descriptions = ReportDescriptions();
-  if (!name || (!isStandardInput(name) && !fileOpens(name))) return false;
+  if (!name || (!isStdinName(name) && !fileOpens(name))) return false;
   FILE* file = openPlainFile(name, kDescriptionsKind);
   if (!file) return false;
 

@@ -9,11 +9,11 @@
 #include "input/format_commands.h"
 #include "input/line_reader.h"
 #include "run/diagnostics.h"
+#include "run/text_util.h"
 
 namespace {
 
 inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
-inline bool isLineEnd(char c) { return c == '\n' || c == '\r'; }
 
 // Bytes of the following line that the extended-format test may need to see.
 constexpr size_t NEXT_LINE_LOOK = 64;
@@ -223,12 +223,6 @@ bool readDayMonthPair(std::string_view text, size_t pos, unsigned* a, unsigned* 
   return true;
 }
 
-size_t countOf(std::string_view text, char c) {
-  size_t n = 0;
-  for (char x : text) n += x == c;
-  return n;
-}
-
 // The first-line tests, in order; returns the built-in format name, or nullptr after any
 // warning the test gives. `next` is the data after the line's end (possibly cut short).
 const char* recogniseFirstLine(std::string_view line, std::string_view next) {
@@ -236,7 +230,7 @@ const char* recogniseFirstLine(std::string_view line, std::string_view next) {
     debug('F', "  Detect that it's in WebSTAR format");
     return "WEBSTAR";
   }
-  if (countOf(line, ',') == 15) {
+  if (countChar(line, ',') == 15) {
     size_t first = line.find(',');
     size_t second = line.find(',', first + 1);
     unsigned a, b;
@@ -265,7 +259,7 @@ const char* recogniseFirstLine(std::string_view line, std::string_view next) {
   }
   if (line.size() > 16 && isDigit(line[0]) && isDigit(line[3]) && line[5] == '/' &&
       line[14] == ':' && isDigit(line[16])) {
-    size_t tabs = countOf(line, '\t');
+    size_t tabs = countChar(line, '\t');
     if (tabs == 12) {
       bool digits = isDigit(line[1]) && isDigit(line[4]);
       unsigned a = digits ? (line[0] - '0') * 10u + (line[1] - '0') : 0;
@@ -315,7 +309,7 @@ const char* recogniseFirstLine(std::string_view line, std::string_view next) {
   size_t open = line.size() > 6 ? line.find('[', 6) : std::string_view::npos;
   if (open != std::string_view::npos && open + 29 < line.size() && line[open + 27] == ']' &&
       line.find('"') == open + 29) {
-    switch (countOf(line.substr(open + 23), '"')) {
+    switch (countChar(line.substr(open + 23), '"')) {
       case 2:
         debug('F', "  Detect that it's in common log format");
         return "COMMON";

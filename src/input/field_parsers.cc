@@ -31,7 +31,6 @@ std::array<uint8_t, 256> gStop = makeStopTable();
 
 inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
 inline unsigned digit(char c) { return static_cast<unsigned>(c - '0'); }
-inline bool isLineEnd(char c) { return c == '\n' || c == '\r'; }
 inline bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Scans from the read position to the first stop character of the delimiter, refilling when
@@ -79,15 +78,7 @@ inline void consumeDelimiter(LogFileEntry* entry, char* p, unsigned delimiter) {
     return;
   }
   b.readPos = p + 1;
-  if (delimiter != DELIM_END_OF_LINE) return;
-  for (;;) {
-    if (b.readPos == b.dataEnd) {
-      if (!refillLine(entry)) return;
-      continue;
-    }
-    if (!isLineEnd(*b.readPos)) return;
-    ++b.readPos;
-  }
+  if (delimiter == DELIM_END_OF_LINE) consumeLineEnds(entry);
 }
 
 inline char* storeText(StringPool* pool, const char* from, size_t length) {

@@ -21,3 +21,14 @@ struct CommandCall {
   int count;                        // 0..3 from a line, -1 compiled-in default, -2 switch
   const CommandMessages* messages;  // never null
 };
+
+// The argument check of the one-argument commands: without an argument, "not enough" and
+// false; with more than one, "too many" and true (the first argument is used).
+inline bool oneArgumentGiven(const CommandCall& call) {
+  if (call.count == 0 || !call.first) {
+    call.messages->notEnough(call);
+    return false;
+  }
+  if (call.count > 1) call.messages->tooMany(call);
+  return true;
+}

@@ -101,11 +101,7 @@ bool looksLikeRange(const char* piece) {
 // onto the real chain only when all of them compiled, so a refusal leaves it untouched.
 bool addPieces(FilterEntry** chain, const CommandCall& call, bool include, bool stripDot,
                bool stripSlash, bool allowRanges) {
-  if (call.count == 0 || !call.first) {
-    call.messages->notEnough(call);
-    return false;
-  }
-  if (call.count > 1) call.messages->tooMany(call);
+  if (!oneArgumentGiven(call)) return false;
 
   const char* argument = call.first;
   bool split = std::strchr(argument, ',') != nullptr && regexPrefixLength(argument, nullptr) == 0;

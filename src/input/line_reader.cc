@@ -24,8 +24,6 @@ void setDataEnd(char* end) {
   *end = '\0';
 }
 
-inline bool isLineEndChar(char c) { return c == '\n' || c == '\r'; }
-
 // Reads into [at, at + n) until it is full or the source ends.
 size_t readInto(LogFileEntry* entry, char* at, size_t n) {
   LineBuffer& b = gLineBuffer;
@@ -40,7 +38,8 @@ size_t readInto(LogFileEntry* entry, char* at, size_t n) {
   return total;
 }
 
-// Skips line feeds and carriage returns at the read position, refilling at the data end.
+}  // namespace
+
 void consumeLineEnds(LogFileEntry* entry) {
   LineBuffer& b = gLineBuffer;
   for (;;) {
@@ -48,12 +47,10 @@ void consumeLineEnds(LogFileEntry* entry) {
       if (!refillLine(entry)) return;
       continue;
     }
-    if (!isLineEndChar(*b.readPos)) return;
+    if (!isLineEnd(*b.readPos)) return;
     ++b.readPos;
   }
 }
-
-}  // namespace
 
 LineBuffer gLineBuffer = {gStorage, nullptr, gStorage, gStorage, gStorage, false};
 
@@ -115,7 +112,7 @@ bool skipLineEnd(LogFileEntry* entry) {
     if (c != ' ' && c != '\t') break;
     ++b.readPos;
   }
-  if (!isLineEndChar(*b.readPos)) return false;
+  if (!isLineEnd(*b.readPos)) return false;
   consumeLineEnds(entry);
   return true;
 }
@@ -126,7 +123,7 @@ void skipToLineEnd(LogFileEntry* entry) {
   for (;;) {
     *b.dataEnd = '\n';  // the scan stops at the data end
     char* p = b.readPos;
-    while (!isLineEndChar(*p)) ++p;
+    while (!isLineEnd(*p)) ++p;
     *b.dataEnd = '\0';
     b.readPos = p;
     if (p != b.dataEnd) return;
@@ -154,7 +151,7 @@ LineResult parseFormat(LogFileEntry* entry, const LogFormat* format) {
       if (!refillLine(entry)) return LINE_EOF;
       continue;
     }
-    if (!isLineEndChar(*b.lineStart)) break;
+    if (!isLineEnd(*b.lineStart)) break;
     b.readPos = ++b.lineStart;
   }
   b.readPos = b.lineStart;

@@ -64,6 +64,11 @@ size_t shiftLine(LogFileEntry* entry);
 // other than readPos and lineStart are invalid afterwards; keep offsets from lineStart.
 bool refillLine(LogFileEntry* entry);
 
+// True for the two characters that end a line, line feed and carriage return.
+inline bool isLineEnd(char c) { return c == '\n' || c == '\r'; }
+// Skips every line feed and carriage return at the read position, refilling at the data end.
+void consumeLineEnds(LogFileEntry* entry);
+
 // The end-of-line element: skips spaces and tabs, then requires a line feed or carriage
 // return and skips every following one (refilling; empty lines vanish). True if the read
 // position was at the line end; false (read position after the blanks) otherwise.

@@ -14,6 +14,7 @@
 
 #include "config/run_settings.h"
 #include "input/compressed_source.h"
+#include "input/patterns.h"
 #include "input/pipe_source.h"
 #include "run/diagnostics.h"
 #include "run/pool.h"
@@ -33,29 +34,6 @@ static LogFileEntry* copyEntry(const LogFileEntry* entry) {
 // ---------------------------------------------------------------------------------------------
 // Wildcard names
 
-// "?" is any one character and "*" any run (possibly empty); everything else matches itself,
-// case kept. Replace with matchPattern in wildcard mode once the filter code provides it.
-static bool matchesName(const char* name, const char* pattern) {
-  const char* starPattern = nullptr;
-  const char* starName = nullptr;
-  while (*name) {
-    if (*pattern == '*') {
-      starPattern = ++pattern;
-      starName = name;
-    } else if (*pattern == '?' || *pattern == *name) {
-      ++pattern;
-      ++name;
-    } else if (starPattern) {
-      pattern = starPattern;
-      name = ++starName;
-    } else {
-      return false;
-    }
-  }
-  while (*pattern == '*') ++pattern;
-  return *pattern == '\0';
-}
-
 LogFileEntry* expandWildcards(LogFileEntry* entry, LogFileEntry** previousLink) {
   const char* name = entry->name;
   if (isStdinName(name) || !strpbrk(name, "*?")) return entry;
@@ -69,7 +47,7 @@ LogFileEntry* expandWildcards(LogFileEntry* entry, LogFileEntry** previousLink) 
   while (const dirent* found = readdir(dir)) {
     // As the shell does, a leading dot must be matched by a dot in the pattern.
     if (found->d_name[0] == '.' && pattern[0] != '.') continue;
-    if (matchesName(found->d_name, pattern)) matches.emplace_back(found->d_name);
+    if (matchPattern(found->d_name, pattern)) matches.emplace_back(found->d_name);
   }
   closedir(dir);
   std::sort(matches.begin(), matches.end());
@@ -138,7 +116,7 @@ static bool openNextMember(LogFileEntry* entry, const char* kindWord) {
 // The command of the first UNCOMPRESS rule whose pattern matches name, or nullptr.
 static const char* uncompressCommandFor(const PairList* rules, const char* name) {
   for (const PairList* rule = rules; rule; rule = rule->next)
-    if (matchesName(name, rule->first)) return rule->second;
+    if (matchPattern(name, rule->first)) return rule->second;
   return nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include "input/compressed_source.h"
 #include "input/pipe_source.h"
 #include "input/source.h"
+#include "report/formatting.h"
 #include "run/diagnostics.h"
 
 constexpr size_t ITEM_FLAG_SLOTS = 12;
@@ -16,16 +17,9 @@ constexpr uint8_t COUNTED = 2;
 // minutes past its last recorded time; the overlap test allows for that.
 constexpr TimeCode CACHE_TIME_SLACK = 4;
 
-// The time as "%d/%m/%y:%H%n" writes it with the built-in English month names and no
-// padding, e.g. " 5/Mar/24:0915".
-static void formatEntryTime(TimeCode code, char out[32]) {
-  static const char* const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  CalendarDate date = dayToDate(code / MINUTES_PER_DAY);
-  unsigned minutes = code % MINUTES_PER_DAY;
-  snprintf(out, 32, "%2u/%s/%02u:%02u%02u", date.day, kMonths[date.month % 12], date.year % 100,
-           minutes / 60, minutes % 60);
-}
+// How the per-file summary shows a time: built-in English month names, no padding,
+// e.g. " 5/Mar/24:0915".
+constexpr const char* ENTRY_TIME_FORMAT = "%d/%m/%y:%H%n";
 
 static uint64_t countedRequests(const FileCounters& c) {
   return uint64_t(c.count[SUCCESS_REQUESTS]) + c.count[NOSTATUS_REQUESTS] +
@@ -173,11 +167,10 @@ void closeSource(LogFileEntry* entry, LogFileEntry* cacheList, LogFileEntry* log
       debug('S', "Times in %s offset by +%d minutes", kindWord, entry->timeOffset);
     else if (entry->timeOffset < 0)
       debug('S', "Times in %s offset by %d minutes", kindWord, entry->timeOffset);
-    char text[32];
-    formatEntryTime(entry->earliest, text);
-    debug('S', "Earliest entry in %s: %s", kindWord, text);
-    formatEntryTime(entry->latest, text);
-    debug('S', "Latest entry in %s: %s", kindWord, text);
+    debug('S', "Earliest entry in %s: %s", kindWord,
+          formatTimeCode(nullptr, ENTRY_TIME_FORMAT, entry->earliest, 0));
+    debug('S', "Latest entry in %s: %s", kindWord,
+          formatTimeCode(nullptr, ENTRY_TIME_FORMAT, entry->latest, 0));
     testOverlaps(entry, cacheList, logfileList, kindWord);
   } else if (countedRequests(entry->counters) > 0) {
     debug('S', "No times in %s", kindWord);

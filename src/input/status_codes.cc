@@ -58,11 +58,7 @@ void initStatusTable(uint8_t* table) {
 }
 
 bool addStatusFilter(uint8_t* table, const CommandCall& call, bool include) {
-  if (call.count == 0 || !call.first) {
-    call.messages->notEnough(call);
-    return false;
-  }
-  if (call.count > 1) call.messages->tooMany(call);
+  if (!oneArgumentGiven(call)) return false;
   uint8_t value = include ? STATUS_KEEP : STATUS_DROP;
   bool applied = false;
   bool refused = false;

@@ -209,24 +209,6 @@ void computerListingLine(FILE* out, const Settings* s, int report, unsigned long
 
 }  // namespace
 
-// clang-format off
-const ComputerCode kComputerCodes[COMPUTER_CODE_COUNT] = {
-    {234, "SRS7"}, {236, "PRP7"}, {238, "NCC7"}, {239, "FLF7"}, {240, "RRR7"},
-    {241, "NII7"}, {242, "NFN7"}, {243, "NHH7"}, {244, "CL"},   {245, "UL"},
-    {246, "BTB7"},
-    {369, "%Y%\b%M%\b%D%\b%H%\b%n"}, {370, "%Y%\b%M%\b%D%\b%H%\b%n"},
-    {376, "%Y%\b%M%\b%D%\b%H%\b%n"}, {383, "%Y%\b%M%\b%D%\b%H%\b%n"},
-    {371, "%Y%\b%M%\b%D"}, {378, "%Y%\b%M%\b%D"}, {382, "%Y%\b%M%\b%D"},
-    {372, "%w"},
-    {373, "%Y%\b%M%\b%D%\b%H"},
-    {374, "%H"},
-    {375, "%w%\b%H"},
-    {377, "%H%\b%n"},
-    {379, "%Y%\b%M"},
-    {380, "%Y%\b%q"},
-    {381, "%Y"},
-};
-
 const OutputOps kComputerOps = {
     .pageWidth         = zeroPageWidth,
     .cgiHeader         = writeTextPlainHeader,

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "report/report_table.h"
+
 namespace {
 
 OutputLanguage gLanguage;
@@ -56,26 +58,7 @@ const char* aliasedName(const Settings* s, int report, const char* name) {
   return gAliasMatcher(gAliasBuffer, sizeof gAliasBuffer, aliases) ? gAliasBuffer : name;
 }
 
-// clang-format off
-static const int kTitleStrings[REPORT_COUNT] = {
-  //  1    Q    m    W    D    H    4    5    d    h    w    6    7    x
-     82,  84,  86,  88,  91,  93,  97, 100,  90,  94,  95,  98, 101,  81,
-  //  r    E    I    t    i    S    l    L    o    f    s    k    K    B
-    123, 127, 131, 119, 115, 103, 107, 111, 203, 135, 139, 143, 147, 195,
-  //  v    R    M    u    j    J    Z    N    n    Y    y    b    p    z    c    P
-    167, 171, 175, 179, 183, 187, 207, 151, 155, 159, 163, 191, 199, 216, 211, 215,
-};
-static const int kBusiestStrings[8] = {83, 85, 87, 89, 92, 96, 99, 102};
-// clang-format on
-static_assert(sizeof kTitleStrings / sizeof kTitleStrings[0] == REPORT_COUNT);
-
-int reportTitleString(int report) {
-  return report >= 0 && report < static_cast<int>(REPORT_COUNT) ? kTitleStrings[report] : 0;
-}
-
-int reportBusiestString(int report) { return report >= 0 && report < 8 ? kBusiestStrings[report] : 0; }
-
 int reportNounGender(const Settings* s, int report) {
-  char letter = langText(s, reportTitleString(report) + 3)[0];
+  char letter = langText(s, reportInfo(report).title + 3)[0];
   return letter == 'm' ? 0 : letter == 'f' ? 1 : 2;
 }

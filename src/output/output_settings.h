@@ -39,9 +39,6 @@ void setOutputAliasMatcher(AliasMatcher matcher);
 // The name after the report's output aliases; the result is valid until the next call.
 const char* aliasedName(const Settings* s, int report, const char* name);
 
-// The language string of a report's title (the report table's title column), and of a time
-// report's busiest-period label (0..7; 0 for other reports).
-int reportTitleString(int report);
-int reportBusiestString(int report);
-// The gender of a report's item noun (first letter of title + 3): 0 "m", 1 "f", 2 other.
+// The gender of a report's item noun (the first letter of the language string three after
+// the report table's title): 0 "m", 1 "f", 2 other.
 int reportNounGender(const Settings* s, int report);

@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "config/language_files.h"
 #include "output/escaping.h"
 #include "output/output_settings.h"
 #include "report/formatting.h"
+#include "report/report_table.h"
 #include "run/diagnostics.h"
 
 namespace {
@@ -108,7 +110,7 @@ void plainPageFooter(FILE* out, const Settings* s) {
 }
 
 void plainReportTitle(FILE* out, const Settings* s, int report) {
-  const char* title = langText(s, reportTitleString(report));
+  const char* title = langText(s, reportInfo(report).title);
   fprintf(out, "%s\n", title);
   underlineText(out, s, title, '-');
   putc('\n', out);
@@ -277,7 +279,7 @@ void plainBarCell(FILE* out, const Settings* s, unsigned long marks, char) {
 
 void plainBusiestLine(FILE* out, const Settings* s, int report, const char* dateFormat,
                       const PeriodAmount* p, char graphBy) {
-  fprintf(out, "\n%s %s (", langText(s, reportBusiestString(report)),
+  fprintf(out, "\n%s %s (", langText(s, busiestLabelString(report)),
           formatDate(s, dateFormat, p->fromDay, p->fromHour, p->fromMinute, p->toDay, p->toHour,
                      p->toMinute, true, MONTHS_BY_STYLE));
   char graph = static_cast<char>(graphBy | 0x20);
@@ -294,7 +296,7 @@ void plainBusiestLine(FILE* out, const Settings* s, int report, const char* date
 }
 
 void plainNotListedTail(FILE* out, const Settings* s, int report, unsigned long count) {
-  int title = reportTitleString(report);
+  unsigned title = reportInfo(report).title;
   fprintf(out, "[%s: ", langText(s, 225 + reportNounGender(s, report)));
   writeCount(out, s, static_cast<double>(count), 0, sepChar(s));
   fprintf(out, " %s]", langText(s, title + (count == 1 ? 1 : 2)));

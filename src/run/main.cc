@@ -1,22 +1,65 @@
 // ovelin's entry point: the stages of a run, wired to the subsystems that carry them out.
-#include <cstring>
-#include <ctime>
+#include <new>
 
+#include "config/config_reader.h"
+#include "config/defaults.h"
+#include "config/settings.h"
+#include "input/field_parsers.h"
+#include "input/format_commands.h"
+#include "input/line_reader.h"
+#include "input/log_format.h"
+#include "input/source.h"
+#include "output/output_ops.h"
+#include "report/report_driver.h"
 #include "run/diagnostics.h"
 #include "run/driver.h"
-#include "run/platform.h"
+#include "run/pool.h"
+#include "store/item_hash.h"
 
 namespace {
 
-// Until the configuration stage is wired, start-up sets only the process-wide values.
-Settings* configure(int, char** argv) {
-  startClock(time(nullptr));
-  const char* invocation = argv[0] && *argv[0] ? argv[0] : "ovelin";
-  gDiagnostics.programName = invocation;
-  memcpy(gDiagnostics.startTimeText, gClock.nowText, sizeof gDiagnostics.startTimeText);
-  setProgramPath(argv[0]);
-  installSignalHandlers();
-  return nullptr;
+Settings* configure(int argc, char** argv) {
+  applyProcessDefaults(argv[0]);
+  Settings* settings = new (allocOrFail(sizeof(Settings))) Settings();
+  applyDefaults(settings);
+  readConfiguration(settings, argc, argv);
+  selectOutputOps(settings);
+  gSourceLinks.formatFlags = formatFlagsOf;
+  gSourceLinks.nextFormat = nextFormatNode;
+  gSourceLinks.listFormats = listFormats;
+  gSourceLinks.resetLineReader = resetLineReader;
+  return settings;
+}
+
+LogFileEntry* logfiles(Settings* s) { return s->logfiles; }
+
+bool startFile(Settings*, LogFileEntry* entry) { return startLogfile(entry); }
+
+// The line pipeline is wired here when it lands; until then a matched line only gives its
+// texts back.
+void processMatchedLine(Settings*, LogFileEntry*, FormatListNode*) {
+  for (unsigned f = 0; f < TEXT_FIELD_COUNT; ++f) giveBackText(static_cast<TextField>(f));
+}
+
+void corruptLine(Settings*, LogFileEntry* entry, size_t) {
+  gLineBuffer.readPos = gLineBuffer.lineStart;
+  skipToLineEnd(entry);
+  skipLineEnd(entry);
+  ++entry->counters.count[CORRUPT_LINES];
+}
+
+bool adoptNewFormats(Settings*, LogFileEntry* entry) {
+  entry->formats = gLogFormatList;
+  return entry->formats != nullptr;
+}
+
+void closeLogfile(Settings* s, LogFileEntry* entry) {
+  closeSource(entry, s->cacheFiles, s->logfiles, "logfile", &s->window, &s->totals);
+}
+
+void finishStores(Settings* s) {
+  for (unsigned kind = 0; kind < ITEM_KIND_COUNT; ++kind)
+    if (s->hashes[kind]) s->itemLists[kind] = itemHashToList(s->hashes[kind]);
 }
 
 }  // namespace
@@ -24,5 +67,17 @@ Settings* configure(int, char** argv) {
 int main(int argc, char** argv) {
   RunStages stages{};
   stages.configure = configure;
+  stages.logfiles = logfiles;
+  stages.startLogfile = startFile;
+  stages.markLineStart = markLineStart;
+  stages.parseLine = parseLine;
+  stages.nextFormat = nextFormat;
+  stages.distanceIntoLine = distanceIntoLine;
+  stages.processLine = processMatchedLine;
+  stages.corruptLine = corruptLine;
+  stages.adoptNewFormats = adoptNewFormats;
+  stages.closeLogfile = closeLogfile;
+  stages.finishStores = finishStores;
+  stages.writeReport = writeReport;
   runProgram(stages, argc, argv);
 }

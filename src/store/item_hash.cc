@@ -89,17 +89,8 @@ void itemHashResize(ItemHash* table, unsigned size) {
   assert(size > 0 && table->buckets && "itemAdd on a table that became a list");
   ItemEntry** buckets = static_cast<ItemEntry**>(allocOrFail(size * sizeof(ItemEntry*)));
   std::memset(buckets, 0, size * sizeof(ItemEntry*));
-  unsigned count = 0;
-  for (unsigned b = 0; b < table->size; ++b) {
-    for (ItemEntry* entry = table->buckets[b]; entry;) {
-      ItemEntry* next = entry->next;
-      ItemEntry** head = &buckets[bucketOf(entry->hash, size)];
-      entry->next = *head;
-      *head = entry;
-      ++count;
-      entry = next;
-    }
-  }
+  unsigned count = moveChains(table->buckets, 0, table->size, buckets,
+                              [size](uint32_t hash) { return bucketOf(hash, size); });
   std::free(table->buckets);
   table->buckets = buckets;
   table->size = size;

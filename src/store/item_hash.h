@@ -28,6 +28,26 @@ struct ItemEntry {
   uint32_t hash;
 };
 
+// Moves the entries of the chains from[first, end), visited in order, each onto the front of
+// its chain to[bucketOf(hash)]; returns how many moved. The growth step of the item tables
+// and the report trees, which differ only in how a hash picks a bucket.
+template <typename BucketOf>
+unsigned moveChains(ItemEntry* const* from, unsigned first, unsigned end, ItemEntry** to,
+                    BucketOf bucketOf) {
+  unsigned moved = 0;
+  for (unsigned b = first; b < end; ++b) {
+    for (ItemEntry* entry = from[b]; entry;) {
+      ItemEntry* next = entry->next;
+      ItemEntry** head = &to[bucketOf(entry->hash)];
+      entry->next = *head;
+      *head = entry;
+      ++moved;
+      entry = next;
+    }
+  }
+  return moved;
+}
+
 // True when the entry has a record of its own that counts (not null, BLANK or EXCLUDED).
 inline bool hasOwnRecord(const ItemEntry* entry) { return isRealRecord(entry->own); }
 

@@ -93,16 +93,8 @@ void treeTableResize(TreeTable* table, unsigned size, StringPool* pool) {
   buckets[0] = table->buckets[0];
   unsigned count = 0;
   for (ItemEntry* node = buckets[0]; node; node = node->next) ++count;
-  for (unsigned b = 1; b < table->size; ++b) {
-    for (ItemEntry* node = table->buckets[b]; node;) {
-      ItemEntry* next = node->next;
-      ItemEntry** head = &buckets[treeBucketOf(node->hash, size)];
-      node->next = *head;
-      *head = node;
-      ++count;
-      node = next;
-    }
-  }
+  count += moveChains(table->buckets, 1, table->size, buckets,
+                      [size](uint32_t hash) { return treeBucketOf(hash, size); });
   if (bucketsOnHeap(table->size)) std::free(table->buckets);
   table->buckets = buckets;
   table->size = size;

@@ -10,11 +10,12 @@
 
 #include "command_recorder.h"
 #include "run/text_util.h"
+#include "support/captured_diagnostics.h"
 
 namespace {
 
 using testing_support::call;
-using testing_support::CapturedDiagnostics;
+using test_support::CapturedDiagnostics;
 
 // Builds a list from (from, to) pairs and puts it in command order, as the reconciliation
 // does.

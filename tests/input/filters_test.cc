@@ -9,11 +9,12 @@
 #include <string>
 
 #include "command_recorder.h"
+#include "support/captured_diagnostics.h"
 
 namespace {
 
 using testing_support::call;
-using testing_support::CapturedDiagnostics;
+using test_support::CapturedDiagnostics;
 
 // Applies commands in order: "+pattern" an include, "-pattern" an exclude.
 FilterEntry* chainOf(std::initializer_list<const char*> commands, bool addresses = false) {

@@ -1,6 +1,6 @@
-// Shared set-up for the input tests: a captured diagnostics channel, a logfile written to a
-// temporary file and opened as a source, and a small line loop that behaves like the run
-// driver's (alternatives, corrupt lines, new formats) and records what happened.
+// Shared set-up for the input tests: a logfile written to a temporary file and opened as a
+// source, and a small line loop that behaves like the run driver's (alternatives, corrupt
+// lines, new formats) and records what happened.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,38 +19,18 @@
 #include "input/log_format.h"
 #include "input/source.h"
 #include "run/diagnostics.h"
+#include "support/captured_diagnostics.h"
 
 namespace input_test {
 
-// Points the diagnostics channel at a temporary file for the object's lifetime.
-class CapturedDiagnostics {
+// The captured channel, wrapping at the run's default width: these tests compare messages as
+// a run writes them.
+class CapturedDiagnostics : public test_support::CapturedDiagnostics {
  public:
-  explicit CapturedDiagnostics(const char* debugLetters = "") {
-    file_ = tmpfile();
-    resetDiagnostics();
-    gDiagnostics.channel = file_;
-    gDiagnostics.programName = "ovelin";
-    gDiagnostics.bannerWritten = true;
-    gDiagnostics.trailerWritten = true;
-    gDiagnostics.debugLetters = debugLetters;
+  explicit CapturedDiagnostics(const char* debugLetters = "")
+      : test_support::CapturedDiagnostics(debugLetters) {
+    gDiagnostics.wrapWidth = DiagnosticsState().wrapWidth;
   }
-  ~CapturedDiagnostics() {
-    gDiagnostics.channel = nullptr;
-    resetDiagnostics();
-    fclose(file_);
-  }
-  std::string text() {
-    fflush(file_);
-    rewind(file_);
-    std::string out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, file_)) > 0) out.append(buffer, n);
-    return out;
-  }
-
- private:
-  FILE* file_;
 };
 
 // A logfile holding `data`, opened as a source, with the line reader reset.

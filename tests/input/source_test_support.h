@@ -21,6 +21,7 @@
 #include "input/source.h"
 #include "run/diagnostics.h"
 #include "run/pool.h"
+#include "support/captured_diagnostics.h"
 
 namespace source_test {
 
@@ -115,47 +116,22 @@ inline std::string readAll(LogFileEntry* entry) {
   return out;
 }
 
-// Points the diagnostics channel at a temporary file with no banner, no help trailer and no
-// wrapping, so whole messages can be compared; resets the run-wide source state.
-class Captured {
+// The captured channel (take() gives what was written since its last call), with the run-wide
+// source state reset before and after.
+class Captured : public test_support::CapturedDiagnostics {
  public:
-  explicit Captured(const char* debugLetters = "F") {
-    file_ = tmpfile();
-    resetDiagnostics();
-    gDiagnostics.channel = file_;
-    gDiagnostics.bannerWritten = true;
-    gDiagnostics.trailerWritten = true;
-    gDiagnostics.wrapWidth = 0;
-    gDiagnostics.debugLetters = debugLetters;
-    gRun.stdinTaken = false;
-    gRun.uncompress = nullptr;
-    gSourceLinks = SourceLinks();
+  explicit Captured(const char* debugLetters = "F")
+      : test_support::CapturedDiagnostics(debugLetters) {
+    resetSourceState();
   }
-  ~Captured() {
-    gDiagnostics.channel = nullptr;
-    resetDiagnostics();
-    fclose(file_);
-    gRun.stdinTaken = false;
-    gRun.uncompress = nullptr;
-    gSourceLinks = SourceLinks();
-  }
-  // Everything written since the last call.
-  std::string take() {
-    fflush(file_);
-    std::string all;
-    rewind(file_);
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, file_)) > 0) all.append(buffer, n);
-    fseek(file_, 0, SEEK_END);  // the channel goes on writing after a read
-    std::string fresh = all.substr(taken_);
-    taken_ = all.size();
-    return fresh;
-  }
+  ~Captured() { resetSourceState(); }
 
  private:
-  FILE* file_;
-  size_t taken_ = 0;
+  static void resetSourceState() {
+    gRun.stdinTaken = false;
+    gRun.uncompress = nullptr;
+    gSourceLinks = SourceLinks();
+  }
 };
 
 // text with every "@" replaced by at and every "#" by hash: expected messages name the

@@ -7,11 +7,12 @@
 #include <string>
 
 #include "command_recorder.h"
+#include "support/captured_diagnostics.h"
 
 namespace {
 
 using testing_support::call;
-using testing_support::CapturedDiagnostics;
+using test_support::CapturedDiagnostics;
 
 struct Table {
   uint8_t codes[STATUS_CODES];

@@ -7,35 +7,18 @@
 #include <cstdio>
 #include <string>
 
+#include "support/captured_diagnostics.h"
+
 namespace {
 
-// Captures the diagnostics channel in a temporary file.
-class Captured {
+// The channel captured with the banner taken as written; the help trailer and the wrap width
+// are under test here, so they start as a run starts them.
+class Captured : public test_support::CapturedDiagnostics {
  public:
   Captured() {
-    file_ = tmpfile();
-    resetDiagnostics();
-    gDiagnostics.channel = file_;
-    gDiagnostics.programName = "ovelin";
-    gDiagnostics.bannerWritten = true;  // most cases test the message alone
+    gDiagnostics.trailerWritten = false;
+    gDiagnostics.wrapWidth = DiagnosticsState().wrapWidth;
   }
-  ~Captured() {
-    gDiagnostics.channel = nullptr;
-    resetDiagnostics();
-    fclose(file_);
-  }
-  std::string text() {
-    fflush(file_);
-    rewind(file_);
-    std::string out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, file_)) > 0) out.append(buffer, n);
-    return out;
-  }
-
- private:
-  FILE* file_;
 };
 
 const char* kTrailer = "  (For help on all errors and warnings, see docs/errors.html)\n";

@@ -1,0 +1,116 @@
+// The General Summary lines: which are written, and the arithmetic of the per-day averages
+// and the seven-day figures.
+#include "report/general_summary.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "config/settings.h"
+#include "output/output_ops.h"
+#include "report/item_counts.h"
+
+namespace {
+
+constexpr uint32_t NO_FIGURE = 0xFFFFFFFFu;
+constexpr double NO_BYTES = -1.0;
+constexpr unsigned KIND_FILE = 1, KIND_HOST = 5;
+
+// The largest count an average may report: one below the "no figure" value, so that a
+// very large average is written as large instead of vanishing or wrapping.
+constexpr double LARGEST_FIGURE = 4294967294.0;
+
+uint32_t truncatedFigure(double value) {
+  if (value >= LARGEST_FIGURE) return static_cast<uint32_t>(LARGEST_FIGURE);
+  return value > 0 ? static_cast<uint32_t>(value) : 0;
+}
+
+// (n - 1) requests per day over span minutes; none below two requests or half an hour.
+uint32_t averagePerDay(uint32_t n, TimeCode span) {
+  if (span < 30 || n < 2) return NO_FIGURE;
+  return truncatedFigure(static_cast<double>(n - 1) * MINUTES_PER_DAY / span);
+}
+
+// The same over the seven-day window.
+uint32_t averagePerDay7(bool lastSeven, uint32_t w) {
+  if (!lastSeven || w <= 1) return NO_FIGURE;
+  return truncatedFigure(static_cast<double>(w - 1) * MINUTES_PER_DAY / MINUTES_PER_WEEK);
+}
+
+// An unset GENSUMLINES selects no lettered line.
+bool lineWanted(const Settings* s, char letter) {
+  return s->genSumLines && std::strchr(s->genSumLines, letter) != nullptr;
+}
+
+struct CountLine {
+  char letter;  // 0 for the first line, always written
+  int string;
+  uint32_t value;
+  uint32_t value7;
+  bool isAverage;
+};
+
+}  // namespace
+
+void writeGeneralSummary(FILE* out, const Settings* s, ItemEntry* const* secondLists) {
+  const OutputOps* ops = s->outputOps;
+  const uint32_t* c = s->totals.count;
+  const DateWindow& w = s->window;
+  const TimeCode first = w.earliest, last = w.latest;
+  // Nothing dated was seen when latest is before earliest: the span is then empty.
+  const TimeCode span = last >= first ? last - first : 0;
+  const bool lastSeven = s->lastSeven && first < w.sevenDayStart && w.sevenDayStart < last;
+  auto seven = [lastSeven](uint32_t value) { return lastSeven ? value : NO_FIGURE; };
+
+  ops->gensumStart(out, s);
+  if (lastSeven) ops->gensumLastSeven(out, s, w.sevenDayEnd);
+
+  const ItemEntry* files = s->itemLists[KIND_FILE];
+  const ItemEntry* files2 = secondLists ? secondLists[KIND_FILE] : nullptr;
+  const ItemEntry* hosts = s->itemLists[KIND_HOST];
+  const ItemEntry* hosts2 = secondLists ? secondLists[KIND_HOST] : nullptr;
+  const ColumnMap* fileMap = s->columnMaps[KIND_FILE];
+  const ColumnMap* hostMap = s->columnMaps[KIND_HOST];
+  // Distinct counts walk whole lists, so only the lines that are written pay for them.
+  const bool wantFiles = lineWanted(s, 'I'), wantHosts = lineWanted(s, 'J');
+  const uint32_t distinctFiles = wantFiles ? countNonZero(files, files2, fileMap, REQUESTS) : 0;
+  const uint32_t distinctFiles7 =
+      wantFiles && lastSeven ? countNonZero(files, files2, fileMap, REQUESTS7) : NO_FIGURE;
+  const uint32_t distinctHosts = wantHosts ? countNonZero(hosts, hosts2, hostMap, REQUESTS) : 0;
+  const uint32_t distinctHosts7 =
+      wantHosts && lastSeven ? countNonZero(hosts, hosts2, hostMap, REQUESTS7) : NO_FIGURE;
+
+  // clang-format off
+  const CountLine lines[] = {
+    {0,   234, c[SUCCESS_REQUESTS],                         seven(c[SUCCESS_REQUESTS7]),  false},
+    {'B', 235, averagePerDay(c[SUCCESS_REQUESTS], span),    averagePerDay7(lastSeven, c[SUCCESS_REQUESTS7]), true},
+    {'C', 238, c[NOSTATUS_REQUESTS],                        seven(c[NOSTATUS_REQUESTS7]), false},
+    {'D', 236, c[SUCCESS_PAGES],                            seven(c[SUCCESS_PAGES7]),     false},
+    {'E', 237, averagePerDay(c[SUCCESS_PAGES], span),       averagePerDay7(lastSeven, c[SUCCESS_PAGES7]), true},
+    {'F', 239, c[FAILED_REQUESTS],                          seven(c[FAILED_REQUESTS7]),   false},
+    {'G', 240, c[REDIRECT_REQUESTS],                        seven(c[REDIRECT_REQUESTS7]), false},
+    {'H', 241, c[INFO_REQUESTS],                            seven(c[INFO_REQUESTS7]),     false},
+    {'I', 242, distinctFiles,                               distinctFiles7,               false},
+    {'J', 243, distinctHosts,                               distinctHosts7,               false},
+    {'K', 244, c[CORRUPT_LINES],                            NO_FIGURE,                    false},
+    {'L', 245, c[UNWANTED_LINES],                           NO_FIGURE,                    false},
+  };
+  // clang-format on
+  for (const CountLine& line : lines) {
+    if (line.letter == 0) {
+      ops->gensumCount(out, s, line.string, line.value, line.value7, line.isAverage);
+      continue;
+    }
+    if (!lineWanted(s, line.letter) || line.value == NO_FIGURE || line.value == 0) continue;
+    ops->gensumCount(out, s, line.string, line.value, line.value7, line.isAverage);
+  }
+
+  const double bytes = s->totals.successBytes, bytes7 = s->totals.successBytes7;
+  if (lineWanted(s, 'M') && bytes > 0)
+    ops->gensumBytes(out, s, 246, bytes, lastSeven ? bytes7 : NO_BYTES, false);
+  const double perDay = span > 29 ? bytes * MINUTES_PER_DAY / span : NO_BYTES;
+  if (lineWanted(s, 'N') && perDay > 0)
+    ops->gensumBytes(out, s, 247, perDay,
+                     lastSeven ? bytes7 * MINUTES_PER_DAY / MINUTES_PER_WEEK : NO_BYTES, true);
+
+  ops->gensumEnd(out, s);
+}

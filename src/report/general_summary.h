@@ -1,0 +1,19 @@
+// The General Summary: the run's totals of successful, page, failed, redirected,
+// informational and unstatused requests, distinct files and hosts, corrupt and unwanted
+// lines and bytes, with per-day averages and, when the data reach back far enough, the
+// figures of the last seven days.
+#pragma once
+
+#include <cstdio>
+
+struct Settings;
+struct ItemEntry;
+
+// Writes the General Summary body through the settings' output operations: gensumStart,
+// gensumLastSeven (only when seven-day figures are shown), one gensumCount or gensumBytes
+// per line selected by GENSUMLINES (the successful-requests line always), gensumEnd.
+// Reads the run totals, the date window, LASTSEVEN, GENSUMLINES, and the FILE and HOST
+// item lists (settings->itemLists plus secondLists, which may be null) with their column
+// maps. Changes nothing.
+void writeGeneralSummary(FILE* out, const Settings* settings,
+                         ItemEntry* const* secondLists = nullptr);

@@ -1,0 +1,192 @@
+// The report driver's sequence: output file, pruning, page head, the reports in REPORTORDER
+// order, page foot, closing; and the pruning of empty reports.
+#include "report/report_driver.h"
+
+#include <strings.h>
+
+#include <cstring>
+
+#include "config/run_settings.h"
+#include "config/settings.h"
+#include "input/filters.h"
+#include "output/output_ops.h"
+#include "output/output_settings.h"
+#include "report/general_summary.h"
+#include "run/diagnostics.h"
+#include "run/platform.h"
+
+namespace {
+
+void writeGeneralSummaryBody(const ReportJob& job) {
+  writeGeneralSummary(job.out, job.settings, job.secondLists);
+}
+
+bool isStdout(const char* name) {
+  return !name || std::strcmp(name, "-") == 0 || strcasecmp(name, "stdout") == 0;
+}
+
+bool reportBuiltWhileReading(const uint8_t* list, unsigned report) {
+  for (unsigned i = 0; i < 8 && list[i] < REPORT_COUNT; ++i)
+    if (list[i] == report) return true;
+  return false;
+}
+
+RangeBucket* bucketsOf(Settings* s, unsigned report) {
+  switch (report) {
+    case REP_SIZE:
+      return s->sizeRanges;
+    case REP_STATUS:
+      return s->statusRanges;
+    case REP_PROCTIME:
+      return s->procTimeRanges;
+    default:
+      return nullptr;
+  }
+}
+
+bool anyBucketCounted(const RangeBucket* buckets) {
+  if (!buckets) return false;
+  for (const RangeBucket* b = buckets; b->bound != -1; ++b)
+    if (b->requests != 0) return true;
+  return false;
+}
+
+bool itemReportShows(Settings* s, const ReportServices& services, ItemEntry* const* secondLists,
+                     unsigned report) {
+  const ReportInfo& info = reportInfo(report);
+  const unsigned kind = static_cast<unsigned>(info.kind);
+  const bool derived = info.family == ReportFamily::DERIVED;
+  const ReportTree* tree = s->reportTrees[report - FIRST_ITEM_REPORT];
+  const DerivedItems* derivedItems = derived ? s->derivedItems[report - REP_SEARCHQUERY] : nullptr;
+  ShowRule rule;
+  rule.column = reportClassColumn(info.statusClass);
+  rule.filter = s->reports[report].outputFilter;
+  rule.keep = services.keepName;
+  rule.report = report;
+  const ColumnMap* map = s->columnMaps[kind];
+
+  if (reportBuiltWhileReading(s->lowMemTreeReports, report))
+    return anyTreeNodeShows(tree, map, rule);
+  if (derived && reportBuiltWhileReading(s->lowMemDerivedReports, report))
+    return anyDerivedEntryShows(derivedItems, map, rule);
+
+  if (NameCutter cut = info.subItems ? treeLevelCut(tree) : nullptr) {
+    rule.source = NameSource::TREE_LEVELS;
+    rule.cut = cut;
+    rule.cutArg = nullptr;  // cutting data, not a configured pattern
+    if (derived) rule.convert = services.convertName;
+  } else if (derived) {
+    rule.source = NameSource::FIRST_DERIVED;
+    rule.cut = derivedCut(derivedItems);
+    rule.cutArg = derivedCutArg(derivedItems);
+  }
+  return anyEntryShows(s->itemLists[kind], secondLists ? secondLists[kind] : nullptr, map, rule);
+}
+
+}  // namespace
+
+ReportServices gReportServices = [] {
+  ReportServices services;
+  services.writers[static_cast<unsigned>(ReportFamily::GENERAL)] = writeGeneralSummaryBody;
+  services.keepName = evaluateFilter;
+  services.description = outDescription;
+  return services;
+}();
+
+void pruneEmptyReports(Settings* s, const ReportServices& services, ItemEntry* const* secondLists) {
+  if (!s->window.firstNode) {
+    bool anyOn = false;
+    for (unsigned r = 0; r < TIME_REPORT_COUNT; ++r) anyOn = anyOn || s->reports[r].on;
+    if (anyOn) {
+      warn('R', 1, "Turning off empty time reports");
+      for (unsigned r = 0; r < TIME_REPORT_COUNT; ++r) s->reports[r].on = 0;
+    }
+  }
+  for (unsigned r = FIRST_ITEM_REPORT; r < REPORT_COUNT; ++r) {
+    if (!s->reports[r].on) continue;
+    const bool shows = reportInfo(r).family == ReportFamily::ARRAY
+                           ? anyBucketCounted(bucketsOf(s, r))
+                           : itemReportShows(s, services, secondLists, r);
+    if (!shows) {
+      warn('R', 1, "Turning off empty %s", reportInfo(r).name);
+      s->reports[r].on = 0;
+    }
+  }
+}
+
+void writeReport(Settings* settings) { writeReportWith(settings, gReportServices, time(nullptr)); }
+
+void writeReportWith(Settings* s, const ReportServices& services, time_t endTime) {
+  if (s->output == NONE) return;
+  const bool toStdout = isStdout(s->outFile);
+  FILE* out = stdout;
+  if (toStdout) {
+    debug('F', "Opening stdout as output file");
+  } else {
+    out = fopen(s->outFile, "w");
+    if (!out) fatal("failed to open output file %s for writing", s->outFile);
+    debug('F', "Opening %s as output file", s->outFile);
+  }
+
+  // Second lists start empty; the item writers may move entries into them.
+  ItemEntry* secondLists[ITEM_KIND_COUNT] = {};
+  pruneEmptyReports(s, services, secondLists);
+
+  const OutputOps* ops = s->outputOps;
+  if (gDiagnostics.cgi) ops->cgiHeader(out, s);
+  ops->docHead(out, s);
+  ops->pageTitle(out, s);
+  const RunSpan span{gRun.startCode, s->window.earliest, s->window.latest};
+  ops->analysisSpan(out, s, &span);
+  ops->headEnd(out, s);
+
+  // A report appears at most once even if the order list were malformed.
+  bool written[REPORT_COUNT] = {};
+  for (unsigned i = 0; i < REPORT_COUNT && s->reportOrder[i] != REPORT_ORDER_END; ++i) {
+    const unsigned r = s->reportOrder[i];
+    if (r >= REPORT_COUNT || written[r] || !s->reports[r].on) continue;
+    written[r] = true;
+    const ReportInfo& info = reportInfo(r);
+    ops->reportTitle(out, s, static_cast<int>(r));
+    if (s->descriptions && services.description && services.description(s, static_cast<int>(r)))
+      ops->reportDescription(out, s, static_cast<int>(r));
+
+    ReportJob job;
+    job.out = out;
+    job.settings = s;
+    job.report = r;
+    job.secondLists = secondLists;
+    if (info.family == ReportFamily::ITEM || info.family == ReportFamily::DERIVED) {
+      const unsigned kind = static_cast<unsigned>(info.kind);
+      job.first = &s->itemLists[kind];
+      job.second = &secondLists[kind];
+      job.map = s->columnMaps[kind];
+      job.script = s->countScripts[kind];
+    } else if (info.family == ReportFamily::ARRAY) {
+      job.buckets = bucketsOf(s, r);
+    }
+    if (ReportBodyWriter write = services.writers[static_cast<unsigned>(info.family)])
+      write(job);
+    else
+      warn('D', 1, "%s is not written yet", info.name);
+
+    ops->reportEnd(out, s, static_cast<int>(r));
+    ops->reportSeparator(out, s);
+  }
+
+  ops->footStart(out, s);
+  ops->creditLine(out, s);
+  if (s->runTime) {
+    const long seconds = static_cast<long>(endTime - gClock.now);
+    ops->runTimeLine(out, s, seconds > 0 ? seconds : 0);
+  }
+  ops->pageFooter(out, s);
+  ops->docTail(out, s);
+
+  if (toStdout) {
+    fflush(out);
+  } else {
+    debug('F', "Closing %s", s->outFile);
+    fclose(out);
+  }
+}

@@ -1,0 +1,77 @@
+// The report driver: opens the output file, turns off reports that would come out empty,
+// writes the page head, every report that is on in REPORTORDER order through its family's
+// writer, and the page foot, all through the selected style's output operations.
+#pragma once
+
+#include <cstdio>
+#include <ctime>
+
+#include "report/item_counts.h"
+#include "report/report_table.h"
+
+struct Settings;
+struct ItemEntry;
+struct ColumnMap;
+struct CountScript;
+struct RangeBucket;
+
+// What a family writer is given for one report.
+struct ReportJob {
+  FILE* out = nullptr;
+  Settings* settings = nullptr;
+  unsigned report = 0;
+  // Item and derived-item reports: the heads of the two lists of the report's kind (the
+  // kind's item list in Settings and the second list the driver keeps beside it), with the
+  // kind's column map and count script.
+  ItemEntry** first = nullptr;
+  ItemEntry** second = nullptr;
+  const ColumnMap* map = nullptr;
+  const CountScript* script = nullptr;
+  // Array reports: the report's bucket array (ended by a bucket whose bound is -1).
+  RangeBucket* buckets = nullptr;
+  // All six second lists, by kind (the General Summary reads FILE and HOST).
+  ItemEntry* const* secondLists = nullptr;
+};
+
+// Writes one report's body (between reportTitle/reportDescription and reportEnd).
+using ReportBodyWriter = void (*)(const ReportJob& job);
+
+// The services the driver calls that other parts of the program provide. A null writer
+// means the family's writer is not part of this build: its reports are then announced in
+// a D warning "%s is not written yet" and only their title and end are written.
+struct ReportServices {
+  ReportBodyWriter writers[REPORT_FAMILY_COUNT] = {};  // indexed by ReportFamily
+  // The output include/exclude test (evaluateFilter); null: every name passes.
+  NameKeepTest keepName = nullptr;
+  // The derived-name conversion of reports 35..40 (search query, search word, browser
+  // summary); null: names are tested as cut.
+  NameConversion convertName = nullptr;
+  // The report's description text, or null when it has none; null: no report has one.
+  const char* (*description)(const Settings* settings, int report) = nullptr;
+};
+
+// The services writeReport(Settings*) uses: the General Summary writer and the descriptions
+// of the language files (outDescription) are filled in; the run's set-up fills the rest
+// (the other family writers, evaluateFilter, the derived-name conversion) as they exist.
+extern ReportServices gReportServices;
+
+// The whole report document, for the run driver: does nothing for OUTPUT NONE. OUTFILE "-"
+// or "stdout" (any case) writes to standard output, which stays open; any other name is
+// opened for writing and closed at the end, and one that cannot be opened ends the run with
+// the fatal error "failed to open output file %s for writing". Turns reports off by
+// pruneEmptyReports (the only change to Settings, besides what the family writers do).
+void writeReport(Settings* settings);
+
+// writeReport with the given services, and endTime as the moment the report is finished
+// (RUNTIME shows endTime minus the program's start, gClock.now, in whole seconds).
+void writeReportWith(Settings* settings, const ReportServices& services, time_t endTime);
+
+// Turns off, with R warnings, the reports with nothing to show: every time report and time
+// summary (one warning "Turning off empty time reports") when no dated line was counted;
+// each item and derived-item report that is on and has no item whose counter of the
+// report's class is non-zero and whose name passes the report's output include/exclude
+// list; each array report that is on and has no bucket with a request ("Turning off empty
+// %s" with the report's name). secondLists (by kind, may be null) are the lists kept beside
+// settings->itemLists.
+void pruneEmptyReports(Settings* settings, const ReportServices& services,
+                       ItemEntry* const* secondLists);

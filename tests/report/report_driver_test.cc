@@ -1,0 +1,361 @@
+// The report driver: the order of the page head, the reports in REPORTORDER order and the
+// page foot; what each family writer is handed; reports with no writer yet; the output file
+// (named file, standard output in any spelling, a file that cannot be opened, OUTPUT NONE);
+// and the pruning of empty time, item and array reports.
+#include "report/report_driver.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/run_settings.h"
+#include "config/settings.h"
+#include "input/filters.h"
+#include "output/output_settings.h"
+#include "output/plain_style.h"
+#include "report/item_fixture.h"
+#include "report/recording_ops.h"
+#include "run/diagnostics.h"
+#include "run/platform.h"
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+std::string readAll(FILE* f) {
+  fflush(f);
+  rewind(f);
+  std::string text;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+  return text;
+}
+
+std::string readFile(const std::string& path) {
+  FILE* f = fopen(path.c_str(), "r");
+  if (!f) return "<missing>";
+  std::string text = readAll(f);
+  fclose(f);
+  return text;
+}
+
+// The job a body writer was last given, for checks of what the driver hands over.
+// (Only addresses are compared afterwards: the second lists live while the report is written.)
+ReportJob gLastJob[REPORT_COUNT];
+bool gSecondListEmpty[REPORT_COUNT];
+
+void recordBody(const ReportJob& job) {
+  gLastJob[job.report] = job;
+  gSecondListEmpty[job.report] = job.second && *job.second == nullptr;
+  recording::note(job.out, "body " + std::to_string(job.report));
+}
+
+const char* descriptionOf14(const Settings*, int report) {
+  return report == REP_REQ ? "Requests" : nullptr;
+}
+
+class ReportDriver : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    diagnostics_ = tmpfile();
+    resetDiagnostics();
+    gDiagnostics.channel = diagnostics_;
+    gDiagnostics.bannerWritten = true;
+    gDiagnostics.trailerWritten = true;
+    gDiagnostics.debugLetters = "F";
+    recording::log().clear();
+
+    s = std::make_unique<Settings>();
+    s->outputOps = &recording::kOps;
+    path_ = testing::TempDir() + "report_driver_test_out.txt";
+    std::remove(path_.c_str());
+    s->outFile = path_.data();
+    for (unsigned i = 0; i < REPORT_COUNT; ++i) s->reportOrder[i] = static_cast<uint8_t>(i);
+    s->reportOrder[REPORT_COUNT] = REPORT_ORDER_END;
+    s->window.firstNode = &day_;
+    s->window.earliest = 5000;
+    s->window.latest = 9000;
+    s->runTime = 1;
+    s->descriptions = 1;
+    gRun.startCode = 777;
+    gClock.now = 1000;
+    s->columnMaps[1] = const_cast<ColumnMap*>(fixture::fourColumnMap());
+    s->itemLists[1] = fixture::makeList({{"/index.html", 2, 0, 0, 0}});
+    for (RangeBucket& b : sizes_) b.bound = 10;
+    sizes_[2].bound = -1;
+    s->sizeRanges = sizes_;
+  }
+  void TearDown() override {
+    gDiagnostics.channel = nullptr;
+    resetDiagnostics();
+    fclose(diagnostics_);
+    std::remove(path_.c_str());
+  }
+  std::string diagnostics() { return readAll(diagnostics_); }
+
+  // GENSUMLINES, kept here because Settings only points at the letters.
+  void setLines(const char* letters) {
+    lines_ = letters;
+    s->genSumLines = lines_.data();
+  }
+  std::unique_ptr<Settings> s;
+  std::string lines_;
+  std::string path_;
+  DayBuckets day_{};
+  RangeBucket sizes_[3];
+  FILE* diagnostics_ = nullptr;
+};
+
+TEST_F(ReportDriver, WritesHeadReportsInOrderAndFoot) {
+  ReportServices services = gReportServices;  // the General Summary writer is the real one
+  services.writers[static_cast<unsigned>(ReportFamily::TIME_REPORT)] = recordBody;
+  services.writers[static_cast<unsigned>(ReportFamily::ITEM)] = recordBody;
+  services.writers[static_cast<unsigned>(ReportFamily::ARRAY)] = recordBody;
+  services.description = descriptionOf14;
+  gDiagnostics.cgi = true;
+  const uint8_t order[] = {REP_REQ, REP_GENSUM, REP_REDIR, REP_YEAR, REP_SIZE};
+  unsigned i = 0;
+  for (uint8_t r : order) s->reportOrder[i++] = r;
+  for (unsigned r = 0; r < REPORT_COUNT; ++r)
+    if (std::find(std::begin(order), std::end(order), r) == std::end(order))
+      s->reportOrder[i++] = static_cast<uint8_t>(r);
+  for (uint8_t r : order) s->reports[r].on = 1;  // the Redirection Report has no redirect
+  sizes_[1].requests = 1;
+
+  writeReportWith(s.get(), services, 1042);
+
+  const Calls expected = {"cgiHeader",
+                          "docHead",
+                          "pageTitle",
+                          "analysisSpan 777 5000 9000",
+                          "headEnd",
+                          "reportTitle 14",
+                          "reportDescription 14",
+                          "body 14",
+                          "reportEnd 14",
+                          "reportSeparator",
+                          "reportTitle 13",
+                          "gensumStart",
+                          "gensumCount 234 0 -",
+                          "gensumEnd",
+                          "reportEnd 13",
+                          "reportSeparator",
+                          "reportTitle 0",
+                          "body 0",
+                          "reportEnd 0",
+                          "reportSeparator",
+                          "reportTitle 41",
+                          "body 41",
+                          "reportEnd 41",
+                          "reportSeparator",
+                          "footStart",
+                          "creditLine",
+                          "runTimeLine 42",
+                          "pageFooter",
+                          "docTail"};
+  EXPECT_EQ(recording::log(), expected);
+  EXPECT_FALSE(s->reports[REP_REDIR].on);
+
+  // Everything went to the named file, which is closed and complete.
+  std::string text;
+  for (const std::string& call : expected) text += "[" + call + "]";
+  EXPECT_EQ(readFile(path_), text);
+
+  // What the family writers were handed.
+  const ReportJob& req = gLastJob[REP_REQ];
+  EXPECT_EQ(req.settings, s.get());
+  EXPECT_EQ(req.first, &s->itemLists[1]);
+  EXPECT_TRUE(gSecondListEmpty[REP_REQ]);
+  EXPECT_EQ(req.map, s->columnMaps[1]);
+  EXPECT_EQ(req.script, s->countScripts[1]);
+  EXPECT_NE(req.secondLists, nullptr);
+  EXPECT_EQ(gLastJob[REP_SIZE].buckets, sizes_);
+  EXPECT_EQ(gLastJob[REP_YEAR].first, nullptr);
+}
+
+TEST_F(ReportDriver, ReportsWithoutAWriterAreAnnouncedAndOptionalCallsLeftOut) {
+  ReportServices services;  // no writer at all
+  services.description = descriptionOf14;
+  s->descriptions = 0;
+  s->runTime = 0;
+  s->reports[REP_REQ].on = 1;
+  s->reports[REP_HOURSUM].on = 1;
+
+  writeReportWith(s.get(), services, 1042);
+
+  EXPECT_EQ(recording::log(),
+            (Calls{"docHead", "pageTitle", "analysisSpan 777 5000 9000", "headEnd", "reportTitle 9",
+                   "reportEnd 9", "reportSeparator", "reportTitle 14", "reportEnd 14",
+                   "reportSeparator", "footStart", "creditLine", "pageFooter", "docTail"}));
+  EXPECT_EQ(diagnostics(), "F: Opening " + path_ + " as output file\n" +
+                               "ovelin: Warning D: Hourly Summary is not written yet\n" +
+                               "ovelin: Warning D: Request Report is not written yet\n" +
+                               "F: Closing " + path_ + "\n");
+}
+
+TEST_F(ReportDriver, StandardOutputInAnySpellingStaysOpen) {
+  for (const char* name : {"-", "stdout", "STDOUT", "StdOut"}) {
+    SCOPED_TRACE(name);
+    recording::log().clear();
+    std::string text = name;
+    s->outFile = text.data();
+    writeReportWith(s.get(), ReportServices{}, 1000);
+    EXPECT_TRUE(recording::lastOutWasStdout());
+    EXPECT_EQ(recording::log().back(), "docTail");
+    EXPECT_EQ(readFile(path_), "<missing>");
+  }
+  std::string expected;
+  for (int i = 0; i < 4; ++i) expected += "F: Opening stdout as output file\n";
+  EXPECT_EQ(diagnostics(), expected);             // and never "Closing"
+  EXPECT_NE(fcntl(fileno(stdout), F_GETFD), -1);  // standard output was not closed
+}
+
+TEST_F(ReportDriver, AnOutputFileThatCannotBeOpenedIsFatal) {
+  gDiagnostics.channel = nullptr;
+  gDiagnostics.wrapWidth = 200;
+  std::string name = "/nonexistent-directory/out.html";
+  s->outFile = name.data();
+  EXPECT_EXIT(writeReportWith(s.get(), ReportServices{}, 1000), testing::ExitedWithCode(1),
+              "^ovelin: Fatal error: failed to open output file /nonexistent-directory/out.html "
+              "for writing: exiting\n$");
+}
+
+TEST_F(ReportDriver, OutputNoneWritesNothing) {
+  s->output = NONE;
+  s->reports[REP_GENSUM].on = 1;
+  writeReportWith(s.get(), gReportServices, 1000);
+  EXPECT_TRUE(recording::log().empty());
+  EXPECT_EQ(readFile(path_), "<missing>");
+  EXPECT_EQ(diagnostics(), "");
+}
+
+// Pruning.
+
+bool keepOnlyIndex(const char* name, size_t length, bool, const FilterEntry*) {
+  return std::string(name, length) == "/index.html";
+}
+
+TEST_F(ReportDriver, PruneTurnsOffEveryTimeReportOnceWhenNoDatedLineWasCounted) {
+  s->window.firstNode = nullptr;
+  s->reports[REP_MONTH].on = 1;
+  s->reports[REP_FIVESUM].on = 1;
+  s->reports[REP_GENSUM].on = 1;
+  pruneEmptyReports(s.get(), ReportServices{}, nullptr);
+  for (unsigned r = 0; r < TIME_REPORT_COUNT; ++r) EXPECT_FALSE(s->reports[r].on) << r;
+  EXPECT_TRUE(s->reports[REP_GENSUM].on);
+  pruneEmptyReports(s.get(), ReportServices{}, nullptr);  // none left on: no second warning
+  EXPECT_EQ(diagnostics(), "ovelin: Warning R: Turning off empty time reports\n");
+}
+
+TEST_F(ReportDriver, PruneKeepsItemReportsWithAShowingItemOnly) {
+  s->reports[REP_REQ].on = 1;          // /index.html has 2 requests
+  s->reports[REP_FAIL].on = 1;         // no failures
+  s->reports[REP_HOST].on = 1;         // no host list at all
+  s->reports[REP_USER].on = 0;         // off: not examined, no warning
+  s->reports[REP_SEARCHQUERY].on = 1;  // nothing derived
+  s->reports[REP_YEAR].on = 1;
+  pruneEmptyReports(s.get(), ReportServices{}, nullptr);
+  EXPECT_TRUE(s->reports[REP_REQ].on);
+  EXPECT_TRUE(s->reports[REP_YEAR].on);
+  EXPECT_FALSE(s->reports[REP_FAIL].on);
+  EXPECT_FALSE(s->reports[REP_HOST].on);
+  EXPECT_FALSE(s->reports[REP_SEARCHQUERY].on);
+  EXPECT_EQ(diagnostics(),
+            "ovelin: Warning R: Turning off empty Failure Report\n"
+            "ovelin: Warning R: Turning off empty Host Report\n"
+            "ovelin: Warning R: Turning off empty Search Query Report\n");
+}
+
+TEST_F(ReportDriver, PruneTestsNamesAgainstTheOutputFilterAndSecondLists) {
+  ReportServices services;
+  services.keepName = keepOnlyIndex;
+  s->itemLists[1] = fixture::makeList({{"/other.html", 2}});
+  ItemEntry* second[ITEM_KIND_COUNT] = {};
+  s->reports[REP_REQ].on = 1;
+  pruneEmptyReports(s.get(), services, second);
+  EXPECT_FALSE(s->reports[REP_REQ].on);
+
+  s->reports[REP_REQ].on = 1;
+  second[1] = fixture::makeList({{"/index.html", 1}});
+  pruneEmptyReports(s.get(), services, second);
+  EXPECT_TRUE(s->reports[REP_REQ].on);
+  EXPECT_EQ(diagnostics(), "ovelin: Warning R: Turning off empty Request Report\n");
+}
+
+TEST_F(ReportDriver, PruneUsesTheReportsOutputIncludeExcludeChain) {
+  std::string error;
+  FilterEntry* excludeIndex = nullptr;
+  ASSERT_EQ(addFilterPattern(&excludeIndex, false, "/index.html", false, &error), FilterAdd::ADDED);
+  FilterEntry* includeHtml = nullptr;
+  ASSERT_EQ(addFilterPattern(&includeHtml, true, "*.html", false, &error), FilterAdd::ADDED);
+  s->reports[REP_REQ].on = 1;
+  s->reports[REP_REQ].outputFilter = includeHtml;
+  pruneEmptyReports(s.get(), gReportServices, nullptr);
+  EXPECT_TRUE(s->reports[REP_REQ].on);
+  s->reports[REP_REQ].outputFilter = excludeIndex;
+  pruneEmptyReports(s.get(), gReportServices, nullptr);
+  EXPECT_FALSE(s->reports[REP_REQ].on);
+  EXPECT_EQ(diagnostics(), "ovelin: Warning R: Turning off empty Request Report\n");
+}
+
+TEST_F(ReportDriver, PruneTurnsOffArrayReportsWithoutARequest) {
+  RangeBucket codes[2];
+  codes[0].bound = 200;
+  codes[0].requests7 = 3;  // only the request count decides
+  codes[1].bound = -1;
+  s->statusRanges = codes;
+  s->procTimeRanges = nullptr;
+  s->reports[REP_SIZE].on = 1;
+  s->reports[REP_STATUS].on = 1;
+  s->reports[REP_PROCTIME].on = 1;
+  sizes_[1].requests = 4;
+  pruneEmptyReports(s.get(), ReportServices{}, nullptr);
+  EXPECT_TRUE(s->reports[REP_SIZE].on);
+  EXPECT_FALSE(s->reports[REP_STATUS].on);
+  EXPECT_FALSE(s->reports[REP_PROCTIME].on);
+  EXPECT_EQ(diagnostics(),
+            "ovelin: Warning R: Turning off empty Status Code Report\n"
+            "ovelin: Warning R: Turning off empty Processing Time Report\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The driver with the real plain-text table: every slot it calls is filled, and the
+// General Summary figures reach the page.
+TEST_F(ReportDriver, PlainStyleEndToEndSmoke) {
+  static const char* strings[OUTPUT_LANGUAGE_STRINGS] = {};
+  strings[234] = "Successful requests";
+  strings[239] = "Failed requests";
+  OutputLanguage language;
+  language.strings = strings;
+  setOutputLanguage(language);
+  s->outputOps = &kPlainOps;
+  s->output = ASCII;
+  s->reports[REP_GENSUM].on = 1;
+  setLines("F");
+  s->totals.count[SUCCESS_REQUESTS] = 1234;
+  s->totals.count[FAILED_REQUESTS] = 5;
+  writeReportWith(s.get(), gReportServices, 1003);
+  setOutputLanguage(OutputLanguage{});
+  const std::string text = readFile(path_);
+  // Each summary line holds its label and its figure; how they are laid out is the style's.
+  auto lineWith = [&text](const std::string& label, const std::string& figure) {
+    const size_t at = text.find(label);
+    if (at == std::string::npos) return false;
+    const size_t end = text.find('\n', at);
+    return text.substr(at, end - at).find(figure) != std::string::npos;
+  };
+  EXPECT_TRUE(lineWith("Successful requests", "1234")) << text;
+  EXPECT_TRUE(lineWith("Failed requests", "5")) << text;
+}
+
+}  // namespace
