@@ -1,7 +1,6 @@
 // The handlers of the argument kinds, one per kind: count checks with the shared messages,
 // parsing, and the write into the command's target. Reports, letters and codes follow the
 // tables of settings.h and choice_tables.h.
-#include "input/source.h"
 #include "config/arg_kinds.h"
 
 #include <cctype>
@@ -17,8 +16,12 @@
 #include "config/config_messages.h"
 #include "config/config_state.h"
 #include "config/run_settings.h"
+#include "config/store_setup.h"
+#include "input/aliases.h"
+#include "input/filters.h"
 #include "input/format_commands.h"
 #include "input/logfile_entry.h"
+#include "input/source.h"
 #include "run/diagnostics.h"
 #include "run/platform.h"
 #include "run/pool.h"
@@ -533,26 +536,84 @@ void handleDomLevel(const Args& a) {
   appendPair(&gRun.domLevel[domLevelIndex(a.a1)], a.a1, a.a2);
 }
 
-// ---- Kinds whose compilation belongs to the input and store code: the arguments are kept
-// in command order.
+// ---- Aliases, include/exclude chains and sub-item patterns: compiled at once by the input
+// and store code, so that a pattern that does not compile is refused here. The arguments are
+// also kept, in command order, beside what they compiled into.
 
-void handleAlias(void* target, const Args& a) {
-  PairList** list = static_cast<PairList**>(target);
-  if (!pairCount(a, list)) return;
-  if (a.given() > 2) tooMany(a);
-  appendPair(list, a.a1, a.a2);
+// The compiled chain that belongs beside an argument list of Settings, or nullptr.
+FilterEntry** compiledFilter(Settings* s, const void* args) {
+  for (unsigned k = 0; k < ITEM_KIND_COUNT; ++k)
+    if (args == &s->inputFilterArgs[k]) return &s->inputFilters[k];
+  if (args == &s->pageIncludeArgs) return &s->pageInclude;
+  if (args == &s->argsIncludeArgs) return &s->argsInclude;
+  if (args == &s->refArgsIncludeArgs) return &s->refArgsInclude;
+  if (args == &s->robotIncludeArgs) return &s->robotInclude;
+  for (ReportSettings& r : s->reports) {
+    if (args == &r.outputFilterArgs) return &r.outputFilter;
+    if (args == &r.linkFilterArgs) return &r.linkFilter;
+  }
+  return nullptr;
 }
 
-void handleFilter(void* target, const Args& a) {
-  if (!oneArgument(a)) return;
-  appendPair(static_cast<PairList**>(target), a.name, a.a1);
+AliasEntry** compiledAliases(Settings* s, const void* args) {
+  for (unsigned k = 0; k < ITEM_KIND_COUNT; ++k)
+    if (args == &s->inputAliasArgs[k]) return &s->inputAliases[k];
+  for (ReportSettings& r : s->reports)
+    if (args == &r.outputAliasArgs) return &r.outputAliases;
+  return nullptr;
 }
 
-void handleSubItems(void* target, const Args& a) {
+CommandCall commandCall(const Args& a) {
+  return CommandCall{a.name, a.a1, a.a2, a.count, &kConfigCommandMessages};
+}
+
+void handleAlias(Settings* s, void* target, const Args& a) {
+  PairList** args = static_cast<PairList**>(target);
+  AliasEntry** list = compiledAliases(s, target);
+  if (!list) return;
+  if (!addAlias(list, commandCall(a))) return;
+  if (a.given() == 1 || !a.a2) {
+    *args = nullptr;  // "none"
+  } else {
+    appendPair(args, a.a1, a.a2);
+  }
+}
+
+void handleFilter(Settings* s, ArgKind kind, void* target, const Args& a) {
+  PairList** args = static_cast<PairList**>(target);
+  FilterEntry** chain = compiledFilter(s, target);
+  if (!chain) return;
+  if (a.given() >= 1 && a.none()) {
+    if (a.given() > 1) tooMany(a);
+    *args = nullptr;
+    *chain = nullptr;
+    return;
+  }
+  bool include = endsWith(a.name, "INCLUDE");
+  CommandCall call = commandCall(a);
+  bool added = kind == ArgKind::ADDRESS_FILTER
+                   ? addAddressFilter(chain, call, include)
+                   : addFilter(chain, call, include, kind == ArgKind::FILTER_STRIP_DOT,
+                               kind == ArgKind::FILTER_STRIP_SLASH);
+  if (added) appendPair(args, a.name, a.a1);
+}
+
+// The report whose subItems list target is, or 0.
+unsigned subItemsReport(Settings* s, const void* target) {
+  for (unsigned r = FIRST_ITEM_REPORT; r < REPORT_COUNT; ++r)
+    if (target == &s->reports[r].subItems) return r;
+  return 0;
+}
+
+void handleSubItems(Settings* s, void* target, const Args& a) {
   if (!oneArgument(a)) return;
   std::vector<std::string> pieces = splitCommas(a.a1);
   if (pieces.empty()) return bad(a);
-  for (const std::string& piece : pieces) appendString(static_cast<StringList**>(target), piece.c_str());
+  ReportTree* tree = reportTreeOf(s, subItemsReport(s, target));
+  for (const std::string& piece : pieces) {
+    appendString(static_cast<StringList**>(target), piece.c_str());
+    if (tree) addTreePattern(tree, piece);
+  }
 }
 
 // One status-code range piece: "*", "c", "c-", "c-d" or "-d" with codes 100..599.
@@ -696,7 +757,7 @@ void runHandler(Settings* s, const ConfigCommand& command, const char* name, con
     case ArgKind::BAR_STYLE: return handleBarStyle(target, a);
     case ArgKind::LOWMEM: return handleLowMem(target, a);
     case ArgKind::FLOOR: return handleFloor(target, a);
-    case ArgKind::SUBITEMS: return handleSubItems(target, a);
+    case ArgKind::SUBITEMS: return handleSubItems(s, target, a);
     case ArgKind::LETTERS: return handleLetters(command, target, a);
     case ArgKind::REPORTORDER: return handleReportOrder(s, a);
     case ArgKind::TIMEOFFSET: return handleTimeOffset(target, a);
@@ -712,11 +773,11 @@ void runHandler(Settings* s, const ConfigCommand& command, const char* name, con
     case ArgKind::UNCOMPRESS: return handleUncompress(a);
     case ArgKind::SEARCHENGINE: return handleSearchEngine(target, a);
     case ArgKind::DOMLEVEL: return handleDomLevel(a);
-    case ArgKind::ALIAS: return handleAlias(target, a);
+    case ArgKind::ALIAS: return handleAlias(s, target, a);
     case ArgKind::FILTER:
     case ArgKind::FILTER_STRIP_DOT:
     case ArgKind::FILTER_STRIP_SLASH:
-    case ArgKind::ADDRESS_FILTER: return handleFilter(target, a);
+    case ArgKind::ADDRESS_FILTER: return handleFilter(s, command.kind, target, a);
     case ArgKind::STATUS_FILTER: return handleStatusFilter(s, a);
     case ArgKind::LOGFORMAT: return handleLogFormat(target, a, false);
     case ArgKind::APACHE_LOGFORMAT: return handleLogFormat(target, a, true);

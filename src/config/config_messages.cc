@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "input/filter_command.h"
 #include "run/diagnostics.h"
 
 namespace {
@@ -21,7 +22,19 @@ void commandMessage(signed char level, const char* message, const char* name, co
   }
 }
 
+void callNotEnough(const CommandCall& call) {
+  notEnoughArguments(call.command, call.first, call.count);
+}
+void callTooMany(const CommandCall& call) {
+  tooManyArguments(call.command, call.first, call.second, call.count);
+}
+void callBadArgument(const CommandCall& call, int level) {
+  badArgument(call.command, call.first, call.second, call.count, level);
+}
+
 }  // namespace
+
+const CommandMessages kConfigCommandMessages = {callNotEnough, callTooMany, callBadArgument};
 
 void notEnoughArguments(const char* name, const char* arg1, int count) {
   if (count == COUNT_DEFAULT) fatal("Default given for %s in ovlnhead too short", name);

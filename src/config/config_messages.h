@@ -3,6 +3,8 @@
 // a configuration line, -1 a compiled-in default, -2 a command-line switch).
 #pragma once
 
+struct CommandMessages;
+
 constexpr int COUNT_DEFAULT = -1;
 constexpr int COUNT_COMMAND_LINE = -2;
 
@@ -16,3 +18,7 @@ void tooManyArguments(const char* name, const char* arg1, const char* arg2, int 
 void badArgument(const char* name, const char* arg1, const char* arg2, int count, int level);
 // A name that is in no table row (the dispatcher's message).
 void unknownCommand(const char* name, const char* arg1, const char* arg2, int count);
+
+// The same three messages in the form the alias, include/exclude and status compilers of the
+// input code take (input/filter_command.h).
+extern const CommandMessages kConfigCommandMessages;

@@ -13,6 +13,7 @@
 #include "config/config_reader.h"
 #include "config/run_settings.h"
 #include "config/settings.h"
+#include "config/store_setup.h"
 #include "input/format_commands.h"
 #include "run/diagnostics.h"
 #include "run/driver.h"
@@ -209,6 +210,7 @@ void applyProcessDefaults(const char* invocationName) {
 
 void applyDefaults(Settings* s) {
   *s = Settings();
+  createStores(s);  // the sub-item defaults below go into the report trees
   gRun.uncompress = nullptr;
   for (PairList*& list : gRun.domLevel) list = nullptr;
   gRun.settingsReport = false;

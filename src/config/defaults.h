@@ -11,8 +11,8 @@ struct Settings;
 void applyProcessDefaults(const char* invocationName);
 
 // Empties every list of settings and of the run-wide settings, then gives every setting its
-// compiled-in default, including the three range tables. The item hashes and sub-item
-// descriptors are left for the store to make (their pointers stay null).
+// compiled-in default, including the three range tables, after making the item hashes,
+// report trees and derived-item descriptors (createStores).
 void applyDefaults(Settings* settings);
 
 // The lower bounds of the range tables, each ended by -1.

@@ -132,6 +132,20 @@ constexpr unsigned STATUS_304ISSUCCESS = 600;
 constexpr unsigned REPORT_TREE_COUNT = 30;
 constexpr unsigned DERIVED_ITEMS_COUNT = 6;
 
+// What the log fields must supply, decided by the settings checks from the reports that are
+// on (or everything when a cache file is written); checkLogfileItems reads it for every
+// logfile, including those whose format becomes known only while reading.
+struct DataNeeds {
+  bool kind[ITEM_KIND_COUNT] = {};  // the item kinds counted (VHOST .. HOST)
+  bool date = false;
+  bool status = false;
+  bool bytes = false;
+  bool procTime = false;
+  bool statusCommand = false;   // a STATUSINCLUDE or STATUSEXCLUDE was given
+  bool dateLimits = false;      // FROM or TO is in force
+  unsigned bucketsPerDay = 1;   // time-of-day buckets kept per day: 1, 24, 96 or 288
+};
+
 struct Settings {
   // ---- Item stores (the store subsystem fills these)
   ItemHash* hashes[ITEM_KIND_COUNT] = {};
@@ -206,6 +220,10 @@ struct Settings {
   // ---- Language
   uint8_t language = 11;                  // LANGUAGE code (11 ENGLISH)
   LanguageTexts* languageTexts = nullptr; // loaded at finalisation
+  const char* const* descriptionTexts = nullptr;  // 44 report descriptions, or nullptr
+
+  // ---- Data needs (decided by the settings checks)
+  DataNeeds needs;
 
   // ---- Page texts
   char* hostName = nullptr;       // HOSTNAME

@@ -1,0 +1,304 @@
+// finishSettings: the derivations made once after the checks, in the order later ones rely
+// on (file names before wildcard expansion, the output table before the language file, the
+// language file before the placeholder aliases that use its texts).
+#include "config/finish_settings.h"
+
+#include <cctype>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "config/config_messages.h"
+#include "config/config_reader.h"
+#include "config/language_files.h"
+#include "config/run_settings.h"
+#include "input/aliases.h"
+#include "input/patterns.h"
+#include "input/source.h"
+#include "input/status_codes.h"
+#include "output/output_ops.h"
+#include "output/output_settings.h"
+#include "report/formatting.h"
+#include "report/report_table.h"
+#include "run/diagnostics.h"
+#include "run/pool.h"
+#include "run/text_util.h"
+#include "store/columns.h"
+#include "store/derived_items.h"
+#include "store/report_tree.h"
+
+namespace {
+
+bool isStdin(const char* name) { return name && isStdinName(name); }
+bool isStdout(const char* name) {
+  return name && (strcmp(name, "-") == 0 || equalsIgnoreCase(name, "stdout"));
+}
+bool isNone(const char* name) { return name && equalsIgnoreCase(name, "none"); }
+
+char* resolved(const char* name) { return resolvePath(nullptr, "", name); }
+
+// Codes 100..599 get their class; codes below 100 (and the policy byte) are not counted.
+void classifyStatusCodes(Settings* s) {
+  uint8_t classes[STATUS_CODES];
+  const bool success304 = s->statusTable[STATUS_304ISSUCCESS] != 0;
+  for (unsigned code = 0; code < STATUS_CODES; ++code) {
+    if (code < 100 || !statusCodeWanted(s->statusTable, code)) {
+      classes[code] = STATUS_UNCOUNTED;
+    } else if (code < 200) {
+      classes[code] = STATUS_INFORMATIONAL;
+    } else if (code < 300) {
+      classes[code] = STATUS_SUCCESS;
+    } else if (code == 304) {
+      classes[code] = success304 ? STATUS_SUCCESS : STATUS_REDIRECT;
+    } else if (code < 400) {
+      classes[code] = STATUS_REDIRECT;
+    } else {
+      classes[code] = STATUS_FAILURE;
+    }
+  }
+  memcpy(s->statusTable, classes, sizeof classes);
+}
+
+void reverseAliasLists(Settings* s) {
+  for (AliasEntry*& list : s->inputAliases) list = reverseList(list);
+  for (unsigned r = FIRST_ITEM_REPORT; r < REPORT_COUNT; ++r)
+    s->reports[r].outputAliases = reverseList(s->reports[r].outputAliases);
+  gRun.uncompress = reverseList(gRun.uncompress);
+}
+
+void resolveOutputFiles(Settings* s) {
+  if (s->headerFile && !isNone(s->headerFile) && !isStdin(s->headerFile))
+    s->headerFile = resolved(s->headerFile);
+  if (s->footerFile && !isNone(s->footerFile) && !isStdin(s->footerFile))
+    s->footerFile = resolved(s->footerFile);
+  const TimeCode when = s->window.sevenDayEnd;
+  if (s->cacheOutFile && !isNone(s->cacheOutFile) && !isStdout(s->cacheOutFile))
+    s->cacheOutFile = expandDateCodes(resolved(s->cacheOutFile), when);
+  if (s->outFile && !isStdout(s->outFile)) s->outFile = expandDateCodes(s->outFile, when);
+}
+
+void expandLogNames(LogFileEntry** list, TimeCode when) {
+  for (LogFileEntry** link = list; *link;) {
+    LogFileEntry* entry = *link;
+    if (!isStdin(entry->name)) {
+      entry->name = expandDateCodes(entry->name, when);
+      if (strpbrk(entry->name, "*?")) entry = expandWildcards(entry, link);
+    }
+    link = &entry->next;
+  }
+}
+
+void finishCharts(Settings* s) {
+  if (s->output != XHTML && s->output != HTML) return;
+  if (!s->chartDir || !s->localChartDir) {
+    bool anyChart = false;
+    for (unsigned r = FIRST_ITEM_REPORT; r < REPORT_COUNT; ++r)
+      if (s->reports[r].on && s->reports[r].chart != CHART_NONE) anyChart = true;
+    if (!anyChart) return;
+    if (s->chartDir) warn('C', 1, "Ignoring CHARTDIR because LOCALCHARTDIR is unset");
+    if (s->localChartDir) warn('C', 1, "Ignoring LOCALCHARTDIR because CHARTDIR is unset");
+    if (isStdout(s->outFile)) {
+      warn('D', 1, "Turning all pie charts off because OUTFILE is stdout and CHARTDIR is unset");
+      for (unsigned r = FIRST_ITEM_REPORT; r < REPORT_COUNT; ++r) s->reports[r].chart = CHART_NONE;
+    } else {
+      s->localChartDir = directoryPart(s->outFile ? s->outFile : "");
+      s->chartDir = copyString("");
+    }
+    return;
+  }
+  s->chartDir = expandDateCodes(s->chartDir, s->window.sevenDayEnd);
+  s->localChartDir = expandDateCodes(s->localChartDir, s->window.sevenDayEnd);
+}
+
+void resolveDnsFiles() {
+  if (gRun.dnsFile && !isStdin(gRun.dnsFile)) gRun.dnsFile = resolved(gRun.dnsFile);
+  if (gRun.dnsLockFile) gRun.dnsLockFile = resolved(gRun.dnsLockFile);
+}
+
+void dispatchDomainLine(void* context, const char* code, const char* level, const char* alias) {
+  Settings* s = static_cast<Settings*>(context);
+  dispatchCommand(s, "DOMLEVEL", code, level, COUNT_DEFAULT);
+  dispatchCommand(s, "DOMOUTPUTALIAS", code, alias, COUNT_DEFAULT);
+}
+
+// The output-alias step of the styles, through the input code's alias matcher.
+bool matchOutputAliases(char* buffer, size_t capacity, const AliasEntry* aliases) {
+  static char rewritten[NAME_BUFFER_SIZE];
+  size_t length = 0;
+  if (!applyAliases(buffer, strlen(buffer), rewritten, &length, aliases)) return false;
+  if (length >= capacity) return false;
+  memcpy(buffer, rewritten, length);
+  buffer[length] = '\0';
+  return true;
+}
+
+void loadLanguage(Settings* s) {
+  LanguageTexts* texts = new (allocOrFail(sizeof(LanguageTexts))) LanguageTexts();
+  readLanguageFile(s->langFile, s->output, texts);
+  s->languageTexts = texts;
+  s->rawLanguageText = texts->rawText;
+  finishOutputStyle(s, texts->strings[0]);
+  measureLanguageWidths(texts, s->outputOps ? s->outputOps->displayLength : nullptr);
+  if (s->searchCharConvert == SEARCHCHARCONVERT_NOT_GIVEN)
+    s->searchCharConvert = defaultSearchCharConvert(texts);
+  s->searchDecodeThreshold =
+      static_cast<uint8_t>(searchDecodeThreshold(texts, s->searchCharConvert != 0));
+  if (isNone(s->baseUrl)) s->baseUrl = nullptr;
+  static_assert(CHAR_NOT_GIVEN == static_cast<char>(SEPARATOR_NOT_GIVEN));
+  applyLanguageSeparators(texts, reinterpret_cast<unsigned char*>(&s->sepChar),
+                          reinterpret_cast<unsigned char*>(&s->decPoint));
+  if (s->domainsFile) readDomainsFile(s->domainsFile, dispatchDomainLine, s);
+  ReportDescriptions* descriptions = nullptr;
+  if (s->descriptions) {
+    descriptions = new (allocOrFail(sizeof(ReportDescriptions))) ReportDescriptions();
+    if (!s->descFile || !readDescriptionsFile(s->descFile, descriptions)) {
+      descriptions = nullptr;
+      s->descriptions = 0;
+    }
+  }
+  s->descriptionTexts = descriptions ? descriptions->text : nullptr;
+
+  OutputLanguage view;
+  view.strings = texts->strings;
+  view.dayNames = texts->dayNames;
+  view.monthNames = texts->monthNames;
+  view.dayNameWidth = texts->dayNameWidth;
+  view.monthNameWidth = texts->monthNameWidth;
+  view.noonWidth = texts->noonWidth;
+  view.descriptions = s->descriptionTexts;
+  setOutputLanguage(view);
+  setOutputAliasMatcher(matchOutputAliases);
+}
+
+StatusClass statusClassOf(ReportClass c) {
+  switch (c) {
+    case ReportClass::REDIRECT: return STATUS_REDIRECT;
+    case ReportClass::FAILURE: return STATUS_FAILURE;
+    default: return STATUS_SUCCESS;
+  }
+}
+
+void chooseColumns(Settings* s) {
+  const bool charts = s->output == XHTML || s->output == HTML;
+  ColumnSelection selection;
+  selection.cacheOutput = s->cacheOutFile && !isNone(s->cacheOutFile);
+  selection.outputNone = s->output == NONE;
+  selection.reportSpan = s->reportSpan != 0;
+  for (unsigned r = FIRST_COLUMN_REPORT; r <= LAST_COLUMN_REPORT; ++r) {
+    const ReportSettings& rs = s->reports[r];
+    const ReportInfo& info = reportInfo(r);
+    ReportColumnNeeds& need = selection.reports[r - FIRST_COLUMN_REPORT];
+    need.on = rs.on != 0;
+    need.kind = static_cast<ItemKind>(info.kind);
+    need.statusClass = statusClassOf(info.statusClass);
+    need.floorBy = rs.floor.quantity;
+    need.sortBy = rs.sortBy;
+    if (rs.subSortBy != SORT_NONE) {
+      need.subSortBy = rs.subSortBy;
+      need.subFloorBy = rs.subFloor.quantity;
+    }
+    if (charts && rs.chart != CHART_NONE && rs.chart != CHART_ON) need.chartBy = rs.chart;
+    need.columns = rs.columns.col;
+  }
+  static_assert(COLUMN_LIST_END == COLUMN_END);
+  ColumnMap* maps = static_cast<ColumnMap*>(allocOrFail(ITEM_KIND_COUNT * sizeof(ColumnMap)));
+  CountScript* scripts =
+      static_cast<CountScript*>(allocOrFail(ITEM_KIND_COUNT * sizeof(CountScript)));
+  selectColumns(selection, maps, scripts);
+  for (unsigned k = 0; k < ITEM_KIND_COUNT; ++k) {
+    s->columnMaps[k] = &maps[k];
+    s->countScripts[k] = &scripts[k];
+  }
+}
+
+void spreadTreePatterns(Settings* s) {
+  for (ReportTree* tree : s->reportTrees)
+    if (tree && tree->root) treeSpreadWildcards(tree->root, &tree->pool, COUNTER_COLUMNS);
+}
+
+void dispatchSubOrg(Settings* s) {
+  for (const StringList* e = s->subOrg; e; e = e->next) {
+    const char* text = e->text;
+    size_t n = strlen(text);
+    if (!isdigit(static_cast<unsigned char>(text[0])) && n > 0 && text[n - 1] == '*') {
+      warn('C', 1,
+           "SUBORG %s meaningless: must specify a domain because organisations are at "
+           "different levels in different domains",
+           text);
+      continue;
+    }
+    dispatchCommand(s, "SUBORG2", text, nullptr, 1);
+  }
+}
+
+void listLowMemReports(Settings* s) {
+  const uint8_t fileLow = s->lowMem[static_cast<unsigned>(ItemKind::FILE)];
+  const uint8_t hostLow = s->lowMem[static_cast<unsigned>(ItemKind::HOST)];
+  const uint8_t refLow = s->lowMem[static_cast<unsigned>(ItemKind::REF)];
+  const uint8_t browLow = s->lowMem[static_cast<unsigned>(ItemKind::BROW)];
+  auto on = [s](unsigned r) { return s->reports[r].on != 0; };
+  unsigned n = 0;
+  if (fileLow == 3 && on(REP_DIR)) s->lowMemTreeReports[n++] = REP_DIR;
+  if (hostLow == 3 && on(REP_DOM)) s->lowMemTreeReports[n++] = REP_DOM;
+  if (hostLow == 3 && on(REP_ORG)) s->lowMemTreeReports[n++] = REP_ORG;
+  if (fileLow == 3) s->lowMemTreeReports[n++] = REP_TYPE;
+  if (refLow == 3) s->lowMemTreeReports[n++] = REP_REFSITE;
+  s->lowMemTreeReports[n] = REPORT_COUNT;
+  n = 0;
+  if (refLow == 3 && on(REP_SEARCHQUERY)) s->lowMemDerivedReports[n++] = REP_SEARCHQUERY;
+  if (refLow == 3 && on(REP_SEARCHWORD)) s->lowMemDerivedReports[n++] = REP_SEARCHWORD;
+  if (browLow == 3 && on(REP_BROWSUM)) s->lowMemDerivedReports[n++] = REP_BROWSUM;
+  if (browLow == 3 && on(REP_OS)) s->lowMemDerivedReports[n++] = REP_OS;
+  s->lowMemDerivedReports[n] = REPORT_COUNT;
+}
+
+void setDerivedSources(Settings* s) {
+  const void* extras[DERIVED_ITEMS_COUNT] = {s->searchEngine,    s->searchEngine,
+                                             s->intSearchEngine, s->intSearchEngine,
+                                             nullptr,            s->robotInclude};
+  for (unsigned i = 0; i < DERIVED_ITEMS_COUNT; ++i)
+    if (s->derivedItems[i]) s->derivedItems[i]->extra = extras[i];
+}
+
+void addPlaceholderAliases(Settings* s) {
+  for (const PlaceholderAlias& a : kPlaceholderAliases) {
+    std::string text = "PLAIN:";
+    text += languageString(s->languageTexts, a.string);
+    dispatchCommand(s, a.command, a.placeholder, text.c_str(), COUNT_DEFAULT);
+  }
+}
+
+}  // namespace
+
+char* directoryPart(const char* name) {
+  const char* slash = strrchr(name, '/');
+  return copyString(std::string_view(name, slash ? static_cast<size_t>(slash - name + 1) : 0));
+}
+
+void prepareDns(Settings*) {}
+
+void finishSettings(Settings* s) {
+  if (s->output == NONE)
+    for (ReportSettings& r : s->reports) r.on = 0;
+  classifyStatusCodes(s);
+  reverseAliasLists(s);
+  resolveOutputFiles(s);
+  expandLogNames(&s->logfiles, s->window.sevenDayEnd);
+  expandLogNames(&s->cacheFiles, s->window.sevenDayEnd);
+  finishCharts(s);
+  resolveDnsFiles();
+  prepareLanguageFileNames(s->language, s->output, s->descriptions != 0, &s->langFile,
+                           &s->domainsFile, &s->descFile);
+  selectOutputOps(s);
+  s->rawLanguageText = 0;
+  if (gRun.settingsReport) return;
+  if (s->output != NONE) loadLanguage(s);
+  chooseColumns(s);
+  s->dirSuffixLength = s->dirSuffix ? static_cast<unsigned>(strlen(s->dirSuffix)) : 0;
+  spreadTreePatterns(s);
+  dispatchSubOrg(s);
+  listLowMemReports(s);
+  setDerivedSources(s);
+  if (s->output != NONE) addPlaceholderAliases(s);
+  if (gRun.dns != DNS_NONE) prepareDns(s);
+}
