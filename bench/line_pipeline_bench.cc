@@ -59,7 +59,8 @@ Settings* benchSettings(uint8_t level) {
                         : c < 400 ? STATUS_REDIRECT
                                   : STATUS_FAILURE;
   s->statusTable[304] = STATUS_SUCCESS;
-  initLinePipeline(s, 24, nullptr);
+  s->needs.bucketsPerDay = 24;
+  initLinePipeline(s, nullptr);
   return s;
 }
 

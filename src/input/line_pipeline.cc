@@ -260,20 +260,10 @@ constexpr unsigned STATUS_NOT_GIVEN = 5;
 
 }  // namespace
 
-unsigned dayBucketsFor(const Settings* s) {
-  if (s->cacheOutFile && strcmp(s->cacheOutFile, "none") != 0) return 288;
-  auto on = [s](ReportNumber r) { return s->reports[r].on != 0; };
-  if (on(REP_FIVEREP) || on(REP_FIVESUM)) return 288;
-  if (on(REP_QUARTERREP) || on(REP_QUARTERSUM)) return 96;
-  if (on(REP_HOURREP) || on(REP_HOURSUM) || on(REP_WEEKHOUR)) return 24;
-  return 1;
-}
-
-void initLinePipeline(const Settings* s, unsigned bucketsPerDay, const ConversionOptions* options) {
+void initLinePipeline(const Settings* s, const ConversionOptions* options) {
   LinePipeline& p = gLinePipeline;
   p = LinePipeline();
   p.settings = s;
-  p.bucketsPerDay = bucketsPerDay;
   if (options) {
     p.options = *options;
   } else {
@@ -291,7 +281,7 @@ void initLinePipeline(const Settings* s, unsigned bucketsPerDay, const Conversio
 
 void processLine(Settings* settings, LogFileEntry* entry, FormatListNode* node) {
   LinePipeline& p = gLinePipeline;
-  if (p.settings != settings) initLinePipeline(settings, dayBucketsFor(settings), nullptr);
+  if (p.settings != settings) initLinePipeline(settings, nullptr);
   Line line;
   line.pending = textsOf(node);
   if (node->countsNothing) {
@@ -443,7 +433,7 @@ void processLine(Settings* settings, LogFileEntry* entry, FormatListNode* node) 
 
   if (statusClass == STATUS_SUCCESS || statusClass == STATUS_NOT_GIVEN) {
     if (flags[FLAG_DATE] == FIELD_COUNTED && code)
-      addToDaySeries(&settings->window, code, 1, page, bytes, p.bucketsPerDay);
+      addToDaySeries(&settings->window, code, 1, page, bytes, settings->needs.bucketsPerDay);
     double bytes7 = in7 ? bytes : 0;
     if (flags[FLAG_BYTES] == FIELD_COUNTED) {
       if (settings->sizeRanges)

@@ -22,15 +22,14 @@ struct RangeBucket;
 
 // What the pipeline keeps beside Settings: the itemAdd rules of each kind and of the derived
 // reports (conversion, aliases, include/exclude chain, page list), the conversion settings
-// they share, the previous line's entry of each kind (LOWMEM 0), the number of time-of-day
-// buckets per day of the day series, and which text pools the last format seen fills.
+// they share, the previous line's entry of each kind (LOWMEM 0), and which text pools the
+// last format seen fills.
 struct LinePipeline {
   const Settings* settings = nullptr;  // the settings the rules were made from
   ConversionOptions options;
   KindRules kinds[ITEM_KIND_COUNT];
   KindRules derived[DERIVED_REPORTS];  // reports 35..40
   PreviousItem previous[ITEM_KIND_COUNT];
-  unsigned bucketsPerDay = 1;
   const FormatListNode* cachedNode = nullptr;
   const LogFormat* cachedFormat = nullptr;
   uint8_t cachedTexts = 0;  // bit f: the format stores text field f (field_parsers.h)
@@ -40,16 +39,11 @@ extern LinePipeline gLinePipeline;
 // Makes the pipeline's rules from the finished settings: each kind's input chain, alias list
 // and the page list, and the conversion options (options, or when null those settings
 // give: DIRSUFFIX, USERCASE, the search decode threshold; no host look-up). Forgets the
-// previous entries of every kind, so call it again after the stores were made anew.
-// bucketsPerDay is 1, 24, 96 or 288. Call once after the settings are finished and before
-// the first line; processLine makes them itself, with dayBucketsFor, when given settings it
-// was not prepared for.
-void initLinePipeline(const Settings* settings, unsigned bucketsPerDay,
-                      const ConversionOptions* options);
-
-// Time-of-day buckets per day the reports that are on need: 288 with a cache output file or
-// a five-minute report, 96 with a quarter-hour report, 24 with an hourly one, else 1.
-unsigned dayBucketsFor(const Settings* settings);
+// previous entries of every kind, so call it again after the stores were made anew. Call
+// once after the settings are finished and before the first line (with the host look-up in
+// options once DNS is prepared); processLine makes them itself, without options, when given
+// settings it was not prepared for.
+void initLinePipeline(const Settings* settings, const ConversionOptions* options);
 
 // Counts the line that node's format has just matched (LINE_OK), then gives back every text
 // of the line that no store kept. A line of a format that counts nothing (comment lines of
@@ -57,7 +51,8 @@ unsigned dayBucketsFor(const Settings* settings);
 // rejected by an include/exclude list adds one unwanted line; a status word %C did not know,
 // one request whose status is not given; an invalid date, an hour above 12 beside am/pm or a
 // request that cannot take its logfile prefix makes the line corrupt (reportCorruptLine).
-// Needs the settings' item hashes, column maps and count scripts; a kind without a hash is
+// Needs the settings' item hashes, column maps, count scripts, status classes and day
+// buckets (needs.bucketsPerDay), as finishSettings leaves them; a kind without a hash is
 // tested but never stored, a kind without map or script is never counted.
 void processLine(Settings* settings, LogFileEntry* entry, FormatListNode* node);
 

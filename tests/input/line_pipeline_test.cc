@@ -107,7 +107,8 @@ class LinePipelineTest : public ::testing::Test {
 
   // Reads data as one logfile with the formats through the run driver's logfile loop.
   void run(const std::string& data, FormatListNode* formats, unsigned bucketsPerDay = 24) {
-    initLinePipeline(settings.get(), bucketsPerDay, nullptr);
+    settings->needs.bucketsPerDay = bucketsPerDay;
+    initLinePipeline(settings.get(), nullptr);
     char name[] = "/tmp/ovelin_pipeline_testXXXXXX";
     int fd = mkstemp(name);
     ASSERT_GE(fd, 0);
@@ -171,7 +172,7 @@ class LinePipelineTest : public ::testing::Test {
   uint32_t daySeriesRequests() const {
     uint32_t total = 0;
     for (DayBuckets* d = settings->window.firstNode; d; d = d->next)
-      for (unsigned b = 0; b < gLinePipeline.bucketsPerDay; ++b) total += d->requests[b];
+      for (unsigned b = 0; b < settings->needs.bucketsPerDay; ++b) total += d->requests[b];
     return total;
   }
   const RangeBucket& rangeOf(const RangeBucket* table, double value) const {
@@ -665,24 +666,6 @@ TEST(LinePipelineRanges, AddToRangeFindsTheBucket) {
   addToRange(unset, 3, 1, 0, 0, 0, 0, 0, 800);
   EXPECT_EQ(unset[0].firstDate, 800u);
   EXPECT_EQ(unset[0].lastDate, 900u);
-}
-
-TEST(LinePipelineBuckets, DayBucketsFollowTheFinestTimeReport) {
-  applyProcessDefaults("ovelin");
-  auto s = std::make_unique<Settings>();
-  applyDefaults(s.get());
-  for (ReportSettings& r : s->reports) r.on = 0;
-  EXPECT_EQ(dayBucketsFor(s.get()), 1u);
-  s->reports[REP_WEEKHOUR].on = 1;
-  EXPECT_EQ(dayBucketsFor(s.get()), 24u);
-  s->reports[REP_QUARTERSUM].on = 1;
-  EXPECT_EQ(dayBucketsFor(s.get()), 96u);
-  s->reports[REP_FIVEREP].on = 1;
-  EXPECT_EQ(dayBucketsFor(s.get()), 288u);
-  for (ReportSettings& r : s->reports) r.on = 0;
-  char cache[] = "cache.txt";
-  s->cacheOutFile = cache;
-  EXPECT_EQ(dayBucketsFor(s.get()), 288u);
 }
 
 }  // namespace
