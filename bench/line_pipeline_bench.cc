@@ -31,8 +31,10 @@ bool ensureLog(const std::string& path) {
   struct stat st;
   if (stat(path.c_str(), &st) == 0 && st.st_size > 0) return true;
   if (getenv("OVELIN_BENCH_LOG")) return false;
-  std::string command = "mkdir -p /tmp/ovelin-bench && python3 /work/shared/bench/genlog.py "
-                        "1000000 > " + path;
+  std::string command =
+      "mkdir -p /tmp/ovelin-bench && python3 /work/shared/bench/genlog.py "
+      "1000000 > " +
+      path;
   return system(command.c_str()) == 0;
 }
 
@@ -64,8 +66,7 @@ Settings* benchSettings(uint8_t level) {
   return s;
 }
 
-void readFile(Settings* settings, const std::string& path, FormatListNode* formats,
-              size_t* lines) {
+void readFile(Settings* settings, const std::string& path, FormatListNode* formats, size_t* lines) {
   LogFileEntry entry;
   std::string name = path;
   entry.name = name.data();
@@ -114,13 +115,18 @@ void BM_LinePipelineCombined(benchmark::State& state) {
   state.counters["hosts"] = settings->hashes[unsigned(ItemKind::HOST)]->count;
   state.counters["lines/s"] =
       benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsIterationInvariantRate);
-  state.counters["ns/line"] = benchmark::Counter(
-      static_cast<double>(lines),
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["ns/line"] =
+      benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
   state.counters["MB/s"] = benchmark::Counter(static_cast<double>(st.st_size) / 1e6,
                                               benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_LinePipelineCombined)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_LinePipelineCombined)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 
 }  // namespace

@@ -64,16 +64,23 @@ inline bool pageName(const ItemRules& rules, const char* name) {
 // The kind whose names feed a report that can be built while reading (LOWMEM 3).
 bool lowMemReportKind(unsigned report, ItemKind* kind) {
   switch (report) {
-    case REP_TYPE: case REP_DIR: case REP_INTSEARCHQUERY: case REP_INTSEARCHWORD:
+    case REP_TYPE:
+    case REP_DIR:
+    case REP_INTSEARCHQUERY:
+    case REP_INTSEARCHWORD:
       *kind = ItemKind::FILE;
       return true;
-    case REP_DOM: case REP_ORG:
+    case REP_DOM:
+    case REP_ORG:
       *kind = ItemKind::HOST;
       return true;
-    case REP_REFSITE: case REP_SEARCHQUERY: case REP_SEARCHWORD:
+    case REP_REFSITE:
+    case REP_SEARCHQUERY:
+    case REP_SEARCHWORD:
       *kind = ItemKind::REF;
       return true;
-    case REP_BROWSUM: case REP_OS:
+    case REP_BROWSUM:
+    case REP_OS:
       *kind = ItemKind::BROW;
       return true;
     default:
@@ -179,7 +186,8 @@ void storeItem(Settings* settings, ItemKind kind, Line* line) {
 
   char* text = static_cast<char*>(poolLast(pool));
   std::string_view changed;
-  uint8_t verdict = rules.prepare ? rules.prepare(&rules, text, &changed) : uint8_t(PREPARE_UNCHANGED);
+  uint8_t verdict =
+      rules.prepare ? rules.prepare(&rules, text, &changed) : uint8_t(PREPARE_UNCHANGED);
   if (verdict == PREPARE_REJECTED) {
     poolUndoLast(pool);
     line->pending &= uint8_t(~textBit(k));
@@ -225,7 +233,8 @@ void storeItem(Settings* settings, ItemKind kind, Line* line) {
 void feedLowMemReports(Settings* settings, const Line& line, bool in7, bool page, TimeCode code,
                        double bytes) {
   for (int list = 0; list < 2; ++list) {
-    const uint8_t* reports = list == 0 ? settings->lowMemTreeReports : settings->lowMemDerivedReports;
+    const uint8_t* reports =
+        list == 0 ? settings->lowMemTreeReports : settings->lowMemDerivedReports;
     for (unsigned i = 0; i < REPORT_LIST_SIZE && reports[i] != REPORT_LIST_END; ++i) {
       unsigned report = reports[i];
       ItemKind kind;
@@ -273,8 +282,8 @@ void initLinePipeline(const Settings* s, const ConversionOptions* options) {
     p.options.decodeThreshold = s->searchDecodeThreshold;
   }
   for (unsigned k = 0; k < ITEM_KIND_COUNT; ++k)
-    initKindRules(&p.kinds[k], ItemKind(k), s->inputFilters[k], s->pageInclude,
-                  s->inputAliases[k], &p.options);
+    initKindRules(&p.kinds[k], ItemKind(k), s->inputFilters[k], s->pageInclude, s->inputAliases[k],
+                  &p.options);
   for (unsigned d = 0; d < DERIVED_REPORTS; ++d)
     initDerivedRules(&p.derived[d], FIRST_DERIVED_REPORT + d, &p.options);
 }
@@ -369,9 +378,8 @@ void processLine(Settings* settings, LogFileEntry* entry, FormatListNode* node) 
       if (prepared != Prepared::OK) {
         giveBackTexts(line.pending);
         reportCorruptLine(settings, entry,
-                          prepared == Prepared::NO_VHOST
-                              ? "%v in file prefix but no VHOST in line"
-                              : "Filename too long",
+                          prepared == Prepared::NO_VHOST ? "%v in file prefix but no VHOST in line"
+                                                         : "Filename too long",
                           -1);
         return;
       }
@@ -399,7 +407,8 @@ void processLine(Settings* settings, LogFileEntry* entry, FormatListNode* node) 
   if (flags[FLAG_STATUS])
     statusClass = status < 200 ? unsigned(STATUS_INFORMATIONAL) : settings->statusTable[status];
   else
-    statusClass = flags[FLAG_REQUEST] == FIELD_COUNTED ? unsigned(STATUS_SUCCESS) : STATUS_NOT_GIVEN;
+    statusClass =
+        flags[FLAG_REQUEST] == FIELD_COUNTED ? unsigned(STATUS_SUCCESS) : STATUS_NOT_GIVEN;
   switch (statusClass) {
     case STATUS_SUCCESS:
       ++counters.count[SUCCESS_REQUESTS];

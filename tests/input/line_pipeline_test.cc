@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "command_recorder.h"
 #include "config/defaults.h"
 #include "config/settings.h"
+#include "input/aliases.h"
 #include "input/field_parsers.h"
 #include "input/filters.h"
 #include "input/format_commands.h"
 #include "input/line_reader.h"
 #include "input/source.h"
-#include "input/aliases.h"
-#include "command_recorder.h"
 #include "input_test_support.h"
 #include "run/driver.h"
 #include "store/derived_items.h"
@@ -422,7 +422,7 @@ TEST_F(LinePipelineTest, LowMemLevelsCountAlike) {
       "h2 [15/Jan/2024:10:32] /x/../a.html 200 10\n"  // converts to /a.html
       "h2 [15/Jan/2024:10:33] /old.html 200 20\n"     // aliased to /new.html
       "h3 [15/Jan/2024:10:34] /b.gif 404 30\n"
-      "h3 [15/Jan/2024:10:35] /skip.cgi 200 40\n"     // excluded
+      "h3 [15/Jan/2024:10:35] /skip.cgi 200 40\n"  // excluded
       "h3 [15/Jan/2024:10:36] /dir/ 304 50\n"
       "h4 [15/Jan/2024:10:37] - 200 60\n";
   FileCounters reference;
@@ -535,8 +535,7 @@ TEST_F(LinePipelineTest, CorruptLineStarUnderTheFailingColumn) {
   run("host.example.com /abcd x\nh /b 200\n", "%S %r %c");
   EXPECT_EQ(counter(CORRUPT_LINES), 1u);
   EXPECT_EQ(counter(SUCCESS_REQUESTS), 1u);
-  EXPECT_EQ(diagnostics->text(),
-            "C: host.example.com /abcd x\nC: " + std::string(23, ' ') + "*\n");
+  EXPECT_EQ(diagnostics->text(), "C: host.example.com /abcd x\nC: " + std::string(23, ' ') + "*\n");
 
   SetUp();  // without debug letter C the line is only counted
   run("host.example.com /abcd x\n", "%S %r %c");
