@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "config/settings.h"
+#include "config/store_setup.h"
 #include "input/field_parsers.h"
 #include "input/filters.h"
 #include "input/line_reader.h"
@@ -19,7 +20,6 @@ LinePipeline gLinePipeline;
 namespace {
 
 constexpr uint8_t textBit(unsigned field) { return uint8_t(1u << field); }
-constexpr unsigned REPORT_LIST_END = 44;
 constexpr unsigned REPORT_LIST_SIZE = 8;
 constexpr size_t MAX_CORRUPT_SHOWN = 500;
 
@@ -235,7 +235,7 @@ void feedLowMemReports(Settings* settings, const Line& line, bool in7, bool page
   for (int list = 0; list < 2; ++list) {
     const uint8_t* reports =
         list == 0 ? settings->lowMemTreeReports : settings->lowMemDerivedReports;
-    for (unsigned i = 0; i < REPORT_LIST_SIZE && reports[i] != REPORT_LIST_END; ++i) {
+    for (unsigned i = 0; i < REPORT_LIST_SIZE && reports[i] != REPORT_COUNT; ++i) {
       unsigned report = reports[i];
       ItemKind kind;
       if (!lowMemReportKind(report, &kind)) continue;
@@ -245,7 +245,7 @@ void feedLowMemReports(Settings* settings, const Line& line, bool in7, bool page
       if (!line.lowMemName[k] || !map || !script) continue;
       fillLineItem(line.lowMemName[k], *map, in7, page, code, bytes);
       if (list == 0) {
-        ReportTree* tree = settings->reportTrees[report - FIRST_TREE_REPORT];
+        ReportTree* tree = reportTreeOf(settings, report);
         if (!tree || !tree->cut) continue;
         const char* start = nullptr;
         const char* end = nullptr;
@@ -253,7 +253,8 @@ void feedLowMemReports(Settings* settings, const Line& line, bool in7, bool page
         if (start)
           treeAdd(start, end, &tree->root, LINEITEM, tree->cut, false, true, false, &tree->pool,
                   script, map->ncols);
-      } else if (report >= FIRST_DERIVED_REPORT) {
+      } else if (report >= FIRST_DERIVED_REPORT &&
+                 report < FIRST_DERIVED_REPORT + DERIVED_REPORTS) {
         DerivedItems* derived = settings->derivedItems[report - FIRST_DERIVED_REPORT];
         if (!derived || !derived->hash || !derived->cut) continue;
         deriveEntry(derived, LINEITEM, &gLinePipeline.derived[report - FIRST_DERIVED_REPORT].rules,
