@@ -1,0 +1,510 @@
+// The per-line pipeline. Each text a format stores for a line sits in its item's pool until a
+// store keeps it or it is given back; a bit mask of the texts still to give back makes every
+// way out of processLine return them at once, so the pools grow only by new store names.
+#include "input/line_pipeline.h"
+
+#include <cstring>
+
+#include "config/settings.h"
+#include "config/store_setup.h"
+#include "input/field_parsers.h"
+#include "input/filters.h"
+#include "input/line_reader.h"
+#include "input/log_format.h"
+#include "run/diagnostics.h"
+#include "store/item_record.h"
+#include "store/report_tree.h"
+
+LinePipeline gLinePipeline;
+
+namespace {
+
+constexpr uint8_t textBit(unsigned field) { return uint8_t(1u << field); }
+constexpr unsigned REPORT_LIST_SIZE = 8;
+constexpr size_t MAX_CORRUPT_SHOWN = 500;
+
+// Requests and referrers are rebuilt here when a prefix or a query string is added; the
+// result must fit in one pool block.
+char gNameScratch[POOL_BLOCK_SIZE];
+// The virtual host as the line gave it, for a "%v" prefix: the vhost's own pool text may be
+// replaced or reused by its store before the request is built.
+char gVhostText[POOL_BLOCK_SIZE];
+
+void giveBackTexts(uint8_t texts) {
+  for (unsigned field = 0; texts; ++field, texts >>= 1)
+    if (texts & 1) giveBackText(TextField(field));
+}
+
+// The text fields the node's format fills, cached for the node seen last (formats are made
+// once and never freed, so a node and its format identify the elements).
+uint8_t textsOf(const FormatListNode* node) {
+  LinePipeline& p = gLinePipeline;
+  if (node == p.cachedNode && node->format == p.cachedFormat) return p.cachedTexts;
+  uint8_t texts = 0;
+  for (const FormatElement* e = node->format->first; e->entry; e = e->next)
+    if (e->entry->pool) texts |= textBit(unsigned(e->entry->pool - gTextPools));
+  p.cachedNode = node;
+  p.cachedFormat = node->format;
+  p.cachedTexts = texts;
+  return texts;
+}
+
+inline bool isBlankText(const char* text) {
+  return text[0] == '\0' || (text[0] == '-' && text[1] == '\0');
+}
+
+inline bool keepName(const ItemRules& rules, const char* name, bool isPage) {
+  return !rules.keep || rules.keep(&rules, name, isPage);
+}
+
+inline bool pageName(const ItemRules& rules, const char* name) {
+  return rules.isPage && rules.isPage(&rules, name);
+}
+
+// The kind whose names feed a report that can be built while reading (LOWMEM 3).
+bool lowMemReportKind(unsigned report, ItemKind* kind) {
+  switch (report) {
+    case REP_TYPE:
+    case REP_DIR:
+    case REP_INTSEARCHQUERY:
+    case REP_INTSEARCHWORD:
+      *kind = ItemKind::FILE;
+      return true;
+    case REP_DOM:
+    case REP_ORG:
+      *kind = ItemKind::HOST;
+      return true;
+    case REP_REFSITE:
+    case REP_SEARCHQUERY:
+    case REP_SEARCHWORD:
+      *kind = ItemKind::REF;
+      return true;
+    case REP_BROWSUM:
+    case REP_OS:
+      *kind = ItemKind::BROW;
+      return true;
+    default:
+      return false;
+  }
+}
+
+inline char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c; }
+
+enum class Prepared : uint8_t { OK, NO_VHOST, TOO_LONG };
+
+// Case, prefix and query string of a request (isRequest) or a referrer, whose text is the
+// last allocation of pool. The result stays the last allocation of pool.
+Prepared prepareRequestText(const Settings* settings, const LogFileEntry* entry, bool isRequest,
+                            StringPool* pool, const char* query, const char* vhost) {
+  char* text = static_cast<char*>(poolLast(pool));
+  size_t length = strlen(text);
+  bool inScratch = false;
+  if (isRequest && settings->caseInsensitive)
+    for (char* c = text; *c && *c != '?'; ++c) *c = lowerAscii(*c);
+
+  if (isRequest && entry->prefix && entry->prefixLength > 0) {
+    size_t before = size_t(entry->prefixLength), after = 0, vhostLength = 0;
+    const char* rest = nullptr;
+    if (entry->vhostPosition >= 0 && entry->vhostPosition + 2 <= entry->prefixLength) {
+      if (!vhost) return Prepared::NO_VHOST;
+      before = size_t(entry->vhostPosition);
+      rest = entry->prefix + before + 2;
+      after = size_t(entry->prefixLength) - before - 2;
+      vhostLength = strlen(vhost);
+    }
+    size_t total = before + vhostLength + after + length;
+    if (total + 1 > POOL_BLOCK_SIZE) return Prepared::TOO_LONG;
+    char* out = gNameScratch;
+    memcpy(out, entry->prefix, before);
+    out += before;
+    if (rest) {
+      memcpy(out, vhost, vhostLength);
+      out += vhostLength;
+      memcpy(out, rest, after);
+      out += after;
+    }
+    memcpy(out, text, length + 1);
+    text = gNameScratch;
+    length = total;
+    inScratch = true;
+  }
+
+  const FilterEntry* args = isRequest ? settings->argsInclude : settings->refArgsInclude;
+  if (!query) {
+    // Only a "?" after the first character starts a query string.
+    char* mark = length > 1 ? static_cast<char*>(memchr(text + 1, '?', length - 1)) : nullptr;
+    if (mark && !evaluateFilter(text, size_t(mark - text), false, args)) {
+      *mark = '\0';
+      length = size_t(mark - text);
+    }
+  } else if (!memchr(text, '?', length) && evaluateFilter(text, length, false, args)) {
+    if (*query == '?') ++query;
+    size_t queryLength = strlen(query);
+    if (queryLength > 0) {
+      if (length + 1 + queryLength + 1 > POOL_BLOCK_SIZE) return Prepared::TOO_LONG;
+      if (!inScratch) memcpy(gNameScratch, text, length);
+      gNameScratch[length] = '?';
+      memcpy(gNameScratch + length + 1, query, queryLength + 1);
+      length += 1 + queryLength;
+      inScratch = true;
+    }
+  }
+  if (inScratch) {
+    poolUndoLast(pool);
+    poolCopy(pool, std::string_view(gNameScratch, length));
+  }
+  return Prepared::OK;
+}
+
+// The state of one line.
+struct Line {
+  uint8_t pending;  // texts still to give back
+  bool wanted = true;
+  int page = -1;  // -1 until decided
+  ItemRecord* record[ITEM_KIND_COUNT] = {BLANK, BLANK, BLANK, BLANK, BLANK, BLANK};
+  char* lowMemName[ITEM_KIND_COUNT] = {};  // LOWMEM 3 names accepted on this line
+};
+
+// One item of the line whose text (not blank) is the last allocation of its pool.
+void storeItem(Settings* settings, ItemKind kind, Line* line) {
+  LinePipeline& p = gLinePipeline;
+  unsigned k = unsigned(kind);
+  StringPool* pool = &gTextPools[k];
+  const ItemRules& rules = p.kinds[k].rules;
+  ItemHash* hash = settings->hashes[k];
+  unsigned ncols = settings->columnMaps[k] ? settings->columnMaps[k]->ncols : 0;
+  uint8_t level = settings->lowMem[k];
+  if (!hash && level < 3) level = 3;  // tested, never stored
+
+  if (level == 0) {
+    ItemEntry* entry = itemAddRepeated(&p.previous[k], pool, hash, ncols, &rules);
+    line->pending &= uint8_t(~textBit(k));
+    line->record[k] = entry->result;
+    if (entry->result == EXCLUDED) line->wanted = false;
+    return;
+  }
+
+  char* text = static_cast<char*>(poolLast(pool));
+  std::string_view changed;
+  uint8_t verdict =
+      rules.prepare ? rules.prepare(&rules, text, &changed) : uint8_t(PREPARE_UNCHANGED);
+  if (verdict == PREPARE_REJECTED) {
+    poolUndoLast(pool);
+    line->pending &= uint8_t(~textBit(k));
+    bool keep = keepName(rules, "", false);
+    if (level == 1) {
+      line->record[k] = keep ? BLANK : EXCLUDED;
+    } else if (keep && kind == ItemKind::FILE) {
+      line->page = 0;
+    }
+    if (!keep) line->wanted = false;
+    return;
+  }
+  if (verdict == PREPARE_CHANGED) {
+    poolUndoLast(pool);
+    text = poolCopy(pool, changed);
+  }
+
+  if (level == 1) {
+    ItemEntry* entry = itemAdd(pool, hash, ncols, &rules, PAGE_DECIDE, true);
+    line->pending &= uint8_t(~textBit(k));
+    line->record[k] = entry->own;
+    if (entry->own == EXCLUDED) line->wanted = false;
+    return;
+  }
+
+  bool isPage = pageName(rules, text);
+  if (kind == ItemKind::FILE) line->page = isPage;
+  if (!keepName(rules, text, isPage)) {
+    line->wanted = false;
+    return;
+  }
+  if (level == 2) {
+    ItemEntry* entry = itemAdd(pool, hash, ncols, &rules, isPage ? 1 : 0, true);
+    line->pending &= uint8_t(~textBit(k));
+    line->record[k] = entry->own;
+    if (entry->own == EXCLUDED) line->wanted = false;
+    return;
+  }
+  line->lowMemName[k] = text;  // stays pending: trees and derived items read it
+}
+
+// Trees and derived items of the kinds at LOWMEM 3, fed with this one line.
+void feedLowMemReports(Settings* settings, const Line& line, bool in7, bool page, TimeCode code,
+                       double bytes) {
+  for (int list = 0; list < 2; ++list) {
+    const uint8_t* reports =
+        list == 0 ? settings->lowMemTreeReports : settings->lowMemDerivedReports;
+    for (unsigned i = 0; i < REPORT_LIST_SIZE && reports[i] != REPORT_COUNT; ++i) {
+      unsigned report = reports[i];
+      ItemKind kind;
+      if (!lowMemReportKind(report, &kind)) continue;
+      unsigned k = unsigned(kind);
+      const ColumnMap* map = settings->columnMaps[k];
+      const CountScript* script = settings->countScripts[k];
+      if (!line.lowMemName[k] || !map || !script) continue;
+      fillLineItem(line.lowMemName[k], *map, in7, page, code, bytes);
+      if (list == 0) {
+        ReportTree* tree = reportTreeOf(settings, report);
+        if (!tree || !tree->cut) continue;
+        const char* start = nullptr;
+        const char* end = nullptr;
+        tree->cut(&start, &end, LINEITEM->name, CUT_DATA);
+        if (start)
+          treeAdd(start, end, &tree->root, LINEITEM, tree->cut, false, true, false, &tree->pool,
+                  script, map->ncols);
+      } else if (report >= FIRST_DERIVED_REPORT &&
+                 report < FIRST_DERIVED_REPORT + DERIVED_REPORTS) {
+        DerivedItems* derived = settings->derivedItems[report - FIRST_DERIVED_REPORT];
+        if (!derived || !derived->hash || !derived->cut) continue;
+        deriveEntry(derived, LINEITEM, &gLinePipeline.derived[report - FIRST_DERIVED_REPORT].rules,
+                    script, map->ncols);
+      }
+    }
+  }
+}
+
+// The class of a wanted line: the status classes, or NOT_GIVEN for a line without a status
+// that is still counted as a request.
+constexpr unsigned STATUS_NOT_GIVEN = 5;
+
+}  // namespace
+
+void initLinePipeline(const Settings* s, const ConversionOptions* options) {
+  LinePipeline& p = gLinePipeline;
+  p = LinePipeline();
+  p.settings = s;
+  if (options) {
+    p.options = *options;
+  } else {
+    p.options.dirSuffix = s->dirSuffix ? s->dirSuffix : "";
+    p.options.dirSuffixLength = s->dirSuffix ? s->dirSuffixLength : 0;
+    p.options.userCaseInsensitive = s->userCaseInsensitive != 0;
+    p.options.decodeThreshold = s->searchDecodeThreshold;
+  }
+  for (unsigned k = 0; k < ITEM_KIND_COUNT; ++k)
+    initKindRules(&p.kinds[k], ItemKind(k), s->inputFilters[k], s->pageInclude, s->inputAliases[k],
+                  &p.options);
+  for (unsigned d = 0; d < DERIVED_REPORTS; ++d)
+    initDerivedRules(&p.derived[d], FIRST_DERIVED_REPORT + d, &p.options);
+}
+
+void processLine(Settings* settings, LogFileEntry* entry, FormatListNode* node) {
+  LinePipeline& p = gLinePipeline;
+  if (p.settings != settings) initLinePipeline(settings, nullptr);
+  Line line;
+  line.pending = textsOf(node);
+  if (node->countsNothing) {
+    giveBackTexts(line.pending);
+    return;
+  }
+  const uint8_t* flags = node->flags.slot;
+  FileCounters& counters = entry->counters;
+
+  // Status pre-check.
+  unsigned status = gParsed.status;
+  if (flags[FLAG_STATUS]) {
+    if (status == STATUS_UNKNOWN_WORD) {
+      giveBackTexts(line.pending);
+      ++counters.count[NOSTATUS_REQUESTS];
+      return;
+    }
+    if (status >= STATUS_TABLE_SIZE - 1 || settings->statusTable[status] == STATUS_UNCOUNTED)
+      line.wanted = false;
+  }
+
+  // Date and FROM/TO window.
+  TimeCode code = 0;
+  if (line.wanted && flags[FLAG_DATE]) {
+    LineTimeVerdict verdict;
+    if (flags[FLAG_UNIXTIME]) {
+      verdict = unixLineTime(&settings->window, gParsed.unixTime, entry->timeOffset, &code);
+    } else {
+      unsigned hour = gParsed.hour;
+      if (flags[FLAG_AMPM]) {
+        if (hour > 12) {
+          giveBackTexts(line.pending);
+          reportCorruptLine(settings, entry, "Hour greater than 12", -1);
+          return;
+        }
+        if (hour == 12) hour = 0;
+        if (gParsed.ampm == 'p') hour += 12;
+      }
+      verdict = lineTime(&settings->window, hour, gParsed.minute, gParsed.day, gParsed.month,
+                         gParsed.year, entry->timeOffset, &code);
+    }
+    if (verdict == TIME_INVALID) {
+      giveBackTexts(line.pending);
+      reportCorruptLine(settings, entry, "Corrupt date or time", -1);
+      return;
+    }
+    if (verdict == TIME_OUTSIDE) line.wanted = false;
+  }
+
+  // Items, in store order: virtual host, request, user, referrer, browser, host.
+  const char* query = nullptr;
+  if (line.pending & textBit(TEXT_QUERY)) {
+    const char* q = parsedText(TEXT_QUERY);
+    if (!isBlankText(q)) query = q;
+  }
+  const char* vhostText = nullptr;
+  for (unsigned k = 0; k < ITEM_KIND_COUNT && line.wanted; ++k) {
+    ItemKind kind = ItemKind(k);
+    bool present = flags[k] != 0 && (line.pending & textBit(k));
+    if (kind == ItemKind::HOST && (line.pending & textBit(TEXT_SECOND_HOST))) {
+      const char* second = parsedText(TEXT_SECOND_HOST);
+      if (present && !isBlankText(second) && isBlankText(parsedText(TEXT_HOST))) {
+        giveBackText(TEXT_HOST);
+        poolCopy(&gTextPools[TEXT_HOST], second);
+      }
+      giveBackText(TEXT_SECOND_HOST);
+      line.pending &= uint8_t(~textBit(TEXT_SECOND_HOST));
+    }
+    const char* text = present ? parsedText(TextField(k)) : nullptr;
+    if (!text || isBlankText(text)) {
+      if (!keepName(p.kinds[k].rules, "", false)) line.wanted = false;
+      continue;
+    }
+    if (kind == ItemKind::VHOST && entry->vhostPosition >= 0) {
+      size_t length = strlen(text);
+      if (length >= sizeof gVhostText) length = sizeof gVhostText - 1;
+      memcpy(gVhostText, text, length);
+      gVhostText[length] = '\0';
+      vhostText = gVhostText;
+    }
+    if (kind == ItemKind::FILE || kind == ItemKind::REF) {
+      bool isRequest = kind == ItemKind::FILE;
+      Prepared prepared = prepareRequestText(settings, entry, isRequest, &gTextPools[k],
+                                             isRequest ? query : nullptr, vhostText);
+      if (prepared != Prepared::OK) {
+        giveBackTexts(line.pending);
+        reportCorruptLine(settings, entry,
+                          prepared == Prepared::NO_VHOST ? "%v in file prefix but no VHOST in line"
+                                                         : "Filename too long",
+                          -1);
+        return;
+      }
+    }
+    storeItem(settings, kind, &line);
+  }
+  if (!line.wanted) {
+    giveBackTexts(line.pending);
+    ++counters.count[UNWANTED_LINES];
+    return;
+  }
+
+  // Counting the wanted line.
+  if (code) {
+    if (code < entry->earliest) entry->earliest = code;
+    if (code > entry->latest) entry->latest = code;
+  }
+  const DateWindow& window = settings->window;
+  bool in7 = code > window.sevenDayStart && code <= window.sevenDayEnd;
+  if (line.page < 0) line.page = line.record[unsigned(ItemKind::FILE)]->page ? 1 : 0;
+  bool page = line.page == 1;
+  double bytes = flags[FLAG_BYTES] ? gParsed.bytes : 0;
+
+  unsigned statusClass;
+  if (flags[FLAG_STATUS])
+    statusClass = status < 200 ? unsigned(STATUS_INFORMATIONAL) : settings->statusTable[status];
+  else
+    statusClass =
+        flags[FLAG_REQUEST] == FIELD_COUNTED ? unsigned(STATUS_SUCCESS) : STATUS_NOT_GIVEN;
+  switch (statusClass) {
+    case STATUS_SUCCESS:
+      ++counters.count[SUCCESS_REQUESTS];
+      counters.count[SUCCESS_REQUESTS7] += in7;
+      counters.count[SUCCESS_PAGES] += page;
+      counters.count[SUCCESS_PAGES7] += page && in7;
+      break;
+    case STATUS_FAILURE:
+      ++counters.count[FAILED_REQUESTS];
+      counters.count[FAILED_REQUESTS7] += in7;
+      break;
+    case STATUS_REDIRECT:
+      ++counters.count[REDIRECT_REQUESTS];
+      counters.count[REDIRECT_REQUESTS7] += in7;
+      break;
+    case STATUS_INFORMATIONAL:
+      ++counters.count[INFO_REQUESTS];
+      counters.count[INFO_REQUESTS7] += in7;
+      break;
+    default:
+      ++counters.count[NOSTATUS_REQUESTS];
+      counters.count[NOSTATUS_REQUESTS7] += in7;
+      break;
+  }
+  if (flags[FLAG_STATUS] == FIELD_COUNTED && settings->statusRanges)
+    addToRange(settings->statusRanges, status, 1, in7, 0, 0, 0, 0, code);
+  if (statusClass == STATUS_INFORMATIONAL) {
+    giveBackTexts(line.pending);
+    return;
+  }
+
+  if (statusClass == STATUS_SUCCESS || statusClass == STATUS_NOT_GIVEN) {
+    if (flags[FLAG_DATE] == FIELD_COUNTED && code)
+      addToDaySeries(&settings->window, code, 1, page, bytes, settings->needs.bucketsPerDay);
+    double bytes7 = in7 ? bytes : 0;
+    if (flags[FLAG_BYTES] == FIELD_COUNTED) {
+      if (settings->sizeRanges)
+        addToRange(settings->sizeRanges, bytes, 1, in7, page, page && in7, bytes, bytes7, code);
+      counters.successBytes += bytes;
+      counters.successBytes7 += bytes7;
+    }
+    if (flags[FLAG_PROCTIME] == FIELD_COUNTED && settings->procTimeRanges)
+      addToRange(settings->procTimeRanges, gParsed.procTime, 1, in7, page, page && in7, bytes,
+                 bytes7, code);
+    feedLowMemReports(settings, line, in7, page, code, bytes);
+  }
+
+  unsigned recordClass = statusClass == STATUS_NOT_GIVEN ? unsigned(STATUS_SUCCESS) : statusClass;
+  LineCounts counts = makeLineCounts(in7, page, code);
+  for (unsigned k = 0; k < ITEM_KIND_COUNT; ++k) {
+    if (flags[k] != FIELD_COUNTED || !isRealRecord(line.record[k]) || !settings->countScripts[k])
+      continue;
+    recordCountLine(line.record[k], counts, *settings->countScripts[k], recordClass, bytes);
+  }
+  giveBackTexts(line.pending);
+}
+
+void reportCorruptLine(Settings*, LogFileEntry* entry, const char* reason, long column) {
+  LineBuffer& b = gLineBuffer;
+  if (b.lineStart) {
+    b.readPos = b.lineStart;
+    skipToLineEnd(entry);
+    if (debugOn('C')) {
+      size_t length = size_t(b.readPos - b.lineStart);
+      char* end = b.lineStart + (length < MAX_CORRUPT_SHOWN ? length : MAX_CORRUPT_SHOWN);
+      char saved = *end;
+      *end = '\0';
+      debug('C', "%s", b.lineStart);
+      *end = saved;
+      if (column < 0)
+        debug('C', "  (%s)", reason ? reason : "");
+      else
+        debug('C', "%*s*", int(column), "");
+    }
+  }
+  ++entry->counters.count[CORRUPT_LINES];
+  if (b.lineStart) skipLineEnd(entry);
+}
+
+void corruptLine(Settings* settings, LogFileEntry* entry, size_t furthest) {
+  reportCorruptLine(settings, entry, nullptr, long(furthest));
+}
+
+void addToRange(RangeBucket* buckets, double value, uint32_t requests, uint32_t requests7,
+                uint32_t pages, uint32_t pages7, double bytes, double bytes7, TimeCode code) {
+  RangeBucket* bucket = buckets;
+  while (bucket->bound > -0.5 && bucket->bound < value) ++bucket;
+  bucket->requests += requests;
+  bucket->requests7 += requests7;
+  bucket->pages += pages;
+  bucket->pages7 += pages7;
+  bucket->bytes += bytes;
+  bucket->bytes7 += bytes7;
+  if (code) {
+    if (code > bucket->lastDate) bucket->lastDate = code;
+    if (bucket->firstDate == 0 || code < bucket->firstDate) bucket->firstDate = code;
+  }
+}

@@ -1,0 +1,72 @@
+// The per-line pipeline: what a matched line means and where it is counted (status, date and
+// FROM/TO window, the six items through conversion, aliases, filters and their stores, the
+// per-file counters, the day series, the three range tables, the trees and derived items fed
+// line by line under LOWMEM 3), the corrupt-line handler and the range-table update.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "input/conversions.h"
+#include "run/timecode.h"
+#include "store/columns.h"
+#include "store/derived_items.h"
+#include "store/item_hash.h"
+#include "store/item_rules.h"
+
+struct Settings;
+struct LogFileEntry;
+struct FormatListNode;
+struct LogFormat;
+struct RangeBucket;
+
+// What the pipeline keeps beside Settings: the itemAdd rules of each kind and of the derived
+// reports (conversion, aliases, include/exclude chain, page list), the conversion settings
+// they share, the previous line's entry of each kind (LOWMEM 0), and which text pools the
+// last format seen fills.
+struct LinePipeline {
+  const Settings* settings = nullptr;  // the settings the rules were made from
+  ConversionOptions options;
+  KindRules kinds[ITEM_KIND_COUNT];
+  KindRules derived[DERIVED_REPORTS];  // reports 35..40
+  PreviousItem previous[ITEM_KIND_COUNT];
+  const FormatListNode* cachedNode = nullptr;
+  const LogFormat* cachedFormat = nullptr;
+  uint8_t cachedTexts = 0;  // bit f: the format stores text field f (field_parsers.h)
+};
+extern LinePipeline gLinePipeline;
+
+// Makes the pipeline's rules from the finished settings: each kind's input chain, alias list
+// and the page list, and the conversion options (options, or when null those settings
+// give: DIRSUFFIX, USERCASE, the search decode threshold; no host look-up). Forgets the
+// previous entries of every kind, so call it again after the stores were made anew. Call
+// once after the settings are finished and before the first line (with the host look-up in
+// options once DNS is prepared); processLine makes them itself, without options, when given
+// settings it was not prepared for.
+void initLinePipeline(const Settings* settings, const ConversionOptions* options);
+
+// Counts the line that node's format has just matched (LINE_OK), then gives back every text
+// of the line that no store kept. A line of a format that counts nothing (comment lines of
+// header-driven layouts) changes nothing. A line outside FROM/TO, of an excluded status or
+// rejected by an include/exclude list adds one unwanted line; a status word %C did not know,
+// one request whose status is not given; an invalid date, an hour above 12 beside am/pm or a
+// request that cannot take its logfile prefix makes the line corrupt (reportCorruptLine).
+// Needs the settings' item hashes, column maps, count scripts, status classes and day
+// buckets (needs.bucketsPerDay), as finishSettings leaves them; a kind without a hash is
+// tested but never stored, a kind without map or script is never counted.
+void processLine(Settings* settings, LogFileEntry* entry, FormatListNode* node);
+
+// Logs the current line (from the line-start mark) as corrupt under debug letter C, at most
+// its first 500 characters, then either "  (reason)" (column -1) or a star under the column
+// where the furthest format failed; adds one corrupt line and moves the read position past
+// the line's end.
+void reportCorruptLine(Settings* settings, LogFileEntry* entry, const char* reason, long column);
+
+// The run driver's corrupt-line stage: no format matched; furthest is how far one got.
+void corruptLine(Settings* settings, LogFileEntry* entry, size_t furthest);
+
+// Adds the counts to the first bucket whose bound is at least value (the last bucket, bound
+// -1, takes the rest), raises its last time to code and lowers its first time to code (a
+// first time of 0 counts as unset; a code of 0 changes neither time).
+void addToRange(RangeBucket* buckets, double value, uint32_t requests, uint32_t requests7,
+                uint32_t pages, uint32_t pages7, double bytes, double bytes7, TimeCode code);
