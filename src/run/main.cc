@@ -6,8 +6,8 @@
 #include "config/defaults.h"
 #include "config/finish_settings.h"
 #include "config/settings.h"
-#include "input/field_parsers.h"
 #include "input/format_commands.h"
+#include "input/line_pipeline.h"
 #include "input/line_reader.h"
 #include "input/log_format.h"
 #include "input/source.h"
@@ -26,6 +26,7 @@ Settings* configure(int argc, char** argv) {
   readConfiguration(settings, argc, argv);
   checkSettings(settings);
   finishSettings(settings);
+  initLinePipeline(settings, nullptr);
   gSourceLinks.formatFlags = formatFlagsOf;
   gSourceLinks.nextFormat = nextFormatNode;
   gSourceLinks.listFormats = listFormats;
@@ -36,19 +37,6 @@ Settings* configure(int argc, char** argv) {
 LogFileEntry* logfiles(Settings* s) { return s->logfiles; }
 
 bool startFile(Settings*, LogFileEntry* entry) { return startLogfile(entry); }
-
-// The line pipeline is wired here when it lands; until then a matched line only gives its
-// texts back.
-void processMatchedLine(Settings*, LogFileEntry*, FormatListNode*) {
-  for (unsigned f = 0; f < TEXT_FIELD_COUNT; ++f) giveBackText(static_cast<TextField>(f));
-}
-
-void corruptLine(Settings*, LogFileEntry* entry, size_t) {
-  gLineBuffer.readPos = gLineBuffer.lineStart;
-  skipToLineEnd(entry);
-  skipLineEnd(entry);
-  ++entry->counters.count[CORRUPT_LINES];
-}
 
 // Auto-detection has rebuilt the LOGFORMAT list: the logfile reads on with it, with only the
 // fields the run needs.
@@ -77,7 +65,7 @@ int main(int argc, char** argv) {
   stages.parseLine = parseLine;
   stages.nextFormat = nextFormat;
   stages.distanceIntoLine = distanceIntoLine;
-  stages.processLine = processMatchedLine;
+  stages.processLine = processLine;
   stages.corruptLine = corruptLine;
   stages.adoptNewFormats = adoptNewFormats;
   stages.closeLogfile = closeLogfile;
