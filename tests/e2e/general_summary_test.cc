@@ -97,6 +97,83 @@ TEST(GeneralSummaryEndToEnd, MultiWeekLogComputerReport) {
   EXPECT_EQ(run.out, readFile(kData + "multiweek_computer.txt"));
 }
 
+TEST(GeneralSummaryEndToEnd, ComputerSeparatorAndLanguage) {
+  // COMPSEP separates every field, dates included; "\\t" written as backslash and t is a
+  // tab. The computer style always uses the English file, so a LANGFILE that does not exist
+  // is never read.
+  std::string golden = readFile(kData + "multiweek_computer.txt");
+  std::string semicolons = golden;
+  for (char& ch : semicolons)
+    if (ch == '\t') ch = ';';
+  struct Case {
+    const char* id;
+    std::vector<std::string> settings;
+    std::string out;
+  } cases[] = {
+      {"semicolon", {"+CCOMPSEP ;"}, semicolons},
+      {"backslash t", {"+CCOMPSEP \\t"}, golden},
+      {"language file not read", {"+CLANGFILE /nonexistent/xx.lng"}, golden},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    std::vector<std::string> extra = {"+CTO 240318"};
+    extra.insert(extra.end(), c.settings.begin(), c.settings.end());
+    BinaryRun run = runWith("COMPUTER", extra, kMultiWeek);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, c.out);
+  }
+}
+
+TEST(GeneralSummaryEndToEnd, TotalsAreSummedOverLogfiles) {
+  // The multi-week log cut after its eighth line into two logfiles gives the same report.
+  std::string dir = makeTempDir();
+  std::string all = readFile(kMultiWeek);
+  size_t cut = 0;
+  for (int i = 0; i < 8; ++i) cut = all.find('\n', cut) + 1;
+  std::vector<std::string> args = baseArgs("PLAIN");
+  args.push_back("+CTO 240318");
+  args.push_back(writeLog(dir, "part1.log", all.substr(0, cut)));
+  args.push_back(writeLog(dir, "part2.log", all.substr(cut)));
+  BinaryRun run = runOvelin(args);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, readFile(kData + "multiweek_plain.txt"));
+}
+
+TEST(GeneralSummaryEndToEnd, NarrowPageWrapsTheParagraphs) {
+  // Page width 40: "Analysed requests from Sun 10-Mar-2024" reaches 38 and " 00:00" would
+  // pass 40, so it starts the next line after two spaces (column 1); " (8" ends at 34, the
+  // decimal point does not count, "00" ends at 36 and " days)." would pass 40. The
+  // seven-day sentence breaks before "7-day" (36 + 6 > 40); its continuation reaches
+  // column 41, one more than the width, which is allowed.
+  for (const char* width : {"+CASCIIPAGEWIDTH 40", "+CPLAINPAGEWIDTH 40"}) {
+    SCOPED_TRACE(width);
+    BinaryRun run = runWith(
+        "PLAIN", {"+CTO 240318", "+CDESCRIPTIONS OFF", "+CGENSUMLINES OFF", width}, kMultiWeek);
+    EXPECT_EQ(run.exitCode, 0);
+    const std::string rule = std::string(40, '-') + "\n\n";
+    EXPECT_EQ(run.out, kTitle +
+                           "Analysed requests from Sun 10-Mar-2024\n"
+                           "  00:00 to Mon 18-Mar-2024 00:00 (8.00\n"
+                           "  days).\n" +
+                           rule + kSummaryHeading +
+                           "(Figures in parentheses refer to the\n"
+                           "  7-day period ending 18-Mar-2024 23:59).\n"
+                           "  \n"
+                           "Successful requests: 10 (6)\n" +
+                           rule + kCredit);
+  }
+}
+
+TEST(GeneralSummaryEndToEnd, CgiHeaderComesFirst) {
+  const std::string header = "Content-Type: text/plain\n\n";
+  BinaryRun plain = runWith("PLAIN", {"+CTO 240318", "+CCGI ON"}, kMultiWeek);
+  EXPECT_EQ(plain.out, header + readFile(kData + "multiweek_plain.txt"));
+  BinaryRun computer = runWith("COMPUTER", {"+CTO 240318", "+CCGI ON"}, kMultiWeek);
+  EXPECT_EQ(computer.out, header + readFile(kData + "multiweek_computer.txt"));
+}
+
 TEST(GeneralSummaryEndToEnd, LogOfOneLine) {
   // One success at 05-Mar 14:30 (a Tuesday): span 0, so no averages and no per-day bytes;
   // first is after the window start, so no seven-day figures; 2500 bytes = 2.441 kB.
@@ -129,6 +206,53 @@ TEST(GeneralSummaryEndToEnd, LogOfOneLine) {
             "x\tNF\t1\n"
             "x\tNH\t1\n"
             "x\tBT\t2500\n");
+}
+
+TEST(GeneralSummaryEndToEnd, UnusualLogs) {
+  std::string dir = makeTempDir();
+  struct Case {
+    const char* id;
+    std::string log;
+    std::vector<std::string> settings;
+    std::string span;  // the analysed-period paragraph
+    std::string body;
+  } cases[] = {
+      // A format with neither request nor status: both lines have no status code; their
+      // hosts are counted as successes. Span 60 minutes: 60 / 1440 + 0.005 = 0.0467 days.
+      {"no status code",
+       "192.0.2.1 [01/Mar/2024:10:00:00 +0000] x\n192.0.2.2 [01/Mar/2024:11:00:00 +0000] y\n",
+       {"+CLOGFORMAT (%S [%d/%M/%Y:%h:%n:%j] %j)", "+CWARNINGS -M"},
+       "Analysed requests from Fri 01-Mar-2024 10:00 to Fri 01-Mar-2024 11:00 (0.04\n"
+       "  days).\n",
+       "Successful requests: 0\n"
+       "Logfile lines without status code: 2\n"
+       "Distinct hosts served: 2\n"},
+      // No line was dated: the analysed period is left out.
+      {"only corrupt lines", "garbage one\ngarbage two\n", {"+CLOGFORMAT COMBINED"}, "",
+       "Successful requests: 0\nCorrupt logfile lines: 2\n"},
+      // 36 hours: 1.5 + 0.005 days, written 1, the decimal point, 50. Average
+      // trunc(1 * 1440 / 2160) = 0; per day 2048 * 1440 / 2160 = 1365.33 bytes = 1.333 kB.
+      {"36 hours",
+       logLine("01/Mar/2024:00:00:00", "192.0.2.1", "/a.gif", 200, 1024) +
+           logLine("02/Mar/2024:12:00:00", "192.0.2.1", "/a.gif", 200, 1024),
+       {},
+       "Analysed requests from Fri 01-Mar-2024 00:00 to Sat 02-Mar-2024 12:00 (1.50\n"
+       "  days).\n",
+       "Successful requests: 2\n"
+       "Distinct files requested: 1\n"
+       "Distinct hosts served: 1\n"
+       "Data transferred: 2.00 kilobytes\n"
+       "Average data transferred per day: 1.33 kilobytes\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    std::vector<std::string> extra = {"+CTO 240305", "+CDESCRIPTIONS OFF"};
+    extra.insert(extra.end(), c.settings.begin(), c.settings.end());
+    BinaryRun run = runWith("PLAIN", extra, writeLog(dir, "odd.log", c.log));
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, kTitle + c.span + kRule + kSummaryHeading + c.body + kRule + kCredit);
+  }
 }
 
 TEST(GeneralSummaryEndToEnd, GensumLinesChooseTheLines) {
@@ -266,16 +390,22 @@ TEST(GeneralSummaryEndToEnd, ByteAmountVariants) {
 
 TEST(GeneralSummaryEndToEnd, ByteAmountsAtThePrefixBoundaries) {
   // A prefix is taken from 1024 bytes on, and the next one as soon as two decimals would
-  // show 1000.00: 1023999 / 1024 = 999.999, so it is 0.977 MB -> "0.98".
+  // show 1000.00: 1023999 / 1024 = 999.999, so it is 0.977 MB -> "0.98"; 1023989 / 1024 =
+  // 999.989 stays. RAWBYTES writes every amount exactly, grouped by the separator.
   struct Case {
     const char* id;
     long bytes;
     const char* line;
+    const char* raw;
   } cases[] = {
-      {"below a kilobyte", 1023, "Data transferred: 1,023 bytes\n"},
-      {"one kilobyte", 1024, "Data transferred: 1.00 kilobytes\n"},
-      {"would round to 1000 kilobytes", 1023999, "Data transferred: 0.98 megabytes\n"},
-      {"just under", 1023989, "Data transferred: 999.99 kilobytes\n"},
+      {"below a kilobyte", 1023, "Data transferred: 1,023 bytes\n", "1,023"},
+      {"one kilobyte", 1024, "Data transferred: 1.00 kilobytes\n", "1,024"},
+      {"would round to 1000 kilobytes", 1023999, "Data transferred: 0.98 megabytes\n", "1,023,999"},
+      {"just under", 1023989, "Data transferred: 999.99 kilobytes\n", "1,023,989"},
+      // 4294967295 / 1024^3 = 3.99999999907 -> "4.00"; 10^12 / 1024^3 = 931.3226
+      {"four gigabytes", 4294967295, "Data transferred: 4.00 gigabytes\n", "4,294,967,295"},
+      {"beyond 32 bits", 1000000000000, "Data transferred: 931.32 gigabytes\n",
+       "1,000,000,000,000"},
   };
   std::string dir = makeTempDir();
   for (const Case& c : cases) {
@@ -286,6 +416,10 @@ TEST(GeneralSummaryEndToEnd, ByteAmountsAtThePrefixBoundaries) {
         runWith("PLAIN", {"+CTO 240305", "+CDESCRIPTIONS OFF", "+CGENSUMLINES M"}, log);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(summaryBody(run.out), std::string("Successful requests: 1\n") + c.line);
+    BinaryRun raw = runWith(
+        "PLAIN", {"+CTO 240305", "+CDESCRIPTIONS OFF", "+CGENSUMLINES M", "+CRAWBYTES ON"}, log);
+    EXPECT_EQ(summaryBody(raw.out),
+              std::string("Successful requests: 1\nData transferred: ") + c.raw + " bytes\n");
   }
 }
 
@@ -511,6 +645,12 @@ TEST(GeneralSummaryEndToEnd, BrokenLanguageFilesAreFatal) {
     cases.push_back(c);
   }
   {
+    // Line ends never count, so CR LF files read the same.
+    Case c{"CR LF line ends", english.lines, ""};
+    for (std::string& line : c.lines) line += "\r";
+    cases.push_back(c);
+  }
+  {
     Case c{"line of 255 characters", english.lines,
            "language file %s contains excessively long lines"};
     c.lines[string(100)] = std::string(255, 'a');
@@ -568,14 +708,16 @@ TEST(GeneralSummaryEndToEnd, BrokenLanguageFilesAreFatal) {
 
 TEST(GeneralSummaryEndToEnd, BadDomainsFileLinesAreSkippedWithWarnings) {
   std::string dir = makeTempDir();
-  const std::string longLine = "zz 1 " + std::string(250, 'n');
+  // Lines of 250 characters or more are skipped; 249 is still read.
+  const std::string longLine = "zz 1 " + std::string(245, 'n');
+  const std::string longestLine = "yy 1 " + std::string(244, 'n');
   writeFile(dir + "/dom.tab",
             "# domains for the test\n"
             "uk 2 United Kingdom\n"
             "uk United Kingdom\n"
             "fr\n"
             "de 12 Germany\n" +
-                longLine + "\n" + "  nl\t1\tNetherlands  \n");
+                longLine + "\n" + longestLine + "\n" + "  nl\t1\tNetherlands  \n");
   BinaryRun run =
       runWith("PLAIN", {"+CTO 240318", "+CDOMAINSFILE " + dir + "/dom.tab"}, kMultiWeek);
   EXPECT_EQ(run.exitCode, 0);
