@@ -13,8 +13,7 @@ namespace {
 
 const std::string kProgram = OVELIN_BINARY;
 const std::string kData = std::string(OVELIN_SOURCE_DIR) + "/tests/e2e/data/";
-const std::string kBanner =
-    kProgram + ": ovelin Velmor Edition version " + OVELIN_VERSION + "\n";
+const std::string kBanner = kProgram + ": ovelin Velmor Edition version " + OVELIN_VERSION + "\n";
 const std::string kTrailer = "  (For help on all errors and warnings, see docs/errors.html)\n";
 const std::string kRule = std::string(76, '-') + "\n\n";
 const std::string kTitle =
@@ -228,7 +227,10 @@ TEST(GeneralSummaryEndToEnd, UnusualLogs) {
        "Logfile lines without status code: 2\n"
        "Distinct hosts served: 2\n"},
       // No line was dated: the analysed period is left out.
-      {"only corrupt lines", "garbage one\ngarbage two\n", {"+CLOGFORMAT COMBINED"}, "",
+      {"only corrupt lines",
+       "garbage one\ngarbage two\n",
+       {"+CLOGFORMAT COMBINED"},
+       "",
        "Successful requests: 0\nCorrupt logfile lines: 2\n"},
       // 36 hours: 1.5 + 0.005 days, written 1, the decimal point, 50. Average
       // trunc(1 * 1440 / 2160) = 0; per day 2048 * 1440 / 2160 = 1365.33 bytes = 1.333 kB.
@@ -257,20 +259,19 @@ TEST(GeneralSummaryEndToEnd, UnusualLogs) {
 
 TEST(GeneralSummaryEndToEnd, GensumLinesChooseTheLines) {
   const std::string sr = "Successful requests: 10 (6)\n";
-  const std::string all =
-      sr +
-      "Average successful requests per day: 1 (0)\n"
-      "Successful requests for pages: 9 (5)\n"
-      "Average successful requests for pages per day: 1 (0)\n"
-      "Failed requests: 2 (1)\n"
-      "Redirected requests: 2 (1)\n"
-      "Requests with informational status code: 2 (1)\n"
-      "Distinct files requested: 5 (3)\n"
-      "Distinct hosts served: 7 (4)\n"
-      "Corrupt logfile lines: 1\n"
-      "Unwanted logfile entries: 1\n"
-      "Data transferred: 1.11 megabytes (1.10 megabytes)\n"
-      "Average data transferred per day: 141.99 kilobytes (161.13 kilobytes)\n";
+  const std::string all = sr +
+                          "Average successful requests per day: 1 (0)\n"
+                          "Successful requests for pages: 9 (5)\n"
+                          "Average successful requests for pages per day: 1 (0)\n"
+                          "Failed requests: 2 (1)\n"
+                          "Redirected requests: 2 (1)\n"
+                          "Requests with informational status code: 2 (1)\n"
+                          "Distinct files requested: 5 (3)\n"
+                          "Distinct hosts served: 7 (4)\n"
+                          "Corrupt logfile lines: 1\n"
+                          "Unwanted logfile entries: 1\n"
+                          "Data transferred: 1.11 megabytes (1.10 megabytes)\n"
+                          "Average data transferred per day: 141.99 kilobytes (161.13 kilobytes)\n";
   struct Case {
     const char* id;
     std::vector<std::string> settings;
@@ -298,9 +299,11 @@ TEST(GeneralSummaryEndToEnd, GensumLinesChooseTheLines) {
        {"+CGENSUMLINES OFF", "+CGENSUMLINES +lk"},
        sr + "Corrupt logfile lines: 1\nUnwanted logfile entries: 1\n"},
       // C (no status code) is 0 here and so not written, whatever the selection says.
-      {"zero line selected", {"+CGENSUMLINES CIJ"},
+      {"zero line selected",
+       {"+CGENSUMLINES CIJ"},
        sr + "Distinct files requested: 5 (3)\nDistinct hosts served: 7 (4)\n"},
-      {"letter order does not matter", {"+CGENSUMLINES NDE"},
+      {"letter order does not matter",
+       {"+CGENSUMLINES NDE"},
        sr + "Successful requests for pages: 9 (5)\n"
             "Average successful requests for pages per day: 1 (0)\n"
             "Average data transferred per day: 141.99 kilobytes (161.13 kilobytes)\n"},
@@ -353,29 +356,36 @@ TEST(GeneralSummaryEndToEnd, ByteAmountVariants) {
        {"+CRAWBYTES ON"},
        "Data transferred: 1,163,168 bytes (1,155,000 bytes)\n"
        "Average data transferred per day: 145,396 bytes (165,000 bytes)\n"},
-      {"raw bytes, separator none", {"+CRAWBYTES ON", "+CSEPCHAR none"},
+      {"raw bytes, separator none",
+       {"+CRAWBYTES ON", "+CSEPCHAR none"},
        "Data transferred: 1163168 bytes (1155000 bytes)\n"
        "Average data transferred per day: 145396 bytes (165000 bytes)\n"},
-      {"raw bytes, separator dot", {"+CRAWBYTES ON", "+CSEPCHAR ."},
+      {"raw bytes, separator dot",
+       {"+CRAWBYTES ON", "+CSEPCHAR ."},
        "Data transferred: 1.163.168 bytes (1.155.000 bytes)\n"
        "Average data transferred per day: 145.396 bytes (165.000 bytes)\n"},
       // 1.109 + 0.5, 1.101 + 0.5, 141.99 + 0.5, 161.13 + 0.5
-      {"no decimals", {"+CBYTESDP 0"},
+      {"no decimals",
+       {"+CBYTESDP 0"},
        "Data transferred: 1 megabytes (1 megabytes)\n"
        "Average data transferred per day: 142 kilobytes (161 kilobytes)\n"},
       // 1.1092834 -> 1.109, 1.1014938 -> 1.101, 141.98828 -> 141.988, 161.13281 -> 161.133
-      {"three decimals", {"+CBYTESDP 3"},
+      {"three decimals",
+       {"+CBYTESDP 3"},
        "Data transferred: 1.109 megabytes (1.101 megabytes)\n"
        "Average data transferred per day: 141.988 kilobytes (161.133 kilobytes)\n"},
-      {"decimal comma", {"+CDECPOINT ,", "+CSEPCHAR ."},
+      {"decimal comma",
+       {"+CDECPOINT ,", "+CSEPCHAR ."},
        "Data transferred: 1,11 megabytes (1,10 megabytes)\n"
        "Average data transferred per day: 141,99 kilobytes (161,13 kilobytes)\n"},
       // Seven decimals are cut to six: 1.10928345 -> 1.109283, 1.10149384 -> 1.101494.
-      {"more than six decimals", {"+CBYTESDP 7", "+CGENSUMLINES M"},
+      {"more than six decimals",
+       {"+CBYTESDP 7", "+CGENSUMLINES M"},
        "Data transferred: 1.109283 megabytes (1.101494 megabytes)\n",
        kBanner + kProgram +
            ": Warning C: The maximum allowed value of BYTESDP is 6. For exact numbers, use "
-           "RAWBYTES ON\n" + kTrailer},
+           "RAWBYTES ON\n" +
+           kTrailer},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
@@ -410,10 +420,9 @@ TEST(GeneralSummaryEndToEnd, ByteAmountsAtThePrefixBoundaries) {
   std::string dir = makeTempDir();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
-    std::string log = writeLog(dir, "b.log", logLine("05/Mar/2024:14:30:00", "192.0.2.9",
-                                                    "/x.html", 200, c.bytes));
-    BinaryRun run =
-        runWith("PLAIN", {"+CTO 240305", "+CDESCRIPTIONS OFF", "+CGENSUMLINES M"}, log);
+    std::string log = writeLog(
+        dir, "b.log", logLine("05/Mar/2024:14:30:00", "192.0.2.9", "/x.html", 200, c.bytes));
+    BinaryRun run = runWith("PLAIN", {"+CTO 240305", "+CDESCRIPTIONS OFF", "+CGENSUMLINES M"}, log);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(summaryBody(run.out), std::string("Successful requests: 1\n") + c.line);
     BinaryRun raw = runWith(
@@ -524,20 +533,19 @@ TEST(GeneralSummaryEndToEnd, PerDayAveragesNeedHalfAnHour) {
     std::string perDay;
   } cases[] = {
       {"29 minutes", "01/Mar/2024:10:29:00", "", ""},
-      {"30 minutes", "01/Mar/2024:10:30:00",
-       "Average successful requests per day: 48\n",
+      {"30 minutes", "01/Mar/2024:10:30:00", "Average successful requests per day: 48\n",
        "Average data transferred per day: 93.75 kilobytes\n"},
   };
   std::string dir = makeTempDir();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
-    std::string log =
-        writeLog(dir, "two.log",
-                 logLine("01/Mar/2024:10:00:00", "192.0.2.1", "/a.html", 200, 1000) +
-                     logLine(c.second, "192.0.2.1", "/b.html", 200, 1000));
+    std::string log = writeLog(dir, "two.log",
+                               logLine("01/Mar/2024:10:00:00", "192.0.2.1", "/a.html", 200, 1000) +
+                                   logLine(c.second, "192.0.2.1", "/b.html", 200, 1000));
     BinaryRun run = runWith("PLAIN", {"+CTO 240301", "+CDESCRIPTIONS OFF"}, log);
     EXPECT_EQ(run.exitCode, 0);
-    std::string pageAverage = c.averages.empty() ? "" : "Average successful requests for pages per day: 48\n";
+    std::string pageAverage =
+        c.averages.empty() ? "" : "Average successful requests for pages per day: 48\n";
     EXPECT_EQ(summaryBody(run.out), "Successful requests: 2\n" + c.averages +
                                         "Successful requests for pages: 2\n" + pageAverage +
                                         "Distinct files requested: 2\n"
@@ -568,8 +576,8 @@ TEST(GeneralSummaryEndToEnd, OutputFileNames) {
   EXPECT_EQ(toFile.exitCode, 0);
   EXPECT_EQ(toFile.out, "");
   EXPECT_EQ(readFile(dir + "/report.txt"), expected);
-  EXPECT_NE(toFile.err.find("F: Opening " + dir + "/report.txt as output file\nF: Closing " +
-                            dir + "/report.txt\n"),
+  EXPECT_NE(toFile.err.find("F: Opening " + dir + "/report.txt as output file\nF: Closing " + dir +
+                            "/report.txt\n"),
             std::string::npos)
       << toFile.err;
 
@@ -678,7 +686,8 @@ TEST(GeneralSummaryEndToEnd, BrokenLanguageFilesAreFatal) {
   // A given LANGFILE names no descriptions file, so the accepted files give the golden
   // report without its description paragraph.
   std::string accepted = readFile(kData + "multiweek_plain.txt");
-  const std::string paragraph = "This report contains overall statistics for the period analysed.\n\n";
+  const std::string paragraph =
+      "This report contains overall statistics for the period analysed.\n\n";
   ASSERT_NE(accepted.find(paragraph), std::string::npos);
   accepted.erase(accepted.find(paragraph), paragraph.size());
   std::string dir = makeTempDir();
@@ -696,13 +705,47 @@ TEST(GeneralSummaryEndToEnd, BrokenLanguageFilesAreFatal) {
     }
     std::string message = c.message;
     message.replace(message.find("%s"), 2, name);
-    std::string opening = c.lines.empty() ? kProgram + ": Warning F: Failed to open language file " +
-                                                name + ": ignoring it\n" + kTrailer
-                                          : "";
+    std::string opening = c.lines.empty()
+                              ? kProgram + ": Warning F: Failed to open language file " + name +
+                                    ": ignoring it\n" + kTrailer
+                              : "";
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, kBanner + opening + kProgram + ": Fatal error: " + message + ": exiting\n" +
                            (opening.empty() ? kTrailer : ""));
+  }
+}
+
+TEST(GeneralSummaryEndToEnd, LatexNeedsAnEightBitWesternCharacterSet) {
+  // The test is without regard to case and sees the name before a leading "*" is removed.
+  const LanguageLines english = englishLines();
+  struct Case {
+    const char* charset;
+    bool accepted;
+  } cases[] = {{"UTF-8", false},
+               {"*ISO-8859-1", false},
+               {"ISO-8859-15", false},
+               {"iso-8859-2", true},
+               {"US-ASCII", true}};
+  std::string dir = makeTempDir();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.charset);
+    std::vector<std::string> lines = english.lines;
+    lines[english.entry[0]] = c.charset;
+    writeFile(dir + "/latex.lng", joinLines(lines));
+    BinaryRun run =
+        runWith("LATEX", {"+CTO 240318", "+CLANGFILE " + dir + "/latex.lng"}, kMultiWeek);
+    if (c.accepted) {
+      EXPECT_EQ(run.exitCode, 0);
+      EXPECT_EQ(run.err, "");
+      continue;
+    }
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, kBanner + kProgram +
+                           ": Fatal error: OUTPUT LATEX only available with US-ASCII, "
+                           "ISO-8859-1 and ISO-8859-2 character sets: exiting\n" +
+                           kTrailer);
   }
 }
 
@@ -748,8 +791,10 @@ TEST(GeneralSummaryEndToEnd, DescriptionsFileFaults) {
   {
     // A word is never broken, so the 500 characters left of the line make one line.
     Case c{"long line cut at 500", texts, std::string(500, 'x') + "\n\n",
-           kBanner + w + "G: Long line in report descriptions file: truncating it at 500 "
-                         "characters\n" + kTrailer};
+           kBanner + w +
+               "G: Long line in report descriptions file: truncating it at 500 "
+               "characters\n" +
+               kTrailer};
     c.lines[13] = std::string(501, 'x');
     cases.push_back(c);
   }
@@ -760,15 +805,15 @@ TEST(GeneralSummaryEndToEnd, DescriptionsFileFaults) {
   }
   {
     Case c{"43 texts", texts, "",
-           kBanner + w + "F: report descriptions file " + dir + "/desc3.txt too short: ignoring it\n" +
-               kTrailer};
+           kBanner + w + "F: report descriptions file " + dir +
+               "/desc3.txt too short: ignoring it\n" + kTrailer};
     c.lines.pop_back();
     cases.push_back(c);
   }
   {
     Case c{"45 texts", texts, "",
-           kBanner + w + "F: report descriptions file " + dir + "/desc4.txt too long: ignoring it\n" +
-               kTrailer};
+           kBanner + w + "F: report descriptions file " + dir +
+               "/desc4.txt too long: ignoring it\n" + kTrailer};
     c.lines.push_back("One more.");
     cases.push_back(c);
   }
@@ -777,8 +822,8 @@ TEST(GeneralSummaryEndToEnd, DescriptionsFileFaults) {
     SCOPED_TRACE(c.id);
     const std::string name = dir + "/desc" + std::to_string(number++) + ".txt";
     writeFile(name, joinLines(c.lines));
-    BinaryRun run = runWith("PLAIN", {"+CTO 240318", "+CGENSUMLINES OFF", "+CDESCFILE " + name},
-                            kMultiWeek);
+    BinaryRun run =
+        runWith("PLAIN", {"+CTO 240318", "+CGENSUMLINES OFF", "+CDESCFILE " + name}, kMultiWeek);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(summaryBody(run.out),
@@ -792,9 +837,9 @@ TEST(GeneralSummaryEndToEnd, HostNameIsWrittenThroughTheStyle) {
   const std::string host = "<b>Tom&amp;Jerry's</b>\\<";
   BinaryRun plain = runWith("PLAIN", {"+CTO 240318", "+CHOSTNAME " + host}, kMultiWeek);
   EXPECT_EQ(plain.exitCode, 0);
-  EXPECT_EQ(plain.out.substr(0, plain.out.find("\n\n") + 2),
-            "Web Server Statistics for " + host + "\n" +
-                std::string(26 + host.size(), '=') + "\n\n");
+  EXPECT_EQ(
+      plain.out.substr(0, plain.out.find("\n\n") + 2),
+      "Web Server Statistics for " + host + "\n" + std::string(26 + host.size(), '=') + "\n\n");
   BinaryRun computer = runWith("COMPUTER", {"+CTO 240318", "+CHOSTNAME " + host}, kMultiWeek);
   EXPECT_NE(computer.out.find("\nx\tHN\t" + host + "\n"), std::string::npos) << computer.out;
 }
