@@ -210,9 +210,17 @@ std::string quoteForMessage(std::string_view text) {
   if (!quotedStart && text.find(' ') == std::string_view::npos &&
       text.find('#') == std::string_view::npos)
     return std::string(text);
-  if (text.find('"') == std::string_view::npos) return "\"" + std::string(text) + "\"";
-  if (text.find(')') == std::string_view::npos) return "(" + std::string(text) + ")";
-  return "'" + std::string(text) + "'";
+  char open = '\'', close = '\'';
+  if (text.find('"') == std::string_view::npos)
+    open = close = '"';
+  else if (text.find(')') == std::string_view::npos)
+    open = '(', close = ')';
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted += open;
+  quoted.append(text);
+  quoted += close;
+  return quoted;
 }
 
 void resetDiagnostics() {
