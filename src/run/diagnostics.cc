@@ -6,6 +6,8 @@
 #include <cstdarg>
 #include <cstring>
 
+#include <unistd.h>
+
 #include "run/driver.h"
 #include "run/text_util.h"
 
@@ -189,6 +191,7 @@ bool redirectDiagnostics(const char* name) {
     warn('E', 1, "Redirecting future diagnostic messages to stderr");
     fclose(gDiagnostics.channel);
     gDiagnostics.channel = nullptr;
+    noteDiagnosticsDescriptor(STDERR_FILENO);
     return true;
   }
   char* path = resolvePath(nullptr, "", name);
@@ -202,6 +205,7 @@ bool redirectDiagnostics(const char* name) {
   if (!diagnosticsIsStderr()) fclose(gDiagnostics.channel);
   setvbuf(file, nullptr, _IONBF, 0);
   gDiagnostics.channel = file;
+  noteDiagnosticsDescriptor(fileno(file));
   return true;
 }
 
