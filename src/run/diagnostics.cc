@@ -6,6 +6,8 @@
 #include <cstdarg>
 #include <cstring>
 
+#include <unistd.h>
+
 #include "run/driver.h"
 #include "run/text_util.h"
 
@@ -189,6 +191,7 @@ bool redirectDiagnostics(const char* name) {
     warn('E', 1, "Redirecting future diagnostic messages to stderr");
     fclose(gDiagnostics.channel);
     gDiagnostics.channel = nullptr;
+    noteDiagnosticsDescriptor(STDERR_FILENO);
     return true;
   }
   char* path = resolvePath(nullptr, "", name);
@@ -202,6 +205,7 @@ bool redirectDiagnostics(const char* name) {
   if (!diagnosticsIsStderr()) fclose(gDiagnostics.channel);
   setvbuf(file, nullptr, _IONBF, 0);
   gDiagnostics.channel = file;
+  noteDiagnosticsDescriptor(fileno(file));
   return true;
 }
 
@@ -210,9 +214,17 @@ std::string quoteForMessage(std::string_view text) {
   if (!quotedStart && text.find(' ') == std::string_view::npos &&
       text.find('#') == std::string_view::npos)
     return std::string(text);
-  if (text.find('"') == std::string_view::npos) return "\"" + std::string(text) + "\"";
-  if (text.find(')') == std::string_view::npos) return "(" + std::string(text) + ")";
-  return "'" + std::string(text) + "'";
+  char open = '\'', close = '\'';
+  if (text.find('"') == std::string_view::npos)
+    open = close = '"';
+  else if (text.find(')') == std::string_view::npos)
+    open = '(', close = ')';
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted += open;
+  quoted.append(text);
+  quoted += close;
+  return quoted;
 }
 
 void resetDiagnostics() {

@@ -23,6 +23,7 @@ char gTerminationLine[320];
 char gInterruptLine[320];
 char gLockPath[4096];
 volatile sig_atomic_t gLockHeld = 0;
+volatile sig_atomic_t gChannelFd = STDERR_FILENO;
 
 void writeAll(int fd, const char* text) {
   size_t length = strlen(text);
@@ -36,7 +37,7 @@ void writeAll(int fd, const char* text) {
 
 void onSignal(int signalNumber) {
   const char* line = signalNumber == SIGTERM ? gTerminationLine : gInterruptLine;
-  int channel = fileno(diagnosticsChannel());
+  int channel = gChannelFd;
   writeAll(channel, line);
   if (channel != STDERR_FILENO) {
     // The same line without the program name.
@@ -73,6 +74,8 @@ void installSignalHandlers() {
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
 }
+
+void noteDiagnosticsDescriptor(int fd) { gChannelFd = fd; }
 
 void noteDnsLockFile(const char* name) {
   if (!name) {

@@ -83,6 +83,8 @@ void noteDnsLockFile(const char* name);
 
 // Installs the termination and interrupt handlers; call after the program name is known.
 void installSignalHandlers();
+// Tells the signal handler which descriptor the diagnostics channel writes to.
+void noteDiagnosticsDescriptor(int fd);
 
 // Shutdown steps 1 and 2: closes the DNS output file and removes the lock file.
 void closeDnsFiles();

@@ -56,7 +56,7 @@ void resolveRaw(ItemEntry* entry, bool isNew, StringPool* workspace, ItemHash* t
 
 }  // namespace
 
-ItemEntry gLineItem = {nullptr, &gLineItemRecord, {nullptr}, nullptr, 0};
+ItemEntry gLineItem = {nullptr, &gLineItemRecord, {nullptr}, nullptr, 0, 0};
 
 void fillLineItem(char* name, const ColumnMap& map, bool in7, bool page, TimeCode code,
                   double bytes) {
@@ -103,10 +103,13 @@ ItemEntry* itemAdd(StringPool* workspace, ItemHash* table, unsigned ncols, const
   if (table->count > table->size && table->size <= 0x80000000u / 2)
     itemHashResize(table, table->size * 2);
   char* name = static_cast<char*>(poolLast(workspace));
-  uint32_t hash = itemHashOf(name);
+  size_t length = std::strlen(name);
+  uint32_t hash = itemHashOf(name, length);
   ItemEntry** link = &table->buckets[bucketOf(hash, table->size)];
   for (ItemEntry* entry; (entry = *link) != nullptr; link = &entry->next) {
-    if (entry->hash != hash || std::strcmp(entry->name, name) != 0) continue;
+    if (entry->hash != hash || entry->length != length ||
+        std::memcmp(entry->name, name, length) != 0)
+      continue;
     poolUndoLast(workspace);
     if (final) {
       if (!entry->own) entry->own = ownRecordFor(rules, entry->name, page, ncols);
@@ -121,6 +124,7 @@ ItemEntry* itemAdd(StringPool* workspace, ItemHash* table, unsigned ncols, const
   entry->result = nullptr;
   entry->next = nullptr;
   entry->hash = hash;
+  entry->length = static_cast<uint32_t>(length);
   *link = entry;
   ++table->count;
   if (final)

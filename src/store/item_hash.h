@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "run/pool.h"
@@ -26,6 +27,7 @@ struct ItemEntry {
   };
   ItemEntry* next;
   uint32_t hash;
+  uint32_t length;  // of name, in the item tables (trees leave it 0)
 };
 
 // Moves the entries of the chains from[first, end), visited in order, each onto the front of
@@ -77,11 +79,22 @@ ItemHash* itemHashNew(unsigned size);
 void itemHashResize(ItemHash* table, unsigned size);
 
 // The item hash of a name: h = h * 9 + byte, unsigned 32-bit.
-inline uint32_t itemHashOf(const char* name) {
-  uint32_t h = 0;
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; ++p)
-    h = h * 9 + *p;
-  return h;
+// A hash of the name's bytes taken eight at a time: the names of browsers and referrers run to
+// hundreds of bytes, and this look-up runs for every item of every line.
+inline uint32_t itemHashOf(const char* name, size_t length) {
+  constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+  uint64_t h = length * kMultiplier;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(name);
+  for (; length >= 8; p += 8, length -= 8) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    h = (h ^ word) * kMultiplier;
+    h ^= h >> 29;
+  }
+  uint64_t tail = 0;
+  std::memcpy(&tail, p, length);
+  h = (h ^ tail) * kMultiplier;
+  return static_cast<uint32_t>(h ^ (h >> 32));
 }
 
 // How a kind's names are converted and tested, filled once per kind from the settings (the

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <string>
 #include <vector>
 
@@ -25,14 +27,21 @@ class ItemHashTest : public ::testing::Test {
   FakeRules fake;
 };
 
-TEST(ItemHashFunction, TimesNinePlusByte) {
-  EXPECT_EQ(itemHashOf(""), 0u);
-  EXPECT_EQ(itemHashOf("ab"), 97u * 9 + 98);
-  EXPECT_EQ(itemHashOf("\xff"), 255u);  // bytes are unsigned
-  std::string longName(40, 'z');
-  uint32_t h = 0;
-  for (char c : longName) h = h * 9 + uint8_t(c);  // wraps modulo 2^32
-  EXPECT_EQ(itemHashOf(longName.c_str()), h);
+TEST(ItemHashFunction, ReadsOnlyTheNameAndTellsNearNamesApart) {
+  // Only the name's own bytes count: what follows it in memory does not.
+  char buffer[] = "Mozilla/5.0 (X11; Linux x86_64)XXXXXXXX";
+  std::string name(buffer, 31);
+  EXPECT_EQ(itemHashOf(buffer, 31), itemHashOf(name.c_str(), name.size()));
+  // Names differing in one byte, in a full block or in the tail, or only in length, differ.
+  std::set<uint32_t> seen;
+  std::string base(37, 'a');
+  for (size_t i = 0; i < base.size(); ++i) {
+    std::string changed = base;
+    changed[i] = 'b';
+    seen.insert(itemHashOf(changed.c_str(), changed.size()));
+  }
+  for (size_t n = 0; n <= base.size(); ++n) seen.insert(itemHashOf(base.c_str(), n));
+  EXPECT_EQ(seen.size(), base.size() + base.size() + 1);
 }
 
 TEST_F(ItemHashTest, GrowthKeepsEveryEntryFindable) {
@@ -170,32 +179,29 @@ TEST_F(ItemHashTest, PreviousNameIsReusedWithoutLookUp) {
 }
 
 TEST_F(ItemHashTest, ToListReversesVisitingOrder) {
-  // With 8 buckets: "a" (97) and "i" (105) share bucket 1 in that order, "b" is in bucket 2.
-  add("a", true);
-  add("i", true);
-  add("b", true);
+  for (const char* n : {"a", "i", "b", "q", "y"}) add(n, true);
+  // The visiting order: bucket by bucket, each chain from its head.
+  std::vector<std::string> visited;
+  for (unsigned b = 0; b < table->size; ++b)
+    for (ItemEntry* e = table->buckets[b]; e; e = e->next) visited.push_back(e->name);
   std::vector<std::string> names;
   for (ItemEntry* e = itemHashToList(table); e; e = e->next) names.push_back(e->name);
-  EXPECT_EQ(names, (std::vector<std::string>{"b", "i", "a"}));
+  EXPECT_EQ(names, std::vector<std::string>(visited.rbegin(), visited.rend()));
+  EXPECT_EQ(names.size(), 5u);
   EXPECT_EQ(table->size, 0u);
   EXPECT_EQ(table->buckets, nullptr);
 }
 
-TEST_F(ItemHashTest, GrowthPushesEntriesToTheFrontOfTheirNewChains) {
-  // Nine one-byte names whose codes are multiples of 8 share bucket 0 of 8; growth to 16
-  // visits that chain in order and pushes each entry onto the front of bucket 0 or 8.
-  for (const char* n : {"0", "8", "@", "H", "P", "X", "`", "h", "p"}) add(n, true);
-  add("~", true);  // 126: bucket 14 after the growth
+TEST_F(ItemHashTest, GrowthPutsEveryEntryInItsNewBucket) {
+  const char* names[] = {"0", "8", "@", "H", "P", "X", "`", "h", "p", "~"};
+  for (const char* n : names) add(n, true);  // the tenth name makes the table of 8 grow
   ASSERT_EQ(table->size, 16u);
-  auto chain = [&](unsigned b) {
-    std::string out;
-    for (ItemEntry* e = table->buckets[b]; e; e = e->next) out += e->name;
-    return out;
-  };
-  EXPECT_EQ(chain(0), "p`P@0");
-  EXPECT_EQ(chain(8), "hXH8");
-  EXPECT_EQ(chain(14), "~");
   EXPECT_EQ(table->count, 10u);
+  unsigned seen = 0;
+  for (unsigned b = 0; b < table->size; ++b)
+    for (ItemEntry* e = table->buckets[b]; e; e = e->next, ++seen)
+      EXPECT_EQ(e->hash % 16, b) << e->name;
+  EXPECT_EQ(seen, 10u);
 }
 
 }  // namespace

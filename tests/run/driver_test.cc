@@ -1,0 +1,118 @@
+// The run driver's signal handler and line loop, with the loop's stages played by fakes.
+#include "run/driver.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "input/logfile_entry.h"
+#include "run/diagnostics.h"
+
+namespace {
+
+TEST(DriverDeathTest, SignalRemovesAHeldDnsLockFile) {
+  char path[] = "/tmp/ovelin-lock-XXXXXX";
+  int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  EXPECT_EXIT(
+      {
+        resetDiagnostics();
+        gDiagnostics.programName = "ovelin";
+        installSignalHandlers();
+        noteDnsLockFile(path);
+        raise(SIGTERM);
+      },
+      testing::ExitedWithCode(2), "^ovelin: Received termination signal: exiting\n$");
+  EXPECT_NE(access(path, F_OK), 0) << "the lock file is gone";
+}
+
+// A fake logfile: a list of line outcomes, one per parse attempt of its only format.
+struct FakeFile {
+  std::vector<LineResult> results;
+  size_t next = 0;
+};
+FakeFile* gFake;
+std::vector<std::string> gCalls;
+FormatListNode* const kFormat = reinterpret_cast<FormatListNode*>(0x10);
+
+RunStages fakeStages() {
+  RunStages s{};
+  s.startLogfile = [](Settings*, LogFileEntry* e) {
+    gCalls.push_back(std::string("start ") + e->name);
+    return true;
+  };
+  s.markLineStart = [] {};
+  s.parseLine = [](LogFileEntry*, FormatListNode*) {
+    return gFake->next < gFake->results.size() ? gFake->results[gFake->next++] : LINE_EOF;
+  };
+  s.nextFormat = [](FormatListNode*) -> FormatListNode* { return nullptr; };
+  s.distanceIntoLine = []() -> size_t { return 7; };
+  s.processLine = [](Settings*, LogFileEntry*, FormatListNode*) { gCalls.push_back("line"); };
+  s.corruptLine = [](Settings*, LogFileEntry*, size_t furthest) {
+    gCalls.push_back("corrupt at " + std::to_string(furthest));
+  };
+  s.adoptNewFormats = [](Settings*, LogFileEntry*) { return false; };
+  s.closeLogfile = [](Settings*, LogFileEntry* e) {
+    gCalls.push_back(std::string("close ") + e->name);
+  };
+  return s;
+}
+
+TEST(Driver, LineLoopCountsEveryPassAcrossFiles) {
+  resetDiagnostics();
+  gDiagnostics.channel = tmpfile();
+  FakeFile fake{{LINE_OK, LINE_NO_MATCH, LINE_OK}};
+  gFake = &fake;
+  gCalls.clear();
+  char nameA[] = "a.log", nameB[] = "b.log";
+  LogFileEntry b;
+  b.name = nameB;
+  b.formats = kFormat;
+  LogFileEntry a;
+  a.name = nameA;
+  a.formats = kFormat;
+  a.next = &b;
+  LineCounter counter;
+  counter.frequency = 3;
+  counter.nextMark = 3;
+  readLogfiles(fakeStages(), nullptr, &a, &counter);
+  // a: line, corrupt, line, end (4 passes); b: end at once (1 pass).
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"start a.log", "line", "corrupt at 7", "line",
+                                               "close a.log", "start b.log", "close b.log"}));
+  EXPECT_EQ(counter.lines, 5u);
+  EXPECT_EQ(counter.nextMark, 6u);  // one progress line, at 3
+  fclose(gDiagnostics.channel);
+  gDiagnostics.channel = nullptr;
+}
+
+TEST(Driver, NewFormatWithNothingAnalysedEndsTheFile) {
+  resetDiagnostics();
+  FILE* channel = tmpfile();
+  gDiagnostics.channel = channel;
+  gDiagnostics.debugLetters = "F";
+  gDiagnostics.bannerWritten = true;
+  FakeFile fake{{LINE_NEW_FORMAT, LINE_OK}};
+  gFake = &fake;
+  gCalls.clear();
+  char name[] = "w3c.log";
+  LogFileEntry e;
+  e.name = name;
+  e.formats = kFormat;
+  LineCounter counter;
+  readLogfiles(fakeStages(), nullptr, &e, &counter);
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"start w3c.log", "close w3c.log"}));
+  EXPECT_EQ(counter.lines, 1u);
+  rewind(channel);
+  char text[200] = {};
+  fread(text, 1, sizeof text - 1, channel);
+  EXPECT_STREQ(text, "F: Ignoring logfile w3c.log, which contains no items being analysed\n");
+  fclose(channel);
+  gDiagnostics.channel = nullptr;
+  resetDiagnostics();
+}
+
+}  // namespace
