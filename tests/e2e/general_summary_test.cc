@@ -77,6 +77,8 @@ std::string writeLog(const std::string& dir, const std::string& name, const std:
 }
 
 TEST(GeneralSummaryEndToEnd, MultiWeekLogPlainAndAsciiReports) {
+  // The whole report, figures as worked out above kMultiWeek; the period is 11520 / 1440 +
+  // 0.005 = 8.005 days ("8", the decimal point, "00"), and " days)." passes column 76.
   const std::string expected = readFile(kData + "multiweek_plain.txt");
   for (const char* style : {"PLAIN", "ASCII"}) {
     SCOPED_TRACE(style);
@@ -166,6 +168,7 @@ TEST(GeneralSummaryEndToEnd, NarrowPageWrapsTheParagraphs) {
 }
 
 TEST(GeneralSummaryEndToEnd, CgiHeaderComesFirst) {
+  // The HTTP header of the text styles, then the report unchanged.
   const std::string header = "Content-Type: text/plain\n\n";
   BinaryRun plain = runWith("PLAIN", {"+CTO 240318", "+CCGI ON"}, kMultiWeek);
   EXPECT_EQ(plain.out, header + readFile(kData + "multiweek_plain.txt"));
@@ -208,6 +211,7 @@ TEST(GeneralSummaryEndToEnd, LogOfOneLine) {
 }
 
 TEST(GeneralSummaryEndToEnd, UnusualLogs) {
+  // Odd inputs, each with the whole report.
   std::string dir = makeTempDir();
   struct Case {
     const char* id;
@@ -258,6 +262,8 @@ TEST(GeneralSummaryEndToEnd, UnusualLogs) {
 }
 
 TEST(GeneralSummaryEndToEnd, GensumLinesChooseTheLines) {
+  // The figures of the multi-week log (see above kMultiWeek); the letters pick lines, zero
+  // figures stay out, the unlettered first line is always there.
   const std::string sr = "Successful requests: 10 (6)\n";
   const std::string all = sr +
                           "Average successful requests per day: 1 (0)\n"
@@ -556,6 +562,8 @@ TEST(GeneralSummaryEndToEnd, PerDayAveragesNeedHalfAnHour) {
 }
 
 TEST(GeneralSummaryEndToEnd, OutputFileNames) {
+  // "-" and "stdout" in any case write to standard output, which is not closed; a file gets
+  // the same bytes; a directory that does not exist is fatal before anything is written.
   const std::string expected = readFile(kData + "multiweek_plain.txt");
   for (const char* name : {"STDOUT", "stdout", "Stdout", "-"}) {
     SCOPED_TRACE(name);
@@ -620,6 +628,8 @@ std::string joinLines(const std::vector<std::string>& lines) {
 }
 
 TEST(GeneralSummaryEndToEnd, BrokenLanguageFilesAreFatal) {
+  // The shipped English file, damaged one way per case: 452 entries are needed, no more;
+  // lines of 255 characters or more (comments too) and byte texts without "?" are fatal.
   const LanguageLines english = englishLines();
   ASSERT_EQ(english.entry.size(), 452u);
   auto string = [&](unsigned n) { return english.entry[19 + n]; };
@@ -750,6 +760,8 @@ TEST(GeneralSummaryEndToEnd, LatexNeedsAnEightBitWesternCharacterSet) {
 }
 
 TEST(GeneralSummaryEndToEnd, BadDomainsFileLinesAreSkippedWithWarnings) {
+  // Bad lines give their G warning with the line (a long one by its first 70 characters)
+  // and the report is the golden one.
   std::string dir = makeTempDir();
   // Lines of 250 characters or more are skipped; 249 is still read.
   const std::string longLine = "zz 1 " + std::string(245, 'n');
@@ -774,6 +786,8 @@ TEST(GeneralSummaryEndToEnd, BadDomainsFileLinesAreSkippedWithWarnings) {
 }
 
 TEST(GeneralSummaryEndToEnd, DescriptionsFileFaults) {
+  // Report 13's text is the General Summary's paragraph; comments take no place; a count
+  // other than 44 turns descriptions off with an F warning.
   std::string dir = makeTempDir();
   std::vector<std::string> texts;
   for (int r = 0; r < 44; ++r) texts.push_back("Description of report " + std::to_string(r) + ".");
