@@ -435,4 +435,191 @@ TEST(EndToEndCounts, SecondHostField) {
   EXPECT_EQ(gensumFigure(run.out, "NH"), "1");
 }
 
+TEST(EndToEndCounts, LastSevenDaysFigures) {
+  // TO 1 March 12:00 puts the last seven days after 23 February 12:00, up to TO itself.
+  auto line = [](const char* date, const char* request, int status, long bytes) {
+    return "192.0.2.1 - - [" + std::string(date) + " +0100] \"GET " + request +
+           " HTTP/1.1\" " + std::to_string(status) + " " + std::to_string(bytes) +
+           " \"-\" \"b\"\n";
+  };
+  std::string log = writeLog(line("20/Feb/2024:10:00:00", "/a.html", 200, 1) +   // before
+                             line("25/Feb/2024:10:00:00", "/a.html", 200, 2) +   // inside
+                             line("01/Mar/2024:10:00:00", "/b.gif", 200, 4) +    // inside
+                             line("01/Mar/2024:10:00:00", "/c", 404, 8) +        // inside
+                             line("29/Feb/2024:10:00:00", "/d", 302, 16) +       // inside
+                             line("23/Feb/2024:12:00:00", "/e.html", 200, 32) +  // the start
+                             line("23/Feb/2024:12:01:00", "/g.html", 100, 64) +  // inside
+                             line("01/Mar/2024:12:01:00", "/h.html", 200, 128)); // after TO
+  BinaryRun run = runOvelin(countArgs({log}, {"+CTO 240301:1200"}));
+  EXPECT_EQ(countLines(run.err), summaryBlock({4, 1, 1, 1, 0, 1, 0}));
+  // Successes a, a, b.gif, e (pages a, a, e); in the window a (25th) and b.gif; files with a
+  // success in the window: a.html and b.gif.
+  EXPECT_EQ(fixture::gensumCounts(run.out),
+            "SR\t4\nS7\t2\n"
+            "PR\t3\nP7\t1\n"
+            "FL\t1\nF7\t1\n"
+            "RR\t1\nR7\t1\n"
+            "NI\t1\nI7\t1\n"
+            "NF\t3\nN7\t2\n"
+            "NH\t1\nH7\t1\n"
+            "UL\t1\n"
+            "BT\t39\nB7\t6\n");
+}
+
+TEST(EndToEndCounts, FormatsWithoutStatusOrRequest) {
+  struct Case {
+    const char* id;
+    std::string format;
+    std::string text;
+    std::string summary;  // all S lines
+    const char* bytes;
+  } cases[] = {
+      // Status words: OK..., not modified and get file succeed; ERR!, PRIV and get failed
+      // fail; an unknown word is a request whose status is not given.
+      {"status words", "(%S %r %C)",
+       "h /a OK\nh /a OKAY\nh /a ERR!\nh /a PRIV\nh /a not modified\nh /a get file\n"
+       "h /a get failed\nh /a PENDING\n",
+       summaryBlock({4, 0, 3, 0, 1, 0, 0}) + "S: No times in logfile\n", ""},
+      // A request but no status: successes, bytes counted.
+      {"no status", "(%S %r %b)", "h /a 1\nh /b 2\n",
+       summaryBlock({2, 0, 0, 0, 0, 0, 0}) + "S: No times in logfile\n", "3"},
+      // Neither status nor request: status not given, and bytes are not counted.
+      {"no status, no request", "(%S %b)", "h 1\nh 2\n",
+       summaryBlock({0, 0, 0, 0, 2, 0, 0}) + "S: No times in logfile\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    BinaryRun run = runOvelin(countArgs({writeLog(c.text)}, {"+CLOGFORMAT " + c.format}));
+    EXPECT_EQ(summaryLines(run.err), c.summary);
+    EXPECT_EQ(gensumFigure(run.out, "BT"), c.bytes);
+  }
+}
+
+TEST(EndToEndCounts, AmPmUnixTimesAndTimeOffsets) {
+  std::string ampm = writeLog(
+      "03/01/2024 12:30 a /x 200\n"   // 00:30
+      "03/01/2024 12:30 p /x 200\n"   // 12:30
+      "03/01/2024 01:15 p /x 200\n"   // 13:15
+      "03/01/2024 13:00 a /x 200\n"   // corrupt
+      "03/01/2024 11:59 A /x 200\n",  // 11:59
+      "ampm.log");
+  // 1 March 2024 10:00 and 11:00 as seconds since 1970.
+  std::string unix = writeLog("1709287200 /x 200\n1709290800 /y 200\n", "unix.log");
+  const std::string ampmFormat = "+CLOGFORMAT (%m/%d/%Y %h:%n %a %r %c)";
+  const std::string unixFormat = "+CLOGFORMAT (%U %r %c)";
+  const std::string corrupt = "C: 03/01/2024 13:00 a /x 200\nC:   (Hour greater than 12)\n";
+  struct Case {
+    const char* id;
+    std::vector<std::string> commands;
+    std::string summary;
+  } cases[] = {
+      {"am and pm", {ampmFormat, "+CLOGFILE " + ampm},
+       corrupt + summaryBlock({4, 0, 0, 0, 0, 0, 1}) +
+           "S: Earliest entry in logfile:  1/Mar/24:0030\n"
+           "S: Latest entry in logfile:  1/Mar/24:1315\n"},
+      {"unix time", {unixFormat, "+CLOGFILE " + unix},
+       summaryBlock({2, 0, 0, 0, 0, 0, 0}) +
+           "S: Earliest entry in logfile:  1/Mar/24:1000\n"
+           "S: Latest entry in logfile:  1/Mar/24:1100\n"},
+      // The offset moves the times before FROM is applied: 09:30 and 10:30 for the first
+      // file, 02:00, 14:00, 14:45 and 13:29 for the second.
+      {"offsets and a window",
+       {"+CFROM 240301:1000", unixFormat, "+CLOGTIMEOFFSET -30", "+CLOGFILE " + unix,
+        ampmFormat, "+CLOGTIMEOFFSET 90", "+CLOGFILE " + ampm},
+       summaryBlock({1, 0, 0, 0, 0, 1, 0}) +
+           "S: Times in logfile offset by -30 minutes\n"
+           "S: Earliest entry in logfile:  1/Mar/24:1030\n"
+           "S: Latest entry in logfile:  1/Mar/24:1030\n" +
+           corrupt + summaryBlock({3, 0, 0, 0, 0, 1, 1}) +
+           "S: Times in logfile offset by +90 minutes\n"
+           "S: Earliest entry in logfile:  1/Mar/24:1329\n"
+           "S: Latest entry in logfile:  1/Mar/24:1445\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    std::vector<std::string> commands = {"+CDEBUG SC"};
+    commands.insert(commands.end(), c.commands.begin(), c.commands.end());
+    BinaryRun run = runOvelin(countArgs({}, commands));
+    std::string both;
+    // The S and C lines in the order written.
+    size_t start = 0;
+    while (start < run.err.size()) {
+      size_t end = run.err.find('\n', start);
+      std::string l = run.err.substr(start, end - start + 1);
+      if (l.rfind("S: ", 0) == 0 || l.rfind("C: ", 0) == 0) both += l;
+      start = end + 1;
+    }
+    EXPECT_EQ(both, c.summary);
+  }
+}
+
+TEST(EndToEndCounts, PageCounts) {
+  std::string log = writeLog(
+      combined("h", "/a.html", 200) + combined("h", "/b/", 200) + combined("h", "/c.gif", 200) +
+      combined("h", "/d.php", 200) + combined("h", "/e.HTM", 200) +
+      combined("h", "/f.html?x=1", 200) + combined("h", "/g.html", 404) +
+      combined("h", "/h.html", 301));
+  struct Case {
+    const char* id;
+    std::vector<std::string> commands;
+    const char* pages;
+  } cases[] = {
+      // Pages by default: names ending in "/" or ".htm(l)", without their query; only
+      // successes count: /a.html, /b/, /e.htm, /f.html?x=1.
+      {"default page list", {}, "4"},
+      {"one more kind", {"+CPAGEINCLUDE *.php"}, "5"},
+      {"a directory taken out", {"+CPAGEEXCLUDE /b/*"}, "3"},
+      {"no pages", {"+CPAGEINCLUDE none", "+CPAGEINCLUDE /nothing"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    BinaryRun run = runOvelin(countArgs({log}, c.commands));
+    EXPECT_EQ(countLines(run.err), summaryBlock({6, 1, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(gensumFigure(run.out, "PR"), c.pages);
+  }
+}
+
+TEST(EndToEndCounts, NamesAreConvertedBeforeTheyAreTested) {
+  std::string log = writeLog(
+      combined("h", "/a//b/./c/../d;id=1?x=%41", 200) + combined("h", "/a/b/d?x=A", 200) +
+      combined("h", "/dir/index.html", 200) + combined("h", "/dir/", 200) +
+      combined("h", "/p.html#top", 200, 1, "HTTP://WWW.Example.COM.:0080?q") +
+      combined("h", "/p.html", 200, 1, "file:///etc/passwd") +
+      combined("h", "/p.html", 200, 1, "mailto:Someone@Example.com") +
+      combined("h", "/q.html", 200, 1, "-", "Mozilla/4.0 via proxy.example"));
+  struct Case {
+    const char* id;
+    std::vector<std::string> commands;
+    Counts counts;
+    const char* files;
+  } cases[] = {
+      // /a/b/d?x=A twice, /dir/ twice, /p.html three times, /q.html.
+      {"conversions", {}, {8, 0, 0, 0, 0, 0, 0}, "4"},
+      {"referrer scheme, host and port normalised",
+       {"+CREFEXCLUDE http://www.example.com/?q"}, {7, 0, 0, 0, 0, 1, 0}, "4"},
+      // The file scheme is rejected and "-" is absent: both are the empty name, which the
+      // include list drops; mailto is kept as it is.
+      {"referrer include", {"+CREFINCLUDE *:*"}, {2, 0, 0, 0, 0, 6, 0}, "1"},
+      // Browsers "b" are rejected (one character) and dropped by the include list.
+      {"browser cut at via", {"+CBROWINCLUDE *o*", "+CBROWEXCLUDE *proxy*"},
+       {1, 0, 0, 0, 0, 7, 0}, "1"},
+      {"no DIRSUFFIX", {"+CDIRSUFFIX none"}, {8, 0, 0, 0, 0, 0, 0}, "5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    std::vector<std::string> commands = {"+CLOGFORMAT COMBINED"};
+    commands.insert(commands.end(), c.commands.begin(), c.commands.end());
+    BinaryRun run = runOvelin(countArgs({log}, commands));
+    EXPECT_EQ(countLines(run.err), summaryBlock(c.counts));
+    EXPECT_EQ(gensumFigure(run.out, "NF"), c.files);
+  }
+  // User names: backslashes become slashes, and the name is folded.
+  std::string users = writeLog(
+      fixture::sixLine("vh", "h", "DOMAIN\\User", "/r.html", 200, 1, "-", "b") +
+      fixture::sixLine("vh", "h", "domain/user", "/r.html", 200, 1, "-", "b") +
+      fixture::sixLine("vh", "h", "other", "/r.html", 200, 1, "-", "b"));
+  BinaryRun run = runOvelin(countArgs({users}, {fixture::kSixFormat, "+CUSEREXCLUDE domain/user"}));
+  EXPECT_EQ(countLines(run.err), summaryBlock({1, 0, 0, 0, 0, 2, 0}));
+}
+
 }  // namespace

@@ -98,6 +98,24 @@ inline std::string gensumFigures(const std::string& out) {
   return result;
 }
 
+// The count and byte lines of the computer-readable General Summary, in the order written
+// (no dates, averages or banner).
+inline std::string gensumCounts(const std::string& out) {
+  static const char* const kCodes[] = {"SR", "S7", "PR", "P7", "NC", "C7", "FL", "F7", "RR",
+                                       "R7", "NI", "I7", "NF", "N7", "NH", "H7", "CL", "UL",
+                                       "BT", "B7"};
+  std::string all = gensumFigures(out), result;
+  size_t start = 0;
+  while (start < all.size()) {
+    size_t end = all.find('\n', start);
+    std::string line = all.substr(start, end - start + 1);
+    for (const char* code : kCodes)
+      if (line.rfind(std::string(code) + "\t", 0) == 0) result += line;
+    start = end + 1;
+  }
+  return result;
+}
+
 // One figure of the computer-readable General Summary ("NF"), or "" when the line is absent.
 inline std::string gensumFigure(const std::string& out, const std::string& code) {
   std::string lines = linesStarting(out, "x\t" + code + "\t");
