@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "e2e/fixture_logs.h"
+#include "input/source_test_support.h"
 
 namespace {
 
@@ -65,31 +66,64 @@ TEST(EndToEndQuality, OverlappingLogfilesAreWarnedOnce) {
 }
 
 TEST(EndToEndQuality, CorruptLineThresholds) {
+  // The other lines are successes, informational lines and lines unwanted for their status
+  // (all three count towards the tenth).
   struct Case {
     const char* id;
-    int corrupt, good;
+    int corrupt, good, informational, unwanted;
     bool warned;
   } cases[] = {
-      {"11 beside 100", 11, 100, true},    // more than 10 and more than 100 / 10
-      {"10 beside 5", 10, 5, false},       // not more than 10
-      {"12 beside 130", 12, 130, false},   // not more than 13
-      {"14 beside 130", 14, 130, true},
+      {"11 beside 100", 11, 100, 0, 0, true},    // more than 10 and more than 100 / 10
+      {"10 beside 5", 10, 5, 0, 0, false},       // not more than 10
+      {"12 beside 130", 12, 130, 0, 0, false},   // not more than 13
+      {"14 beside 130", 14, 130, 0, 0, true},
+      {"12 beside 65 and 65 unwanted", 12, 65, 0, 65, false},
+      {"12 beside 40, 40 informational and 40 unwanted", 12, 40, 40, 40, false},
+      {"13 beside 40, 40 informational and 40 unwanted", 13, 40, 40, 40, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     std::string text;
     for (int i = 0; i < c.good; ++i) text += combined("h", "/a", 200);
+    for (int i = 0; i < c.informational; ++i) text += combined("h", "/a", 100);
+    for (int i = 0; i < c.unwanted; ++i) text += combined("h", "/a", 404);
     for (int i = 0; i < c.corrupt; ++i) text += "this is not a log line\n";
     std::string log = writeLog(text);
-    BinaryRun run = runOvelin(countArgs({log}));
+    BinaryRun run = runOvelin(countArgs({log}, {"+CSTATUSEXCLUDE 404"}));
     Counts counts;
     counts.successful = c.good;
+    counts.informational = c.informational;
+    counts.unwanted = c.unwanted;
     counts.corrupt = c.corrupt;
     EXPECT_EQ(countLines(run.err), summaryBlock(counts));
     EXPECT_EQ(lWarnings(run.err),
               c.warned ? kProgram + ": Warning L: Large number of corrupt lines in logfile " +
                              log + ": turn debugging on or try different LOGFORMAT\n"
                        : "");
+  }
+}
+
+TEST(EndToEndQuality, LinesAcrossManyBufferFills) {
+  // 3000 lines whose lengths run from a few bytes to 20000 with every kind of line end, so
+  // that lines start and end everywhere in the buffer; plain and gzip-compressed.
+  std::string text;
+  const char* ends[] = {"\n", "\r\n", "\r", "\n\n", "  \n", "\t\r\n"};
+  for (int i = 0; i < 3000; ++i) {
+    std::string line = combined("192.0.2." + std::to_string(i % 200),
+                                "/" + std::string((i * 7919) % 20000, 'x'), 200, i % 7);
+    line.pop_back();
+    text += line + ends[i % 6];
+  }
+  std::string dir = makeTempDir();
+  writeFile(dir + "/plain.log", text);
+  source_test::writeGzip(dir + "/packed.log", text);
+  // Bytes 0 + 1 + ... + 6 per seven lines: 2996 lines make 428 rounds of 21, then 0 to 3.
+  for (const char* name : {"/plain.log", "/packed.log"}) {
+    SCOPED_TRACE(name);
+    BinaryRun run = runOvelin(countArgs({dir + name}));
+    EXPECT_EQ(countLines(run.err), summaryBlock({3000, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(gensumFigure(run.out, "BT"), std::to_string(428 * 21 + 0 + 1 + 2 + 3));
+    EXPECT_EQ(gensumFigure(run.out, "NH"), "200");
   }
 }
 
@@ -108,6 +142,9 @@ TEST(EndToEndQuality, UnterminatedLongAndBinaryLines) {
       {"last line without a line end", good + good + good.substr(0, good.size() - 1),
        {2, 0, 0, 0, 0, 0, 1}},
       {"only line without a line end", good.substr(0, good.size() - 1), {0, 0, 0, 0, 0, 0, 1}},
+      {"bare CR line ends", good.substr(0, good.size() - 1) + "\r" +
+                                good.substr(0, good.size() - 1) + "\r",
+       {2, 0, 0, 0, 0, 0, 0}},
       {"CR LF line ends and blank lines", "\r\n" + good.substr(0, good.size() - 1) + "\r\n\n" + good,
        {2, 0, 0, 0, 0, 0, 0}},
       // With its line end the line fills the buffer exactly, and still fits.
