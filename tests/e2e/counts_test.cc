@@ -18,6 +18,14 @@ using fixture::summaryBlock;
 using fixture::summaryLines;
 using fixture::writeLog;
 
+// The six LOWMEM commands, all at one level.
+std::vector<std::string> lowMemAt(int level) {
+  std::vector<std::string> commands;
+  for (const char* kind : {"VHOST", "FILE", "USER", "REF", "BROW", "HOST"})
+    commands.push_back(std::string("+C") + kind + "LOWMEM " + std::to_string(level));
+  return commands;
+}
+
 std::string when(int day, int hour, int minute) {
   char text[32];
   snprintf(text, sizeof text, "%02d/Mar/2024:%02d:%02d:00", day, hour, minute);
@@ -158,10 +166,14 @@ TEST(EndToEndCounts, IncludeAndExcludeOnEveryKind) {
   std::string log = writeLog(sixItemLog());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
-    std::vector<std::string> commands = {fixture::kSixFormat};
-    commands.insert(commands.end(), c.commands.begin(), c.commands.end());
-    BinaryRun run = runOvelin(countArgs({log}, commands));
-    EXPECT_EQ(countLines(run.err), summaryBlock(c.counts));
+    for (int level = 0; level <= 3; ++level) {  // the store's use must not change the counts
+      SCOPED_TRACE("LOWMEM " + std::to_string(level));
+      std::vector<std::string> commands = lowMemAt(level);
+      commands.push_back(fixture::kSixFormat);
+      commands.insert(commands.end(), c.commands.begin(), c.commands.end());
+      BinaryRun run = runOvelin(countArgs({log}, commands));
+      EXPECT_EQ(countLines(run.err), summaryBlock(c.counts));
+    }
   }
 }
 
@@ -210,10 +222,16 @@ TEST(EndToEndCounts, AliasesWithCapturesAndRegularExpressions) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
-    BinaryRun run = runOvelin(countArgs({log}, c.commands));
-    EXPECT_EQ(countLines(run.err), summaryBlock(c.counts));
-    EXPECT_EQ(gensumFigure(run.out, "NF"), c.files);
-    EXPECT_EQ(gensumFigure(run.out, "NH"), c.hosts);
+    for (int level = 0; level <= 3; ++level) {
+      SCOPED_TRACE("LOWMEM " + std::to_string(level));
+      std::vector<std::string> commands = lowMemAt(level);
+      commands.insert(commands.end(), c.commands.begin(), c.commands.end());
+      BinaryRun run = runOvelin(countArgs({log}, commands));
+      EXPECT_EQ(countLines(run.err), summaryBlock(c.counts));
+      if (level == 3) continue;  // names are not stored: no distinct counts
+      EXPECT_EQ(gensumFigure(run.out, "NF"), c.files);
+      EXPECT_EQ(gensumFigure(run.out, "NH"), c.hosts);
+    }
   }
 }
 

@@ -50,6 +50,9 @@ TEST(EndToEndQuality, OverlappingLogfilesAreWarnedOnce) {
       {"overlap", {a, b},
        kProgram + ": Warning L: logfiles " + a + " and " + b +
            " overlap: possible double counting\n"},
+      {"the same file twice", {a, a},
+       kProgram + ": Warning L: logfiles " + a + " and " + a +
+           " overlap: possible double counting\n"},
       {"touching", {a, c}, ""},
       {"apart", {a, d}, ""},
       // c overlaps b but not a; d overlaps none.
@@ -100,6 +103,28 @@ TEST(EndToEndQuality, CorruptLineThresholds) {
               c.warned ? kProgram + ": Warning L: Large number of corrupt lines in logfile " +
                              log + ": turn debugging on or try different LOGFORMAT\n"
                        : "");
+  }
+}
+
+TEST(EndToEndQuality, FirstLinesThatDetectionCannotExamine) {
+  const std::string good = combined("h", "/a", 200);
+  const std::string longLine = "h - - [01/Mar/2024:10:00:00 +0100] \"GET /" +
+                               std::string(40000, 'a') + " HTTP/1.1\" 200 1 \"-\" \"b\"\n";
+  struct Case {
+    const char* id;
+    std::string text;
+    Counts counts;
+  } cases[] = {
+      // Detection needs the first line's end; without one the line is corrupt.
+      {"only line without a line end", good.substr(0, good.size() - 1), {0, 0, 0, 0, 0, 0, 1}},
+      // A first line longer than the buffer is corrupt, and the next line is detected.
+      {"long first line", longLine + good + good, {2, 0, 0, 0, 0, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    BinaryRun run = runOvelin(countArgs({writeLog(c.text)}));  // formats detected
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(countLines(run.err), summaryBlock(c.counts));
   }
 }
 
@@ -230,6 +255,14 @@ TEST(EndToEndQuality, ProgressLineCountsAcrossLogfiles) {
   for (std::sregex_iterator i(progress.begin(), progress.end(), shape), end; i != end; ++i)
     counts += (*i)[1].str() + " ";
   EXPECT_EQ(counts, "600 1200 1800 ");
+
+  // With diagnostics in a file the line goes there and to standard error.
+  std::string errFile = makeTempDir() + "/errors.txt";
+  run = runOvelin(countArgs(logs, {"+CPROGRESSFREQ 1000", "+CERRFILE " + errFile}));
+  EXPECT_TRUE(std::regex_match(linesStarting(run.err, kProgram + ": ["),
+                               std::regex(".*: \\[\\d\\d:\\d\\d:\\d\\d\\] 1000 lines read\n")));
+  EXPECT_TRUE(std::regex_match(linesStarting(readFile(errFile), kProgram + ": ["),
+                               std::regex(".*: \\[\\d\\d:\\d\\d:\\d\\d\\] 1000 lines read\n")));
 }
 
 }  // namespace
