@@ -74,11 +74,50 @@ TEST(EndToEndBadInput, PatternsFromUsers) {
        combined("h", "/aaaa", 200) + combined("h", runaway, 200),
        {"+CFILEALIAS " + catastrophic + " /matched", "+CFILEEXCLUDE /matched"},
        {1, 0, 0, 0, 0, 1, 0}},
+      // Twenty groups, more than the capture vector holds: still a match, with the first
+      // groups captured.
+      {"expression with twenty groups",
+       combined("h", "/abcdefghijklmnopqrst", 200) + combined("h", "/abc", 200),
+       {"+CFILEALIAS REGEXP:^/" + repeat("(.)", 20) + "$ /$9$1", "+CFILEEXCLUDE /ia"},
+       {1, 0, 0, 0, 0, 1, 0}},
       {"replacement past the buffer",
        combined("h", "/xab", 200) + combined("h", longX, 200),
        {"+CFILEALIAS /x* /y$1$1$1", "+CFILEEXCLUDE /y*"},
        {1, 0, 0, 0, 0, 1, 0}},
   });
+}
+
+TEST(EndToEndBadInput, ResultsAtTheLengthLimit) {
+  // Lines holding only a name, so that names can reach the length limit of 32766 characters.
+  const std::string atLimit = "/x" + std::string(16382, 'c');  // doubled: 2 + 32764 = 32766
+  struct Case {
+    const char* id;
+    std::string text;
+    std::vector<std::string> commands;
+    Counts counts;
+  } cases[] = {
+      // An alias result of exactly 32766 characters is made (and then excluded); one of
+      // 32767 is not, and the name stays as it was.
+      {"alias result of 32766", atLimit + "\n", {"+CLOGFORMAT %r", "+CFILEALIAS /x* /y$1$1",
+                                                 "+CFILEEXCLUDE /y*"},
+       {0, 0, 0, 0, 0, 1, 0}},
+      {"alias result of 32767", atLimit + "\n", {"+CLOGFORMAT %r", "+CFILEALIAS /x* /y$1$1z",
+                                                 "+CFILEEXCLUDE /y*"},
+       {1, 0, 0, 0, 0, 0, 0}},
+      // The slash after a referrer's host is inserted while the result stays within the
+      // limit; a referrer of 32767 characters keeps its form. Referrer-only lines are
+      // requests whose status is not given.
+      {"slash inserted up to the limit", "http://" + std::string(32765 - 7, 'h') + "\n",
+       {"+CREFERRER ON", "+CLOGFORMAT %f", "+CREFEXCLUDE *h/"}, {0, 0, 0, 0, 0, 1, 0}},
+      {"no slash past the limit", "http://" + std::string(32767 - 7, 'h') + "\n",
+       {"+CREFERRER ON", "+CLOGFORMAT %f", "+CREFEXCLUDE *h/"}, {0, 0, 0, 0, 1, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    BinaryRun run = runOvelin(countArgs({writeLog(c.text)}, c.commands));
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(countLines(run.err), summaryBlock(c.counts));
+  }
 }
 
 TEST(EndToEndBadInput, NamesOf32Kilobytes) {
