@@ -2,6 +2,8 @@
 // for the run's style (copied once so that the few run-time slot changes are assignments).
 #include "output/output_ops.h"
 
+#include "run/diagnostics.h"
+
 #include "input/source.h"
 #include "output/computer_style.h"
 #include "output/escaping.h"
@@ -70,6 +72,13 @@ const OutputOps* styleTable(OutputStyle style) {
 
 void selectOutputOps(Settings* s) {
   if (s->output == PLAIN) s->output = ASCII;
+  if (styleTable(s->output) == &kPlainOps && s->output != ASCII) {
+    // Say so rather than hand over plain text as if it were the style asked for.
+    static const char* const kNames[] = {"XHTML", "PLAIN", "ASCII",    "HTML",
+                                         "LATEX", "COMPUTER", "XML", "NONE"};
+    warn('D', 1, "OUTPUT %s is not available yet: writing plain text instead",
+         kNames[s->output]);
+  }
   gSelectedOps = *styleTable(s->output);
   s->outputOps = &gSelectedOps;
 }
