@@ -78,6 +78,15 @@ void selectOutputOps(Settings* s) {
                                          "LATEX", "COMPUTER", "XML", "NONE"};
     warn('D', 1, "OUTPUT %s is not available yet: writing plain text instead",
          kNames[s->output]);
+    // The settings checks bound only the chosen style's page width; plain text is written at
+    // the plain width, so bound it here too (a rule line is written character by character).
+    constexpr unsigned kMaxPlainPageWidth = 240;
+    if (s->plainPageWidth == 0) s->plainPageWidth = 1;
+    if (s->plainPageWidth > kMaxPlainPageWidth) {
+      warn('C', 1, "%s %u too large: using maximum allowed value of %u", "PLAINPAGEWIDTH",
+           s->plainPageWidth, kMaxPlainPageWidth);
+      s->plainPageWidth = kMaxPlainPageWidth;
+    }
   }
   gSelectedOps = *styleTable(s->output);
   s->outputOps = &gSelectedOps;
