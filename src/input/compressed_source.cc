@@ -7,7 +7,10 @@
 #include <zlib.h>
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+
+#include "run/pool.h"
 
 CompressionMagic compressionMagic(const unsigned char* bytes, size_t count) {
   if (count >= 3 && bytes[0] == 'B' && bytes[1] == 'Z' && bytes[2] == 'h') return MAGIC_BZIP2;
@@ -36,10 +39,21 @@ size_t readGzip(void* stream, char* buffer, size_t n, bool* failed) {
 
 void closeGzip(void* stream) { gzclose(static_cast<gzFile>(stream)); }
 
-void* openBzip2(FILE* file) {
+namespace {
+
+// A bzip2 reader with the file under it: a file may hold several streams one after another
+// (parallel compressors write them, and so does concatenating .bz2 files), and each needs a
+// reader of its own over the same file.
+struct Bzip2Source {
+  FILE* file;
+  BZFILE* stream;  // nullptr once the data has ended
+  bool followOn;   // stream is a later one and has given no data yet
+};
+
+BZFILE* openBzip2Stream(FILE* file, void* unused, int unusedCount) {
   int status = BZ_OK;
-  // No small-memory mode, no verbosity, no bytes left over from an earlier reader.
-  BZFILE* reader = BZ2_bzReadOpen(&status, file, 0, 0, nullptr, 0);
+  // No small-memory mode, no verbosity.
+  BZFILE* reader = BZ2_bzReadOpen(&status, file, 0, 0, unused, unusedCount);
   if (status != BZ_OK) {
     if (reader) BZ2_bzReadClose(&status, reader);
     return nullptr;
@@ -47,22 +61,71 @@ void* openBzip2(FILE* file) {
   return reader;
 }
 
-size_t readBzip2(void* reader, char* buffer, size_t n, bool* ended, bool* failed) {
+// At the end of one stream: opens a reader for the next one with the bytes the last reader
+// took from the file beyond its stream. False when no data follows (or no reader can be
+// opened).
+bool openNextBzip2Stream(Bzip2Source* source) {
   int status = BZ_OK;
-  int got =
-      BZ2_bzRead(&status, static_cast<BZFILE*>(reader), buffer, static_cast<int>(clampLength(n)));
-  if (status == BZ_OK) return got < 0 ? 0 : static_cast<size_t>(got);
-  // Only the first stream of a file is read; after its end, or after any error, the library
-  // must not be called again for this reader.
+  void* unused = nullptr;
+  int unusedCount = 0;
+  char kept[BZ_MAX_UNUSED];
+  BZ2_bzReadGetUnused(&status, source->stream, &unused, &unusedCount);
+  if (status != BZ_OK || unusedCount < 0) unusedCount = 0;
+  if (unusedCount > 0) memcpy(kept, unused, static_cast<size_t>(unusedCount));
+  BZ2_bzReadClose(&status, source->stream);
+  source->stream = nullptr;
+  if (unusedCount == 0) {
+    int c = getc(source->file);
+    if (c == EOF) return false;
+    ungetc(c, source->file);
+  }
+  source->stream = openBzip2Stream(source->file, unusedCount > 0 ? kept : nullptr, unusedCount);
+  source->followOn = true;
+  return source->stream != nullptr;
+}
+
+}  // namespace
+
+void* openBzip2(FILE* file) {
+  BZFILE* reader = openBzip2Stream(file, nullptr, 0);
+  if (!reader) return nullptr;
+  Bzip2Source* source = static_cast<Bzip2Source*>(allocOrFail(sizeof(Bzip2Source)));
+  *source = Bzip2Source{file, reader, false};
+  return source;
+}
+
+size_t readBzip2(void* reader, char* buffer, size_t n, bool* ended, bool* failed) {
+  Bzip2Source* source = static_cast<Bzip2Source*>(reader);
+  while (source->stream) {
+    int status = BZ_OK;
+    int got = BZ2_bzRead(&status, source->stream, buffer, static_cast<int>(clampLength(n)));
+    if (status == BZ_OK || (status == BZ_STREAM_END && got > 0)) source->followOn = false;
+    if (status == BZ_OK) return got < 0 ? 0 : static_cast<size_t>(got);
+    if (status == BZ_STREAM_END) {
+      bool more = openNextBzip2Stream(source);
+      if (!more) *ended = true;
+      if (got > 0) return static_cast<size_t>(got);
+      if (!more) return 0;
+      continue;
+    }
+    // Bytes after the last stream that are no bzip2 data at all (padding, say) end the data
+    // as the bzip2 tool does; any other error is truncated or corrupt data. After either the
+    // library must not be called again for this stream.
+    if (!(source->followOn && status == BZ_DATA_ERROR_MAGIC)) *failed = true;
+    BZ2_bzReadClose(&status, source->stream);
+    source->stream = nullptr;
+  }
   *ended = true;
-  if (status != BZ_STREAM_END) *failed = true;  // truncated or corrupt data
-  if (status == BZ_STREAM_END && got > 0) return static_cast<size_t>(got);
   return 0;
 }
 
 void closeBzip2(void* reader) {
-  int status = BZ_OK;
-  BZ2_bzReadClose(&status, static_cast<BZFILE*>(reader));
+  Bzip2Source* source = static_cast<Bzip2Source*>(reader);
+  if (source->stream) {
+    int status = BZ_OK;
+    BZ2_bzReadClose(&status, source->stream);
+  }
+  free(source);
 }
 
 void* openZipArchive(const char* name) {

@@ -19,8 +19,9 @@ void closeGzip(void* stream);
 // A bzip2 reader layered on file, which must stay open while the reader is used; nullptr on
 // failure (file is then still open and belongs to the caller).
 void* openBzip2(FILE* file);
-// Sets *ended once the stream's end or a decompression error is met; after that the reader
-// must not be read again.
+// Reads every bzip2 stream of the file in turn (bytes after the last stream that are not
+// bzip2 data are ignored). Sets *ended once the data's end or a decompression error is met;
+// after that the reader must not be read again.
 size_t readBzip2(void* reader, char* buffer, size_t n, bool* ended, bool* failed);
 void closeBzip2(void* reader);
 

@@ -238,6 +238,49 @@ TEST(Source, DamagedInputIsWarnedAboutOrEndsTheSource) {
   }
 }
 
+TEST(Source, Bzip2FileOfSeveralStreamsIsReadWhole) {
+  // Parallel compressors and concatenated .bz2 files write one stream after another; reading
+  // stopped after the first one and lost the rest without a word.
+  TempDir dir;
+  const std::string text = sampleLog();
+  const std::string first = text.substr(0, text.size() / 3), rest = text.substr(first.size());
+  writeBzip2(dir / "one.bz2", first);
+  writeBzip2(dir / "two.bz2", rest);
+  writeBzip2(dir / "empty.bz2", "");
+  const std::string one = readFile(dir / "one.bz2"), two = readFile(dir / "two.bz2");
+  const std::string empty = readFile(dir / "empty.bz2");
+  struct Case {
+    const char* id;
+    std::string bytes;
+    std::string read;
+    bool warned;
+  };
+  const Case cases[] = {
+      {"two streams", one + two, text, false},
+      {"three streams, one empty", one + empty + two, text, false},
+      {"padding after the last stream", one + two + std::string(100, '\0'), text, false},
+      {"second stream cut", one + two.substr(0, two.size() / 2), "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    Captured diagnostics("");
+    std::string path = dir / "streams.log";
+    writePlain(path, c.bytes);
+    LogFileEntry* entry = makeEntry(path);
+    ASSERT_TRUE(openSource(entry, "logfile"));
+    std::string got = readAll(entry);
+    if (c.warned) {
+      EXPECT_GE(got.size(), first.size());  // a bzip2 block is given out whole or not at all
+      EXPECT_LT(got.size(), text.size());
+      EXPECT_EQ(got, text.substr(0, got.size()));
+    } else {
+      EXPECT_EQ(got, c.read);
+    }
+    closeLogfile(entry, entry);
+    EXPECT_EQ(diagnostics.take().find("Problems uncompressing") != std::string::npos, c.warned);
+  }
+}
+
 TEST(Source, NamedPipeIsReadWithoutLosingItsFirstBytes) {
   TempDir dir;
   Captured diagnostics;
