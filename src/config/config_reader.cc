@@ -38,7 +38,9 @@ bool readPhysicalLine(FILE* file, char* buffer, size_t size, size_t* length) {
   if (c == EOF) return false;
   while (c != EOF && c != '\r' && c != '\n') {
     if (*length + 1 >= size) {
-      ungetc(c, file);
+      // The buffer is full: the rest of this line is dropped with it, so that no part of
+      // an over-long line is ever taken for a command of its own.
+      while (c != EOF && c != '\r' && c != '\n') c = getc(file);
       break;
     }
     buffer[(*length)++] = static_cast<char>(c);

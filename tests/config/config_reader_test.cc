@@ -81,11 +81,12 @@ TEST(ReadLogicalLine, ContinuationsAndLineEnds) {
   EXPECT_EQ(logicalLines("A\\\n   b\n"), (std::vector<std::string>{"A   b"}));
   EXPECT_EQ(logicalLines("A 1\nunfinished \\"), (std::vector<std::string>{"A 1"}));
   EXPECT_EQ(logicalLines("\\"), (std::vector<std::string>{}));
-  // A line longer than the buffer is cut at the buffer; the rest is the next line.
-  std::vector<std::string> lines = logicalLines(std::string(100, 'x') + "\n");
+  // A line longer than the buffer is cut at the buffer and the rest of it dropped: its tail
+  // never becomes a line of its own.
+  std::vector<std::string> lines = logicalLines(std::string(100, 'x') + "\nB 2\n");
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0].size(), 63u);
-  EXPECT_EQ(lines[1].size(), 37u);
+  EXPECT_EQ(lines[0], std::string(63, 'x'));
+  EXPECT_EQ(lines[1], "B 2");
 }
 
 TEST_F(ConfigTest, ConfigFileLinesLongAndOdd) {
@@ -95,7 +96,11 @@ TEST_F(ConfigTest, ConfigFileLinesLongAndOdd) {
   std::string long255 = "HOSTNAME " + std::string(246, 'x');
   std::string binary;
   for (int i = 0; i < 256; ++i) binary += static_cast<char>(i == '\n' || i == '\r' ? 'z' : i);
-  writeFile(name, ok254 + "\n" + long255 + "\n" + std::string(32767, 'y') + "\n" + binary +
+  // A line longer than the line buffer whose tail past the buffer reads as a command: the
+  // whole line is ignored with one warning, the tail is not run.
+  std::string overlong = "HOSTEXCLUDE " + std::string(32768 - 12 - 1, 'o') + " HOSTNAME tail";
+  writeFile(name, ok254 + "\n" + long255 + "\n" + std::string(32767, 'y') + "\n" + overlong +
+                      "\n" + binary +
                       "\nLOGO \"unclosed\nBASEURL http://x/\n" + "IMAGEDIR img/ \\");
   ASSERT_EQ(readConfigFile(name.c_str(), settings_, true), 0);
   EXPECT_STREQ(settings_->hostName, std::string(245, 'h').c_str());
@@ -105,6 +110,7 @@ TEST_F(ConfigTest, ConfigFileLinesLongAndOdd) {
   std::string expected =
       warning('C', "Ignoring long configuration line starting\n" + long255.substr(0, 70)) +
       warning('C', "Ignoring long configuration line starting\n" + std::string(70, 'y')) +
+      warning('C', "Ignoring long configuration line starting\n" + overlong.substr(0, 70)) +
       warning('C', "Ignoring long configuration line starting\n" + binary.substr(1, 70));
   std::string got = output();
   // The binary line starts with a NUL byte, so only its length is examined.
