@@ -2,6 +2,7 @@
 // per-day series of time-of-day buckets.
 #include "run/timecode.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "run/pool.h"
@@ -50,6 +51,16 @@ static LineTimeVerdict windowVerdict(const DateWindow* window, TimeCode code) {
   return code < window->from || code > window->to ? TIME_OUTSIDE : TIME_INSIDE;
 }
 
+// A negative offset can move a time early in January 1970 before minute 1 of the scale; the
+// sum is taken as invalid rather than wrapped round to a time thousands of years ahead.
+static LineTimeVerdict offsetVerdict(const DateWindow* window, int64_t minutes,
+                                     int offsetMinutes, TimeCode* code) {
+  int64_t shifted = minutes + offsetMinutes;
+  if (shifted <= 0 || shifted > static_cast<int64_t>(UINT32_MAX)) return TIME_INVALID;
+  *code = static_cast<TimeCode>(shifted);
+  return windowVerdict(window, *code);
+}
+
 LineTimeVerdict lineTime(DateWindow* window, unsigned hour, unsigned minute, unsigned day,
                          unsigned month, unsigned year, int offsetMinutes, TimeCode* code) {
   if (month > 11 || hour > 23 || minute > 59 || day == 0 || day > daysInMonth(month, year) ||
@@ -63,14 +74,14 @@ LineTimeVerdict lineTime(DateWindow* window, unsigned hour, unsigned minute, uns
     window->cachedYear = year;
     window->cachedHourCode = hourCode(year, month, day, hour);
   }
-  *code = window->cachedHourCode + minute + static_cast<TimeCode>(offsetMinutes);
-  return windowVerdict(window, *code);
+  return offsetVerdict(window, static_cast<int64_t>(window->cachedHourCode) + minute,
+                       offsetMinutes, code);
 }
 
 LineTimeVerdict unixLineTime(const DateWindow* window, uint64_t unixSeconds, int offsetMinutes,
                              TimeCode* code) {
-  *code = static_cast<TimeCode>(unixSeconds / 60 + 1440 + offsetMinutes);
-  return windowVerdict(window, *code);
+  return offsetVerdict(window, static_cast<int64_t>(unixSeconds / 60 + 1440), offsetMinutes,
+                       code);
 }
 
 namespace {

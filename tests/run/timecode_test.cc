@@ -64,6 +64,27 @@ TEST(TimeCode, LineTimeWindowAndOffsetAndCache) {
   EXPECT_EQ(code, 1440u);
 }
 
+TEST(TimeCode, OffsetBeforeTheFirstMinuteIsInvalid) {
+  // 1 January 1970 00:10 is minute 1450. An offset of a day back still lands on 31 December
+  // 1969; further back the sum once wrapped round to a time about 8000 years ahead, which
+  // was counted and grew the day series by millions of days.
+  DateWindow w;
+  TimeCode code = 0;
+  EXPECT_EQ(lineTime(&w, 0, 10, 1, 0, 1970, -1440, &code), TIME_INSIDE);
+  EXPECT_EQ(code, 10u);
+  code = 7;
+  EXPECT_EQ(lineTime(&w, 0, 10, 1, 0, 1970, -1450, &code), TIME_INVALID);
+  EXPECT_EQ(lineTime(&w, 0, 10, 1, 0, 1970, -1500, &code), TIME_INVALID);
+  EXPECT_EQ(lineTime(&w, 0, 10, 1, 0, 1970, -40320, &code), TIME_INVALID);
+  EXPECT_EQ(code, 7u);
+  EXPECT_EQ(unixLineTime(&w, 600, -1440, &code), TIME_INSIDE);
+  EXPECT_EQ(code, 10u);
+  EXPECT_EQ(unixLineTime(&w, 600, -1500, &code), TIME_INVALID);
+  // The far end of the range with the largest offset forward stays a valid code.
+  EXPECT_EQ(lineTime(&w, 23, 59, 31, 11, 2069, 40320, &code), TIME_INSIDE);
+  EXPECT_EQ(code, codeFromFields(2069, 11, 31, 23, 59) + 40320);
+}
+
 class TimeSpec : public testing::Test {
  protected:
   void SetUp() override {
