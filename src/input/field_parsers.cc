@@ -29,6 +29,8 @@ std::array<uint8_t, 256> makeStopTable() {
 }
 std::array<uint8_t, 256> gStop = makeStopTable();
 
+constexpr double MAX_BYTES_FIELD = 1e300;
+
 inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
 inline unsigned digit(char c) { return static_cast<unsigned>(c - '0'); }
 inline bool isBlank(char c) { return c == ' ' || c == '\t'; }
@@ -380,6 +382,9 @@ int parseBytes(LogFileEntry*, StringPool*, unsigned) {
   }
   double v = static_cast<double>(whole);
   while (isDigit(*p)) v = v * 10 + digit(*p++);
+  // No transfer has 10^300 bytes: such a field is corrupt, and refusing it keeps the byte
+  // totals finite (a few lines of 309 digits would otherwise make them infinite).
+  if (v >= MAX_BYTES_FIELD) return 0;
   gParsed.bytes = v;
   gLineBuffer.readPos = p;
   return 1;

@@ -121,6 +121,11 @@ TEST(FieldParsers, DateAndTimeParts) {
 }
 
 TEST(FieldParsers, ProcessingTimesStatusAndBytes) {
+  // A byte count of 10^300 or more is refused: a few such lines made the byte totals
+  // infinite and the report showed "inf.-nan yottabytes".
+  static const std::string below = std::string(299, '9');         // 10^299 - 1, rounded
+  static const std::string limit = "1" + std::string(300, '0');   // 10^300
+  static const std::string overflow = std::string(400, '9');      // infinite as a double
   // clang-format off
   const NumberCase cases[] = {
     {"t fraction",        "%t", "0.25",     true,  PROCTIME, 250},
@@ -143,6 +148,9 @@ TEST(FieldParsers, ProcessingTimesStatusAndBytes) {
     {"b huge",            "%b", "123456789012345678901234", true, BYTES, 1.2345678901234568e23},
     {"b letter",          "%b", "x",        false, BYTES, 0},
     {"b minus number",    "%b", "-5",       false, BYTES, 0},
+    {"b 299 nines",       "%b", below.c_str(),    true,  BYTES, 1e299},
+    {"b 10^300",          "%b", limit.c_str(),    false, BYTES, 0},
+    {"b 400 digits",      "%b", overflow.c_str(), false, BYTES, 0},
   };
   // clang-format on
   runNumberCases(cases, sizeof cases / sizeof cases[0]);
