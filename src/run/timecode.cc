@@ -51,12 +51,14 @@ static LineTimeVerdict windowVerdict(const DateWindow* window, TimeCode code) {
   return code < window->from || code > window->to ? TIME_OUTSIDE : TIME_INSIDE;
 }
 
-// A negative offset can move a time early in January 1970 before minute 1 of the scale; the
-// sum is taken as invalid rather than wrapped round to a time thousands of years ahead.
+// A negative offset can move a time early in January 1970 before 1970 begins; the sum is then
+// invalid, like any date before 1970, rather than a day that is written as no date or a code
+// wrapped round to a time thousands of years ahead.
 static LineTimeVerdict offsetVerdict(const DateWindow* window, int64_t minutes,
                                      int offsetMinutes, TimeCode* code) {
   int64_t shifted = minutes + offsetMinutes;
-  if (shifted <= 0 || shifted > static_cast<int64_t>(UINT32_MAX)) return TIME_INVALID;
+  if (shifted < MINUTES_PER_DAY || shifted > static_cast<int64_t>(UINT32_MAX))
+    return TIME_INVALID;
   *code = static_cast<TimeCode>(shifted);
   return windowVerdict(window, *code);
 }

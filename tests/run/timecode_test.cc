@@ -65,20 +65,22 @@ TEST(TimeCode, LineTimeWindowAndOffsetAndCache) {
 }
 
 TEST(TimeCode, OffsetBeforeTheFirstMinuteIsInvalid) {
-  // 1 January 1970 00:10 is minute 1450. An offset of a day back still lands on 31 December
-  // 1969; further back the sum once wrapped round to a time about 8000 years ahead, which
-  // was counted and grew the day series by millions of days.
+  // 1 January 1970 00:10 is minute 1450. An offset that moves it before 1970 once gave 31
+  // December 1969, which reports write as no date, or, further back, a sum wrapped round to
+  // a time about 8000 years ahead, which was counted and grew the day series by millions of
+  // days.
   DateWindow w;
   TimeCode code = 0;
-  EXPECT_EQ(lineTime(&w, 0, 10, 1, 0, 1970, -1440, &code), TIME_INSIDE);
-  EXPECT_EQ(code, 10u);
+  EXPECT_EQ(lineTime(&w, 0, 10, 1, 0, 1970, -10, &code), TIME_INSIDE);
+  EXPECT_EQ(code, 1440u);
   code = 7;
-  EXPECT_EQ(lineTime(&w, 0, 10, 1, 0, 1970, -1450, &code), TIME_INVALID);
+  EXPECT_EQ(lineTime(&w, 0, 10, 1, 0, 1970, -11, &code), TIME_INVALID);
   EXPECT_EQ(lineTime(&w, 0, 10, 1, 0, 1970, -1500, &code), TIME_INVALID);
   EXPECT_EQ(lineTime(&w, 0, 10, 1, 0, 1970, -40320, &code), TIME_INVALID);
   EXPECT_EQ(code, 7u);
-  EXPECT_EQ(unixLineTime(&w, 600, -1440, &code), TIME_INSIDE);
-  EXPECT_EQ(code, 10u);
+  EXPECT_EQ(unixLineTime(&w, 600, -10, &code), TIME_INSIDE);
+  EXPECT_EQ(code, 1440u);
+  EXPECT_EQ(unixLineTime(&w, 600, -11, &code), TIME_INVALID);
   EXPECT_EQ(unixLineTime(&w, 600, -1500, &code), TIME_INVALID);
   // The far end of the range with the largest offset forward stays a valid code.
   EXPECT_EQ(lineTime(&w, 23, 59, 31, 11, 2069, 40320, &code), TIME_INSIDE);
