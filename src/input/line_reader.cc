@@ -159,8 +159,18 @@ LineResult parseFormat(LogFileEntry* entry, const LogFormat* format) {
   for (const FormatElement* e = format->first; e->entry; e = e->next) {
     // Every element starts with LINE_MARGIN bytes ahead of it, or at the true data end.
     if (b.readPos > b.refillMark) refillLine(entry);
-    int result = e->entry->parse(entry, e->entry->pool, e->argument);
-    if (result == LINE_OK) continue;
+    int result;
+    if (e->entry == &kLiteralEntry) {
+      // Most elements are literals: matched here as parseLiteral would, without the call.
+      if (static_cast<unsigned char>(*b.readPos) == e->argument) {
+        ++b.readPos;
+        continue;
+      }
+      result = LINE_NO_MATCH;
+    } else {
+      result = e->entry->parse(entry, e->entry->pool, e->argument);
+      if (result == LINE_OK) continue;
+    }
     // Give back what the elements before this one stored, so failed attempts cost nothing.
     for (const FormatElement* d = format->first; d != e; d = d->next)
       if (d->entry->pool) poolUndoLast(d->entry->pool);
