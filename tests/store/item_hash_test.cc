@@ -44,6 +44,21 @@ TEST(ItemHashFunction, ReadsOnlyTheNameAndTellsNearNamesApart) {
   EXPECT_EQ(seen.size(), base.size() + base.size() + 1);
 }
 
+TEST(ItemHashFunction, TailIsTheNamesLastBytesInOrder) {
+  // The tail read in pieces equals the bytes copied one by one, for every tail length, in
+  // names shorter and longer than one word.
+  const char text[] = "\x01\x82\x03\xf4\x05\x66\x87\x08\x09\xaa\x0b\x0c\xdd\x0e\x0f\x90";
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
+  for (size_t length = 0; length < 16; ++length) {
+    SCOPED_TRACE(length);
+    size_t n = length % 8;
+    const unsigned char* tail = bytes + (length - n);
+    uint64_t expected = 0;
+    memcpy(&expected, tail, n);
+    EXPECT_EQ(itemHashTail(tail, n, length >= 8), expected);
+  }
+}
+
 TEST_F(ItemHashTest, GrowthKeepsEveryEntryFindable) {
   const unsigned n = 200000;
   std::vector<ItemEntry*> entries;
