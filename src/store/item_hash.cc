@@ -147,15 +147,27 @@ ItemEntry* itemAddRepeated(PreviousItem* previous, StringPool* workspace, ItemHa
                            unsigned ncols, const ItemRules* rules) {
   char* name = static_cast<char*>(poolLast(workspace));
   size_t length = std::strlen(name);
-  // The entry keeps its name's length, so a different name is nearly always told apart
-  // without reading the previous name.
-  ItemEntry* last = previous->entry;
-  if (last && last->length == length && std::memcmp(last->name, name, length) == 0) {
-    poolUndoLast(workspace);
-    return last;
+  // Entries keep their name's length, so most different names are told apart without
+  // reading them.
+  ItemEntry** recent = previous->recent;
+  unsigned i = 0;
+  for (; i < RECENT_ITEMS && recent[i]; ++i) {
+    ItemEntry* known = recent[i];
+    if (known->length == length && std::memcmp(known->name, name, length) == 0) {
+      poolUndoLast(workspace);
+      break;
+    }
   }
-  previous->entry = addName(workspace, table, name, length, ncols, rules, PAGE_DECIDE, false);
-  return previous->entry;
+  ItemEntry* entry;
+  if (i < RECENT_ITEMS && recent[i]) {
+    entry = recent[i];
+  } else {
+    entry = addName(workspace, table, name, length, ncols, rules, PAGE_DECIDE, false);
+    if (i == RECENT_ITEMS) i = RECENT_ITEMS - 1;
+  }
+  for (; i > 0; --i) recent[i] = recent[i - 1];
+  recent[0] = entry;
+  return entry;
 }
 
 ItemEntry* itemHashToList(ItemHash* table) {

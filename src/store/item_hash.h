@@ -141,12 +141,16 @@ constexpr uint8_t PAGE_DECIDE = 255;
 ItemEntry* itemAdd(StringPool* workspace, ItemHash* table, unsigned ncols, const ItemRules* rules,
                    uint8_t page, bool final);
 
-// The previous line's entry of a kind, for names that repeat from line to line.
+// The entries of a kind's most recent distinct names, the previous line's first: names repeat
+// from line to line (a host's visit) or alternate among a few (the common browsers).
+constexpr unsigned RECENT_ITEMS = 4;
 struct PreviousItem {
-  ItemEntry* entry = nullptr;
+  ItemEntry* recent[RECENT_ITEMS] = {};
 };
-// A raw itemAdd that first compares the name with the previous entry's name: when equal the
-// workspace space is given back and the previous entry is returned without hashing.
+// A raw itemAdd that first compares the name with the recent entries' names: when one is equal
+// the workspace space is given back and that entry is returned without hashing (an entry the
+// table already holds, resolved, is what the table would return). The entry returned becomes
+// the most recent.
 ItemEntry* itemAddRepeated(PreviousItem* previous, StringPool* workspace, ItemHash* table,
                            unsigned ncols, const ItemRules* rules);
 

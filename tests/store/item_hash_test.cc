@@ -193,6 +193,41 @@ TEST_F(ItemHashTest, PreviousNameIsReusedWithoutLookUp) {
   EXPECT_EQ(table->count, 2u);
 }
 
+TEST_F(ItemHashTest, RecentNamesAreReusedWithoutLookUpUntilPushedOut) {
+  // Names alternating among RECENT_ITEMS come back as their entries, their space given back;
+  // one name more pushes out the least recent, which is then found in the table again.
+  PreviousItem previous;
+  std::vector<ItemEntry*> first;
+  for (unsigned i = 0; i < RECENT_ITEMS; ++i) {
+    pushName(&workspace, "host" + std::to_string(i));
+    first.push_back(itemAddRepeated(&previous, &workspace, table, 3, &fake.rules));
+  }
+  char* before = workspace.nextFree;
+  for (unsigned round = 0; round < 3; ++round) {
+    for (unsigned i = RECENT_ITEMS; i-- > 0;) {
+      SCOPED_TRACE(i);
+      pushName(&workspace, "host" + std::to_string(i));
+      EXPECT_EQ(itemAddRepeated(&previous, &workspace, table, 3, &fake.rules), first[i]);
+      EXPECT_EQ(workspace.nextFree, before);
+    }
+  }
+  // The recent order is now host0 .. host3, least recent last: a new name pushes host3 out.
+  pushName(&workspace, "new");
+  ItemEntry* added = itemAddRepeated(&previous, &workspace, table, 3, &fake.rules);
+  EXPECT_EQ(previous.recent[0], added);
+  EXPECT_EQ(previous.recent[RECENT_ITEMS - 1], first[RECENT_ITEMS - 2]);
+  before = workspace.nextFree;
+  pushName(&workspace, "host" + std::to_string(RECENT_ITEMS - 1));
+  EXPECT_EQ(itemAddRepeated(&previous, &workspace, table, 3, &fake.rules), first[RECENT_ITEMS - 1]);
+  EXPECT_EQ(workspace.nextFree, before);  // found in the table: given back as well
+  EXPECT_EQ(previous.recent[0], first[RECENT_ITEMS - 1]);
+  EXPECT_EQ(table->count, RECENT_ITEMS + 1);
+  // A name of the same length as a recent one but different is its own entry.
+  pushName(&workspace, "hostX");
+  EXPECT_NE(itemAddRepeated(&previous, &workspace, table, 3, &fake.rules), first[0]);
+  EXPECT_EQ(table->count, RECENT_ITEMS + 2);
+}
+
 TEST_F(ItemHashTest, ToListReversesVisitingOrder) {
   for (const char* n : {"a", "i", "b", "q", "y"}) add(n, true);
   // The visiting order: bucket by bucket, each chain from its head.
