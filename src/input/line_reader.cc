@@ -16,6 +16,9 @@ alignas(64) char gStorage[LINE_BUFFER_SIZE + 1 + LINE_SPARE];
 // Bytes of an over-long line kept at the line start while skipToLineEnd drops the rest.
 constexpr size_t LONG_LINE_HEAD = 512;
 
+// The block size of file reads.
+constexpr size_t READ_BLOCK = 4096;
+
 void setDataEnd(char* end) {
   LineBuffer& b = gLineBuffer;
   b.dataEnd = end;
@@ -85,7 +88,12 @@ size_t shiftLine(LogFileEntry* entry) {
   if (b.lineStart != b.bufferStart) memmove(b.bufferStart, b.lineStart, keep);
   b.lineStart = b.bufferStart;
   if (b.readPos) b.readPos = b.bufferStart + readOffset;
-  size_t got = readInto(entry, b.bufferStart + keep, LINE_BUFFER_SIZE - keep);
+  // Whole 4096-byte blocks while at least two fit: a stdio stream then passes them straight
+  // from one read call instead of splitting the request in two. The rest comes in the next
+  // shift, so a long line still gets the whole buffer.
+  size_t room = LINE_BUFFER_SIZE - keep;
+  if (room >= 2 * READ_BLOCK) room -= room % READ_BLOCK;
+  size_t got = readInto(entry, b.bufferStart + keep, room);
   setDataEnd(b.bufferStart + keep + got);
   return got;
 }
