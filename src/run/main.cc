@@ -1,10 +1,12 @@
 // ovelin's entry point: the stages of a run, wired to the subsystems that carry them out.
+#include <cstring>
 #include <new>
 
 #include "config/check_settings.h"
 #include "config/config_reader.h"
 #include "config/defaults.h"
 #include "config/finish_settings.h"
+#include "config/run_settings.h"
 #include "config/settings.h"
 #include "input/format_commands.h"
 #include "input/line_pipeline.h"
@@ -36,6 +38,26 @@ Settings* configure(int argc, char** argv) {
 
 LogFileEntry* logfiles(Settings* s) { return s->logfiles; }
 
+// The settings report, cache files and DNS look-ups are not built yet. Each is said once, so
+// that a run never looks as if it did what it was asked and did not.
+bool settingsReportWanted(const Settings*) { return gRun.settingsReport; }
+
+void writeSettingsReport(Settings*) {
+  warn('D', 1, "The settings report is not available yet: no logfile is read");
+}
+
+LogFileEntry* cacheFiles(Settings* s) {
+  for (LogFileEntry* entry = s->cacheFiles; entry; entry = entry->next)
+    warn('D', 1, "Reading cache files is not available yet: ignoring cache file %s",
+         entry->name);
+  if (strcmp(s->cacheOutFile, "none") != 0)
+    warn('D', 1, "Writing cache files is not available yet: no cache output file %s",
+         s->cacheOutFile);
+  if (gRun.dns != DNS_NONE)
+    warn('D', 1, "DNS look-ups are not available yet: host addresses are not looked up");
+  return nullptr;
+}
+
 bool startFile(Settings*, LogFileEntry* entry) { return startLogfile(entry); }
 
 // Auto-detection has rebuilt the LOGFORMAT list: the logfile reads on with it, with only the
@@ -59,6 +81,9 @@ void finishStores(Settings* s) {
 int main(int argc, char** argv) {
   RunStages stages{};
   stages.configure = configure;
+  stages.settingsReportWanted = settingsReportWanted;
+  stages.writeSettingsReport = writeSettingsReport;
+  stages.cacheFiles = cacheFiles;
   stages.logfiles = logfiles;
   stages.startLogfile = startFile;
   stages.markLineStart = markLineStart;

@@ -74,3 +74,29 @@ TEST(EndToEnd, HelpAndVersionExitZero) {
 }
 
 }  // namespace
+
+namespace {
+
+// Work that is not built yet is said, never silently skipped.
+TEST(EndToEnd, UnbuiltStagesSaySo) {
+  std::string dir = makeTempDir();
+  writeFile(dir + "/a.log", "");
+  BinaryRun report = runOvelin({"-G", "+CERRLINELENGTH 0", "-settings", dir + "/a.log"});
+  EXPECT_EQ(report.exitCode, 0);
+  EXPECT_EQ(report.out, "");
+  EXPECT_NE(report.err.find(kProgram + ": Warning D: The settings report is not available yet: "
+                                       "no logfile is read\n"),
+            std::string::npos);
+  BinaryRun cache = runOvelin({"-G", "+CERRLINELENGTH 0", "+COUTPUT PLAIN", "+O/dev/null",
+                               "+CCACHEFILE " + dir + "/old.cache", "+CDNS LOOKUP",
+                               dir + "/a.log"});
+  EXPECT_EQ(cache.exitCode, 0);
+  EXPECT_NE(cache.err.find("Warning D: Reading cache files is not available yet: ignoring cache "
+                           "file " + dir + "/old.cache\n"),
+            std::string::npos);
+  EXPECT_NE(cache.err.find("Warning D: DNS look-ups are not available yet: host addresses are "
+                           "not looked up\n"),
+            std::string::npos);
+}
+
+}  // namespace
