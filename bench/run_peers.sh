@@ -6,6 +6,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/bootstrap.sh
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DOVELIN_TESTS=OFF >/dev/null
-cmake --build build-release -j "$(nproc)" >/dev/null
+cmake --build build-release -j 6 >/dev/null
 peers=${PEERS_SCRIPT:-../shared/bench/peers.sh}
 exec bash "$peers" build-release/ovelin "${1:-1000000}"

@@ -3,6 +3,8 @@
 // numbers converted while they are scanned.
 #include "input/field_parsers.h"
 
+#include <emmintrin.h>
+
 #include <array>
 #include <cstring>
 
@@ -35,6 +37,29 @@ inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
 inline unsigned digit(char c) { return static_cast<unsigned>(c - '0'); }
 inline bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
+// The first stop character at or after p: a 16-byte pre-scan finds the bytes that can stop a
+// scan (NUL, line feed, carriage return, d and d2, which cover every entry the table ever
+// holds), and the table decides for each in turn, so the scan ends exactly where a byte-wise
+// walk over the table would. The caller has put a stop character at the data end; the loads
+// stay inside the buffer, whose LINE_SPARE bytes follow the sentinel.
+inline char* findStop(char* p, unsigned char d, unsigned char d2) {
+  const __m128i nul = _mm_setzero_si128();
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i vd = _mm_set1_epi8(static_cast<char>(d));
+  const __m128i vd2 = _mm_set1_epi8(static_cast<char>(d2));
+  for (;; p += 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, nul), _mm_cmpeq_epi8(bytes, lf)),
+                               _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, vd)));
+    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(bytes, vd2));
+    for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit)); mask; mask &= mask - 1) {
+      char* c = p + __builtin_ctz(mask);
+      if (gStop[static_cast<unsigned char>(*c)]) return c;
+    }
+  }
+}
+
 // Scans from the read position to the first stop character of the delimiter, refilling when
 // the scan meets the data end. Returns that character's position, or nullptr when the field
 // runs into the end of the data (a last line without its line end, or a line that fills the
@@ -49,7 +74,7 @@ char* scanField(LogFileEntry* entry, unsigned delimiter) {
   char* p = b.readPos;
   for (;;) {
     *b.dataEnd = static_cast<char>(d);
-    while (!gStop[static_cast<unsigned char>(*p)]) ++p;
+    p = findStop(p, d, addTab ? '\t' : d);
     if (p != b.dataEnd) break;
     size_t offset = static_cast<size_t>(p - b.lineStart);
     if (!refillLine(entry)) {
@@ -196,7 +221,7 @@ int parseReferrerLog(LogFileEntry* entry, StringPool* pool, unsigned delimiter) 
   char* p = b.readPos;
   for (;;) {
     *b.dataEnd = '\r';
-    while (!gStop[static_cast<unsigned char>(*p)]) ++p;
+    p = findStop(p, d, d);
     size_t offset = static_cast<size_t>(p - b.lineStart);
     if (p == b.dataEnd) {
       if (!refillLine(entry)) {

@@ -3,6 +3,8 @@
 // way out of processLine return them at once, so the pools grow only by new store names.
 #include "input/line_pipeline.h"
 
+#include <emmintrin.h>
+
 #include <cstring>
 
 #include "config/settings.h"
@@ -90,6 +92,25 @@ bool lowMemReportKind(unsigned report, ItemKind* kind) {
 
 inline char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c; }
 
+// lowerAscii over text[0, length) (which holds no NUL) up to its first "?": the query string
+// keeps its case. Sixteen bytes at a time while no "?" is among them; bytes from 0x80 compare
+// as negative, so only A..Z change.
+void lowerBeforeQuery(char* text, size_t length) {
+  const __m128i question = _mm_set1_epi8('?');
+  const __m128i beforeA = _mm_set1_epi8('A' - 1);
+  const __m128i afterZ = _mm_set1_epi8('Z' + 1);
+  const __m128i caseBit = _mm_set1_epi8('a' - 'A');
+  size_t i = 0;
+  for (; i + 16 <= length; i += 16) {
+    __m128i* at = reinterpret_cast<__m128i*>(text + i);
+    __m128i bytes = _mm_loadu_si128(at);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, question))) break;
+    __m128i upper = _mm_and_si128(_mm_cmpgt_epi8(bytes, beforeA), _mm_cmplt_epi8(bytes, afterZ));
+    _mm_storeu_si128(at, _mm_add_epi8(bytes, _mm_and_si128(upper, caseBit)));
+  }
+  for (; i < length && text[i] != '?'; ++i) text[i] = lowerAscii(text[i]);
+}
+
 enum class Prepared : uint8_t { OK, NO_VHOST, TOO_LONG };
 
 // Case, prefix and query string of a request (isRequest) or a referrer, whose text is the
@@ -99,8 +120,7 @@ Prepared prepareRequestText(const Settings* settings, const LogFileEntry* entry,
   char* text = static_cast<char*>(poolLast(pool));
   size_t length = strlen(text);
   bool inScratch = false;
-  if (isRequest && settings->caseInsensitive)
-    for (char* c = text; *c && *c != '?'; ++c) *c = lowerAscii(*c);
+  if (isRequest && settings->caseInsensitive) lowerBeforeQuery(text, length);
 
   if (isRequest && entry->prefix && entry->prefixLength > 0) {
     size_t before = size_t(entry->prefixLength), after = 0, vhostLength = 0;

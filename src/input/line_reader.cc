@@ -16,6 +16,9 @@ alignas(64) char gStorage[LINE_BUFFER_SIZE + 1 + LINE_SPARE];
 // Bytes of an over-long line kept at the line start while skipToLineEnd drops the rest.
 constexpr size_t LONG_LINE_HEAD = 512;
 
+// The block size of file reads.
+constexpr size_t READ_BLOCK = 4096;
+
 void setDataEnd(char* end) {
   LineBuffer& b = gLineBuffer;
   b.dataEnd = end;
@@ -85,7 +88,12 @@ size_t shiftLine(LogFileEntry* entry) {
   if (b.lineStart != b.bufferStart) memmove(b.bufferStart, b.lineStart, keep);
   b.lineStart = b.bufferStart;
   if (b.readPos) b.readPos = b.bufferStart + readOffset;
-  size_t got = readInto(entry, b.bufferStart + keep, LINE_BUFFER_SIZE - keep);
+  // Whole 4096-byte blocks while at least two fit: a stdio stream then passes them straight
+  // from one read call instead of splitting the request in two. The rest comes in the next
+  // shift, so a long line still gets the whole buffer.
+  size_t room = LINE_BUFFER_SIZE - keep;
+  if (room >= 2 * READ_BLOCK) room -= room % READ_BLOCK;
+  size_t got = readInto(entry, b.bufferStart + keep, room);
   setDataEnd(b.bufferStart + keep + got);
   return got;
 }
@@ -159,8 +167,18 @@ LineResult parseFormat(LogFileEntry* entry, const LogFormat* format) {
   for (const FormatElement* e = format->first; e->entry; e = e->next) {
     // Every element starts with LINE_MARGIN bytes ahead of it, or at the true data end.
     if (b.readPos > b.refillMark) refillLine(entry);
-    int result = e->entry->parse(entry, e->entry->pool, e->argument);
-    if (result == LINE_OK) continue;
+    int result;
+    if (e->entry == &kLiteralEntry) {
+      // Most elements are literals: matched here as parseLiteral would, without the call.
+      if (static_cast<unsigned char>(*b.readPos) == e->argument) {
+        ++b.readPos;
+        continue;
+      }
+      result = LINE_NO_MATCH;
+    } else {
+      result = e->entry->parse(entry, e->entry->pool, e->argument);
+      if (result == LINE_OK) continue;
+    }
     // Give back what the elements before this one stored, so failed attempts cost nothing.
     for (const FormatElement* d = format->first; d != e; d = d->next)
       if (d->entry->pool) poolUndoLast(d->entry->pool);

@@ -97,13 +97,14 @@ void itemHashResize(ItemHash* table, unsigned size) {
   table->count = count;
 }
 
-ItemEntry* itemAdd(StringPool* workspace, ItemHash* table, unsigned ncols, const ItemRules* rules,
-                   uint8_t page, bool final) {
+namespace {
+
+// itemAdd of name, the last allocation of workspace, whose length the caller has measured.
+ItemEntry* addName(StringPool* workspace, ItemHash* table, char* name, size_t length,
+                   unsigned ncols, const ItemRules* rules, uint8_t page, bool final) {
   // Doubling past 2^31 buckets would overflow; no run gets near that many names.
   if (table->count > table->size && table->size <= 0x80000000u / 2)
     itemHashResize(table, table->size * 2);
-  char* name = static_cast<char*>(poolLast(workspace));
-  size_t length = std::strlen(name);
   uint32_t hash = itemHashOf(name, length);
   ItemEntry** link = &table->buckets[bucketOf(hash, table->size)];
   for (ItemEntry* entry; (entry = *link) != nullptr; link = &entry->next) {
@@ -134,15 +135,39 @@ ItemEntry* itemAdd(StringPool* workspace, ItemHash* table, unsigned ncols, const
   return entry;
 }
 
+}  // namespace
+
+ItemEntry* itemAdd(StringPool* workspace, ItemHash* table, unsigned ncols, const ItemRules* rules,
+                   uint8_t page, bool final) {
+  char* name = static_cast<char*>(poolLast(workspace));
+  return addName(workspace, table, name, std::strlen(name), ncols, rules, page, final);
+}
+
 ItemEntry* itemAddRepeated(PreviousItem* previous, StringPool* workspace, ItemHash* table,
                            unsigned ncols, const ItemRules* rules) {
-  const char* name = static_cast<const char*>(poolLast(workspace));
-  if (previous->entry && std::strcmp(previous->entry->name, name) == 0) {
-    poolUndoLast(workspace);
-    return previous->entry;
+  char* name = static_cast<char*>(poolLast(workspace));
+  size_t length = std::strlen(name);
+  // Entries keep their name's length, so most different names are told apart without
+  // reading them.
+  ItemEntry** recent = previous->recent;
+  unsigned i = 0;
+  for (; i < RECENT_ITEMS && recent[i]; ++i) {
+    ItemEntry* known = recent[i];
+    if (known->length == length && std::memcmp(known->name, name, length) == 0) {
+      poolUndoLast(workspace);
+      break;
+    }
   }
-  previous->entry = itemAdd(workspace, table, ncols, rules, PAGE_DECIDE, false);
-  return previous->entry;
+  ItemEntry* entry;
+  if (i < RECENT_ITEMS && recent[i]) {
+    entry = recent[i];
+  } else {
+    entry = addName(workspace, table, name, length, ncols, rules, PAGE_DECIDE, false);
+    if (i == RECENT_ITEMS) i = RECENT_ITEMS - 1;
+  }
+  for (; i > 0; --i) recent[i] = recent[i - 1];
+  recent[0] = entry;
+  return entry;
 }
 
 ItemEntry* itemHashToList(ItemHash* table) {

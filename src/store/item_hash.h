@@ -78,22 +78,40 @@ ItemHash* itemHashNew(unsigned size);
 // header stays where it is, so pointers to it remain valid.
 void itemHashResize(ItemHash* table, unsigned size);
 
-// The item hash of a name: h = h * 9 + byte, unsigned 32-bit.
+// The bytes p[0..n) (n below 8) as one little-endian number, read without a byte-wise copy
+// (which would stall the load that follows it) and without touching a byte outside the name:
+// whole names of 8 bytes or more load the 8 bytes that end at the tail (full is true), shorter
+// ones two overlapping pieces.
+inline uint64_t itemHashTail(const unsigned char* p, size_t n, bool full) {
+  if (n == 0) return 0;
+  if (full) {
+    uint64_t word;
+    std::memcpy(&word, p + n - 8, 8);
+    return word >> (8 * (8 - n));
+  }
+  if (n >= 4) {
+    uint32_t low, high;
+    std::memcpy(&low, p, 4);
+    std::memcpy(&high, p + n - 4, 4);
+    return uint64_t(low) | uint64_t(high) << (8 * (n - 4));
+  }
+  return uint64_t(p[0]) | uint64_t(p[n / 2]) << (8 * (n / 2)) | uint64_t(p[n - 1]) << (8 * (n - 1));
+}
+
 // A hash of the name's bytes taken eight at a time: the names of browsers and referrers run to
 // hundreds of bytes, and this look-up runs for every item of every line.
 inline uint32_t itemHashOf(const char* name, size_t length) {
   constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
   uint64_t h = length * kMultiplier;
   const unsigned char* p = reinterpret_cast<const unsigned char*>(name);
+  bool full = length >= 8;
   for (; length >= 8; p += 8, length -= 8) {
     uint64_t word;
     std::memcpy(&word, p, 8);
     h = (h ^ word) * kMultiplier;
     h ^= h >> 29;
   }
-  uint64_t tail = 0;
-  std::memcpy(&tail, p, length);
-  h = (h ^ tail) * kMultiplier;
+  h = (h ^ itemHashTail(p, length, full)) * kMultiplier;
   return static_cast<uint32_t>(h ^ (h >> 32));
 }
 
@@ -123,12 +141,16 @@ constexpr uint8_t PAGE_DECIDE = 255;
 ItemEntry* itemAdd(StringPool* workspace, ItemHash* table, unsigned ncols, const ItemRules* rules,
                    uint8_t page, bool final);
 
-// The previous line's entry of a kind, for names that repeat from line to line.
+// The entries of a kind's most recent distinct names, the previous line's first: names repeat
+// from line to line (a host's visit) or alternate among a few (the common browsers).
+constexpr unsigned RECENT_ITEMS = 4;
 struct PreviousItem {
-  ItemEntry* entry = nullptr;
+  ItemEntry* recent[RECENT_ITEMS] = {};
 };
-// A raw itemAdd that first compares the name with the previous entry's name: when equal the
-// workspace space is given back and the previous entry is returned without hashing.
+// A raw itemAdd that first compares the name with the recent entries' names: when one is equal
+// the workspace space is given back and that entry is returned without hashing (an entry the
+// table already holds, resolved, is what the table would return). The entry returned becomes
+// the most recent.
 ItemEntry* itemAddRepeated(PreviousItem* previous, StringPool* workspace, ItemHash* table,
                            unsigned ncols, const ItemRules* rules);
 

@@ -231,3 +231,48 @@ TEST(FieldParsers, ReferrerLogDelimiterMustPrecedeArrow) {
 }
 
 }  // namespace
+
+namespace {
+
+// Text fields end at the first stop byte wherever it falls against the scan's 16-byte steps:
+// every field length up to three steps, after skipped fields that shift where it starts, with
+// bytes that stop other delimiters (but not this one) inside the field.
+TEST(FieldParsers, TextFieldEndsAtItsDelimiterAtAnyLengthAndOffset) {
+  struct Case {
+    const char* id;
+    const char* format;  // %j skips the shift, %r is the field, then the delimiter
+    char delimiter;      // as written in the line
+    const char* filler;  // cycled to fill the field
+  };
+  // clang-format off
+  const Case cases[] = {
+    {"space",      "%j|%r %b",    ' ',  "ab\t\"c->"},
+    {"quote",      "%j|%r\"%b",   '"',  "a b\tc|"},
+    {"white tab",  "%j|%r%w%b",   '\t', "ab\"c|"},
+    {"white space", "%j|%r%w%b",  ' ',  "ab\"c|"},
+    {"line end",   "%j|%b %r",    '\n', "a b\t\"c"},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    for (size_t shift = 0; shift < 16; shift += 3) {
+      for (size_t length = 0; length <= 48; ++length) {
+        SCOPED_TRACE(std::string(c.id) + " shift " + std::to_string(shift) + " length " +
+                     std::to_string(length));
+        std::string field;
+        for (size_t i = 0; i < length; ++i) field += c.filler[i % strlen(c.filler)];
+        std::string line = std::string(shift, 's') + "|";
+        if (c.delimiter == '\n')
+          line += "7 " + field;
+        else
+          line += field + c.delimiter + "7";
+        TempLog log(line + "\n" + std::string(40, 'z') + "\n");
+        LineResult r = parseFormat(&log.entry, compileOrFail(c.format));
+        ASSERT_EQ(r, LINE_OK);
+        EXPECT_EQ(std::string(parsedText(TEXT_REQUEST)), field);
+        EXPECT_DOUBLE_EQ(gParsed.bytes, 7);
+      }
+    }
+  }
+}
+
+}  // namespace

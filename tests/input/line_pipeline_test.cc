@@ -356,6 +356,10 @@ TEST_F(LinePipelineTest, CaseInsensitiveRequestsAndQueryStrings) {
     {"separate query dropped","%r %q %c", "/Dir/Page.HTML Q=A 200",   {{false, "*.html"}},  "/dir/page.html"},
     {"empty query",           "%r %q %c", "/Dir/Page.HTML - 200",     {},                   "/dir/page.html"},
     {"query beside a ?",      "%r %q %c", "/Dir/P.HTML?B=1 Q=A 200",  {},                   "/dir/p.html?B=1"},
+    {"long path",             "%r %c",    "/ABCDEFGHIJKLMNOPQRSTUVWXYZ/Index.HTML 200", {}, "/abcdefghijklmnopqrstuvwxyz/index.html"},
+    {"query in second block", "%r %c",    "/Docs/Manual/Chapter.HTML?Q=ABC 200", {},     "/docs/manual/chapter.html?Q=ABC"},
+    {"query in first block",  "%r %c",    "/A?QQQQQQQQQQQQQQQQQQQQ=Z 200", {},          "/a?QQQQQQQQQQQQQQQQQQQQ=Z"},
+    {"only A to Z change",    "%r %c",    "/@[`{AZ/CAF\xC3\x89/\xC9T\xE9/LONGER.HTML 200", {}, "/@[`{az/caf\xC3\x89/\xC9t\xE9/longer.html"},
   };
   // clang-format on
   for (const Case& c : cases) {

@@ -127,6 +127,8 @@ TEST(LineReader, LinesTooLongForTheBufferAreOneCorruptLineEach) {
   };
   const Case cases[] = {
       {"fits exactly", fits + "h /next 200\n", {fits.substr(2, fits.size() - 7), "/next"}, 0, 0},
+      {"fits exactly after a line", "h /first 200\n" + fits + "h /next 200\n",
+       {"/first", fits.substr(2, fits.size() - 7), "/next"}, 0, 0},
       {"one byte too long", "h /first 200\n" + tooLong + "h /next 200\n", {"/first", "/next"}, 1,
        'h'},
       {"100 KB, no line end", "h /first 200\n" + huge, {"/first"}, 1, 'y'},

@@ -74,7 +74,9 @@ class ReportDriver : public ::testing::Test {
 
     s = std::make_unique<Settings>();
     s->outputOps = &recording::kOps;
-    path_ = testing::TempDir() + "report_driver_test_out.txt";
+    // One file per test: ctest runs the tests of this fixture in parallel processes.
+    path_ = testing::TempDir() + "report_driver_" +
+            testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
     std::remove(path_.c_str());
     s->outFile = path_.data();
     for (unsigned i = 0; i < REPORT_COUNT; ++i) s->reportOrder[i] = static_cast<uint8_t>(i);

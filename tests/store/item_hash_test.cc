@@ -44,6 +44,21 @@ TEST(ItemHashFunction, ReadsOnlyTheNameAndTellsNearNamesApart) {
   EXPECT_EQ(seen.size(), base.size() + base.size() + 1);
 }
 
+TEST(ItemHashFunction, TailIsTheNamesLastBytesInOrder) {
+  // The tail read in pieces equals the bytes copied one by one, for every tail length, in
+  // names shorter and longer than one word.
+  const char text[] = "\x01\x82\x03\xf4\x05\x66\x87\x08\x09\xaa\x0b\x0c\xdd\x0e\x0f\x90";
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
+  for (size_t length = 0; length < 16; ++length) {
+    SCOPED_TRACE(length);
+    size_t n = length % 8;
+    const unsigned char* tail = bytes + (length - n);
+    uint64_t expected = 0;
+    memcpy(&expected, tail, n);
+    EXPECT_EQ(itemHashTail(tail, n, length >= 8), expected);
+  }
+}
+
 TEST_F(ItemHashTest, GrowthKeepsEveryEntryFindable) {
   const unsigned n = 200000;
   std::vector<ItemEntry*> entries;
@@ -176,6 +191,41 @@ TEST_F(ItemHashTest, PreviousNameIsReusedWithoutLookUp) {
   pushName(&workspace, "other.example");
   EXPECT_NE(itemAddRepeated(&previous, &workspace, table, 3, &fake.rules), first);
   EXPECT_EQ(table->count, 2u);
+}
+
+TEST_F(ItemHashTest, RecentNamesAreReusedWithoutLookUpUntilPushedOut) {
+  // Names alternating among RECENT_ITEMS come back as their entries, their space given back;
+  // one name more pushes out the least recent, which is then found in the table again.
+  PreviousItem previous;
+  std::vector<ItemEntry*> first;
+  for (unsigned i = 0; i < RECENT_ITEMS; ++i) {
+    pushName(&workspace, "host" + std::to_string(i));
+    first.push_back(itemAddRepeated(&previous, &workspace, table, 3, &fake.rules));
+  }
+  char* before = workspace.nextFree;
+  for (unsigned round = 0; round < 3; ++round) {
+    for (unsigned i = RECENT_ITEMS; i-- > 0;) {
+      SCOPED_TRACE(i);
+      pushName(&workspace, "host" + std::to_string(i));
+      EXPECT_EQ(itemAddRepeated(&previous, &workspace, table, 3, &fake.rules), first[i]);
+      EXPECT_EQ(workspace.nextFree, before);
+    }
+  }
+  // The recent order is now host0 .. host3, least recent last: a new name pushes host3 out.
+  pushName(&workspace, "new");
+  ItemEntry* added = itemAddRepeated(&previous, &workspace, table, 3, &fake.rules);
+  EXPECT_EQ(previous.recent[0], added);
+  EXPECT_EQ(previous.recent[RECENT_ITEMS - 1], first[RECENT_ITEMS - 2]);
+  before = workspace.nextFree;
+  pushName(&workspace, "host" + std::to_string(RECENT_ITEMS - 1));
+  EXPECT_EQ(itemAddRepeated(&previous, &workspace, table, 3, &fake.rules), first[RECENT_ITEMS - 1]);
+  EXPECT_EQ(workspace.nextFree, before);  // found in the table: given back as well
+  EXPECT_EQ(previous.recent[0], first[RECENT_ITEMS - 1]);
+  EXPECT_EQ(table->count, RECENT_ITEMS + 1);
+  // A name of the same length as a recent one but different is its own entry.
+  pushName(&workspace, "hostX");
+  EXPECT_NE(itemAddRepeated(&previous, &workspace, table, 3, &fake.rules), first[0]);
+  EXPECT_EQ(table->count, RECENT_ITEMS + 2);
 }
 
 TEST_F(ItemHashTest, ToListReversesVisitingOrder) {
