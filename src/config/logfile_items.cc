@@ -28,7 +28,7 @@ bool countsSomething(const ItemFlags& f) {
 
 // Lowers the node's flags to what is needed and puts the skipping parser in place of item
 // fields nobody looks at.
-void reduceFields(const Settings* s, const LogFileEntry* entry, FormatListNode* node) {
+void reduceFields(const Settings* s, bool vhostFromPrefix, FormatListNode* node) {
   const DataNeeds& need = s->needs;
   ItemFlags& f = node->flags;
   if (!need.status && f.slot[FLAG_STATUS] == FIELD_COUNTED) f.slot[FLAG_STATUS] = FIELD_PARSED;
@@ -42,7 +42,6 @@ void reduceFields(const Settings* s, const LogFileEntry* entry, FormatListNode* 
     }
     f.slot[k] = FIELD_PARSED;
   }
-  bool vhostFromPrefix = entry->prefix && strstr(entry->prefix, "%v");
   for (FormatElement* e = node->format->first; e && e->entry; e = e->next) {
     int slot = e->entry->slot;
     if (slot < FLAG_VHOST || slot > FLAG_HOST || e->entry->argument != ARG_DELIMITER) continue;
@@ -56,9 +55,17 @@ void reduceFields(const Settings* s, const LogFileEntry* entry, FormatListNode* 
   }
 }
 
+bool hasVhostPrefix(const LogFileEntry* e) { return e->prefix && strstr(e->prefix, "%v"); }
+
 }  // namespace
 
 FormatListNode* checkLogfileItems(Settings* s, LogFileEntry* entry) {
+  // Logfiles named after the same LOGFORMAT share its compiled formats, and skipping a field
+  // changes the format itself: the virtual-host field stays whenever any logfile takes its
+  // virtual host into its prefix, or the lines of that logfile would all lack one.
+  bool vhostFromPrefix = hasVhostPrefix(entry);
+  for (const LogFileEntry* e = s->logfiles; e && !vhostFromPrefix; e = e->next)
+    vhostFromPrefix = hasVhostPrefix(e);
   bool anyCounts = false;
   bool lacksKind[ITEM_KIND_COUNT] = {};
   bool lacksStatus = false, lacksDate = false, lacksRequest = false, lacksBytes = false;
@@ -69,7 +76,7 @@ FormatListNode* checkLogfileItems(Settings* s, LogFileEntry* entry) {
     }
     // What the format lacks is judged on its fields as compiled, before any is skipped.
     ItemFlags given = node->flags;
-    reduceFields(s, entry, node);
+    reduceFields(s, vhostFromPrefix, node);
     if (!countsSomething(node->flags)) continue;
     anyCounts = true;
     for (unsigned k = 0; k < ITEM_KIND_COUNT; ++k)

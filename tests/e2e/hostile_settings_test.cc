@@ -9,6 +9,9 @@
 namespace {
 
 using fixture::combined;
+using fixture::countArgs;
+using fixture::countLines;
+using fixture::summaryBlock;
 using fixture::writeLog;
 
 size_t longestLine(const std::string& text) {
@@ -31,6 +34,29 @@ TEST(EndToEndHostileSettings, PlainWidthIsBoundedWhenAnotherStyleWritesPlainText
     EXPECT_NE(run.err.find("Warning C: PLAINPAGEWIDTH 100000 too large: using maximum allowed "
                            "value of 240\n"),
               std::string::npos);
+  }
+}
+
+TEST(EndToEndHostileSettings, VirtualHostPrefixSurvivesALogfileWithoutOne) {
+  // Logfiles named after one LOGFORMAT share its formats. A later logfile whose prefix has no
+  // "%v" made the virtual-host field skipped for all of them, so every line of the logfile
+  // whose prefix needs the virtual host was corrupt.
+  const std::string line = "vh h - [01/Mar/2024:10:00:00 +0100] \"GET /a HTTP/1.1\" 200 1\n";
+  const std::string withVhost = writeLog(line + line, "with.log");
+  const std::string without = writeLog(line, "without.log");
+  const std::string format = "+CLOGFORMAT (%v %S %u [%d/%M/%Y:%h:%n:%j] \"%j%w%r%wHTTP%j\" %c %b)";
+  for (bool vhostFirst : {true, false}) {
+    SCOPED_TRACE(vhostFirst ? "prefix with %v first" : "prefix with %v last");
+    std::vector<std::string> commands = {format};
+    const std::string a = "+CLOGFILE " + withVhost + " http://%v/";
+    const std::string b = "+CLOGFILE " + without + " http://static/";
+    commands.push_back(vhostFirst ? a : b);
+    commands.push_back(vhostFirst ? b : a);
+    BinaryRun run = runOvelin(countArgs({}, commands));
+    EXPECT_EQ(run.exitCode, 0);
+    const std::string two = summaryBlock({2, 0, 0, 0, 0, 0, 0});
+    const std::string one = summaryBlock({1, 0, 0, 0, 0, 0, 0});
+    EXPECT_EQ(countLines(run.err), vhostFirst ? two + one : one + two);
   }
 }
 
