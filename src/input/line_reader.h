@@ -45,7 +45,7 @@ size_t distanceIntoLine();
 // LINE_UNDETECTABLE come from the auto-detection element. LINE_EOF: no line is left.
 // Leading line ends at the line start are skipped (blank lines vanish). A last line without
 // a line end never matches (it is one corrupt line); so does a line that does not fit into
-// the buffer (LINE_BUFFER_SIZE bytes or more with its line end).
+// the buffer (LINE_BUFFER_SIZE bytes or more before its line end).
 LineResult parseFormat(LogFileEntry* entry, const LogFormat* format);
 // parseFormat with a node's format (the run driver's parseLine stage).
 LineResult parseLine(LogFileEntry* entry, FormatListNode* node);

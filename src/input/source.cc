@@ -213,6 +213,13 @@ bool openSource(LogFileEntry* entry, const char* kindWord) {
   }
 
   FILE* file = fopen(entry->name, "rb");
+  // A directory opens on Linux but cannot be read: it is a file that failed to open, not an
+  // empty logfile.
+  struct stat status;
+  if (file && fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
+    fclose(file);
+    file = nullptr;
+  }
   if (!file) {
     warn('F', 1, "Failed to open %s %s: ignoring it", kindWord, entry->name);
     return false;

@@ -314,6 +314,15 @@ TEST(Source, FileVanishingAfterWildcardExpansionIsNotOpened) {
             "ovelin: Warning F: Failed to open logfile " + dir / "a.log" + ": ignoring it\n");
 }
 
+TEST(Source, DirectoryNamedAsLogfileIsNotOpened) {
+  TempDir dir;
+  Captured diagnostics("");
+  LogFileEntry* entry = makeEntry(dir.path());
+  EXPECT_FALSE(openSource(entry, "logfile"));
+  EXPECT_EQ(diagnostics.take(),
+            "ovelin: Warning F: Failed to open logfile " + dir.path() + ": ignoring it\n");
+}
+
 TEST(Source, UncompressCommandGetsTheNameAsOneWord) {
   TempDir dir;
   const char* names[] = {"with space.log", "it's here.log", "a'b''c $HOME `x` \\ \";.log"};
