@@ -1,4 +1,4 @@
-// Conversions between calendar fields and TimeCode, FROM/TO time specifications, and the
+// Conversions between calendar fields and TimeCode, the FROM/TO time texts, and the
 // per-day series of time-of-day buckets.
 #include "run/timecode.h"
 
@@ -88,7 +88,7 @@ LineTimeVerdict unixLineTime(const DateWindow* window, uint64_t unixSeconds, int
 
 namespace {
 
-// One field of a time specification: two digits (absolute) or a sign and two digits
+// One field of a FROM/TO time text: two digits (absolute) or a sign and two digits
 // (relative). allDigits lets the day field take every digit present.
 struct SpecField {
   bool relative;

@@ -1,5 +1,5 @@
 // TimeCode, the program's one time scale (minutes; 1970-01-01 00:00 is 1440), its
-// conversions from and to calendar fields, FROM/TO-style time specifications, the date
+// conversions from and to calendar fields, FROM/TO-style time texts, the date
 // window and the per-day series of time-of-day buckets.
 #pragma once
 
@@ -63,7 +63,7 @@ LineTimeVerdict lineTime(DateWindow* window, unsigned hour, unsigned minute, uns
 LineTimeVerdict unixLineTime(const DateWindow* window, uint64_t unixSeconds, int offsetMinutes,
                              TimeCode* code);
 
-// A FROM/TO/floor time specification relative to now (local time, or UTC when inUtc).
+// A FROM/TO/floor time text relative to now (local time, or UTC when inUtc).
 // Returns false on failure. When inUtc the result counts from 1970-01-01 00:00.
 bool parseTimeSpec(time_t now, const char* text, bool isFrom, bool inUtc, TimeCode* result);
 

@@ -1,4 +1,4 @@
-// TimeCode conversions, lineTime's validity rules, time specifications and the day series.
+// TimeCode conversions, lineTime's validity rules, FROM/TO time texts and the day series.
 #include "run/timecode.h"
 
 #include <gtest/gtest.h>
