@@ -28,7 +28,8 @@ asan: bootstrap
 	cd build-asan && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
-bench: bootstrap
+bench:
+	@bash scripts/bootstrap.sh bench
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DOVELIN_TESTS=OFF -DOVELIN_BENCH=ON >/dev/null
 	@cmake --build build-bench -j $(JOBS)
 

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and benchmarking ovelin need.
 # Quick and silent when everything is present; as root it installs what is missing,
-# otherwise it prints the command to run and fails.
+# otherwise it prints the command to run and fails. "bootstrap.sh bench" adds what the
+# benchmarks need.
 set -euo pipefail
 packages=(g++ cmake make pkg-config zlib1g-dev libbz2-dev libminizip-dev libpcre2-dev
           libgd-dev libgtest-dev python3 bzip2 gzip zip)
+[ "${1:-}" = bench ] && packages+=(libbenchmark-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
