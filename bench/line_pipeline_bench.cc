@@ -2,7 +2,7 @@
 // parsed with the COMBINED formats and counted into stores that keep all counters, with all
 // six kinds at one LOWMEM level (the benchmark's argument). The cost of the pipeline per
 // line is this benchmark's time per line minus line_reader_bench's. The log is made by
-// /work/shared/bench/genlog.py (or OVELIN_BENCH_LOG names another file).
+// ../shared/bench/genlog.py (or OVELIN_BENCH_LOG names another file).
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 
@@ -14,6 +14,7 @@
 #include "config/settings.h"
 #include "input/format_commands.h"
 #include "input/line_pipeline.h"
+#include "bench/bench_log.h"
 #include "input/line_reader.h"
 #include "input/log_format.h"
 #include "input/source.h"
@@ -21,22 +22,6 @@
 #include "store/item_hash.h"
 
 namespace {
-
-std::string benchLogPath() {
-  if (const char* path = getenv("OVELIN_BENCH_LOG")) return path;
-  return "/tmp/ovelin-bench/combined.log";
-}
-
-bool ensureLog(const std::string& path) {
-  struct stat st;
-  if (stat(path.c_str(), &st) == 0 && st.st_size > 0) return true;
-  if (getenv("OVELIN_BENCH_LOG")) return false;
-  std::string command =
-      "mkdir -p /tmp/ovelin-bench && python3 /work/shared/bench/genlog.py "
-      "1000000 > " +
-      path;
-  return system(command.c_str()) == 0;
-}
 
 ColumnMap gMaps[ITEM_KIND_COUNT];
 CountScript gScripts[ITEM_KIND_COUNT];
@@ -95,7 +80,7 @@ void readFile(Settings* settings, const std::string& path, FormatListNode* forma
 
 void BM_LinePipelineCombined(benchmark::State& state) {
   std::string path = benchLogPath();
-  if (!ensureLog(path)) {
+  if (!ensureBenchLog(path)) {
     state.SkipWithError("no benchmark log (run genlog.py)");
     return;
   }

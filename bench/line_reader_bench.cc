@@ -1,6 +1,6 @@
 // The line reader alone on a generated combined log: every line parsed with the COMBINED
 // formats and its texts given back, as the pipeline does for names it already stores.
-// Reports lines per second and MB/s. The log is made by /work/shared/bench/genlog.py (or
+// Reports lines per second and MB/s. The log is made by ../shared/bench/genlog.py (or
 // OVELIN_BENCH_LOG names another file); a gzip variant only needs another file name once
 // the sources decompress, so it is the same benchmark with a .gz log.
 #include <benchmark/benchmark.h>
@@ -12,25 +12,12 @@
 
 #include "input/field_parsers.h"
 #include "input/format_commands.h"
+#include "bench/bench_log.h"
 #include "input/line_reader.h"
 #include "input/log_format.h"
 #include "input/source.h"
 
 namespace {
-
-std::string benchLogPath() {
-  if (const char* path = getenv("OVELIN_BENCH_LOG")) return path;
-  return "/tmp/ovelin-bench/combined.log";
-}
-
-bool ensureLog(const std::string& path) {
-  struct stat st;
-  if (stat(path.c_str(), &st) == 0 && st.st_size > 0) return true;
-  if (getenv("OVELIN_BENCH_LOG")) return false;
-  std::string command = "mkdir -p /tmp/ovelin-bench && python3 /work/shared/bench/genlog.py "
-                        "1000000 > " + path;
-  return system(command.c_str()) == 0;
-}
 
 // One pass over the file; returns the lines matched and the corrupt ones.
 void readFile(const std::string& path, FormatListNode* formats, size_t* lines, size_t* corrupt) {
@@ -66,7 +53,7 @@ void readFile(const std::string& path, FormatListNode* formats, size_t* lines, s
 
 void BM_LineReaderCombined(benchmark::State& state) {
   std::string path = benchLogPath();
-  if (!ensureLog(path)) {
+  if (!ensureBenchLog(path)) {
     state.SkipWithError("no benchmark log (run genlog.py)");
     return;
   }

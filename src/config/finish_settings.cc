@@ -275,7 +275,9 @@ char* directoryPart(const char* name) {
   return copyString(std::string_view(name, slash ? static_cast<size_t>(slash - name + 1) : 0));
 }
 
-void prepareDns(Settings*) {}
+void prepareDns(Settings*) {
+  warn('D', 1, "DNS look-ups are not available yet: host addresses are not looked up");
+}
 
 void finishSettings(Settings* s) {
   if (s->output == NONE)

@@ -11,8 +11,8 @@
 // file is read. An unreadable or corrupt language file ends the run.
 void finishSettings(Settings* settings);
 
-// Prepares host-name resolution (the DNS store and files) when DNS is not NONE. Nothing to
-// do yet: the DNS code fills it in.
+// Prepares host-name resolution (the DNS store and files) when DNS is not NONE. Until the DNS
+// code exists it says that no look-ups are made.
 void prepareDns(Settings* settings);
 
 // The directory part of a file name, up to and including its last "/" ("" for none).

@@ -25,21 +25,21 @@ Settings* configure(int argc, char** argv) {
   applyProcessDefaults(argv[0]);
   Settings* settings = new (allocOrFail(sizeof(Settings))) Settings();
   applyDefaults(settings);
-  readConfiguration(settings, argc, argv);
-  checkSettings(settings);
-  finishSettings(settings);
-  initLinePipeline(settings, nullptr);
   gSourceLinks.formatFlags = formatFlagsOf;
   gSourceLinks.nextFormat = nextFormatNode;
   gSourceLinks.listFormats = listFormats;
   gSourceLinks.resetLineReader = resetLineReader;
+  readConfiguration(settings, argc, argv);
+  checkSettings(settings);
+  finishSettings(settings);
+  initLinePipeline(settings, nullptr);
   return settings;
 }
 
 LogFileEntry* logfiles(Settings* s) { return s->logfiles; }
 
-// The settings report, cache files and DNS look-ups are not built yet. Each is said once, so
-// that a run never looks as if it did what it was asked and did not.
+// The settings report and cache files are not built yet. Each stage says so, so that a run
+// never looks as if it did what it was asked and did not.
 bool settingsReportWanted(const Settings*) { return gRun.settingsReport; }
 
 void writeSettingsReport(Settings*) {
@@ -50,12 +50,13 @@ LogFileEntry* cacheFiles(Settings* s) {
   for (LogFileEntry* entry = s->cacheFiles; entry; entry = entry->next)
     warn('D', 1, "Reading cache files is not available yet: ignoring cache file %s",
          entry->name);
+  return nullptr;
+}
+
+void writeCacheOutput(Settings* s) {
   if (strcmp(s->cacheOutFile, "none") != 0)
     warn('D', 1, "Writing cache files is not available yet: no cache output file %s",
          s->cacheOutFile);
-  if (gRun.dns != DNS_NONE)
-    warn('D', 1, "DNS look-ups are not available yet: host addresses are not looked up");
-  return nullptr;
 }
 
 bool startFile(Settings*, LogFileEntry* entry) { return startLogfile(entry); }
@@ -95,6 +96,7 @@ int main(int argc, char** argv) {
   stages.adoptNewFormats = adoptNewFormats;
   stages.closeLogfile = closeLogfile;
   stages.finishStores = finishStores;
+  stages.writeCacheOutput = writeCacheOutput;
   stages.writeReport = writeReport;
   runProgram(stages, argc, argv);
 }
