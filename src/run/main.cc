@@ -17,6 +17,7 @@
 #include "run/diagnostics.h"
 #include "run/driver.h"
 #include "run/pool.h"
+#include "store/cache_file.h"
 #include "store/item_hash.h"
 
 namespace {
@@ -38,25 +39,25 @@ Settings* configure(int argc, char** argv) {
 
 LogFileEntry* logfiles(Settings* s) { return s->logfiles; }
 
-// The settings report and cache files are not built yet. Each stage says so, so that a run
-// never looks as if it did what it was asked and did not.
+// The settings report is not built yet. It says so, so that a run never looks as if it did
+// what it was asked and did not.
 bool settingsReportWanted(const Settings*) { return gRun.settingsReport; }
 
 void writeSettingsReport(Settings*) {
   warn('D', 1, "The settings report is not available yet: no logfile is read");
 }
 
+// The cache output's name is checked (and its temporary file made) before any input is read,
+// so that a long run does not fail only at its end.
 LogFileEntry* cacheFiles(Settings* s) {
-  for (LogFileEntry* entry = s->cacheFiles; entry; entry = entry->next)
-    warn('D', 1, "Reading cache files is not available yet: ignoring cache file %s",
-         entry->name);
-  return nullptr;
+  prepareCacheOutput(s);
+  return s->cacheFiles;
 }
 
-void writeCacheOutput(Settings* s) {
-  if (strcmp(s->cacheOutFile, "none") != 0)
-    warn('D', 1, "Writing cache files is not available yet: no cache output file %s",
-         s->cacheOutFile);
+bool openCacheFile(LogFileEntry* entry) { return openSource(entry, "cache file"); }
+
+void closeCacheFile(Settings* s, LogFileEntry* entry) {
+  closeSource(entry, s->cacheFiles, nullptr, "cache file", &s->window, &s->totals);
 }
 
 bool startFile(Settings*, LogFileEntry* entry) { return startLogfile(entry); }
@@ -85,6 +86,9 @@ int main(int argc, char** argv) {
   stages.settingsReportWanted = settingsReportWanted;
   stages.writeSettingsReport = writeSettingsReport;
   stages.cacheFiles = cacheFiles;
+  stages.openCacheFile = openCacheFile;
+  stages.readCacheFile = readCache;
+  stages.closeCacheFile = closeCacheFile;
   stages.logfiles = logfiles;
   stages.startLogfile = startFile;
   stages.markLineStart = markLineStart;
@@ -96,7 +100,7 @@ int main(int argc, char** argv) {
   stages.adoptNewFormats = adoptNewFormats;
   stages.closeLogfile = closeLogfile;
   stages.finishStores = finishStores;
-  stages.writeCacheOutput = writeCacheOutput;
+  stages.writeCacheOutput = writeCache;
   stages.writeReport = writeReport;
   runProgram(stages, argc, argv);
 }
