@@ -2,9 +2,11 @@
 #   make report   build, then analyse the bundled sample log into build/report.txt
 #   make check    build and run every test
 #   make asan     build and run every test with AddressSanitizer and UBSan
+#   make fuzz     build the libFuzzer targets with clang and run each for FUZZ_SECONDS (300)
+#   make fuzz-ci  the same for 20 seconds each, as CI runs them
 JOBS ?= $(shell nproc)
 
-.PHONY: all bootstrap build report check asan bench clean
+.PHONY: all bootstrap build report check asan fuzz fuzz-ci bench clean
 
 all: build
 
@@ -28,10 +30,19 @@ asan: bootstrap
 	cd build-asan && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
+FUZZ_SECONDS ?= 300
+fuzz:
+	@bash scripts/bootstrap.sh fuzz
+	@bash scripts/fuzz.sh $(FUZZ_SECONDS)
+
+fuzz-ci:
+	@bash scripts/bootstrap.sh fuzz
+	@bash scripts/fuzz.sh 20
+
 bench:
 	@bash scripts/bootstrap.sh bench
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DOVELIN_TESTS=OFF -DOVELIN_BENCH=ON >/dev/null
 	@cmake --build build-bench -j $(JOBS)
 
 clean:
-	rm -rf build build-asan build-bench
+	rm -rf build build-asan build-bench build-fuzz

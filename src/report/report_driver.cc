@@ -4,6 +4,7 @@
 
 #include <strings.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "config/run_settings.h"
@@ -183,10 +184,18 @@ void writeReportWith(Settings* s, const ReportServices& services, time_t endTime
   ops->pageFooter(out, s);
   ops->docTail(out, s);
 
-  if (toStdout) {
-    fflush(out);
-  } else {
+  // A report cut short by a full disk or a failing device must not end the run as a success.
+  const char* shownName = toStdout ? "stdout" : s->outFile;
+  bool failed = fflush(out) != 0 || ferror(out);
+  int error = failed ? errno : 0;
+  if (!toStdout) {
     debug('F', "Closing %s", s->outFile);
-    fclose(out);
+    if (fclose(out) != 0 && !failed) {
+      failed = true;
+      error = errno;
+    }
   }
+  if (failed)
+    fatal("failed to write output file %s (%s)", shownName,
+          error ? strerror(error) : "write error");
 }

@@ -106,7 +106,14 @@ void closeDnsFiles() {
   removeLockFile();
 }
 
+namespace {
+ExitInterceptor gExitInterceptor = nullptr;
+}  // namespace
+
+void setExitInterceptor(ExitInterceptor interceptor) { gExitInterceptor = interceptor; }
+
 void exitProgram(int code) {
+  if (gExitInterceptor) gExitInterceptor(code);
   closeNetwork();
   removeLockFile();
   if (gTemporaryHeld) {

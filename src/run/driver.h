@@ -70,6 +70,12 @@ void countLine(LineCounter* counter);
 // file, and ends the process with code.
 [[noreturn]] void exitProgram(int code);
 
+// An in-process harness (a fuzz target running many inputs in one process) may take over the
+// orderly exit: when set, exitProgram calls it first with the exit code. The interceptor must
+// not return (it jumps back into the harness); if it does, the exit goes on as usual.
+using ExitInterceptor = void (*)(int code);
+void setExitInterceptor(ExitInterceptor interceptor);
+
 // The DNS lock file and DNS output file, opened at finalisation when DNS work needs them.
 struct DnsRunFiles {
   FILE* output = nullptr;

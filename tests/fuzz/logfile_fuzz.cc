@@ -1,0 +1,130 @@
+// Logfiles of any bytes through the whole reading path of a run: the source (plain, or gzip,
+// bzip2 and zip by their magic bytes), the line reader, every built-in format and
+// auto-detection, the line pipeline with its conversions, aliases and filters, the stores
+// and the time buckets. The first byte chooses the logfile, and so its format.
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "config/check_settings.h"
+#include "config/config_reader.h"
+#include "config/finish_settings.h"
+#include "config/settings.h"
+#include "fuzz_support.h"
+#include "input/format_commands.h"
+#include "input/line_pipeline.h"
+#include "input/line_reader.h"
+#include "input/log_format.h"
+#include "input/logfile_entry.h"
+#include "input/source.h"
+
+namespace {
+
+// One logfile per format; the last ones add settings that reach more of the pipeline.
+const char* const kFormats[] = {
+    "AUTO",         "COMBINED",    "COMMON",           "MS-COMMON",     "MICROSOFT-NA",
+    "MICROSOFT-INT", "WEBSITE-NA", "WEBSITE-INT",      "WEBSTAR",       "EXTENDED",
+    "MS-EXTENDED",  "WEBSTAR-EXTENDED", "MACHTTP",     "NETSCAPE",      "BROWSER",
+    "REFERRER",
+    "(%v %S %u [%d/%M/%Y:%h:%n:%j] \"%j%w%r%wHTTP%j\" %c %b \"%f\" \"%B\" %T)",
+};
+constexpr size_t kFormatCount = sizeof kFormats / sizeof kFormats[0];
+
+struct Harness {
+  Settings* settings = nullptr;
+  std::vector<LogFileEntry*> entries;
+  std::vector<FormatListNode*> formats;
+  std::vector<std::string> paths;
+  RunStages stages{};
+};
+
+bool startFile(Settings*, LogFileEntry* entry) { return startLogfile(entry); }
+
+bool adoptNewFormats(Settings* s, LogFileEntry* entry) {
+  entry->formats = gLogFormatList;
+  return checkLogfileItems(s, entry) != nullptr;
+}
+
+void closeLogfile(Settings* s, LogFileEntry* entry) {
+  closeSource(entry, s->cacheFiles, s->logfiles, "logfile", &s->window, &s->totals);
+}
+
+Harness* build() {
+  Harness* h = new Harness;
+  std::vector<std::string> args = {"ovelin", "-G", "+COUTPUT PLAIN", "+O/dev/null", "+CWARNINGS none",
+                                   "+CCASE INSENSITIVE", "+CFILEALIAS /a/* /b/$1",
+                                   "+CHOSTEXCLUDE 10.0.0.0/8", "+CREFEXCLUDE REGEXP:^x+y$",
+                                   "+CSEARCHENGINE http://*google.*/* q"};
+  for (size_t i = 0; i < kFormatCount; ++i) {
+    std::string path = "/tmp/ovelin-fuzz-" + std::to_string(getpid()) + "-" +
+                       std::to_string(i) + ".log";
+    FILE* f = fopen(path.c_str(), "wb");
+    if (f) fclose(f);
+    h->paths.push_back(path);
+    args.push_back(std::string("+CLOGFORMAT ") + kFormats[i]);
+    args.push_back(path);
+  }
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  applyProcessDefaults("ovelin");
+  h->settings = new Settings;
+  applyDefaults(h->settings);
+  gSourceLinks.formatFlags = formatFlagsOf;
+  gSourceLinks.nextFormat = nextFormatNode;
+  gSourceLinks.listFormats = listFormats;
+  gSourceLinks.resetLineReader = resetLineReader;
+  readConfiguration(h->settings, static_cast<int>(argv.size() - 1), argv.data());
+  checkSettings(h->settings);
+  finishSettings(h->settings);
+  initLinePipeline(h->settings, nullptr);
+  gDiagnostics.channel = fopen("/dev/null", "w");
+  for (LogFileEntry* e = h->settings->logfiles; e; e = e->next) {
+    h->entries.push_back(e);
+    h->formats.push_back(e->formats);
+  }
+
+  RunStages& s = h->stages;
+  s.startLogfile = startFile;
+  s.markLineStart = markLineStart;
+  s.parseLine = parseLine;
+  s.nextFormat = nextFormat;
+  s.distanceIntoLine = distanceIntoLine;
+  s.processLine = processLine;
+  s.corruptLine = corruptLine;
+  s.adoptNewFormats = adoptNewFormats;
+  s.closeLogfile = closeLogfile;
+  return h;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::setUpOnce();
+  static Harness* h = nullptr;
+  static bool built = false;
+  if (!built) {
+    built = true;
+    FUZZ_GUARDED(h = build());
+  }
+  if (!h || size == 0 || h->entries.empty()) return 0;
+
+  size_t index = data[0] % h->entries.size();
+  FILE* f = fopen(h->paths[index].c_str(), "wb");
+  if (!f) return 0;
+  fwrite(data + 1, 1, size - 1, f);
+  fclose(f);
+
+  LogFileEntry* entry = h->entries[index];
+  LogFileEntry* next = entry->next;
+  entry->next = nullptr;
+  entry->formats = h->formats[index];
+  LineCounter counter;
+  FUZZ_GUARDED(readLogfiles(h->stages, h->settings, entry, &counter));
+  // A fatal error (too many corrupt lines) leaves the logfile open: close it here.
+  if (entry->kind != SOURCE_CLOSED) FUZZ_GUARDED(closeLogfile(h->settings, entry));
+  entry->next = next;
+  return 0;
+}
