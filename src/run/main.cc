@@ -1,4 +1,5 @@
 // ovelin's entry point: the stages of a run, wired to the subsystems that carry them out.
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -8,6 +9,7 @@
 #include "config/finish_settings.h"
 #include "config/run_settings.h"
 #include "config/settings.h"
+#include "config/settings_report.h"
 #include "input/format_commands.h"
 #include "input/line_pipeline.h"
 #include "input/line_reader.h"
@@ -38,13 +40,15 @@ Settings* configure(int argc, char** argv) {
 
 LogFileEntry* logfiles(Settings* s) { return s->logfiles; }
 
-// The settings report and cache files are not built yet. Each stage says so, so that a run
-// never looks as if it did what it was asked and did not.
 bool settingsReportWanted(const Settings*) { return gRun.settingsReport; }
 
-void writeSettingsReport(Settings*) {
-  warn('D', 1, "The settings report is not available yet: no logfile is read");
+void writeSettingsReportStage(Settings* s) {
+  writeSettingsReport(stdout, s);
+  fflush(stdout);
 }
+
+// Cache files are not built yet. Each stage says so, so that a run never looks as if it did
+// what it was asked and did not.
 
 LogFileEntry* cacheFiles(Settings* s) {
   for (LogFileEntry* entry = s->cacheFiles; entry; entry = entry->next)
@@ -83,7 +87,7 @@ int main(int argc, char** argv) {
   RunStages stages{};
   stages.configure = configure;
   stages.settingsReportWanted = settingsReportWanted;
-  stages.writeSettingsReport = writeSettingsReport;
+  stages.writeSettingsReport = writeSettingsReportStage;
   stages.cacheFiles = cacheFiles;
   stages.logfiles = logfiles;
   stages.startLogfile = startFile;
