@@ -53,8 +53,7 @@ bool endsWithDigit(const char* name) {
   return n > 0 && isDigit(name[n - 1]);
 }
 bool isDomainPlaceholder(const char* name) {
-  return std::strcmp(name, "[unknown domain]") == 0 ||
-         std::strcmp(name, "[domain not given]") == 0;
+  return std::strcmp(name, "[unknown domain]") == 0 || std::strcmp(name, "[domain not given]") == 0;
 }
 
 RowPeriod periodOf(TimeCode last, TimeCode first) {
@@ -96,9 +95,12 @@ constexpr const char* kProcTimeSecondNames[17] = {
 
 const char* bucketName(const Settings* s, unsigned report, size_t i, bool fine) {
   switch (report) {
-    case REP_SIZE: return i <= 10 ? langText(s, 70 + static_cast<int>(i)) : "";
-    case REP_STATUS: return i <= 47 ? langText(s, 385 + static_cast<int>(i)) : "";
-    default: return i < 17 ? (fine ? kProcTimeFineNames[i] : kProcTimeSecondNames[i]) : "";
+    case REP_SIZE:
+      return i <= 10 ? langText(s, 70 + static_cast<int>(i)) : "";
+    case REP_STATUS:
+      return i <= 47 ? langText(s, 385 + static_cast<int>(i)) : "";
+    default:
+      return i < 17 ? (fine ? kProcTimeFineNames[i] : kProcTimeSecondNames[i]) : "";
   }
 }
 
@@ -107,9 +109,9 @@ const char* bucketName(const Settings* s, unsigned report, size_t i, bool fine) 
 unsigned widestAlignedName(const Settings* s, unsigned report, const char* name, unsigned depth,
                            unsigned widest) {
   if (isDomainPlaceholder(name) || endsWithDigit(name)) return widest;
-  const unsigned width =
-      static_cast<unsigned>(outOps(s)->displayLength(aliasedName(s, static_cast<int>(report), name))) +
-      2 * depth;
+  const unsigned width = static_cast<unsigned>(outOps(s)->displayLength(
+                             aliasedName(s, static_cast<int>(report), name))) +
+                         2 * depth;
   return std::max(widest, width);
 }
 
@@ -206,16 +208,17 @@ void writeItemReport(const ItemReportInput& in) {
   layout.barUnit = 1;
   ColumnMaxima maxima = figures.maxima;
   maxima.index = rows;
-  ops->columnWidths(s, rep, layout.widths, &layout.bytesUnit, &layout.bytes7Unit,
-                    &layout.barUnit, &maxima);
+  ops->columnWidths(s, rep, layout.widths, &layout.bytesUnit, &layout.bytes7Unit, &layout.barUnit,
+                    &maxima);
 
   const bool aligned = top.hostLike && rs.sortBy == ALPHABETICAL;
   if (aligned) {
     unsigned widest = 0;
     if (isTree) {
-      visitShownTree(report, tree->root, [&](const ItemEntry*, unsigned depth, const std::string& name) {
-        widest = widestAlignedName(s, report, name.c_str(), depth, widest);
-      });
+      visitShownTree(report, tree->root,
+                     [&](const ItemEntry*, unsigned depth, const std::string& name) {
+                       widest = widestAlignedName(s, report, name.c_str(), depth, widest);
+                     });
     } else {
       for (const ItemEntry* e = *in.first; e; e = e->next)
         widest = widestAlignedName(s, report, e->name, 0, widest);
@@ -248,20 +251,20 @@ void writeItemReport(const ItemReportInput& in) {
   label.linkPrefix = info.kind == ReportKind::FILE ? s->baseUrl : nullptr;
 
   if (isTree) {
-    writeTreeRows(report, tree->root,
-                  [&](const ItemEntry* node, const std::string& name, long index, unsigned depth) {
-                    const ItemRecord* r = node->own;
-                    RowNameInfo l = label;
-                    l.name = name.c_str();
-                    l.isPage = r->page != 0;
-                    l.indent = 2 * depth;
-                    l.alignRight = aligned && !isDomainPlaceholder(node->name) &&
-                                   !endsWithDigit(name.c_str());
-                    writeRow(out, s, rep, countsOf(r, top.slots, index, static_cast<int>(depth) + 1),
-                             totals, layout, l, format, format2,
-                             periodOf(slotValue(r, top.slots.lastDate),
-                                      slotValue(r, top.slots.firstDate)));
-                  });
+    writeTreeRows(
+        report, tree->root,
+        [&](const ItemEntry* node, const std::string& name, long index, unsigned depth) {
+          const ItemRecord* r = node->own;
+          RowNameInfo l = label;
+          l.name = name.c_str();
+          l.isPage = r->page != 0;
+          l.indent = 2 * depth;
+          l.alignRight =
+              aligned && !isDomainPlaceholder(node->name) && !endsWithDigit(name.c_str());
+          writeRow(out, s, rep, countsOf(r, top.slots, index, static_cast<int>(depth) + 1), totals,
+                   layout, l, format, format2,
+                   periodOf(slotValue(r, top.slots.lastDate), slotValue(r, top.slots.firstDate)));
+        });
   } else {
     long index = 0;
     for (const ItemEntry* e = *in.first; e; e = e->next) {
@@ -296,7 +299,22 @@ void writeItemReport(const ItemReportInput& in) {
   if (tree) releaseReportTree(tree);
 }
 
+namespace {
+
+// A report with sub-items whose tree cannot cut names in this build would come out as a flat
+// list of raw names, which is not the report: say so instead.
+bool treeMissing(Settings* s, unsigned report) {
+  if (!reportInfo(report).subItems) return false;
+  const ReportTree* tree = reportTreeOf(s, report);
+  if (tree && tree->cut) return false;
+  warn('D', 1, "%s is not written yet", reportInfo(report).name);
+  return true;
+}
+
+}  // namespace
+
 void writeItemReportBody(const ReportJob& job) {
+  if (treeMissing(job.settings, job.report)) return;
   ItemReportInput in;
   in.out = job.out;
   in.settings = job.settings;
@@ -316,6 +334,7 @@ void writeDerivedReportBody(const ReportJob& job) {
     warn('D', 1, "%s is not written yet", reportInfo(job.report).name);
     return;
   }
+  if (treeMissing(s, job.report)) return;
   const unsigned ncols = job.map ? job.map->ncols : 0;
   if (!listed(s->lowMemDerivedReports, job.report)) {
     if (gLinePipeline.settings != s) initLinePipeline(s, nullptr);

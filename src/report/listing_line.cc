@@ -42,18 +42,23 @@ constexpr MeasureWords kMeasureWords[16] = {
 // A floor or sort code (REQUESTS, REQUESTS7, PAGES, PAGES7, DATE, FIRSTDATE, BYTES, BYTES7)
 // as the DataColumn of the report's class.
 unsigned classMeasure(unsigned code, ReportClass statusClass) {
-  const unsigned shift = statusClass == ReportClass::REDIRECT ? 1
+  const unsigned shift = statusClass == ReportClass::REDIRECT  ? 1
                          : statusClass == ReportClass::FAILURE ? 2
-                                                                : 0;
+                                                               : 0;
   switch (code) {
-    case REQUESTS: return REQUESTS + 4 * (shift != 0) + 2 * (shift == 2);
-    case REQUESTS7: return REQUESTS7 + 4 * (shift != 0) + 2 * (shift == 2);
+    case REQUESTS:
+      return REQUESTS + 4 * (shift != 0) + 2 * (shift == 2);
+    case REQUESTS7:
+      return REQUESTS7 + 4 * (shift != 0) + 2 * (shift == 2);
     case PAGES:
     case PAGES7:
     case BYTES:
-    case BYTES7: return code;
-    case LASTDATE: return LASTDATE + shift;
-    default: return FIRSTDATE + shift;  // FIRSTDATE and any other code
+    case BYTES7:
+      return code;
+    case LASTDATE:
+      return LASTDATE + shift;
+    default:
+      return FIRSTDATE + shift;  // FIRSTDATE and any other code
   }
 }
 
@@ -62,7 +67,9 @@ bool isDateCode(unsigned code) { return code == LASTDATE || code == FIRSTDATE; }
 void text(FILE* out, const Settings* s, const std::string& piece) {
   outOps(s)->proseText(out, s, piece.c_str());
 }
-void text(FILE* out, const Settings* s, int string) { text(out, s, std::string(langText(s, string))); }
+void text(FILE* out, const Settings* s, int string) {
+  text(out, s, std::string(langText(s, string)));
+}
 
 // String 308 or 311 with the size prefix name in place of its "?".
 std::string prefixedBytesWords(const Settings* s, bool seven, unsigned power) {
@@ -118,7 +125,8 @@ void writeListingLine(FILE* out, const Settings* s, int report, unsigned long co
       if (n == 1) {
         text(out, s, fillPlaceholders(langText(s, 279 + g), langText(s, title + 1)));
       } else {
-        text(out, s, fillPlaceholders(langText(s, 282 + g), std::to_string(n), langText(s, title + 2)));
+        text(out, s,
+             fillPlaceholders(langText(s, 282 + g), std::to_string(n), langText(s, title + 2)));
       }
       text(out, s, " ");
       text(out, s, 288);

@@ -93,7 +93,8 @@ void visitShownTree(unsigned report, const TreeTable* table, const TreeVisit& vi
 
 void writeTreeRows(unsigned report, const TreeTable* table, const TreeRowWriter& writeRowOf) {
   long index = 0;
-  visitShownTree(report, table, [&](const ItemEntry* node, unsigned depth, const std::string& name) {
-    writeRowOf(node, name, depth == 0 ? ++index : -1, depth);
-  });
+  visitShownTree(report, table,
+                 [&](const ItemEntry* node, unsigned depth, const std::string& name) {
+                   writeRowOf(node, name, depth == 0 ? ++index : -1, depth);
+                 });
 }

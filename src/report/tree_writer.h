@@ -14,6 +14,7 @@ struct ReportTree;
 struct TreeTable;
 struct CountScript;
 struct Settings;
+struct StringPool;
 
 // treeAdd of the first piece of every item of first, then second, that has an own record:
 // the node shares the item's record (copied once something is added to it) and its name.
@@ -41,7 +42,8 @@ void selectTree(const TreeSelection& selection, TreeTable* table, unsigned depth
 
 // Calls visit for every shown node in writing order (each node, then its shown children) with
 // its depth and its full name as displayed.
-using TreeVisit = std::function<void(const ItemEntry* node, unsigned depth, const std::string& name)>;
+using TreeVisit =
+    std::function<void(const ItemEntry* node, unsigned depth, const std::string& name)>;
 void visitShownTree(unsigned report, const TreeTable* table, const TreeVisit& visit);
 
 // The rows of one shown level and, after each row, its children's rows: writeRowOf receives
