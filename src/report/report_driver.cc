@@ -13,6 +13,7 @@
 #include "output/output_ops.h"
 #include "output/output_settings.h"
 #include "report/general_summary.h"
+#include "report/time_reports.h"
 #include "run/diagnostics.h"
 #include "run/platform.h"
 
@@ -89,6 +90,8 @@ bool itemReportShows(Settings* s, const ReportServices& services, ItemEntry* con
 ReportServices gReportServices = [] {
   ReportServices services;
   services.writers[static_cast<unsigned>(ReportFamily::GENERAL)] = writeGeneralSummaryBody;
+  services.writers[static_cast<unsigned>(ReportFamily::TIME_REPORT)] = writeTimeReportBody;
+  services.writers[static_cast<unsigned>(ReportFamily::TIME_SUMMARY)] = writeTimeSummaryBody;
   services.keepName = evaluateFilter;
   services.description = outDescription;
   return services;
