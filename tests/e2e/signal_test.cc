@@ -93,12 +93,11 @@ TEST(EndToEnd, UnbuiltStagesSaySo) {
                                "+CCACHEFILE " + dir + "/old.cache", "+CDNS LOOKUP",
                                dir + "/a.log"});
   EXPECT_EQ(cache.exitCode, 0);
-  EXPECT_NE(cache.err.find("Warning D: Reading cache files is not available yet: ignoring cache "
-                           "file " + dir + "/old.cache\n"),
+  EXPECT_NE(cache.err.find("Warning F: Failed to open cache file " + dir +
+                           "/old.cache: ignoring it\n"),
             std::string::npos);
-  EXPECT_NE(cache.err.find("Warning D: DNS look-ups are not available yet: host addresses are "
-                           "not looked up\n"),
-            std::string::npos);
+  // Cache files and DNS are built: neither says it is missing.
+  EXPECT_EQ(cache.err.find("not available yet"), std::string::npos) << cache.err;
 }
 
 }  // namespace
