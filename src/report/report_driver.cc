@@ -13,9 +13,9 @@
 #include "output/output_ops.h"
 #include "output/output_settings.h"
 #include "report/general_summary.h"
-#include "report/time_reports.h"
 #include "report/item_reports.h"
 #include "report/listing_line.h"
+#include "report/time_reports.h"
 #include "run/diagnostics.h"
 #include "run/platform.h"
 
