@@ -6,7 +6,7 @@
 # mandoc check the manual page.
 set -euo pipefail
 packages=(g++ cmake make pkg-config zlib1g-dev libbz2-dev libminizip-dev libpcre2-dev
-          libgd-dev libgtest-dev python3 bzip2 gzip zip
+          libgd-dev libgtest-dev python3 bzip2 gzip zip parallel
           dpkg-dev binutils groff-base man-db mandoc)
 [ "${1:-}" = bench ] && packages+=(libbenchmark-dev)
 [ "${1:-}" = fuzz ] && packages+=(clang libclang-rt-14-dev)

@@ -4,6 +4,7 @@
 
 #include <strings.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "config/run_settings.h"
@@ -12,6 +13,8 @@
 #include "output/output_ops.h"
 #include "output/output_settings.h"
 #include "report/general_summary.h"
+#include "report/item_reports.h"
+#include "report/listing_line.h"
 #include "run/diagnostics.h"
 #include "run/platform.h"
 
@@ -46,9 +49,11 @@ RangeBucket* bucketsOf(Settings* s, unsigned report) {
 
 bool anyBucketCounted(const RangeBucket* buckets) {
   if (!buckets) return false;
-  for (const RangeBucket* b = buckets; b->bound != -1; ++b)
+  // The catch-all bucket (bound -1) ends the array and counts too.
+  for (const RangeBucket* b = buckets;; ++b) {
     if (b->requests != 0) return true;
-  return false;
+    if (b->bound == -1) return false;
+  }
 }
 
 bool itemReportShows(Settings* s, const ReportServices& services, ItemEntry* const* secondLists,
@@ -88,6 +93,10 @@ bool itemReportShows(Settings* s, const ReportServices& services, ItemEntry* con
 ReportServices gReportServices = [] {
   ReportServices services;
   services.writers[static_cast<unsigned>(ReportFamily::GENERAL)] = writeGeneralSummaryBody;
+  services.writers[static_cast<unsigned>(ReportFamily::ITEM)] = writeItemReportBody;
+  services.writers[static_cast<unsigned>(ReportFamily::DERIVED)] = writeDerivedReportBody;
+  services.writers[static_cast<unsigned>(ReportFamily::ARRAY)] = writeArrayReportBody;
+  setListingLineWriter(writeListingLine);
   services.keepName = evaluateFilter;
   services.description = outDescription;
   return services;
@@ -183,10 +192,18 @@ void writeReportWith(Settings* s, const ReportServices& services, time_t endTime
   ops->pageFooter(out, s);
   ops->docTail(out, s);
 
-  if (toStdout) {
-    fflush(out);
-  } else {
+  // A report cut short by a full disk or a failing device must not end the run as a success.
+  const char* shownName = toStdout ? "stdout" : s->outFile;
+  bool failed = fflush(out) != 0 || ferror(out);
+  int error = failed ? errno : 0;
+  if (!toStdout) {
     debug('F', "Closing %s", s->outFile);
-    fclose(out);
+    if (fclose(out) != 0 && !failed) {
+      failed = true;
+      error = errno;
+    }
   }
+  if (failed)
+    fatal("failed to write output file %s (%s)", shownName,
+          error ? strerror(error) : "write error");
 }

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,6 +38,18 @@ BinaryRun runOvelin(const std::vector<std::string>& args, const BinaryOptions& o
     close(errPipe[0]);
     if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0)
       _exit(127);
+    if (!options.stdoutFile.empty()) {
+      int fd = open(options.stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (fd < 0) _exit(127);
+      dup2(fd, 1);
+      close(fd);
+    }
+    if (options.fileSizeLimit > 0) {
+      // A write past the limit then fails with EFBIG instead of ending the process.
+      signal(SIGXFSZ, SIG_IGN);
+      rlimit limit{rlim_t(options.fileSizeLimit), rlim_t(options.fileSizeLimit)};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
     std::vector<char*> argv;
     std::string binary = options.program.empty() ? OVELIN_BINARY : options.program;
     argv.push_back(binary.data());

@@ -18,6 +18,8 @@ struct BinaryOptions {
   int signalNumber = 0;
   std::string workingDirectory; // empty: the current one
   std::string program;          // empty: the built binary; a name without "/" is found in PATH
+  std::string stdoutFile;       // non-empty: standard output goes to this file (not captured)
+  long fileSizeLimit = 0;       // bytes a file written may reach (0: no limit); writes past it fail
 };
 
 BinaryRun runOvelin(const std::vector<std::string>& args, const BinaryOptions& options = {});

@@ -1,4 +1,6 @@
-// The program's own directory: through symbolic links to the real executable (an installed
+// The platform layer's file and name-service calls: a file moved into place never replaces
+// one that exists, exclusive creation, reverse look-ups of loopback and non-addresses, and
+// the program's own directory through symbolic links to the real executable (an installed
 // program is called through bin/ovelin pointing into lib/ovelin/), other names as typed.
 #include "run/platform.h"
 
@@ -6,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <string>
@@ -13,6 +16,45 @@
 #include "e2e/run_binary.h"
 
 namespace {
+
+TEST(Platform, MoveIntoPlaceNeverReplacesAFile) {
+  std::string dir = makeTempDir();
+  std::string path = dir + "/.out.XXXXXX";
+  int fd = createTemporaryFile(path.data());
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, "new\n", 4), 4);
+  ASSERT_TRUE(syncFile(fd));
+  close(fd);
+  writeFile(dir + "/taken", "old\n");
+  errno = 0;
+  EXPECT_FALSE(moveIntoPlace(path.c_str(), (dir + "/taken").c_str()));
+  EXPECT_EQ(errno, EEXIST);
+  EXPECT_EQ(readFile(dir + "/taken"), "old\n");
+  EXPECT_TRUE(moveIntoPlace(path.c_str(), (dir + "/free").c_str()));
+  EXPECT_EQ(readFile(dir + "/free"), "new\n");
+  EXPECT_FALSE(pathExists(path.c_str()));
+}
+
+TEST(Platform, CreateExclusiveFailsWhenTheFileExists) {
+  std::string dir = makeTempDir();
+  int fd = createExclusive((dir + "/lock").c_str());
+  ASSERT_GE(fd, 0);
+  close(fd);
+  errno = 0;
+  EXPECT_LT(createExclusive((dir + "/lock").c_str()), 0);
+  EXPECT_EQ(errno, EEXIST);
+}
+
+TEST(Platform, ReverseLookup) {
+  char name[1100];
+  EXPECT_TRUE(reverseLookup("127.0.0.1", name, sizeof name));
+  EXPECT_EQ(std::string(name), "localhost");
+  for (const char* text : {"host-9", "300.1.2.3", "1.2.3", ""}) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(reverseLookup(text, name, sizeof name));
+  }
+}
+
 
 std::string realDirectory(const std::string& path) {
   char buffer[PATH_MAX];
