@@ -439,8 +439,16 @@ void selectItems(ItemEntry** first, ItemEntry** second, const SelectOptions& o,
   } else {
     const FloorTest test = floorThreshold(o.floor, o.slots, figures->totals, figures->maxima);
     if (test.threshold >= 0) {
-      for (ItemEntry* e : accepted)
-        (reachesFloor(e, test, o.slots) ? shown : notListed).push_back(e);
+      // The kept items are compacted in place, in walk order.
+      size_t kept = 0;
+      for (ItemEntry* e : accepted) {
+        if (reachesFloor(e, test, o.slots))
+          accepted[kept++] = e;
+        else
+          notListed.push_back(e);
+      }
+      accepted.resize(kept);
+      shown = std::move(accepted);
       sortItems(&shown, o.sortBy, o.slots, o.hostLike);
     } else {
       const double n = std::trunc(0.00000001 - test.threshold);
