@@ -19,6 +19,7 @@ struct BinaryOptions {
   std::string workingDirectory; // empty: the current one
   std::string stdoutFile;       // non-empty: standard output goes to this file (not captured)
   long fileSizeLimit = 0;       // bytes a file written may reach (0: no limit); writes past it fail
+  long memoryLimit = 0;         // bytes of address space the binary may use (0: no limit)
 };
 
 BinaryRun runOvelin(const std::vector<std::string>& args, const BinaryOptions& options = {});
