@@ -224,15 +224,15 @@ TEST(Dns, TheLockIsGoneAfterAFatalErrorAndASignal) {
 
 TEST(Dns, TheLockAndTheCacheTemporaryAreGoneWhenMemoryRunsOut) {
 #if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the sanitizer's shadow memory does not fit an address-space limit";
+  GTEST_SKIP() << "the sanitizer's shadow memory does not fit a data-size limit";
 #endif
   std::string dir = makeTempDir();
   writeFile(dir + "/dnscache", "");
-  // 24 MB of distinct request names against a 16 MB address space (the binary starts in 8).
+  // 48 MB of distinct request names against 16 MB of heap (the binary starts in less than 8).
   BinaryOptions options;
   options.memoryLimit = 16L << 20;
   const std::string padding(1000, 'x');
-  for (int i = 0; i < 24000; ++i)
+  for (int i = 0; i < 48000; ++i)
     options.stdinText += "client.example - - [10/Mar/2024:10:02:00 +0000] \"GET /" + padding +
                          std::to_string(i) + " HTTP/1.1\" 200 100 \"-\" \"M\"\n";
   BinaryRun run = runOvelin({"-G", "+COUTPUT NONE", "+CERRLINELENGTH 0", "+CDNS WRITE",
