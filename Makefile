@@ -1,12 +1,14 @@
 # Top-level driver for the CMake build.
-#   make report   build, then analyse the bundled sample log into build/report.txt
+#   make report   build, then analyse the bundled sample log into build/report.html (XHTML)
 #   make check    build and run every test
 #   make asan     build and run every test with AddressSanitizer and UBSan
 #   make fuzz     build the libFuzzer targets with clang and run each for FUZZ_SECONDS (300)
 #   make fuzz-ci  the same for 20 seconds each, as CI runs them
+#   make install  install into PREFIX (/usr/local), staged under DESTDIR; make uninstall
+#   make deb      build the Debian package build/ovelin_VERSION_ARCH.deb
 JOBS ?= $(shell nproc)
 
-.PHONY: all bootstrap build report check asan fuzz fuzz-ci bench clean
+.PHONY: all bootstrap build report check asan fuzz fuzz-ci bench install uninstall deb clean
 
 all: build
 
@@ -18,8 +20,8 @@ build: bootstrap
 	@cmake --build build -j $(JOBS)
 
 report: build
-	./build/ovelin examples/sample.log -G +C'OUTPUT PLAIN' +Obuild/report.txt
-	@if [ -s build/report.txt ]; then echo "report written to build/report.txt"; else echo "no report written yet (the report stage is not built)"; fi
+	./build/ovelin examples/sample.log -G +Obuild/report.html
+	@echo "report written to build/report.html: open it in a web browser (its images are in build/images/)"
 
 check: build
 	cd build && ctest --output-on-failure -j $(JOBS)
@@ -43,6 +45,17 @@ bench:
 	@bash scripts/bootstrap.sh bench
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DOVELIN_TESTS=OFF -DOVELIN_BENCH=ON >/dev/null
 	@cmake --build build-bench -j $(JOBS)
+
+PREFIX ?= /usr/local
+INSTALL_ENV = PREFIX='$(PREFIX)' DESTDIR='$(DESTDIR)' SYSCONFDIR='$(SYSCONFDIR)' MANDIR='$(MANDIR)'
+install: build
+	@$(INSTALL_ENV) bash scripts/install.sh install build
+
+uninstall:
+	@$(INSTALL_ENV) bash scripts/install.sh uninstall build
+
+deb: build
+	@bash scripts/make_deb.sh build build
 
 clean:
 	rm -rf build build-asan build-bench build-fuzz

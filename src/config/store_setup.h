@@ -7,11 +7,10 @@
 
 struct Settings;
 
-// The cut function of the tree of item report 14..43 and of derived-item report 35..40. They
-// belong to the report hierarchies and classifiers; until those are linked in, the trees and
-// derived items have no cut function (patterns are then kept only as text in subItems).
-CutFunction reportTreeCut(unsigned report) __attribute__((weak));
-CutFunction derivedItemsCut(unsigned report) __attribute__((weak));
+// The cut function of the tree of item report 14..43 (report/hierarchies) and of derived-item
+// report 35..40 (report/classifiers).
+CutFunction reportTreeCut(unsigned report);
+CutFunction derivedItemsCut(unsigned report);
 
 // Gives settings six empty item hashes (ITEM_HASH_INITIAL_SIZE buckets), 30 empty report
 // trees with their cut functions (null for reports without sub-items) and six derived-item

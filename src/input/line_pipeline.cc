@@ -249,9 +249,31 @@ void storeItem(Settings* settings, ItemKind kind, Line* line) {
   line->lowMemName[k] = text;  // stays pending: trees and derived items read it
 }
 
-// Trees and derived items of the kinds at LOWMEM 3, fed with this one line.
-void feedLowMemReports(Settings* settings, const Line& line, bool in7, bool page, TimeCode code,
-                       double bytes) {
+// LINEITEM, filled for kind k, into the report's tree (a tree report) or derived items.
+void feedLineItem(Settings* settings, unsigned report, bool isTree, unsigned k) {
+  const ColumnMap* map = settings->columnMaps[k];
+  const CountScript* script = settings->countScripts[k];
+  if (isTree) {
+    ReportTree* tree = reportTreeOf(settings, report);
+    if (!tree || !tree->cut) return;
+    const char* start = nullptr;
+    const char* end = nullptr;
+    tree->cut(&start, &end, LINEITEM->name, CUT_DATA);
+    if (start)
+      treeAdd(start, end, &tree->root, LINEITEM, tree->cut, false, true, false, &tree->pool,
+              script, map->ncols);
+  } else if (report >= FIRST_DERIVED_REPORT && report < FIRST_DERIVED_REPORT + DERIVED_REPORTS) {
+    DerivedItems* derived = settings->derivedItems[report - FIRST_DERIVED_REPORT];
+    if (!derived || !derived->hash || !derived->cut) return;
+    deriveEntry(derived, LINEITEM, &gLinePipeline.derived[report - FIRST_DERIVED_REPORT].rules,
+                script, map->ncols);
+  }
+}
+
+// Every tree and derived-items report built while reading (LOWMEM 3): fill(k, map) puts the
+// values of kind k into LINEITEM and says whether there is an item of that kind to feed.
+template <typename Fill>
+void feedLowMem(Settings* settings, Fill fill) {
   for (int list = 0; list < 2; ++list) {
     const uint8_t* reports =
         list == 0 ? settings->lowMemTreeReports : settings->lowMemDerivedReports;
@@ -261,27 +283,20 @@ void feedLowMemReports(Settings* settings, const Line& line, bool in7, bool page
       if (!lowMemReportKind(report, &kind)) continue;
       unsigned k = unsigned(kind);
       const ColumnMap* map = settings->columnMaps[k];
-      const CountScript* script = settings->countScripts[k];
-      if (!line.lowMemName[k] || !map || !script) continue;
-      fillLineItem(line.lowMemName[k], *map, in7, page, code, bytes);
-      if (list == 0) {
-        ReportTree* tree = reportTreeOf(settings, report);
-        if (!tree || !tree->cut) continue;
-        const char* start = nullptr;
-        const char* end = nullptr;
-        tree->cut(&start, &end, LINEITEM->name, CUT_DATA);
-        if (start)
-          treeAdd(start, end, &tree->root, LINEITEM, tree->cut, false, true, false, &tree->pool,
-                  script, map->ncols);
-      } else if (report >= FIRST_DERIVED_REPORT &&
-                 report < FIRST_DERIVED_REPORT + DERIVED_REPORTS) {
-        DerivedItems* derived = settings->derivedItems[report - FIRST_DERIVED_REPORT];
-        if (!derived || !derived->hash || !derived->cut) continue;
-        deriveEntry(derived, LINEITEM, &gLinePipeline.derived[report - FIRST_DERIVED_REPORT].rules,
-                    script, map->ncols);
-      }
+      if (!map || !settings->countScripts[k] || !fill(k, *map)) continue;
+      feedLineItem(settings, report, list == 0, k);
     }
   }
+}
+
+// Trees and derived items of the kinds at LOWMEM 3, fed with this one line.
+void feedLowMemReports(Settings* settings, const Line& line, bool in7, bool page, TimeCode code,
+                       double bytes) {
+  feedLowMem(settings, [&](unsigned k, const ColumnMap& map) {
+    if (!line.lowMemName[k]) return false;
+    fillLineItem(line.lowMemName[k], map, in7, page, code, bytes);
+    return true;
+  });
 }
 
 // The class of a wanted line: the status classes, or NOT_GIVEN for a line without a status
@@ -485,6 +500,17 @@ void processLine(Settings* settings, LogFileEntry* entry, FormatListNode* node) 
     recordCountLine(line.record[k], counts, *settings->countScripts[k], recordClass, bytes);
   }
   giveBackTexts(line.pending);
+}
+
+void feedLowMemItem(Settings* settings, ItemKind kind, char* name,
+                    const uint32_t values[COUNTER_COLUMNS], double bytes) {
+  feedLowMem(settings, [&](unsigned k, const ColumnMap& map) {
+    if (k != unsigned(kind)) return false;
+    fillLineItem(name, map, false, values[PAGES] != 0, values[LASTDATE], bytes);
+    for (unsigned column = 0; column < COUNTER_COLUMNS; ++column)
+      if (map.slot[column] != NO_SLOT) LINEITEM->own->counters[map.slot[column]] = values[column];
+    return true;
+  });
 }
 
 void reportCorruptLine(Settings*, LogFileEntry* entry, const char* reason, long column) {

@@ -56,6 +56,12 @@ void initLinePipeline(const Settings* settings, const ConversionOptions* options
 // tested but never stored, a kind without map or script is never counted.
 void processLine(Settings* settings, LogFileEntry* entry, FormatListNode* node);
 
+// Feeds one item of kind (at LOWMEM 3, so not stored) into the trees and derived items that
+// are built while reading, through LINEITEM carrying values (counters in DataColumn order;
+// a cache file's stored totals) and bytes.
+void feedLowMemItem(Settings* settings, ItemKind kind, char* name,
+                    const uint32_t values[COUNTER_COLUMNS], double bytes);
+
 // Logs the current line (from the line-start mark) as corrupt under debug letter C, at most
 // its first 500 characters, then either "  (reason)" (column -1) or a star under the column
 // where the furthest format failed; adds one corrupt line and moves the read position past

@@ -13,6 +13,9 @@
 #include "output/output_ops.h"
 #include "output/output_settings.h"
 #include "report/general_summary.h"
+#include "report/item_reports.h"
+#include "report/listing_line.h"
+#include "report/time_reports.h"
 #include "run/diagnostics.h"
 #include "run/platform.h"
 
@@ -47,9 +50,11 @@ RangeBucket* bucketsOf(Settings* s, unsigned report) {
 
 bool anyBucketCounted(const RangeBucket* buckets) {
   if (!buckets) return false;
-  for (const RangeBucket* b = buckets; b->bound != -1; ++b)
+  // The catch-all bucket (bound -1) ends the array and counts too.
+  for (const RangeBucket* b = buckets;; ++b) {
     if (b->requests != 0) return true;
-  return false;
+    if (b->bound == -1) return false;
+  }
 }
 
 bool itemReportShows(Settings* s, const ReportServices& services, ItemEntry* const* secondLists,
@@ -89,6 +94,12 @@ bool itemReportShows(Settings* s, const ReportServices& services, ItemEntry* con
 ReportServices gReportServices = [] {
   ReportServices services;
   services.writers[static_cast<unsigned>(ReportFamily::GENERAL)] = writeGeneralSummaryBody;
+  services.writers[static_cast<unsigned>(ReportFamily::TIME_REPORT)] = writeTimeReportBody;
+  services.writers[static_cast<unsigned>(ReportFamily::TIME_SUMMARY)] = writeTimeSummaryBody;
+  services.writers[static_cast<unsigned>(ReportFamily::ITEM)] = writeItemReportBody;
+  services.writers[static_cast<unsigned>(ReportFamily::DERIVED)] = writeDerivedReportBody;
+  services.writers[static_cast<unsigned>(ReportFamily::ARRAY)] = writeArrayReportBody;
+  setListingLineWriter(writeListingLine);
   services.keepName = evaluateFilter;
   services.description = outDescription;
   return services;

@@ -23,6 +23,8 @@ char gTerminationLine[320];
 char gInterruptLine[320];
 char gLockPath[4096];
 volatile sig_atomic_t gLockHeld = 0;
+char gTemporaryPath[4096];
+volatile sig_atomic_t gTemporaryHeld = 0;
 volatile sig_atomic_t gChannelFd = STDERR_FILENO;
 
 void writeAll(int fd, const char* text) {
@@ -45,6 +47,7 @@ void onSignal(int signalNumber) {
     if (shortLine) writeAll(STDERR_FILENO, shortLine);
   }
   if (gLockHeld) unlink(gLockPath);
+  if (gTemporaryHeld) unlink(gTemporaryPath);
   _exit(2);
 }
 
@@ -86,6 +89,14 @@ void noteDnsLockFile(const char* name) {
   gLockHeld = 1;
 }
 
+void noteTemporaryFile(const char* name) {
+  gTemporaryHeld = 0;
+  if (name) {
+    snprintf(gTemporaryPath, sizeof gTemporaryPath, "%s", name);
+    gTemporaryHeld = 1;
+  }
+}
+
 void closeDnsFiles() {
   if (gDnsFiles.output) {
     fclose(gDnsFiles.output);
@@ -105,6 +116,10 @@ void exitProgram(int code) {
   if (gExitInterceptor) gExitInterceptor(code);
   closeNetwork();
   removeLockFile();
+  if (gTemporaryHeld) {
+    gTemporaryHeld = 0;
+    unlink(gTemporaryPath);
+  }
   if (!diagnosticsIsStderr()) {
     fclose(gDiagnostics.channel);
     gDiagnostics.channel = nullptr;

@@ -87,6 +87,11 @@ extern DnsRunFiles gDnsFiles;
 // Records the lock file's name for the signal handler (which may only unlink it).
 void noteDnsLockFile(const char* name);
 
+// Records the name of a half-written file that must not outlive the run (the cache output
+// before it is moved into place); nullptr forgets it. Every exit but the normal one (a fatal
+// error, a signal) removes it; the signal handler only unlinks the prepared path.
+void noteTemporaryFile(const char* name);
+
 // Installs the termination and interrupt handlers; call after the program name is known.
 void installSignalHandlers();
 // Tells the signal handler which descriptor the diagnostics channel writes to.

@@ -1,4 +1,5 @@
 // ovelin's entry point: the stages of a run, wired to the subsystems that carry them out.
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -8,6 +9,7 @@
 #include "config/finish_settings.h"
 #include "config/run_settings.h"
 #include "config/settings.h"
+#include "config/settings_report.h"
 #include "input/format_commands.h"
 #include "input/line_pipeline.h"
 #include "input/line_reader.h"
@@ -17,6 +19,8 @@
 #include "run/diagnostics.h"
 #include "run/driver.h"
 #include "run/pool.h"
+#include "store/cache_file.h"
+#include "store/dns.h"
 #include "store/item_hash.h"
 
 namespace {
@@ -33,30 +37,31 @@ Settings* configure(int argc, char** argv) {
   checkSettings(settings);
   finishSettings(settings);
   initLinePipeline(settings, nullptr);
+  // Host names that end in a digit are looked up once DNS is prepared.
+  if (gRun.dns != DNS_NONE) gLinePipeline.options.resolveHost = dnsResolve;
   return settings;
 }
 
 LogFileEntry* logfiles(Settings* s) { return s->logfiles; }
 
-// The settings report and cache files are not built yet. Each stage says so, so that a run
-// never looks as if it did what it was asked and did not.
 bool settingsReportWanted(const Settings*) { return gRun.settingsReport; }
 
-void writeSettingsReport(Settings*) {
-  warn('D', 1, "The settings report is not available yet: no logfile is read");
+void writeSettingsReportStage(Settings* s) {
+  writeSettingsReport(stdout, s);
+  fflush(stdout);
 }
 
+// The cache output's name is checked (and its temporary file made) before any input is read,
+// so that a long run does not fail only at its end.
 LogFileEntry* cacheFiles(Settings* s) {
-  for (LogFileEntry* entry = s->cacheFiles; entry; entry = entry->next)
-    warn('D', 1, "Reading cache files is not available yet: ignoring cache file %s",
-         entry->name);
-  return nullptr;
+  prepareCacheOutput(s);
+  return s->cacheFiles;
 }
 
-void writeCacheOutput(Settings* s) {
-  if (strcmp(s->cacheOutFile, "none") != 0)
-    warn('D', 1, "Writing cache files is not available yet: no cache output file %s",
-         s->cacheOutFile);
+bool openCacheFile(LogFileEntry* entry) { return openSource(entry, "cache file"); }
+
+void closeCacheFile(Settings* s, LogFileEntry* entry) {
+  closeSource(entry, s->cacheFiles, nullptr, "cache file", &s->window, &s->totals);
 }
 
 bool startFile(Settings*, LogFileEntry* entry) { return startLogfile(entry); }
@@ -83,8 +88,11 @@ int main(int argc, char** argv) {
   RunStages stages{};
   stages.configure = configure;
   stages.settingsReportWanted = settingsReportWanted;
-  stages.writeSettingsReport = writeSettingsReport;
+  stages.writeSettingsReport = writeSettingsReportStage;
   stages.cacheFiles = cacheFiles;
+  stages.openCacheFile = openCacheFile;
+  stages.readCacheFile = readCache;
+  stages.closeCacheFile = closeCacheFile;
   stages.logfiles = logfiles;
   stages.startLogfile = startFile;
   stages.markLineStart = markLineStart;
@@ -96,7 +104,7 @@ int main(int argc, char** argv) {
   stages.adoptNewFormats = adoptNewFormats;
   stages.closeLogfile = closeLogfile;
   stages.finishStores = finishStores;
-  stages.writeCacheOutput = writeCacheOutput;
+  stages.writeCacheOutput = writeCache;
   stages.writeReport = writeReport;
   runProgram(stages, argc, argv);
 }

@@ -1,12 +1,21 @@
-// Linux side of the platform layer: nothing to start for sockets, nice(1) for priority, and
-// the executable's own directory for finding lang/ and the default configuration file.
+// Linux side of the platform layer: nothing to start for sockets, nice(1) for priority, the
+// executable's own directory for finding lang/ and the default configuration file, files that
+// appear whole under their name, exclusive lock files, and reverse name look-ups.
 #include "run/platform.h"
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <stdio.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 
 RunClock gClock;
@@ -28,6 +37,17 @@ void setProgramPath(const char* argv0) {
   std::string path;
   if (argv0 && strchr(argv0, '/')) {
     path = argv0;
+    // An installed program is usually called through a link (bin/ovelin pointing into
+    // lib/ovelin/): its files lie beside the executable the link leads to, not the link.
+    // Any other name keeps the form it was typed in.
+    struct stat status;
+    if (lstat(argv0, &status) == 0 && S_ISLNK(status.st_mode)) {
+      char* real = realpath(argv0, nullptr);
+      if (real) {
+        path = real;
+        free(real);
+      }
+    }
   } else {
     char buffer[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
@@ -48,4 +68,48 @@ void startClock(time_t now) {
   ctime_r(&now, text);  // "Www Mmm dd hh:mm:ss yyyy\n"
   memcpy(gClock.nowText, text, 24);
   gClock.nowText[24] = '\0';
+}
+
+int createTemporaryFile(char* pathTemplate) { return mkstemp(pathTemplate); }
+
+bool moveIntoPlace(const char* from, const char* to) {
+  if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without the no-replace rename: a hard link fails as well when the name
+  // exists, and the temporary name is dropped afterwards.
+  if (link(from, to) != 0) return false;
+  unlink(from);
+  return true;
+}
+
+bool pathExists(const char* path) {
+  struct stat status;
+  return lstat(path, &status) == 0;
+}
+
+bool syncFile(int fd) { return fsync(fd) == 0 || errno == EINVAL || errno == EROFS; }
+
+int createExclusive(const char* path) {
+  return open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+}
+
+bool reverseLookup(const char* address, char* name, size_t capacity) {
+  struct sockaddr_storage storage;
+  memset(&storage, 0, sizeof storage);
+  socklen_t length;
+  auto* v4 = reinterpret_cast<struct sockaddr_in*>(&storage);
+  auto* v6 = reinterpret_cast<struct sockaddr_in6*>(&storage);
+  if (inet_pton(AF_INET, address, &v4->sin_addr) == 1) {
+    v4->sin_family = AF_INET;
+    length = sizeof *v4;
+  } else if (inet_pton(AF_INET6, address, &v6->sin6_addr) == 1) {
+    v6->sin6_family = AF_INET6;
+    length = sizeof *v6;
+  } else {
+    return false;
+  }
+  if (capacity > NI_MAXHOST) capacity = NI_MAXHOST;
+  int status = getnameinfo(reinterpret_cast<struct sockaddr*>(&storage), length, name,
+                           static_cast<socklen_t>(capacity), nullptr, 0, NI_NAMEREQD);
+  return status == 0 && name[0] != '\0';
 }

@@ -12,7 +12,8 @@ void closeNetwork();
 void lowerPriority();
 
 // Records argv[0]; programDirectory() is then the directory of the running executable,
-// ending in "/": from argv[0] when it holds a "/", else from /proc/self/exe.
+// ending in "/": from argv[0] when it holds a "/" (through any symbolic links, to the real
+// file, which makes the name absolute; other names stay as typed), else from /proc/self/exe.
 void setProgramPath(const char* argv0);
 const std::string& programDirectory();
 
@@ -23,3 +24,23 @@ struct RunClock {
 };
 extern RunClock gClock;
 void startClock(time_t now);
+
+// Files written whole or not at all. Creates a new file from pathTemplate (ending in
+// "XXXXXX", replaced in place by a unique suffix), owner read and write only; returns its
+// descriptor, or -1 with errno set.
+int createTemporaryFile(char* pathTemplate);
+// Gives the file at from the name to, unless something named to exists; the new name then
+// holds the whole file at once. false with errno set (EEXIST when to exists).
+bool moveIntoPlace(const char* from, const char* to);
+// True when something (a file, a directory, a dangling link) is named path.
+bool pathExists(const char* path);
+// Writes the file's buffered data to its storage device; false with errno set.
+bool syncFile(int fd);
+// Creates path exclusively (it must not exist yet), owner read and write only; the
+// descriptor, or -1 with errno set (EEXIST when it exists).
+int createExclusive(const char* path);
+
+// The host name of a numeric IPv4 or IPv6 address from the system resolver (a blocking
+// reverse look-up that insists on a name). False when the text is no numeric address or
+// the address has no name.
+bool reverseLookup(const char* address, char* name, size_t capacity);

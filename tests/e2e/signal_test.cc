@@ -83,20 +83,21 @@ TEST(EndToEnd, UnbuiltStagesSaySo) {
   writeFile(dir + "/a.log", "");
   BinaryRun report = runOvelin({"-G", "+CERRLINELENGTH 0", "-settings", dir + "/a.log"});
   EXPECT_EQ(report.exitCode, 0);
-  EXPECT_EQ(report.out, "");
-  EXPECT_NE(report.err.find(kProgram + ": Warning D: The settings report is not available yet: "
-                                       "no logfile is read\n"),
+  // The settings report is built: it lists the logfile and the run ends without reading it.
+  EXPECT_EQ(report.out.rfind(std::string("This is ovelin version ") + OVELIN_VERSION + "\n", 0),
+            0u);
+  EXPECT_NE(report.out.find("Reading logfiles:\n  " + dir + "/a.log\n    Logfile format:\n"),
             std::string::npos);
+  EXPECT_EQ(report.err.find("not available yet: no logfile"), std::string::npos);
   BinaryRun cache = runOvelin({"-G", "+CERRLINELENGTH 0", "+COUTPUT PLAIN", "+O/dev/null",
                                "+CCACHEFILE " + dir + "/old.cache", "+CDNS LOOKUP",
                                dir + "/a.log"});
   EXPECT_EQ(cache.exitCode, 0);
-  EXPECT_NE(cache.err.find("Warning D: Reading cache files is not available yet: ignoring cache "
-                           "file " + dir + "/old.cache\n"),
+  EXPECT_NE(cache.err.find("Warning F: Failed to open cache file " + dir +
+                           "/old.cache: ignoring it\n"),
             std::string::npos);
-  EXPECT_NE(cache.err.find("Warning D: DNS look-ups are not available yet: host addresses are "
-                           "not looked up\n"),
-            std::string::npos);
+  // Cache files and DNS are built: neither says it is missing.
+  EXPECT_EQ(cache.err.find("not available yet"), std::string::npos) << cache.err;
 }
 
 }  // namespace

@@ -1,0 +1,379 @@
+// Writing the item reports: selection of the lists or the tree, the table layout, the report
+// span, the listing sentence, the heading row and the rows through the shared table writers.
+#include "report/item_reports.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "config/run_settings.h"
+#include "config/settings.h"
+#include "config/store_setup.h"
+#include "input/filters.h"
+#include "input/line_pipeline.h"
+#include "output/output_settings.h"
+#include "report/item_selection.h"
+#include "report/report_chart.h"
+#include "report/table_writer.h"
+#include "report/tree_writer.h"
+#include "run/diagnostics.h"
+#include "store/derived_items.h"
+#include "store/item_hash.h"
+#include "store/item_record.h"
+#include "store/report_tree.h"
+
+namespace {
+
+bool keepByFilter(const char* name, size_t length, bool isPage, const FilterEntry* chain) {
+  return evaluateFilter(name, length, isPage, chain);
+}
+
+// Host, Virtual Host and Organisation Reports: alphabetical order by host keys, names aligned.
+bool isHostLike(unsigned report) {
+  return report == REP_HOST || report == REP_REDIRHOST || report == REP_FAILHOST ||
+         report == REP_VHOST || report == REP_REDIRVHOST || report == REP_FAILVHOST ||
+         report == REP_ORG;
+}
+
+bool keepsBucketOrder(unsigned report) { return report == REP_SIZE || report == REP_PROCTIME; }
+
+bool listed(const uint8_t* reports, unsigned report) {
+  for (unsigned i = 0; i < 8 && reports[i] < REPORT_COUNT; ++i)
+    if (reports[i] == report) return true;
+  return false;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool beginsAndEndsWithDigit(const char* name) {
+  size_t n = std::strlen(name);
+  return n > 0 && isDigit(name[0]) && isDigit(name[n - 1]);
+}
+bool endsWithDigit(const char* name) {
+  size_t n = std::strlen(name);
+  return n > 0 && isDigit(name[n - 1]);
+}
+bool isDomainPlaceholder(const char* name) {
+  return std::strcmp(name, "[unknown domain]") == 0 || std::strcmp(name, "[domain not given]") == 0;
+}
+
+RowPeriod periodOf(TimeCode last, TimeCode first) {
+  RowPeriod p;
+  p.startDay = last / MINUTES_PER_DAY;
+  p.startHour = last % MINUTES_PER_DAY / 60;
+  p.startMinute = last % 60;
+  p.endDay = first / MINUTES_PER_DAY;
+  p.endHour = first % MINUTES_PER_DAY / 60;
+  p.endMinute = first % 60;
+  return p;
+}
+
+RowCounts countsOf(const ItemRecord* r, const ReportSlots& slots, long index, int level) {
+  RowCounts c;
+  c.requests = slotValue(r, slots.count);
+  c.requests7 = slotValue(r, slots.count7);
+  c.pages = slotValue(r, slots.pages);
+  c.pages7 = slotValue(r, slots.pages7);
+  c.bytes = r->bytes;
+  c.bytes7 = r->bytes7;
+  c.index = index;
+  c.level = level;
+  return c;
+}
+
+// Processing-time bucket names: in fractions of a second when any bucket up to half a second
+// has requests, else in whole seconds.
+// clang-format off
+constexpr const char* kProcTimeFineNames[17] = {
+    "0", "<= 0.01", "0.01-0.02", "0.02-0.05", "0.05-0.1 ", "0.1 -0.2 ", "0.2 -0.5 ", "0.5 -1   ",
+    "1-  2 ", "2-  5 ", "5- 10 ", "10- 20 ", "20- 60 ", "60-120 ", "120-300 ", "300-600 ", "> 600 ",
+};
+constexpr const char* kProcTimeSecondNames[17] = {
+    "0", "", "", "", "", "", "", "1", "2", "3-  5", "5- 10", "10- 20", "20- 60", "60-120",
+    "120-300", "300-600", "> 600",
+};
+// clang-format on
+
+const char* bucketName(const Settings* s, unsigned report, size_t i, bool fine) {
+  switch (report) {
+    case REP_SIZE:
+      return i <= 10 ? langText(s, 70 + static_cast<int>(i)) : "";
+    case REP_STATUS:
+      return i <= 47 ? langText(s, 385 + static_cast<int>(i)) : "";
+    default:
+      return i < 17 ? (fine ? kProcTimeFineNames[i] : kProcTimeSecondNames[i]) : "";
+  }
+}
+
+// The widest name as printed among names that do not end in a digit (placeholders left out),
+// with twice the depth for tree rows.
+unsigned widestAlignedName(const Settings* s, unsigned report, const char* name, unsigned depth,
+                           unsigned widest) {
+  if (isDomainPlaceholder(name) || endsWithDigit(name)) return widest;
+  const unsigned width = static_cast<unsigned>(outOps(s)->displayLength(
+                             aliasedName(s, static_cast<int>(report), name))) +
+                         2 * depth;
+  return std::max(widest, width);
+}
+
+}  // namespace
+
+ItemEntry* arrayReportItems(const Settings* s, unsigned report, const RangeBucket* buckets) {
+  if (!buckets) return nullptr;
+  size_t last = 0;
+  while (buckets[last].bound != -1) ++last;  // the catch-all bucket
+  if (report != REP_STATUS)
+    while (last > 0 && buckets[last].requests == 0) --last;
+  bool fine = false;
+  for (size_t i = 1; i <= 6 && i <= last; ++i) fine = fine || buckets[i].requests != 0;
+
+  ItemEntry* head = nullptr;
+  ItemEntry** tail = &head;
+  for (size_t i = 0; i <= last; ++i) {
+    const RangeBucket& b = buckets[i];
+    const char* name = bucketName(s, report, i, fine);
+    if (b.requests == 0 && (report == REP_STATUS || *name == '\0')) continue;
+    ItemRecord* r = recordNew(COUNTER_COLUMNS, b.pages != 0);
+    r->counters[REQUESTS] = b.requests;
+    r->counters[REQUESTS7] = b.requests7;
+    r->counters[PAGES] = b.pages;
+    r->counters[PAGES7] = b.pages7;
+    r->counters[LASTDATE] = b.lastDate;
+    r->counters[FIRSTDATE] = b.firstDate;
+    r->bytes = b.bytes;
+    r->bytes7 = b.bytes7;
+    auto* e = static_cast<ItemEntry*>(poolAlloc(&gItemPool, sizeof(ItemEntry)));
+    *e = ItemEntry{};
+    e->name = poolCopy(&gItemPool, name);
+    e->own = r;
+    *tail = e;
+    tail = &e->next;
+  }
+  return head;
+}
+
+void writeItemReport(const ItemReportInput& in) {
+  Settings* s = in.settings;
+  FILE* out = in.out;
+  const unsigned report = in.report;
+  const int rep = static_cast<int>(report);
+  const ReportInfo& info = reportInfo(report);
+  const ReportSettings& rs = s->reports[report];
+  const OutputOps* ops = outOps(s);
+  const unsigned ncols = in.map ? in.map->ncols : COUNTER_COLUMNS;
+
+  SelectOptions top;
+  top.floor = rs.floor;
+  top.sortBy = rs.sortBy;
+  top.hostLike = isHostLike(report);
+  top.keepOrder = keepsBucketOrder(report);
+  top.slots = in.arrayRecords ? arraySlots() : reportSlots(in.map, info.statusClass);
+  top.include = rs.outputFilter;
+  top.keep = keepByFilter;
+
+  ReportTree* tree = info.subItems ? reportTreeOf(s, report) : nullptr;
+  const bool builtWhileReading = tree && listed(s->lowMemTreeReports, report);
+  if (tree && tree->cut && tree->root && !builtWhileReading)
+    feedTree(tree, *in.first, *in.second, in.script, ncols);
+  const bool isTree = tree && tree->cut && tree->root;
+
+  SelectFigures figures;
+  SelectResult result;
+  if (isTree) {
+    TreeSelection sel;
+    sel.settings = s;
+    sel.report = report;
+    sel.top = top;
+    sel.below = top;
+    sel.below.floor = rs.subFloor;
+    sel.below.sortBy = rs.subSortBy == SORT_NONE ? rs.sortBy : rs.subSortBy;
+    sel.script = in.script;
+    sel.pool = &tree->pool;
+    sel.ncols = ncols;
+    std::vector<const char*> pieces;
+    selectTree(sel, tree->root, 0, &pieces, &figures, &result);
+  } else {
+    selectItems(in.first, in.second, top, &figures, &result);
+  }
+  const unsigned long rows = result.shown;
+
+  // Widths: the bucket reports fit their names; the others leave the name column to the style.
+  const char* heading = keepsBucketOrder(report) ? "" : langText(s, info.title + 1);
+  TableLayout layout;
+  if (keepsBucketOrder(report)) {
+    unsigned width = static_cast<unsigned>(ops->displayLength(heading));
+    for (const ItemEntry* e = *in.first; e; e = e->next)
+      width = std::max(width, static_cast<unsigned>(ops->displayLength(e->name)));
+    layout.widths[0] = width;
+  }
+  layout.barUnit = 1;
+  ColumnMaxima maxima = figures.maxima;
+  maxima.index = rows;
+  ops->columnWidths(s, rep, layout.widths, &layout.bytesUnit, &layout.bytes7Unit, &layout.barUnit,
+                    &maxima);
+
+  const bool aligned = top.hostLike && rs.sortBy == ALPHABETICAL;
+  if (aligned) {
+    unsigned widest = 0;
+    if (isTree) {
+      visitShownTree(report, tree->root,
+                     [&](const ItemEntry*, unsigned depth, const std::string& name) {
+                       widest = widestAlignedName(s, report, name.c_str(), depth, widest);
+                     });
+    } else {
+      for (const ItemEntry* e = *in.first; e; e = e->next)
+        widest = widestAlignedName(s, report, e->name, 0, widest);
+    }
+    layout.widths[0] = std::min(layout.widths[0], widest);
+  }
+
+  const RunSpan span{gRun.startCode, s->window.earliest, s->window.latest};
+  if (s->reportSpan && figures.latest != 0 && figures.earliest != 0) {
+    const TimeCode threshold = s->reportSpanThreshold;
+    if (figures.earliest >= span.first + threshold || figures.latest + threshold <= span.last)
+      ops->reportSpan(out, s, rep, figures.latest, figures.earliest);
+  }
+  ReportChartInput chart;
+  chart.settings = s;
+  chart.report = report;
+  chart.rows = *in.first;
+  chart.tree = isTree ? tree->root : nullptr;
+  chart.slots = top.slots;
+  chart.totals = figures.totals;
+  writeReportChart(out, chart);
+  if (!keepsBucketOrder(report)) ops->listingLine(out, s, rep, rows, &span);
+
+  ops->tableStart(out, s);
+  writeHeadings(out, s, rep, layout, nameGoesFirst(rep), heading);
+
+  TableTotals totals;
+  totals.requests = figures.totals.requests;
+  totals.requests7 = figures.totals.requests7;
+  totals.pages = figures.totals.pages;
+  totals.pages7 = figures.totals.pages7;
+  totals.bytes = figures.totals.bytes;
+  totals.bytes7 = figures.totals.bytes7;
+  const char* format = langText(s, 382);
+  const char* format2 = langText(s, 383);
+  RowNameInfo label;
+  label.links = rs.linkFilter;
+  label.linkPrefix = info.kind == ReportKind::FILE ? s->baseUrl : nullptr;
+
+  if (isTree) {
+    writeTreeRows(
+        report, tree->root,
+        [&](const ItemEntry* node, const std::string& name, long index, unsigned depth) {
+          const ItemRecord* r = node->own;
+          RowNameInfo l = label;
+          l.name = name.c_str();
+          l.isPage = r->page != 0;
+          l.indent = 2 * depth;
+          l.alignRight =
+              aligned && !isDomainPlaceholder(node->name) && !endsWithDigit(name.c_str());
+          writeRow(out, s, rep, countsOf(r, top.slots, index, static_cast<int>(depth) + 1), totals,
+                   layout, l, format, format2,
+                   periodOf(slotValue(r, top.slots.lastDate), slotValue(r, top.slots.firstDate)));
+        });
+  } else {
+    long index = 0;
+    for (const ItemEntry* e = *in.first; e; e = e->next) {
+      const ItemRecord* r = e->own;
+      RowNameInfo l = label;
+      l.name = e->name;
+      l.isPage = r->page != 0;
+      l.alignRight = aligned && !beginsAndEndsWithDigit(e->name);
+      writeRow(out, s, rep, countsOf(r, top.slots, ++index, 0), totals, layout, l, format, format2,
+               periodOf(slotValue(r, top.slots.lastDate), slotValue(r, top.slots.firstDate)));
+    }
+  }
+
+  if (result.notListed > 0) {
+    const NotListedRecord& nl = result.record;
+    RowCounts c;
+    c.requests = nl.requests;
+    c.requests7 = nl.requests7;
+    c.pages = nl.pages;
+    c.pages7 = nl.pages7;
+    c.bytes = nl.bytes;
+    c.bytes7 = nl.bytes7;
+    c.index = -1;
+    c.level = isTree ? 1 : 0;
+    RowNameInfo none;
+    writeRow(out, s, rep, c, totals, layout, none, format, format2,
+             periodOf(nl.lastDate, nl.firstDate));
+    ops->notListedTail(out, s, rep, result.notListed);
+    ops->rowEnd(out, s, rep);
+  }
+  ops->tableEnd(out, s);
+  if (tree) releaseReportTree(tree);
+}
+
+namespace {
+
+// A report with sub-items whose tree cannot cut names in this build would come out as a flat
+// list of raw names, which is not the report: say so instead.
+bool treeMissing(Settings* s, unsigned report) {
+  if (!reportInfo(report).subItems) return false;
+  const ReportTree* tree = reportTreeOf(s, report);
+  if (tree && tree->cut) return false;
+  warn('D', 1, "%s is not written yet", reportInfo(report).name);
+  return true;
+}
+
+}  // namespace
+
+void writeItemReportBody(const ReportJob& job) {
+  if (treeMissing(job.settings, job.report)) return;
+  ItemReportInput in;
+  in.out = job.out;
+  in.settings = job.settings;
+  in.report = job.report;
+  in.first = job.first;
+  in.second = job.second;
+  in.map = job.map;
+  in.script = job.script;
+  writeItemReport(in);
+}
+
+void writeDerivedReportBody(const ReportJob& job) {
+  Settings* s = job.settings;
+  const unsigned d = job.report - FIRST_DERIVED_REPORT;
+  DerivedItems* derived = d < DERIVED_REPORTS ? s->derivedItems[d] : nullptr;
+  if (!derived || !derived->cut || !derived->hash) {
+    warn('D', 1, "%s is not written yet", reportInfo(job.report).name);
+    return;
+  }
+  if (treeMissing(s, job.report)) return;
+  const unsigned ncols = job.map ? job.map->ncols : 0;
+  if (!listed(s->lowMemDerivedReports, job.report)) {
+    if (gLinePipeline.settings != s) initLinePipeline(s, nullptr);
+    deriveItems(derived, *job.first, *job.second, &gLinePipeline.derived[d].rules, job.script,
+                ncols);
+  }
+  ItemEntry* first = itemHashToList(derived->hash);
+  ItemEntry* second = nullptr;
+  ItemReportInput in;
+  in.out = job.out;
+  in.settings = s;
+  in.report = job.report;
+  in.first = &first;
+  in.second = &second;
+  in.map = job.map;
+  in.script = job.script;
+  writeItemReport(in);
+}
+
+void writeArrayReportBody(const ReportJob& job) {
+  ItemEntry* first = arrayReportItems(job.settings, job.report, job.buckets);
+  ItemEntry* second = nullptr;
+  ItemReportInput in;
+  in.out = job.out;
+  in.settings = job.settings;
+  in.report = job.report;
+  in.first = &first;
+  in.second = &second;
+  in.map = &fullColumnMap();
+  in.script = &fullCountScript();
+  in.arrayRecords = true;
+  writeItemReport(in);
+}

@@ -1,0 +1,198 @@
+// The listing sentence: the floor phrase (top N, or at least some amount, or since a date) and
+// the sort phrase, each word a language string chosen by the measure of the report's class.
+#include "report/listing_line.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "output/output_settings.h"
+#include "report/formatting.h"
+#include "report/item_selection.h"
+#include "report/report_table.h"
+
+namespace {
+
+// The language strings of one measure (0 where the measure has none).
+struct MeasureWords {
+  int singular, plural, percent, ofMaximum, since, sortName;
+};
+
+// Indexed by DataColumn of the report's class (0..15). Row 4: redirected requests.
+// clang-format off
+constexpr MeasureWords kMeasureWords[16] = {
+    {15,  16,  325, 327, 0,   329},  // REQUESTS
+    {290, 291, 326, 328, 0,   330},  // REQUESTS7
+    {223, 224, 331, 333, 0,   335},  // PAGES
+    {292, 293, 332, 334, 0,   336},  // PAGES7
+    {294, 295, 337, 339, 0,   341},  // REDIRECTS
+    {296, 297, 338, 340, 0,   342},  // REDIRECTS7
+    {298, 299, 343, 345, 0,   347},  // FAILURES
+    {300, 301, 344, 346, 0,   348},  // FAILURES7
+    {0,   0,   0,   0,   312, 349},  // LASTDATE
+    {0,   0,   0,   0,   313, 350},  // REDIRLASTDATE
+    {0,   0,   0,   0,   314, 351},  // FAILLASTDATE
+    {0,   0,   0,   0,   315, 352},  // FIRSTDATE
+    {0,   0,   0,   0,   316, 353},  // REDIRFIRSTDATE
+    {0,   0,   0,   0,   317, 354},  // FAILFIRSTDATE
+    {306, 307, 302, 304, 0,   323},  // BYTES
+    {309, 310, 303, 305, 0,   324},  // BYTES7
+};
+// clang-format on
+
+// A floor or sort code (REQUESTS, REQUESTS7, PAGES, PAGES7, DATE, FIRSTDATE, BYTES, BYTES7)
+// as the DataColumn of the report's class.
+unsigned classMeasure(unsigned code, ReportClass statusClass) {
+  const unsigned shift = statusClass == ReportClass::REDIRECT  ? 1
+                         : statusClass == ReportClass::FAILURE ? 2
+                                                               : 0;
+  switch (code) {
+    case REQUESTS:
+      return REQUESTS + 4 * (shift != 0) + 2 * (shift == 2);
+    case REQUESTS7:
+      return REQUESTS7 + 4 * (shift != 0) + 2 * (shift == 2);
+    case PAGES:
+    case PAGES7:
+    case BYTES:
+    case BYTES7:
+      return code;
+    case LASTDATE:
+      return LASTDATE + shift;
+    default:
+      return FIRSTDATE + shift;  // FIRSTDATE and any other code
+  }
+}
+
+bool isDateCode(unsigned code) { return code == LASTDATE || code == FIRSTDATE; }
+
+void text(FILE* out, const Settings* s, const std::string& piece) {
+  outOps(s)->proseText(out, s, piece.c_str());
+}
+void text(FILE* out, const Settings* s, int string) {
+  text(out, s, std::string(langText(s, string)));
+}
+
+// String 308 or 311 with the size prefix name in place of its "?".
+std::string prefixedBytesWords(const Settings* s, bool seven, unsigned power) {
+  std::string words = langText(s, seven ? 311 : 308);
+  size_t mark = words.find('?');
+  if (mark != std::string::npos) words.replace(mark, 1, langText(s, 53 + static_cast<int>(power)));
+  return words;
+}
+
+unsigned prefixPower(char unit) {
+  static constexpr char kPrefixes[] = "kMGTPEZY";
+  const char* p = unit ? std::strchr(kPrefixes, unit) : nullptr;
+  return p ? static_cast<unsigned>(p - kPrefixes) + 1 : 0;
+}
+
+}  // namespace
+
+int measurePluralString(int report, unsigned code) {
+  return kMeasureWords[classMeasure(code, reportInfo(static_cast<unsigned>(report)).statusClass)]
+      .plural;
+}
+
+std::string fillPlaceholders(const char* text, const std::string& first,
+                             const std::string& second) {
+  std::string out;
+  const std::string* next[2] = {&first, &second};
+  unsigned used = 0;
+  for (const char* p = text ? text : ""; *p; ++p) {
+    if (p[0] == '%' && p[1] == '%') {
+      out += '%';
+      ++p;
+    } else if (p[0] == '%' && (p[1] == 's' || p[1] == 'd')) {
+      if (used < 2) out += *next[used++];
+      ++p;
+    } else {
+      out += *p;
+    }
+  }
+  return out;
+}
+
+void writeListingLine(FILE* out, const Settings* s, int report, unsigned long count,
+                      const RunSpan* span) {
+  const ReportInfo& info = reportInfo(static_cast<unsigned>(report));
+  const ReportSettings& rs = s->reports[report];
+  const int title = info.title;
+  const int g = reportNounGender(s, report);
+  const OutputOps* ops = outOps(s);
+  Floor floor = rs.floor;
+  const unsigned measure = classMeasure(floor.quantity, info.statusClass);
+  const MeasureWords& words = kMeasureWords[measure];
+  const bool topN = floor.value < 0;
+
+  ops->proseStart(out, s);
+  if (topN) {
+    const unsigned long n = static_cast<unsigned long>(std::trunc(0.00000001 - floor.value));
+    if (count >= n) {
+      if (n == 1) {
+        text(out, s, fillPlaceholders(langText(s, 279 + g), langText(s, title + 1)));
+      } else {
+        text(out, s,
+             fillPlaceholders(langText(s, 282 + g), std::to_string(n), langText(s, title + 2)));
+      }
+      text(out, s, " ");
+      text(out, s, 288);
+      text(out, s, " ");
+      text(out, s, words.sortName);
+      if (n == 1) {
+        text(out, s, ".");
+        ops->proseEnd(out, s);
+        return;
+      }
+      floor.value = 0;  // the floor phrase is said
+    } else {
+      floor = Floor{1, 0, floor.quantity};  // fewer rows than asked for: worded as a floor of 1
+    }
+  }
+  if (!topN || floor.value > 0) {
+    text(out, s, fillPlaceholders(langText(s, 285 + g), langText(s, title + 2)));
+    if (floor.value >= 2 || floor.unit != 0 || floor.quantity != REQUESTS) {
+      if (isDateCode(floor.quantity)) {
+        const TimeCode code = static_cast<TimeCode>(floor.value + 0.00000001);
+        if (span && code > span->first) {
+          text(out, s, " ");
+          text(out, s, words.since);
+          text(out, s, " ");
+          text(out, s, formatTimeCode(s, langText(s, 384), code, MONTHS_BY_STYLE));
+        }
+      } else if (floor.value > 0) {
+        text(out, s, " ");
+        text(out, s, 289);
+        text(out, s, " ");
+        if (floor.unit == '%' || floor.unit == ':') {
+          ops->proseNumber(out, s, floor.value);
+          text(out, s, floor.unit == '%' ? words.percent : words.ofMaximum);
+        } else if (floor.unit != 0) {
+          ops->proseNumber(out, s, floor.value);
+          text(out, s, " ");
+          text(out, s, prefixedBytesWords(s, floor.quantity == BYTES7, prefixPower(floor.unit)));
+        } else {
+          // The smallest whole amount the floor lets through.
+          const double whole = std::floor(floor.value + 1 - 0.00000001);
+          text(out, s, std::to_string(static_cast<unsigned long long>(whole)));
+          text(out, s, " ");
+          text(out, s, whole == 1 ? words.singular : words.plural);
+        }
+      }
+    }
+  }
+
+  text(out, s, ", ");
+  SortBy sortBy = rs.sortBy;
+  if (topN && sortBy == RANDOM) sortBy = rs.floor.quantity;
+  if (sortBy == ALPHABETICAL) {
+    const bool numeric = std::strcmp(langText(s, title + 1), langText(s, 212)) == 0;
+    text(out, s, (numeric ? 358 : 355) + g);
+  } else if (sortBy == RANDOM) {
+    text(out, s, 361 + g);
+  } else {
+    text(out, s, 318 + g);
+    text(out, s, " ");
+    text(out, s, kMeasureWords[classMeasure(sortBy, info.statusClass)].sortName);
+  }
+  text(out, s, ".");
+  ops->proseEnd(out, s);
+}
