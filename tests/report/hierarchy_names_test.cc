@@ -45,7 +45,10 @@ TEST(TreeName, JoinsEachHierarchy) {
       {"directories", REP_TYPE, {kDirectories}, "[directories]", "[directories]"},
       {"domain", REP_DOM, {"uk"}, "uk", "uk"},
       {"subdomain", REP_DOM, {"uk", "ac", "ox"}, "ox.ac.uk", "ox.ac.uk"},
-      {"numerical placeholder", REP_DOM, {kUnresolvedNumerical}, "[unresolved numerical addresses]",
+      {"numerical placeholder",
+       REP_DOM,
+       {kUnresolvedNumerical},
+       "[unresolved numerical addresses]",
        "[unresolved numerical addresses]"},
       {"numbers", REP_DOM, {kUnresolvedNumerical, "10", ".1"}, "10.1", "10.1"},
       {"organisation", REP_ORG, {"example.com", "cs"}, "cs.example.com", "cs.example.com"},
@@ -53,7 +56,10 @@ TEST(TreeName, JoinsEachHierarchy) {
       {"block pattern", REP_ORG, {"130.*"}, "130.*", "130.*"},
       {"browser", REP_BROWSUM, {"Firefox"}, "Firefox", "Firefox"},
       {"browser major", REP_BROWSUM, {"Firefox", "121"}, "Firefox/121", "Firefox/121"},
-      {"browser minor", REP_BROWSUM, {"Firefox", "121", "0.1"}, "Firefox/121.0.1",
+      {"browser minor",
+       REP_BROWSUM,
+       {"Firefox", "121", "0.1"},
+       "Firefox/121.0.1",
        "Firefox/121.0.1"},
       {"os family", REP_OS, {"Windows"}, "Windows", "Windows"},
       {"os version", REP_OS, {"Windows", "Windows 10/11"}, "Windows 10/11", "Windows 10/11"},
@@ -111,7 +117,8 @@ class UnknownDomainsTest : public ::testing::Test {
 
 TEST_F(UnknownDomainsTest, UnknownTopLevelsMergeIntoOneNode) {
   test_support::CapturedDiagnostics diagnostics("U");
-  ItemEntry* list = node("uk", 5, node("zz", 2, node("*", 0, node("qq", 3, node(kUnresolvedNumerical, 1, nullptr)))));
+  ItemEntry* list = node(
+      "uk", 5, node("zz", 2, node("*", 0, node("qq", 3, node(kUnresolvedNumerical, 1, nullptr)))));
   ItemEntry* second = node("other", 1, nullptr);
   gatherUnknownDomains(settings.get(), REP_DOM, &list, &second, &script, &pool, map.ncols);
   EXPECT_EQ(names(list), "uk;[unresolved numerical addresses];");
