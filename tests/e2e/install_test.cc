@@ -266,7 +266,13 @@ TEST(Install, DebianPackageInstallsRunsAndPurges) {
   ASSERT_TRUE(packageInstalled());
   EXPECT_EQ(linkTarget("/usr/bin/ovelin"), "../lib/ovelin/ovelin");
   EXPECT_EQ(linkTarget("/usr/lib/ovelin/ovelin.cfg"), "/etc/ovelin/ovelin.cfg");
-  EXPECT_EQ(runShell("man -w ovelin").out, "/usr/share/man/man1/ovelin.1.gz\n");
+  // The manual page is in the package; where dpkg is told to leave manual pages out (as
+  // slim container images do), it is not on disk to be found.
+  EXPECT_NE(runShell("dpkg-deb -c '" + deb + "'").out.find(" ./usr/share/man/man1/ovelin.1.gz\n"),
+            std::string::npos);
+  if (exists("/usr/share/man/man1/ovelin.1.gz")) {
+    EXPECT_EQ(runShell("man -w ovelin").out, "/usr/share/man/man1/ovelin.1.gz\n");
+  }
   for (const char* dir : {"lang", "images", "dtd"})
     if (exists(kBuild + "/" + dir)) checkDataInstalled(dir, "/usr/lib/ovelin");
 
