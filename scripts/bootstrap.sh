@@ -7,7 +7,10 @@
 set -euo pipefail
 packages=(g++ cmake make pkg-config zlib1g-dev libbz2-dev libminizip-dev libpcre2-dev
           libgd-dev libgtest-dev python3 bzip2 gzip zip parallel
-          dpkg-dev binutils groff-base man-db mandoc)
+          dpkg-dev binutils groff-base man-db mandoc
+          libxml2-utils w3c-sgml-lib opensp chromium fonts-dejavu-core)
+# (the last line: the report checks use xmllint and onsgmls with the W3C DTDs, headless
+# chromium, and the font the build draws the report images with)
 [ "${1:-}" = bench ] && packages+=(libbenchmark-dev)
 [ "${1:-}" = fuzz ] && packages+=(clang libclang-rt-14-dev)
 missing=()

@@ -2,12 +2,14 @@
 // for the run's style (copied once so that the few run-time slot changes are assignments).
 #include "output/output_ops.h"
 
-#include "run/diagnostics.h"
-
 #include "input/source.h"
 #include "output/computer_style.h"
 #include "output/escaping.h"
+#include "output/html_family.h"
+#include "output/html_style.h"
 #include "output/plain_style.h"
+#include "output/xhtml_style.h"
+#include "run/diagnostics.h"
 #include "run/text_util.h"
 
 namespace {
@@ -60,7 +62,9 @@ const OutputOps* styleTable(OutputStyle style) {
     case ASCII:
       return &kPlainOps;
     case XHTML:
+      return &kXhtmlOps;
     case HTML:
+      return &kHtmlOps;
     case LATEX:
     case XML:
       // These styles plug in their own tables here; until then they write plain text.
@@ -95,6 +99,7 @@ void selectOutputOps(Settings* s) {
 void finishOutputStyle(Settings* s, const char* charset) {
   setControlCharset(charset);
   if (s->outputOps != &gSelectedOps) return;
+  if (s->output == XHTML) checkClassPrefix(s);
   if (s->output == HTML || s->output == XHTML) {
     if (charset && equalsIgnoreCase(charset, "UTF-8")) {
       gSelectedOps.displayLength = utf8Length;

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "output/computer_style.h"
+#include "output/html_style.h"
 #include "output/plain_style.h"
+#include "output/xhtml_style.h"
 
 namespace {
 
@@ -26,6 +28,14 @@ TEST(OutputOps, NoSlotIsNull) {
   {
     SCOPED_TRACE("computer");
     expectNoNullSlot(kComputerOps);
+  }
+  {
+    SCOPED_TRACE("html");
+    expectNoNullSlot(kHtmlOps);
+  }
+  {
+    SCOPED_TRACE("xhtml");
+    expectNoNullSlot(kXhtmlOps);
   }
 }
 
@@ -59,6 +69,8 @@ TEST(SelectOutputOps, PlainBecomesAscii) {
       {ASCII, ASCII, &kPlainOps},
       {COMPUTER, COMPUTER, &kComputerOps},
       {NONE, NONE, &kComputerOps},
+      {XHTML, XHTML, &kXhtmlOps},
+      {HTML, HTML, &kHtmlOps},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.style));
