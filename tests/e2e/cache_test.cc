@@ -309,6 +309,24 @@ const std::string kSpan = "D\t28502522\t28503900\n";
 const std::string kIntact = kHeader + kTotals + kSpan + kTimeLines + kFileLine + kHostLine + kBucketLines;
 const std::string kEmptyRun = kHeader + "T\t0\t0\t0\t0\t0\t0\t0\nD\t0\t4294967295\n";
 
+// A kind at LOWMEM 3 stores no names: its cached items go straight into the reports built while
+// reading, as a logfile's lines do.
+TEST(CacheFile, ItemsOfALowmemThreeKindFeedTheReportsBuiltWhileReading) {
+  std::string dir = makeTempDir();
+  writeFile(dir + "/in.cache", kHeader + kTotals + kSpan +
+                                   "5\t3\t2\t1\t1\t28503900\t0\t0\t28502522\t0\t0\t3000\t"
+                                   "www.example.org\n");
+  const std::string row = "o\tlRb\t1\t3\t100.000\t.org (Non-Profit Organisations)\n";
+  for (const char* level : {"0", "3"}) {
+    SCOPED_TRACE(level);
+    BinaryRun run = runOvelin({"-G", "+COUTPUT COMPUTER", "+CRUNTIME OFF", "+CALL OFF",
+                               "+CGENERAL OFF", "+CDOMAIN ON", std::string("+CHOSTLOWMEM ") + level,
+                               "+U" + dir + "/in.cache"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.out.find(row), std::string::npos) << run.out;
+  }
+}
+
 struct ReadCase {
   const char* id;
   std::string cache;                  // what the file holds
@@ -387,6 +405,9 @@ TEST(CacheFile, ReadsEveryTypeAndSkipsWhatIsDamaged) {
         incomplete + "1\t3\t2\t0\t0\t28503900\t0\t0\t28502522\t0\t0\t3000\t",
         incomplete + "c\t200"},
        kHeader + kTotals + kSpan},
+      {"span wider than its time lines (failures have none)",
+       kHeader + kTotals + "D\t28502500\t28503950\n" + kTimeLines, {},
+       kHeader + kTotals + "D\t28502500\t28503950\n" + kTimeLines},
       {"slot just before the span", kHeader + kTotals + "D\t28502523\t28503900\n" + kTimeLines,
        {}, kHeader + kTotals + "D\t28502523\t28503900\n" + kTimeLines},
       {"slot too far before the span", kHeader + kTotals + "D\t28502526\t28503900\n" + kTimeLines,
