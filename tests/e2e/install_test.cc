@@ -232,7 +232,7 @@ TEST(Install, DebianPackageInstallsRunsAndPurges) {
   if (geteuid() != 0) GTEST_SKIP() << "installing a package needs root";
   for (const char* tool : {"dpkg-deb", "dpkg-shlibdeps", "apt-get", "objdump"})
     if (!haveTool(tool)) GTEST_SKIP() << tool << " is missing";
-  MachineLock lock("/tmp/ovelin-package-test.lock", 60);
+  MachineLock lock("/run/lock/ovelin-package-test.lock", 60);
   if (!lock.held()) GTEST_SKIP() << "another run on this machine is testing the package";
   if (packageInstalled()) GTEST_SKIP() << "a package ovelin is installed here already";
 
