@@ -5,7 +5,8 @@
 # benchmarks need.
 set -euo pipefail
 packages=(g++ cmake make pkg-config zlib1g-dev libbz2-dev libminizip-dev libpcre2-dev
-          libgd-dev libgtest-dev python3 bzip2 gzip zip parallel)
+          libgd-dev libgtest-dev python3 bzip2 gzip zip parallel
+          libxml2-utils texlive-latex-base poppler-utils)
 [ "${1:-}" = bench ] && packages+=(libbenchmark-dev)
 [ "${1:-}" = fuzz ] && packages+=(clang libclang-rt-14-dev)
 missing=()

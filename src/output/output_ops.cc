@@ -8,6 +8,7 @@
 #include "output/computer_style.h"
 #include "output/escaping.h"
 #include "output/plain_style.h"
+#include "output/xml_style.h"
 #include "run/text_util.h"
 
 namespace {
@@ -59,10 +60,11 @@ const OutputOps* styleTable(OutputStyle style) {
     case PLAIN:
     case ASCII:
       return &kPlainOps;
+    case XML:
+      return &kXmlOps;
     case XHTML:
     case HTML:
     case LATEX:
-    case XML:
       // These styles plug in their own tables here; until then they write plain text.
       return &kPlainOps;
     default:
@@ -95,6 +97,7 @@ void selectOutputOps(Settings* s) {
 void finishOutputStyle(Settings* s, const char* charset) {
   setControlCharset(charset);
   if (s->outputOps != &gSelectedOps) return;
+  if (s->output == XML) applyXmlOverrides(s);
   if (s->output == HTML || s->output == XHTML) {
     if (charset && equalsIgnoreCase(charset, "UTF-8")) {
       gSelectedOps.displayLength = utf8Length;

@@ -6,6 +6,7 @@
 
 #include "output/computer_style.h"
 #include "output/plain_style.h"
+#include "output/xml_style.h"
 
 namespace {
 
@@ -26,6 +27,10 @@ TEST(OutputOps, NoSlotIsNull) {
   {
     SCOPED_TRACE("computer");
     expectNoNullSlot(kComputerOps);
+  }
+  {
+    SCOPED_TRACE("xml");
+    expectNoNullSlot(kXmlOps);
   }
 }
 
@@ -59,6 +64,7 @@ TEST(SelectOutputOps, PlainBecomesAscii) {
       {ASCII, ASCII, &kPlainOps},
       {COMPUTER, COMPUTER, &kComputerOps},
       {NONE, NONE, &kComputerOps},
+      {XML, XML, &kXmlOps},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.style));
