@@ -4,9 +4,11 @@
 #   make asan     build and run every test with AddressSanitizer and UBSan
 #   make fuzz     build the libFuzzer targets with clang and run each for FUZZ_SECONDS (300)
 #   make fuzz-ci  the same for 20 seconds each, as CI runs them
+#   make install  install into PREFIX (/usr/local), staged under DESTDIR; make uninstall
+#   make deb      build the Debian package build/ovelin_VERSION_ARCH.deb
 JOBS ?= $(shell nproc)
 
-.PHONY: all bootstrap build report check asan fuzz fuzz-ci bench clean
+.PHONY: all bootstrap build report check asan fuzz fuzz-ci bench install uninstall deb clean
 
 all: build
 
@@ -43,6 +45,17 @@ bench:
 	@bash scripts/bootstrap.sh bench
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DOVELIN_TESTS=OFF -DOVELIN_BENCH=ON >/dev/null
 	@cmake --build build-bench -j $(JOBS)
+
+PREFIX ?= /usr/local
+INSTALL_ENV = PREFIX='$(PREFIX)' DESTDIR='$(DESTDIR)' SYSCONFDIR='$(SYSCONFDIR)' MANDIR='$(MANDIR)'
+install: build
+	@$(INSTALL_ENV) bash scripts/install.sh install build
+
+uninstall:
+	@$(INSTALL_ENV) bash scripts/install.sh uninstall build
+
+deb: build
+	@bash scripts/make_deb.sh build build
 
 clean:
 	rm -rf build build-asan build-bench build-fuzz

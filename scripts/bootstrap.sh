@@ -2,10 +2,12 @@
 # Installs the Debian packages that building, testing and benchmarking ovelin need.
 # Quick and silent when everything is present; as root it installs what is missing,
 # otherwise it prints the command to run and fails. "bootstrap.sh bench" adds what the
-# benchmarks need.
+# benchmarks need. dpkg-dev builds the Debian package (make deb); groff-base, man-db and
+# mandoc check the manual page.
 set -euo pipefail
 packages=(g++ cmake make pkg-config zlib1g-dev libbz2-dev libminizip-dev libpcre2-dev
           libgd-dev libgtest-dev python3 bzip2 gzip zip parallel
+          dpkg-dev binutils groff-base man-db mandoc
           libxml2-utils texlive-latex-base poppler-utils)
 [ "${1:-}" = bench ] && packages+=(libbenchmark-dev)
 [ "${1:-}" = fuzz ] && packages+=(clang libclang-rt-14-dev)

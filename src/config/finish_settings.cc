@@ -25,6 +25,7 @@
 #include "run/text_util.h"
 #include "store/columns.h"
 #include "store/derived_items.h"
+#include "store/dns.h"
 #include "store/report_tree.h"
 
 namespace {
@@ -275,9 +276,7 @@ char* directoryPart(const char* name) {
   return copyString(std::string_view(name, slash ? static_cast<size_t>(slash - name + 1) : 0));
 }
 
-void prepareDns(Settings*) {
-  warn('D', 1, "DNS look-ups are not available yet: host addresses are not looked up");
-}
+void prepareDns(Settings*) { dnsLoad(); }
 
 void finishSettings(Settings* s) {
   if (s->output == NONE)

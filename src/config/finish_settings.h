@@ -11,8 +11,8 @@
 // file is read. An unreadable or corrupt language file ends the run.
 void finishSettings(Settings* settings);
 
-// Prepares host-name resolution (the DNS store and files) when DNS is not NONE. Until the DNS
-// code exists it says that no look-ups are made.
+// Prepares host-name resolution when DNS is not NONE: the DNS cache read from DNSFILE, and at
+// level WRITE the lock file and the DNS file opened for appending (or the back-off to LOOKUP).
 void prepareDns(Settings* settings);
 
 // The directory part of a file name, up to and including its last "/" ("" for none).

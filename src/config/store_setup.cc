@@ -18,13 +18,13 @@ void createStores(Settings* s) {
   for (unsigned i = 0; i < REPORT_TREES; ++i) {
     unsigned report = FIRST_TREE_REPORT + i;
     ReportTree* tree = new (allocOrFail(sizeof(ReportTree))) ReportTree();
-    if (kSubItemDescriptors[i].command && reportTreeCut) tree->cut = reportTreeCut(report);
+    if (kSubItemDescriptors[i].command) tree->cut = reportTreeCut(report);
     s->reportTrees[i] = tree;
   }
   for (unsigned i = 0; i < DERIVED_REPORTS; ++i) {
     unsigned report = FIRST_DERIVED_REPORT + i;
     DerivedItems* derived = new (allocOrFail(sizeof(DerivedItems))) DerivedItems();
-    initDerivedItems(derived, derivedItemsCut ? derivedItemsCut(report) : nullptr, nullptr);
+    initDerivedItems(derived, derivedItemsCut(report), nullptr);
     s->derivedItems[i] = derived;
   }
 }

@@ -8,10 +8,9 @@
 struct Settings;
 
 // The cut function of the tree of item report 14..43 (report/hierarchies) and of derived-item
-// report 35..40 (report/classifiers). Until the classifiers are linked in, the derived items
-// have no cut function.
+// report 35..40 (report/classifiers).
 CutFunction reportTreeCut(unsigned report);
-CutFunction derivedItemsCut(unsigned report) __attribute__((weak));
+CutFunction derivedItemsCut(unsigned report);
 
 // Gives settings six empty item hashes (ITEM_HASH_INITIAL_SIZE buckets), 30 empty report
 // trees with their cut functions (null for reports without sub-items) and six derived-item

@@ -142,7 +142,9 @@ void computerBusiestLine(FILE* out, const Settings* s, int report, const char* d
   } else if (graphBy == 'p' || graphBy == 'P') {
     fprintf(out, "%s*BT%sP%s%lu", S, S, S, static_cast<unsigned long>(p->pages));
   } else {
-    fprintf(out, "%.0f", p->bytes);
+    // Bytes take the same fields as requests and pages, so that the line still begins
+    // with its record code and separator.
+    fprintf(out, "%s*BT%sB%s%.0f", S, S, S, p->bytes);
   }
   fprintf(out, "%s%s\n", S,
           formatDate(s, dateFormat, p->fromDay, p->fromHour, p->fromMinute, p->toDay, p->toHour,

@@ -260,8 +260,9 @@ unsigned countWidth(double value, bool separators) {
 double barUnitFor(double largest, unsigned pageWidth, unsigned minWidth, const unsigned* widths,
                   const ColumnList* columns) {
   long room = static_cast<long>(pageWidth) - (static_cast<long>(widths[0]) + 2);
+  // Column x has no cell, so it takes no room (its code is the name column's).
   for (const uint8_t* c = columns ? columns->col : nullptr; c && *c < COLUMN_END; ++c) {
-    room -= static_cast<long>(widths[*c]) + 2;
+    if (*c != 0) room -= static_cast<long>(widths[*c]) + 2;
   }
   if (room < static_cast<long>(minWidth)) room = minWidth;
   if (room < 1) room = 1;
@@ -353,7 +354,7 @@ void computeColumnWidths(const Settings* s, int report, unsigned* widths, unsign
   if (widths[0] == 0) {
     long room = static_cast<long>(ops->pageWidth(s));
     for (const uint8_t* c = columns ? columns->col : nullptr; c && *c < COLUMN_END; ++c) {
-      room -= static_cast<long>(widths[*c]) + 2;
+      if (*c != 0) room -= static_cast<long>(widths[*c]) + 2;
     }
     widths[0] = room > 0 ? static_cast<unsigned>(room) : 0;
   }

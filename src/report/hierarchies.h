@@ -1,14 +1,69 @@
 // The cut functions of the report trees: how an item name is cut into the pieces that make
 // the levels of its report's hierarchy (an item and its query arguments, directories, file
-// types, sites, domains, organisations, browser versions, operating systems).
+// types, sites, domains, organisations, browser versions, operating systems), and the
+// placeholder names some levels use.
 #pragma once
 
 #include "store/report_tree.h"
 
-// The argument cut: piece 1 is the name up to (not including) the first "?" after its first
-// character (the whole name when there is none); piece 2 is everything after that "?" (it may
-// be empty). There is no third piece.
+// Placeholder pieces. Each is one object, so a cut recognises its own placeholder by address
+// when it is called again with it.
+inline constexpr char kRootDirectory[] = "[root directory]";
+inline constexpr char kNoDirectory[] = "[no directory]";
+inline constexpr char kNoExtension[] = "[no extension]";
+inline constexpr char kDirectories[] = "[directories]";
+inline constexpr char kUnresolvedNumerical[] = "[unresolved numerical addresses]";
+inline constexpr char kUnknownDomain[] = "[unknown domain]";
+inline constexpr char kDomainNotGiven[] = "[domain not given]";
+
+// Every cut below follows the CutFunction contract: called first with *start null, then with
+// the piece it gave last; arg is CUT_PATTERN for a configured pattern, else data. A cut never
+// reads past the name's terminating zero, looks at each byte of the name a bounded number of
+// times over all its calls, and gives no empty piece after the first.
+
+// Argument cut: the name up to (not including) the first "?" after its first character (the
+// whole name when there is none); then everything after that "?" (possibly empty).
 void argumentCut(const char** start, const char** end, const char* name, const void* arg);
+
+// Extension cut (File Type): the last extension of the last path part (before any "?"),
+// kDirectories for a path ending in "/", else kNoExtension; then each earlier "."-part of the
+// last path part, right to left (the part before the first "." only for patterns). The "."
+// search stops at a "/"; a "." that is the last character gives no extension; a piece equal to
+// a placeholder ends the cut. In patterns "?" is a wildcard, not the start of a query.
+void extensionCut(const char** start, const char** end, const char* name, const void* arg);
+
+// Directory cut: the name up to the first "/" after its first character, kRootDirectory for a
+// name starting with "/" that has no further "/", else kNoDirectory; then each following path
+// part. Of several slashes in a row a piece keeps all but the last. A "?" or the end ends the
+// cut: the file part is never a piece, except in patterns (so "/a/*" gives "/a" and "*"), where
+// a name with no "/" after its first character is one piece.
+void directoryCut(const char** start, const char** end, const char* name, const void* arg);
+
+// Site cut (Referring Site): the scheme, "://" and the host up to the next "/"; then the
+// directories of the rest as in the directory cut. A name without ":" before its first "/"
+// gives an empty first piece and its directories are cut from its start (a pattern without
+// ":" gives the text up to its first "/", so "*" stays one piece).
+void siteCut(const char** start, const char** end, const char* name, const void* arg);
+
+// Domain cut: kDomainNotGiven for a name without "." (with a V debug line naming it),
+// kUnresolvedNumerical for a name ending in a digit or an IPv6 address, else the last label;
+// then each earlier label. Under kUnresolvedNumerical come the numbers of an IPv4 address from
+// the first: the first piece is the first number, each later one is ".N" (so joining them in
+// order gives the address). Trailing dots are ignored. Patterns starting with a digit and
+// ending in a digit or "*" are numerical; patterns never give kDomainNotGiven.
+void domainCut(const char** start, const char** end, const char* name, const void* arg);
+
+// Organisation cut: for a name, the organisation its last label's DOMLEVEL entry makes of it
+// (kUnknownDomain when the label has none, kDomainNotGiven without "."), then each earlier
+// label; for a numerical address the block of the first one or two numbers, then ".N" per
+// later number. Other numerical forms give kUnknownDomain (kDomainNotGiven without ".").
+void organisationCut(const char** start, const char** end, const char* name, const void* arg);
+
+// Browser cut: the name up to the first "/"; then up to "." or space; then up to a space.
+void browserCut(const char** start, const char** end, const char* name, const void* arg);
+
+// OS cut: the name up to the first ":"; then the rest.
+void osCut(const char** start, const char** end, const char* name, const void* arg);
 
 // The cut function of the tree of item report 14..43, or null for a report without one.
 CutFunction reportTreeCut(unsigned report);

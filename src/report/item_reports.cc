@@ -14,6 +14,7 @@
 #include "input/line_pipeline.h"
 #include "output/output_settings.h"
 #include "report/item_selection.h"
+#include "report/report_chart.h"
 #include "report/table_writer.h"
 #include "report/tree_writer.h"
 #include "run/diagnostics.h"
@@ -249,6 +250,14 @@ void writeItemReport(const ItemReportInput& in) {
     if (figures.earliest >= span.first + threshold || figures.latest + threshold <= span.last)
       ops->reportSpan(out, s, rep, figures.latest, figures.earliest);
   }
+  ReportChartInput chart;
+  chart.settings = s;
+  chart.report = report;
+  chart.rows = *in.first;
+  chart.tree = isTree ? tree->root : nullptr;
+  chart.slots = top.slots;
+  chart.totals = figures.totals;
+  writeReportChart(out, chart);
   if (!keepsBucketOrder(report)) ops->listingLine(out, s, rep, rows, &span);
 
   ops->tableStart(out, s);

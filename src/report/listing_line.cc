@@ -87,6 +87,11 @@ unsigned prefixPower(char unit) {
 
 }  // namespace
 
+int measurePluralString(int report, unsigned code) {
+  return kMeasureWords[classMeasure(code, reportInfo(static_cast<unsigned>(report)).statusClass)]
+      .plural;
+}
+
 std::string fillPlaceholders(const char* text, const std::string& first,
                              const std::string& second) {
   std::string out;

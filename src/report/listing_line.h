@@ -13,6 +13,11 @@
 void writeListingLine(FILE* out, const Settings* s, int report, unsigned long count,
                       const RunSpan* span);
 
+// The language string of the plural noun of a count code (REQUESTS, REQUESTS7, PAGES, PAGES7,
+// BYTES, BYTES7) in the report's class, as the sentence words it ("redirected requests" in a
+// redirection report); the pie chart's caption names its quantity with it.
+int measurePluralString(int report, unsigned code);
+
 // text with its "%s" and "%d" placeholders replaced, in order, by the texts given (a
 // placeholder without a text left out), and "%%" by "%"; any other "%" sequence is copied as
 // it is. Language strings are never used as format strings, so a file that holds a stray

@@ -15,6 +15,7 @@
 #include "report/general_summary.h"
 #include "report/item_reports.h"
 #include "report/listing_line.h"
+#include "report/time_reports.h"
 #include "run/diagnostics.h"
 #include "run/platform.h"
 
@@ -93,6 +94,8 @@ bool itemReportShows(Settings* s, const ReportServices& services, ItemEntry* con
 ReportServices gReportServices = [] {
   ReportServices services;
   services.writers[static_cast<unsigned>(ReportFamily::GENERAL)] = writeGeneralSummaryBody;
+  services.writers[static_cast<unsigned>(ReportFamily::TIME_REPORT)] = writeTimeReportBody;
+  services.writers[static_cast<unsigned>(ReportFamily::TIME_SUMMARY)] = writeTimeSummaryBody;
   services.writers[static_cast<unsigned>(ReportFamily::ITEM)] = writeItemReportBody;
   services.writers[static_cast<unsigned>(ReportFamily::DERIVED)] = writeDerivedReportBody;
   services.writers[static_cast<unsigned>(ReportFamily::ARRAY)] = writeArrayReportBody;

@@ -1,10 +1,11 @@
 // The joining rules of the report trees. The argument reports join their item and its query
-// by "?"; the rows of the directory, file type, site, domain, organisation, browser and
-// operating-system trees take their rules (and the Domain Report its top-level step) from
-// the hierarchies when those are written.
+// by "?"; the directory, file type, site, domain, organisation and browser trees take their
+// rules (and the Domain Report its top-level step) from report/hierarchy_names; the
+// operating-system tree shows each node by its own piece.
 #include "report/tree_names.h"
 
 #include "config/settings.h"
+#include "report/hierarchy_names.h"
 
 void joinArguments(const char* const* pieces, size_t count, bool, std::string* out) {
   for (size_t i = 0; i < count; ++i) {
@@ -15,36 +16,36 @@ void joinArguments(const char* const* pieces, size_t count, bool, std::string* o
 
 // clang-format off
 const TreeNameRule kTreeNameRules[30] = {
-    {REP_REQ,            joinArguments, nullptr},
-    {REP_REDIR,          joinArguments, nullptr},
-    {REP_FAIL,           joinArguments, nullptr},
-    {REP_TYPE,           nullptr,       nullptr},  // pieces joined by ".", node first
-    {REP_DIR,            nullptr,       nullptr},  // pieces joined by "/"
-    {REP_HOST,           nullptr,       nullptr},
-    {REP_REDIRHOST,      nullptr,       nullptr},
-    {REP_FAILHOST,       nullptr,       nullptr},
-    {REP_DOM,            nullptr,       nullptr},  // labels child first; "[unknown domain]" step
-    {REP_REF,            joinArguments, nullptr},
-    {REP_REFSITE,        nullptr,       nullptr},  // site, then directories joined by "/"
-    {REP_REDIRREF,       joinArguments, nullptr},
-    {REP_FAILREF,        joinArguments, nullptr},
-    {REP_BROWREP,        nullptr,       nullptr},
-    {REP_VHOST,          nullptr,       nullptr},
-    {REP_REDIRVHOST,     nullptr,       nullptr},
-    {REP_FAILVHOST,      nullptr,       nullptr},
-    {REP_USER,           nullptr,       nullptr},
-    {REP_REDIRUSER,      nullptr,       nullptr},
-    {REP_FAILUSER,       nullptr,       nullptr},
-    {REP_ORG,            nullptr,       nullptr},  // joined by "."
-    {REP_SEARCHQUERY,    nullptr,       nullptr},
-    {REP_SEARCHWORD,     nullptr,       nullptr},
-    {REP_INTSEARCHQUERY, nullptr,       nullptr},
-    {REP_INTSEARCHWORD,  nullptr,       nullptr},
-    {REP_BROWSUM,        nullptr,       nullptr},  // first piece, "/", the rest joined by "."
-    {REP_OS,             nullptr,       nullptr},  // the node's own piece
-    {REP_SIZE,           nullptr,       nullptr},
-    {REP_STATUS,         nullptr,       nullptr},
-    {REP_PROCTIME,       nullptr,       nullptr},
+    {REP_REQ,             joinArguments,        nullptr},
+    {REP_REDIR,           joinArguments,        nullptr},
+    {REP_FAIL,            joinArguments,        nullptr},
+    {REP_TYPE,            joinExtensions,       nullptr},
+    {REP_DIR,             joinDirectories,      nullptr},
+    {REP_HOST,            nullptr,              nullptr},
+    {REP_REDIRHOST,       nullptr,              nullptr},
+    {REP_FAILHOST,        nullptr,              nullptr},
+    {REP_DOM,             joinDomains,          gatherUnknownDomains},
+    {REP_REF,             joinArguments,        nullptr},
+    {REP_REFSITE,         joinDirectories,      nullptr},
+    {REP_REDIRREF,        joinArguments,        nullptr},
+    {REP_FAILREF,         joinArguments,        nullptr},
+    {REP_BROWREP,         nullptr,              nullptr},
+    {REP_VHOST,           nullptr,              nullptr},
+    {REP_REDIRVHOST,      nullptr,              nullptr},
+    {REP_FAILVHOST,       nullptr,              nullptr},
+    {REP_USER,            nullptr,              nullptr},
+    {REP_REDIRUSER,       nullptr,              nullptr},
+    {REP_FAILUSER,        nullptr,              nullptr},
+    {REP_ORG,             joinOrganisations,    nullptr},
+    {REP_SEARCHQUERY,     nullptr,              nullptr},
+    {REP_SEARCHWORD,      nullptr,              nullptr},
+    {REP_INTSEARCHQUERY,  nullptr,              nullptr},
+    {REP_INTSEARCHWORD,   nullptr,              nullptr},
+    {REP_BROWSUM,         joinBrowserVersions,  nullptr},
+    {REP_OS,              nullptr,              nullptr},  // the node's own piece
+    {REP_SIZE,            nullptr,              nullptr},
+    {REP_STATUS,          nullptr,              nullptr},
+    {REP_PROCTIME,        nullptr,              nullptr},
 };
 // clang-format on
 

@@ -20,6 +20,7 @@
 #include "run/driver.h"
 #include "run/pool.h"
 #include "store/cache_file.h"
+#include "store/dns.h"
 #include "store/item_hash.h"
 
 namespace {
@@ -36,6 +37,8 @@ Settings* configure(int argc, char** argv) {
   checkSettings(settings);
   finishSettings(settings);
   initLinePipeline(settings, nullptr);
+  // Host names that end in a digit are looked up once DNS is prepared.
+  if (gRun.dns != DNS_NONE) gLinePipeline.options.resolveHost = dnsResolve;
   return settings;
 }
 

@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 
 RunClock gClock;
@@ -36,6 +37,17 @@ void setProgramPath(const char* argv0) {
   std::string path;
   if (argv0 && strchr(argv0, '/')) {
     path = argv0;
+    // An installed program is usually called through a link (bin/ovelin pointing into
+    // lib/ovelin/): its files lie beside the executable the link leads to, not the link.
+    // Any other name keeps the form it was typed in.
+    struct stat status;
+    if (lstat(argv0, &status) == 0 && S_ISLNK(status.st_mode)) {
+      char* real = realpath(argv0, nullptr);
+      if (real) {
+        path = real;
+        free(real);
+      }
+    }
   } else {
     char buffer[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);

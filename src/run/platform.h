@@ -12,7 +12,8 @@ void closeNetwork();
 void lowerPriority();
 
 // Records argv[0]; programDirectory() is then the directory of the running executable,
-// ending in "/": from argv[0] when it holds a "/", else from /proc/self/exe.
+// ending in "/": from argv[0] when it holds a "/" (through any symbolic links, to the real
+// file, which makes the name absolute; other names stay as typed), else from /proc/self/exe.
 void setProgramPath(const char* argv0);
 const std::string& programDirectory();
 

@@ -316,7 +316,8 @@ TEST_F(CheckSettingsTest, SubItemPatternsGoIntoTheTree) {
   line("SUBDIR /a/*,/b/*");
   EXPECT_EQ(output(), "");
   ASSERT_NE(tree->root, nullptr);
-  EXPECT_EQ(tree->root->count, 2u);
+  // The default "*" (bucket 0) stays beside /a and /b: list commands add.
+  EXPECT_EQ(tree->root->count, 3u);
 }
 
 // ---- Finalisation

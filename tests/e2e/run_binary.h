@@ -17,11 +17,15 @@ struct BinaryOptions {
   int signalAfterMs = 0;        // send signalNumber this long after start (0: none)
   int signalNumber = 0;
   std::string workingDirectory; // empty: the current one
+  std::string program;          // empty: the built binary; a name without "/" is found in PATH
   std::string stdoutFile;       // non-empty: standard output goes to this file (not captured)
   long fileSizeLimit = 0;       // bytes a file written may reach (0: no limit); writes past it fail
 };
 
 BinaryRun runOvelin(const std::vector<std::string>& args, const BinaryOptions& options = {});
+
+// Runs a command line through /bin/sh; out holds its standard output and error together.
+BinaryRun runShell(const std::string& command);
 
 // A fresh temporary directory for one test's files.
 std::string makeTempDir();

@@ -96,9 +96,8 @@ TEST(EndToEnd, UnbuiltStagesSaySo) {
   EXPECT_NE(cache.err.find("Warning F: Failed to open cache file " + dir +
                            "/old.cache: ignoring it\n"),
             std::string::npos);
-  EXPECT_NE(cache.err.find("Warning D: DNS look-ups are not available yet: host addresses are "
-                           "not looked up\n"),
-            std::string::npos);
+  // Cache files and DNS are built: neither says it is missing.
+  EXPECT_EQ(cache.err.find("not available yet"), std::string::npos) << cache.err;
 }
 
 }  // namespace

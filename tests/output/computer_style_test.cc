@@ -142,6 +142,24 @@ TEST_F(ComputerStyle, FloorForms) {
   }
 }
 
+TEST_F(ComputerStyle, BusiestLineByEachGraphLetter) {
+  const char* format = "%Y%\b%M%\b%D";
+  PeriodAmount p;
+  p.requests = 12;
+  p.pages = 5;
+  p.bytes = 1536;
+  p.fromDay = p.toDay = codeFromFields(2024, 0, 2, 0, 0) / MINUTES_PER_DAY;
+  p.toHour = 23;
+  p.toMinute = 59;
+  for (char graph : {'R', 'p', 'B', 'b'})
+    ops_->busiestLine(out_.file(), &s_, REP_DAYREP, format, &p, graph);
+  EXPECT_EQ(out_.text(),
+            "D\t*BT\tR\t12\t2024\t01\t02\n"
+            "D\t*BT\tP\t5\t2024\t01\t02\n"
+            "D\t*BT\tB\t1536\t2024\t01\t02\n"
+            "D\t*BT\tB\t1536\t2024\t01\t02\n");
+}
+
 TEST_F(ComputerStyle, ColumnWidthsAreZero) {
   unsigned widths[COLUMN_COUNT];
   for (unsigned& w : widths) w = 7;

@@ -210,6 +210,10 @@ TEST(BarUnit, StepsAndRoom) {
   EXPECT_EQ(barUnitFor(48000 + 1, 76, 15, widths, &columns), 1500);
   // A narrow page still gives the graph MINGRAPHWIDTH marks.
   EXPECT_EQ(barUnitFor(16, 20, 15, widths, &columns), 2);
+  // Column x has no cell and takes no room: still 48.
+  columns.col[2] = 0;
+  columns.col[3] = COLUMN_END;
+  EXPECT_EQ(barUnitFor(48 * 3 + 1, 76, 15, widths, &columns), 4);  // 36 columns would give 5
 }
 
 }  // namespace

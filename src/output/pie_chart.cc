@@ -1,0 +1,292 @@
+// Pie charts: wedge selection, drawing with libgd (the only code that calls it), the chart
+// fonts, and the page's image tag with the HTML caption and legend.
+#include "output/pie_chart.h"
+
+#include <gd.h>
+#include <gdfonts.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "output/chart_colours.h"
+#include "output/escaping.h"
+#include "output/output_settings.h"
+#include "report/report_table.h"
+#include "run/diagnostics.h"
+#include "run/text_util.h"
+#include "store/columns.h"
+
+namespace {
+
+constexpr double kTurn = 6.283185;
+constexpr int kCentre = 125;
+constexpr int kBackground = 0, kBlack = 1, kGrey = 2, kLightGrey = 3, kFirstWedge = 4;
+
+// The glyph each ISO-8859-1 character 0xA0..0xFF borrows from libgd's small font, which is
+// ISO-8859-2: the same character where Latin-2 has it, else the closest-looking one (an
+// accented letter of another accent, or the plain letter or sign). E.g. 0xE0 (a grave) is
+// drawn with 0xE1 (a acute).
+// clang-format off
+const unsigned char kLatin1Glyphs[96] = {
+    0xA0, '!',  'c',  0xA3, 0xA4, 'Y',  '|',  0xA7, 0xA8, 'C',  'a',  '<',  '-',  0xAD, 'R',  '-',
+    0xB0, '+',  '2',  '3',  0xB4, 'u',  'P',  '.',  0xB8, '1',  'o',  '>',  '/',  '/',  '/',  '?',
+    0xC1, 0xC1, 0xC2, 0xC3, 0xC4, 'A',  'A',  0xC7, 0xC9, 0xC9, 0xC9, 0xCB, 0xCD, 0xCD, 0xCE, 'I',
+    0xD0, 0xD1, 0xD3, 0xD3, 0xD4, 0xD5, 0xD6, 0xD7, 'O',  0xDA, 0xDA, 0xDA, 0xDC, 0xDD, 'P',  0xDF,
+    0xE1, 0xE1, 0xE2, 0xE3, 0xE4, 'a',  'a',  0xE7, 0xE9, 0xE9, 0xE9, 0xEB, 0xED, 0xED, 0xEE, 'i',
+    'd',  0xF1, 0xF3, 0xF3, 0xF4, 0xF5, 0xF6, 0xF7, 'o',  0xFA, 0xFA, 0xFA, 0xFC, 0xFD, 'p',  'y',
+};
+// clang-format on
+
+// The Latin-1 version of the small font, built once from its glyphs.
+gdFontPtr latin1Font() {
+  static gdFont font;
+  static std::string data;
+  if (data.empty()) {
+    const gdFontPtr small = gdFontGetSmall();
+    const size_t glyph = static_cast<size_t>(small->w) * static_cast<size_t>(small->h);
+    data.assign(small->data, glyph * static_cast<size_t>(small->nchars));
+    for (unsigned c = 0xA0; c <= 0xFF; ++c) {
+      const unsigned from = kLatin1Glyphs[c - 0xA0];
+      const int fromIndex = static_cast<int>(from) - small->offset;
+      const int toIndex = static_cast<int>(c) - small->offset;
+      if (fromIndex < 0 || toIndex < 0 || fromIndex >= small->nchars || toIndex >= small->nchars)
+        continue;
+      memcpy(&data[glyph * static_cast<size_t>(toIndex)],
+             small->data + glyph * static_cast<size_t>(fromIndex), glyph);
+    }
+    font = *small;
+    font.data = data.data();
+  }
+  return &font;
+}
+
+gdImagePtr imageOf(const PieChart* chart) { return static_cast<gdImagePtr>(chart->image); }
+
+int allocate(gdImagePtr image, const ChartColour& c) {
+  return gdImageColorAllocate(image, c.red, c.green, c.blue);
+}
+
+void drawString(PieChart* chart, int x, int y, const std::string& text, int colour) {
+  std::string copy = text;
+  gdImageString(imageOf(chart), static_cast<gdFontPtr>(const_cast<void*>(chart->font)), x, y,
+                reinterpret_cast<unsigned char*>(copy.data()), colour);
+}
+
+// The end of a radius at angle a (radians) and length r, truncated as the lines are drawn.
+int radiusX(double a, double r, double bias) { return static_cast<int>(cos(a) * r + bias); }
+int radiusY(double a, double r, double bias) { return static_cast<int>(sin(a) * r + bias); }
+
+bool isCountChart(ChartBy q) {
+  return q == REQUESTS || q == REQUESTS7 || q == PAGES || q == PAGES7;
+}
+
+// The remaining-items word by the report noun's gender.
+const char* otherWord(const Settings* s, unsigned report) {
+  return langText(s, 228 + reportNounGender(s, static_cast<int>(report)));
+}
+
+}  // namespace
+
+void clearWedges(WedgeTable* table) { *table = WedgeTable(); }
+
+void offerWedge(WedgeTable* table, const char* name, double value) {
+  if (!(value > table->smallestValue)) return;
+  for (unsigned i = table->smallest; i + 1 < WEDGE_COUNT; ++i)
+    table->entries[i] = std::move(table->entries[i + 1]);
+  WedgeTable::Entry& last = table->entries[WEDGE_COUNT - 1];
+  last.name = name ? name : "";
+  last.named = true;
+  last.value = value;
+  unsigned smallest = 0;
+  for (unsigned i = 1; i < WEDGE_COUNT; ++i)
+    if (!(table->entries[i].value > table->entries[smallest].value)) smallest = i;
+  table->smallest = smallest;
+  table->smallestValue = table->entries[smallest].value;
+}
+
+double largestWedge(const WedgeTable& table) {
+  double largest = 0;
+  for (const WedgeTable::Entry& e : table.entries)
+    if (e.value > largest) largest = e.value;
+  return largest;
+}
+
+bool chartTextInImage(const char* charset) {
+  return charset &&
+         (equalsIgnoreCase(charset, "ISO-8859-2") || equalsIgnoreCase(charset, "ISO-8859-1") ||
+          equalsIgnoreCase(charset, "US-ASCII"));
+}
+
+std::string shortChartLabel(const std::string& label) {
+  if (label.size() <= 53) return label;
+  return label.substr(0, 25) + "..." + label.substr(label.size() - 25);
+}
+
+bool openPieChart(PieChart* chart, const char* fileName, bool textInImage, bool latin2) {
+  FILE* file = fopen(fileName, "wb");
+  if (!file) {
+    warn('F', 1, "Failed to open pie chart file %s for writing: ignoring it", fileName);
+    return false;
+  }
+  debug('F', "Opening %s as pie chart file", fileName);
+  *chart = PieChart();
+  chart->file = file;
+  chart->fileName = fileName;
+  chart->textInImage = textInImage;
+  chart->font = latin2 ? gdFontGetSmall() : latin1Font();
+  const int w = textInImage ? 600 : 250;
+  const int h = textInImage ? 270 : 250;
+  gdImagePtr image = gdImageCreate(w, h);
+  chart->image = image;
+  chart->colours[kBackground] = allocate(image, kChartWhite);
+  chart->colours[kBlack] = allocate(image, kChartBlack);
+  chart->colours[kGrey] = allocate(image, kChartGrey);
+  chart->colours[kLightGrey] = allocate(image, kChartLightGrey);
+  for (unsigned i = 0; i < CHART_WEDGE_COLOURS; ++i)
+    chart->colours[kFirstWedge + i] = allocate(image, kWedgeColours[i]);
+
+  const int black = chart->colours[kBlack];
+  gdImageArc(image, kCentre, kCentre, 202, 202, 0, 360, black);
+  gdImageRectangle(image, 4, 4, w - 5, h - 5, black);
+  gdImageLine(image, w - 1, 0, w - 5, 4, black);
+  gdImageLine(image, 0, h - 1, 4, h - 5, black);
+  // The two diagonals split the margin into an upper-left and a lower-right bevel.
+  gdImageFill(image, 0, 0, chart->colours[kLightGrey]);
+  gdImageFill(image, w - 1, h - 1, chart->colours[kGrey]);
+  gdImageLine(image, 0, 0, 4, 4, black);
+  gdImageLine(image, w - 1, h - 1, w - 5, h - 5, black);
+  return true;
+}
+
+int drawWedge(PieChart* chart, double fraction, const char* label) {
+  gdImagePtr image = imageOf(chart);
+  int colour;
+  int result;
+  double x = fraction;
+  if (x < 0) {
+    colour = chart->colours[kGrey];
+    result = CHART_GREY_WEDGE;
+    x = 1.75 - chart->angle;
+    if (!(x > 0.00000001)) return -1;
+  } else {
+    if (chart->wedgeCount >= WEDGE_COUNT || x < 0.01) return -1;
+    colour = chart->colours[kFirstWedge + chart->wedgeCount];
+    result = static_cast<int>(chart->wedgeCount);
+  }
+  const int black = chart->colours[kBlack];
+  const double a = chart->angle * kTurn;
+  gdImageLine(image, kCentre, kCentre, radiusX(a, 100, 125.0001), radiusY(a, 100, 125.0001), black);
+  const double b = (chart->angle + x) * kTurn;
+  gdImageLine(image, kCentre, kCentre, radiusX(b, 100, 125.0001), radiusY(b, 100, 125.0001), black);
+  const double m = (chart->angle + x / 2) * kTurn;
+  const int px = radiusX(m, 80, 125), py = radiusY(m, 80, 125);
+  if (gdImageGetPixel(image, px, py) == chart->colours[kBackground]) {
+    gdImageFill(image, px, py, colour);
+    if (chart->textInImage) {
+      const int y = chart->legendY;
+      gdImageFilledRectangle(image, 250, y, 260, y + 10, colour);
+      drawString(chart, 270, y - 1, shortChartLabel(label ? label : ""), black);
+      chart->legendY += 16;
+    }
+  } else {
+    result = -1;  // too thin to hold the point: nothing filled, no legend line
+  }
+  ++chart->wedgeCount;
+  chart->angle += x;
+  return result;
+}
+
+void drawChartCaption(PieChart* chart, const char* caption) {
+  drawString(chart, 25, 237, caption ? caption : "", chart->colours[kBlack]);
+}
+
+bool closePieChart(PieChart* chart) {
+  gdImagePtr image = imageOf(chart);
+  gdImagePng(image, chart->file);
+  bool written = !ferror(chart->file);
+  debug('F', "Closing %s", chart->fileName.c_str());
+  if (fclose(chart->file) != 0) written = false;
+  gdImageDestroy(image);
+  chart->file = nullptr;
+  chart->image = nullptr;
+  if (!written)
+    warn('F', 1, "Failed to write pie chart file %s: leaving it out", chart->fileName.c_str());
+  return written;
+}
+
+void drawPieChart(FILE* out, const Settings* s, const PieChartData& data) {
+  const unsigned r = data.report;
+  if (data.quantity == CHART_NONE) return;
+  const char* name = reportInfo(r).name;
+  if (isCountChart(data.quantity) ? data.total == 0 : data.total < 0.5) {
+    warn('R', 1, "In %s, turning off empty pie chart", name);
+    return;
+  }
+  const double largest = largestWedge(data.wedges);
+  if (largest >= 0.99999999) {
+    warn('R', 1, "In %s, turning off pie chart of only one wedge", name);
+    return;
+  }
+  if (largest == 0) {
+    warn('R', 1, "In %s, turning off pie chart with no wedges", name);
+    return;
+  }
+  if (largest < 0.01) {
+    warn('R', 1, "In %s, turning off pie chart because no wedge large enough", name);
+    return;
+  }
+
+  const char* charset = langText(s, 0);
+  const bool textInImage = chartTextInImage(charset);
+  const bool latin2 = equalsIgnoreCase(charset, "ISO-8859-2");
+  const char* localDir = s->localChartDir ? s->localChartDir : "";
+  const char* anchor = reportInfo(r).anchor;
+  const std::string fileName = formatString("%s%s%c%s", localDir, anchor, '.', "png");
+  PieChart chart;
+  if (!openPieChart(&chart, fileName.c_str(), textInImage, latin2)) return;
+
+  std::string names[WEDGE_COUNT];
+  int colours[WEDGE_COUNT];
+  for (unsigned i = 0; i < WEDGE_COUNT; ++i) {
+    const WedgeTable::Entry& e = data.wedges.entries[i];
+    colours[i] = -1;
+    if (!e.named) continue;
+    names[i] = aliasedName(s, static_cast<int>(r), e.name.c_str());
+    colours[i] = drawWedge(&chart, e.value, names[i].c_str());
+  }
+  const std::string caption =
+      std::string(langText(s, 322)) + " " + (data.quantityWord ? data.quantityWord : "") + ".";
+  if (textInImage) drawChartCaption(&chart, caption.c_str());
+  const char* other = otherWord(s, r);
+  const int otherColour = drawWedge(&chart, -1, other);
+  if (!closePieChart(&chart)) return;
+
+  const bool xhtml = s->output == XHTML;
+  const char* chartDir = s->chartDir ? s->chartDir : "";
+  // CHARTDIR goes into an attribute, so it is escaped as the other URLs there are.
+  fputs("<p><img src=\"", out);
+  writeEscaped(out, s, chartDir, ESCAPE_URL);
+  fprintf(out, "%s.%s\" alt=\"\"%s\n", anchor, "png", xhtml ? " /></p>" : ">");
+  if (textInImage) return;
+
+  fputs("<p><em>", out);
+  writeEscaped(out, s, caption.c_str(), ESCAPE_LANGUAGE);
+  fputs("</em></p>\n", out);
+  const char* extension = s->pngImages ? "png" : "gif";
+  auto legendLine = [&](int colour, const char* label) {
+    fputs(xhtml ? "<br /><img src=\"" : "<br><img src=\"", out);
+    writeEscaped(out, s, s->imageDir ? s->imageDir : "", ESCAPE_URL);
+    if (colour == CHART_GREY_WEDGE) {
+      fprintf(out, "sqg.%s", extension);
+    } else {
+      fprintf(out, "sq%d.%s", colour, extension);
+    }
+    fputs(xhtml ? "\" alt=\"\" /> " : "\" alt=\"\"> ", out);
+    writeEscaped(out, s, label, ESCAPE_ITEM);
+    fputc('\n', out);
+  };
+  for (unsigned i = 0; i < WEDGE_COUNT; ++i)
+    if (colours[i] != -1) legendLine(colours[i], names[i].c_str());
+  if (otherColour != -1) legendLine(otherColour, other);
+}

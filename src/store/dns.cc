@@ -1,0 +1,250 @@
+// The DNS cache and DNS file. Times in the DNS file are UTC minutes since 1970, so that runs
+// in different time zones can share one file and its ages stay right.
+#include "store/dns.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "config/run_settings.h"
+#include "input/source.h"
+#include "run/diagnostics.h"
+#include "run/driver.h"
+#include "run/platform.h"
+#include "run/pool.h"
+#include "run/timecode.h"
+
+namespace {
+
+constexpr size_t DNS_LINE_LIMIT = 255;     // lines this long or longer are skipped
+constexpr size_t DNS_WRITE_LIMIT = 240;    // longer entries are not written to the DNS file
+constexpr size_t HOST_NAME_LIMIT = 32767;  // longest name taken from the resolver
+constexpr size_t QUOTED_LONG_LINE = 70;
+constexpr uint32_t FUTURE_SLACK = MINUTES_PER_WEEK;  // entries further ahead are skipped
+
+// An address and its host name (nullptr: unresolvable), chained in the cache's buckets.
+struct DnsEntry {
+  char* address;
+  char* name;
+  DnsEntry* next;
+};
+
+struct DnsCache {
+  DnsEntry** buckets = nullptr;
+  unsigned size = 0;
+  unsigned count = 0;
+};
+DnsCache gCache;
+StringPool gDnsPool;
+
+uint32_t hashOf(const char* text) {
+  uint32_t h = 0;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p)
+    h = h * 9 + *p;
+  return h;
+}
+
+void makeBuckets(unsigned size) {
+  DnsEntry** old = gCache.buckets;
+  unsigned oldSize = gCache.size;
+  gCache.buckets = static_cast<DnsEntry**>(allocOrFail(size * sizeof(DnsEntry*)));
+  memset(gCache.buckets, 0, size * sizeof(DnsEntry*));
+  gCache.size = size;
+  for (unsigned b = 0; b < oldSize; ++b)
+    for (DnsEntry* e = old[b]; e;) {
+      DnsEntry* next = e->next;
+      DnsEntry** head = &gCache.buckets[hashOf(e->address) % size];
+      e->next = *head;
+      *head = e;
+      e = next;
+    }
+  free(old);
+}
+
+DnsEntry* find(const char* address) {
+  for (DnsEntry* e = gCache.buckets[hashOf(address) % gCache.size]; e; e = e->next)
+    if (strcmp(e->address, address) == 0) return e;
+  return nullptr;
+}
+
+DnsEntry* add(std::string_view address) {
+  if (gCache.count > gCache.size) makeBuckets(gCache.size * 2);
+  auto* e = static_cast<DnsEntry*>(poolAlloc(&gDnsPool, sizeof(DnsEntry)));
+  e->address = poolCopy(&gDnsPool, address);
+  e->name = nullptr;
+  DnsEntry** head = &gCache.buckets[hashOf(e->address) % gCache.size];
+  e->next = *head;
+  *head = e;
+  ++gCache.count;
+  return e;
+}
+
+bool hasSpaceOrControl(std::string_view text) {
+  for (unsigned char c : text)
+    if (c <= ' ' || c == 0x7F) return true;
+  return false;
+}
+
+// One DNS file line: "time address name", name "*" for an unresolvable address.
+void readLine(std::string_view line, uint32_t now, uint32_t goodLimit, uint32_t badLimit) {
+  std::string_view field[3];
+  unsigned count = 0;
+  bool extra = false;
+  for (std::string_view rest = line; !rest.empty();) {
+    size_t space = rest.find(' ');
+    std::string_view piece = rest.substr(0, space);
+    if (count < 3)
+      field[count] = piece;
+    else
+      extra = true;
+    ++count;
+    if (space == std::string_view::npos) break;
+    rest.remove_prefix(space + 1);
+  }
+  uint32_t when = 0;
+  const std::string_view time = field[0];
+  bool timeOk = !time.empty() && time[0] >= '0' && time[0] <= '9';
+  if (timeOk) {
+    auto [end, error] = std::from_chars(time.data(), time.data() + time.size(), when);
+    timeOk = error == std::errc() && end == time.data() + time.size() && when != 0;
+  }
+  if (count != 3 || extra || !timeOk || field[1].empty() || field[2].empty()) {
+    std::string shown[3] = {std::string(field[0]), std::string(field[1]), std::string(field[2])};
+    warn('G', 1, "Ignoring corrupt line in DNS file\n%s %s %s", shown[0].c_str(),
+         shown[1].c_str(), shown[2].c_str());
+    return;
+  }
+  const bool resolved = field[2] != "*";
+  if (when < (resolved ? goodLimit : badLimit)) return;  // too old to trust
+  if (when > now && when - now > FUTURE_SLACK) return;
+  std::string address(field[1]);
+  DnsEntry* e = find(address.c_str());
+  if (!e) e = add(field[1]);
+  e->name = resolved ? poolCopy(&gDnsPool, field[2]) : nullptr;
+}
+
+void readDnsFile(uint32_t now) {
+  FILE* in = openPlainFile(gRun.dnsFile, "DNS input file");
+  if (!in) return;
+  auto limit = [now](unsigned long hours) {
+    uint64_t minutes = uint64_t(hours) * 60;
+    return minutes >= now ? 0u : uint32_t(now - minutes);
+  };
+  const uint32_t goodLimit = limit(gRun.dnsGoodHours), badLimit = limit(gRun.dnsBadHours);
+  char* buffer = nullptr;
+  size_t capacity = 0;
+  ssize_t n;
+  while ((n = getline(&buffer, &capacity, in)) >= 0) {
+    std::string_view line(buffer, size_t(n));
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+    if (line.size() >= DNS_LINE_LIMIT) {
+      std::string head(line.substr(0, QUOTED_LONG_LINE));
+      warn('G', 1, "Ignoring long line in DNS file starting\n%s", head.c_str());
+      continue;
+    }
+    readLine(line, now, goodLimit, badLimit);
+  }
+  free(buffer);
+  closePlainFile(in, gRun.dnsFile, "DNS input file");
+}
+
+void backOff() { gRun.dns = DNS_LOOKUP; }
+
+// The lock file first, then the DNS file for appending; either failing backs off to LOOKUP.
+void openDnsOutput() {
+  const char* lockName = gRun.dnsLockFile;
+  int fd = createExclusive(lockName);
+  if (fd < 0) {
+    if (errno == EEXIST)
+      warn('F', 1, "DNS lock file %s already exists: backing off to DNS LOOKUP", lockName);
+    else
+      warn('F', 1, "Failed to create DNS lock file %s: backing off to DNS LOOKUP", lockName);
+    return backOff();
+  }
+  gDnsFiles.lock = fdopen(fd, "w");
+  if (!gDnsFiles.lock) {
+    close(fd);
+    unlink(lockName);
+    warn('F', 1, "Failed to create DNS lock file %s: backing off to DNS LOOKUP", lockName);
+    return backOff();
+  }
+  gDnsFiles.lockName = gRun.dnsLockFile;
+  noteDnsLockFile(lockName);
+  debug('F', "Creating %s as DNS lock file", lockName);
+  const char* name = gRun.dnsFile;
+  FILE* out = isStdinName(name) ? nullptr : fopen(name, "a");
+  if (!out) {
+    warn('F', 1, "Failed to open DNS output file %s for writing: backing off to DNS LOOKUP", name);
+    backOff();
+    closeDnsFiles();  // closes and deletes the lock file
+    return;
+  }
+  gDnsFiles.output = out;
+  gDnsFiles.outputName = gRun.dnsFile;
+  debug('F', "Opening %s as DNS output file", name);
+}
+
+// Appends one answer and flushes it, so that an interrupted run keeps what it learnt. A
+// failed write stops the appending (the answers stay in use for this run).
+void append(const char* address, const char* name) {
+  FILE* out = gDnsFiles.output;
+  if (!out) return;
+  size_t length = strlen(address);
+  if (hasSpaceOrControl(address)) return;
+  if (name) {
+    if (hasSpaceOrControl(name) || length + strlen(name) >= DNS_WRITE_LIMIT) return;
+  } else if (length >= DNS_WRITE_LIMIT) {
+    return;
+  }
+  unsigned long when = utcMinutes(gClock.now);
+  int written = name ? fprintf(out, "%lu %s %s\n", when, address, name)
+                     : fprintf(out, "%lu %s *\n", when, address);
+  if (written < 0 || fflush(out) != 0) {
+    warn('F', 1, "Failed to write to DNS output file %s: no more answers are kept in it",
+         gDnsFiles.outputName);
+    fclose(out);
+    gDnsFiles.output = nullptr;
+  }
+}
+
+}  // namespace
+
+void dnsLoad() {
+  if (gRun.dns == DNS_NONE) return;
+  dnsReset();
+  gDnsPool.alignment = 8;
+  makeBuckets(8);
+  const uint32_t now = utcMinutes(gClock.now);
+  readDnsFile(now);
+  if (gRun.dns == DNS_WRITE) openDnsOutput();
+}
+
+const char* dnsResolve(const char* address) {
+  if (!gCache.buckets) makeBuckets(8);
+  if (DnsEntry* e = find(address)) return e->name;
+  DnsEntry* e = add(address);
+  if (gRun.dns != DNS_LOOKUP && gRun.dns != DNS_WRITE) return nullptr;
+  debug('D', "Looking up %s:", address);
+  static char name[HOST_NAME_LIMIT + 1];
+  if (reverseLookup(address, name, sizeof name)) {
+    e->name = poolCopy(&gDnsPool, name);
+    debug('D', "  resolved to %s", e->name);
+  } else {
+    debug('D', "  can't resolve");
+  }
+  append(e->address, e->name);
+  return e->name;
+}
+
+unsigned dnsCacheCount() { return gCache.count; }
+
+void dnsReset() {
+  free(gCache.buckets);
+  gCache = DnsCache();
+}
