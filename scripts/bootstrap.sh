@@ -3,7 +3,8 @@
 # Quick and silent when everything is present; as root it installs what is missing,
 # otherwise it prints the command to run and fails. "bootstrap.sh bench" adds what the
 # benchmarks need. dpkg-dev builds the Debian package (make deb); groff-base, man-db and
-# mandoc check the manual page.
+# mandoc check the manual page; libxml2-utils, texlive-latex-base and poppler-utils check
+# the XML and LaTeX reports.
 set -euo pipefail
 packages=(g++ cmake make pkg-config zlib1g-dev libbz2-dev libminizip-dev libpcre2-dev
           libgd-dev libgtest-dev python3 bzip2 gzip zip parallel
