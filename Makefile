@@ -1,5 +1,5 @@
 # Top-level driver for the CMake build.
-#   make report   build, then analyse the bundled sample log into build/report.txt
+#   make report   build, then analyse the bundled sample log into build/report.html (XHTML)
 #   make check    build and run every test
 #   make asan     build and run every test with AddressSanitizer and UBSan
 #   make fuzz     build the libFuzzer targets with clang and run each for FUZZ_SECONDS (300)
@@ -20,8 +20,8 @@ build: bootstrap
 	@cmake --build build -j $(JOBS)
 
 report: build
-	./build/ovelin examples/sample.log -G +C'OUTPUT PLAIN' +Obuild/report.txt
-	@if [ -s build/report.txt ]; then echo "report written to build/report.txt"; else echo "no report written yet (the report stage is not built)"; fi
+	./build/ovelin examples/sample.log -G +Obuild/report.html
+	@echo "report written to build/report.html: open it in a web browser (its images are in build/images/)"
 
 check: build
 	cd build && ctest --output-on-failure -j $(JOBS)

@@ -12,6 +12,7 @@ namespace {
 
 bool gControlChars[256];
 bool gControlCharsReady = false;
+bool gUtf8Page = false;
 
 // Output is collected in small pieces so that a long name is not written byte by byte.
 class PieceWriter {
@@ -59,6 +60,29 @@ const bool* controlCharTable() {
 void setControlCharset(const char* charset) {
   buildControlChars(charset, gControlChars);
   gControlCharsReady = true;
+  gUtf8Page = charset && equalsIgnoreCase(charset, "UTF-8");
+}
+
+bool utf8Page() { return gUtf8Page; }
+
+size_t utf8SequenceLength(const unsigned char* p) {
+  const unsigned c = p[0];
+  if (c < 0x80) return 1;
+  auto tail = [](unsigned char b) { return b >= 0x80 && b <= 0xBF; };
+  if (c >= 0xC2 && c <= 0xDF) return tail(p[1]) ? 2 : 0;
+  if (c >= 0xE0 && c <= 0xEF) {
+    // E0 needs A0.. (no overlong form), ED stops at 9F (no surrogates).
+    const unsigned char low = c == 0xE0 ? 0xA0 : 0x80, high = c == 0xED ? 0x9F : 0xBF;
+    if (p[1] < low || p[1] > high || !tail(p[2])) return 0;
+    if (c == 0xEF && p[1] == 0xBF && (p[2] == 0xBE || p[2] == 0xBF)) return 0;
+    return 3;
+  }
+  if (c >= 0xF0 && c <= 0xF4) {
+    const unsigned char low = c == 0xF0 ? 0x90 : 0x80, high = c == 0xF4 ? 0x8F : 0xBF;
+    if (p[1] < low || p[1] > high || !tail(p[2]) || !tail(p[3])) return 0;
+    return 4;
+  }
+  return 0;
 }
 
 void writeEscapedWith(FILE* out, const char* text, int mode, const EscapeOptions& options) {
@@ -100,16 +124,37 @@ void writeEscapedWith(FILE* out, const char* text, int mode, const EscapeOptions
       }
       continue;
     }
+    if (c >= 0x80 && options.utf8) {
+      const size_t length = utf8SequenceLength(reinterpret_cast<const unsigned char*>(p));
+      if (length == 0) {
+        if (mode == ESCAPE_URL) {
+          writer.put('%');
+          writer.put(kHexDigits[c >> 4]);
+          writer.put(kHexDigits[c & 15]);
+        } else {
+          writer.put("\xEF\xBF\xBD");  // U+FFFD REPLACEMENT CHARACTER
+        }
+        continue;
+      }
+      for (size_t i = 0; i < length; ++i) writer.put(p[i]);
+      p += length - 1;
+      continue;
+    }
     writer.put(static_cast<char>(c));
   }
 }
 
-void writeEscaped(FILE* out, const Settings* settings, const char* text, int mode) {
+EscapeOptions escapeOptionsOf(const Settings* settings) {
   EscapeOptions options;
   options.rawLanguageText = settings && settings->rawLanguageText;
   options.cgi = gDiagnostics.cgi;
   options.controlChars = controlCharTable();
-  writeEscapedWith(out, text, mode, options);
+  options.utf8 = gUtf8Page;
+  return options;
+}
+
+void writeEscaped(FILE* out, const Settings* settings, const char* text, int mode) {
+  writeEscapedWith(out, text, mode, escapeOptionsOf(settings));
 }
 
 void writeUrl(FILE* out, const char* text) {

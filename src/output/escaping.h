@@ -22,6 +22,8 @@ struct EscapeOptions {
   bool rawLanguageText = false;   // language texts are written unchanged
   bool cgi = false;               // running as a CGI program
   const bool* controlChars;       // 256 entries: true for a control character
+  bool utf8 = false;              // the page is UTF-8: bytes outside a valid sequence are
+                                  // written as U+FFFD ("%XX" in mode 4)
 };
 
 // Fills table[256] with the control characters of a character set: 1..8, 10..31 and 127,
@@ -33,12 +35,23 @@ void buildControlChars(const char* charset, bool table[256]);
 // character set is known (setControlCharset).
 const bool* controlCharTable();
 void setControlCharset(const char* charset);
+// True when the language file's character set, as last given to setControlCharset, is UTF-8.
+bool utf8Page();
+
+// The length of the valid UTF-8 sequence at text (1..4), or 0 when the bytes there are not
+// one: a stray continuation byte, a cut or overlong sequence, a surrogate, a code point above
+// U+10FFFF, or U+FFFE/U+FFFF (which no XML page may hold).
+size_t utf8SequenceLength(const unsigned char* text);
 
 // Writes text escaped for HTML-like output: "<" "&lt;", ">" "&gt;", "&" "&amp;", "\""
-// "&quot;"; mode decides backslash escapes and control characters (see EscapeMode).
-// A null text writes nothing.
+// "&quot;"; mode decides backslash escapes and control characters (see EscapeMode). On a
+// UTF-8 page (options.utf8) modes 1 to 4 write a byte that is not part of a valid sequence
+// visibly instead of copying it, so one bad log line cannot make the page ill-formed; modes
+// 0 and raw language text stay unchanged copies. A null text writes nothing.
 void writeEscapedWith(FILE* out, const char* text, int mode, const EscapeOptions& options);
-// The same with the options of the settings (rawLanguageText, CGI, the control table).
+// The options of the settings: rawLanguageText, CGI, the control table, a UTF-8 page.
+EscapeOptions escapeOptionsOf(const Settings* settings);
+// writeEscapedWith with the options of the settings.
 void writeEscaped(FILE* out, const Settings* settings, const char* text, int mode);
 
 // Writes a link target: letters, digits and "$%+,-./:;=?@_~" unchanged, "&" as "&amp;",

@@ -2,13 +2,15 @@
 // for the run's style (copied once so that the few run-time slot changes are assignments).
 #include "output/output_ops.h"
 
-#include "run/diagnostics.h"
-
 #include "input/source.h"
 #include "output/computer_style.h"
 #include "output/escaping.h"
+#include "output/html_family.h"
+#include "output/html_style.h"
 #include "output/plain_style.h"
+#include "output/xhtml_style.h"
 #include "output/xml_style.h"
+#include "run/diagnostics.h"
 #include "run/text_util.h"
 
 namespace {
@@ -63,7 +65,9 @@ const OutputOps* styleTable(OutputStyle style) {
     case XML:
       return &kXmlOps;
     case XHTML:
+      return &kXhtmlOps;
     case HTML:
+      return &kHtmlOps;
     case LATEX:
       // These styles plug in their own tables here; until then they write plain text.
       return &kPlainOps;
@@ -97,6 +101,7 @@ void selectOutputOps(Settings* s) {
 void finishOutputStyle(Settings* s, const char* charset) {
   setControlCharset(charset);
   if (s->outputOps != &gSelectedOps) return;
+  if (s->output == XHTML) checkClassPrefix(s);
   if (s->output == XML) applyXmlOverrides(s);
   if (s->output == HTML || s->output == XHTML) {
     if (charset && equalsIgnoreCase(charset, "UTF-8")) {

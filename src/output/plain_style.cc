@@ -34,7 +34,8 @@ void spaces(FILE* out, long n) {
   for (long i = 0; i < n; ++i) putc(' ', out);
 }
 
-// String 14 with the size prefix (string 53 + unit) in place of its "?".
+}  // namespace
+
 void writeBytesWord(FILE* out, const Settings* s, unsigned unit) {
   const char* word = langText(s, 14);
   const char* mark = strchr(word, '?');
@@ -46,7 +47,6 @@ void writeBytesWord(FILE* out, const Settings* s, unsigned unit) {
           langText(s, 53 + static_cast<int>(unit)), mark + 1);
 }
 
-// A byte amount in its own unit with its word: "1.50 kilobytes", or "999 bytes".
 void writeAmountWithWord(FILE* out, const Settings* s, double bytes) {
   unsigned unit = s->rawBytes ? 0 : bytesPrefix(bytes, s->bytesDp);
   writeBytes(out, s, bytes, unit, 0, sepChar(s));
@@ -57,6 +57,20 @@ void writeAmountWithWord(FILE* out, const Settings* s, double bytes) {
     writeBytesWord(out, s, unit);
   }
 }
+
+void writeRunningTime(FILE* out, const Settings* s, long seconds) {
+  if (seconds <= 0) {
+    fprintf(out, "%s %s.\n", langText(s, 219), langText(s, 10));
+  } else if (seconds < 60) {
+    fprintf(out, "%ld %s.\n", seconds, langText(s, seconds == 1 ? 10 : 11));
+  } else {
+    long rest = seconds % 60;
+    fprintf(out, "%ld %s, %ld %s.\n", seconds / 60, langText(s, seconds < 120 ? 8 : 9), rest,
+            langText(s, rest == 1 ? 10 : 11));
+  }
+}
+
+namespace {
 
 void plainPageTitle(FILE* out, const Settings* s) {
   const char* lead = langText(s, 53);
@@ -94,15 +108,7 @@ void plainCreditLine(FILE* out, const Settings* s) {
 
 void plainRunTimeLine(FILE* out, const Settings* s, long seconds) {
   fprintf(out, "%s: ", langText(s, 218));
-  if (seconds <= 0) {
-    fprintf(out, "%s %s.\n", langText(s, 219), langText(s, 10));
-  } else if (seconds < 60) {
-    fprintf(out, "%ld %s.\n", seconds, langText(s, seconds == 1 ? 10 : 11));
-  } else {
-    long rest = seconds % 60;
-    fprintf(out, "%ld %s, %ld %s.\n", seconds / 60, langText(s, seconds < 120 ? 8 : 9), rest,
-            langText(s, rest == 1 ? 10 : 11));
-  }
+  writeRunningTime(out, s, seconds);
 }
 
 void plainPageFooter(FILE* out, const Settings* s) {

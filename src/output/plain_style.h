@@ -9,3 +9,12 @@ extern const OutputOps kPlainOps;
 
 // The number with the least decimals that show it (to 0.00001), DECPOINT as the point.
 void formatLeastDecimals(char* buffer, size_t size, double number, char decimalPoint);
+
+// Writers the markup styles share with the plain one.
+// String 14 with the size prefix (string 53 + unit) in place of its "?".
+void writeBytesWord(FILE* out, const Settings* s, unsigned unit);
+// A byte amount in its own unit with its word: "1.50 kilobytes", or "999 bytes" (SEPCHAR).
+void writeAmountWithWord(FILE* out, const Settings* s, double bytes);
+// The running time after its label: "Less than 1 second.", "5 seconds.", "2 minutes, 5
+// seconds." and a newline.
+void writeRunningTime(FILE* out, const Settings* s, long seconds);

@@ -91,22 +91,63 @@ void sortByNumber(std::vector<ItemEntry*>* items, KeyOf keyOf) {
   for (size_t i = 0; i < keyed.size(); ++i) (*items)[i] = keyed[i].second;
 }
 
-void sortByHostKey(std::vector<ItemEntry*>* items) {
+// The first eight bytes of text[0, length) as a number that orders like the bytes (missing
+// bytes count as 0, which sorts before every other byte, as the end of a name does).
+uint64_t prefixOf(const char* text, size_t length) {
+  uint64_t prefix = 0;
+  for (size_t i = 0; i < 8; ++i)
+    prefix = prefix << 8 | (i < length ? static_cast<unsigned char>(text[i]) : 0u);
+  return prefix;
+}
+
+// Sorts by byte-wise order of a text per item (the name, or its host key), smallest first,
+// stable. The first eight bytes are compared as a number beside the pointer, so most
+// comparisons never leave the sorted array.
+void sortByText(std::vector<ItemEntry*>* items, bool hostKeys) {
   struct Keyed {
-    size_t offset, length;
+    uint64_t prefix, prefix2;
+    size_t offset, length;  // of the text in keys (host keys) or the name
     ItemEntry* entry;
   };
   std::string keys;
   std::vector<Keyed> keyed;
   keyed.reserve(items->size());
   for (ItemEntry* e : *items) {
-    size_t offset = keys.size();
-    hostSortKey(e->name, &keys);
-    keyed.push_back({offset, keys.size() - offset, e});
+    if (hostKeys) {
+      size_t offset = keys.size();
+      hostSortKey(e->name, &keys);
+      keyed.push_back({0, 0, offset, keys.size() - offset, e});
+    } else {
+      keyed.push_back({0, 0, 0, std::strlen(e->name), e});
+    }
   }
   const char* base = keys.data();
-  std::stable_sort(keyed.begin(), keyed.end(), [base](const Keyed& a, const Keyed& b) {
-    int c = std::memcmp(base + a.offset, base + b.offset, std::min(a.length, b.length));
+  auto textOf = [base, hostKeys](const Keyed& k) {
+    return hostKeys ? base + k.offset : k.entry->name;
+  };
+  // The bytes every text begins with decide nothing: the sixteen compared as two numbers are
+  // the first ones after them (names of one site tend to share "/section" or "www.").
+  size_t shared = keyed.empty() ? 0 : keyed[0].length;
+  for (const Keyed& k : keyed) {
+    const char* a = textOf(keyed[0]);
+    const char* b = textOf(k);
+    size_t n = std::min(shared, k.length);
+    size_t i = 0;
+    while (i < n && a[i] == b[i]) ++i;
+    shared = i;
+  }
+  for (Keyed& k : keyed) {
+    const size_t rest = k.length - shared;
+    k.prefix = prefixOf(textOf(k) + shared, rest);
+    k.prefix2 = rest > 8 ? prefixOf(textOf(k) + shared + 8, rest - 8) : 0;
+  }
+  const size_t skip = shared + 16;
+  std::stable_sort(keyed.begin(), keyed.end(), [&textOf, skip](const Keyed& a, const Keyed& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    if (a.prefix2 != b.prefix2) return a.prefix2 < b.prefix2;
+    if (a.length <= skip || b.length <= skip) return a.length < b.length;
+    const size_t common = std::min(a.length, b.length) - skip;
+    int c = std::memcmp(textOf(a) + skip, textOf(b) + skip, common);
     return c != 0 ? c < 0 : a.length < b.length;
   });
   for (size_t i = 0; i < keyed.size(); ++i) (*items)[i] = keyed[i].entry;
@@ -131,13 +172,7 @@ void sortItems(std::vector<ItemEntry*>* items, SortBy sortBy, const ReportSlots&
       sortByNumber<double>(items, [](const ItemEntry* e) { return e->own->bytes7; });
       break;
     case KeyKind::ALPHABETICAL:
-      if (hostLike) {
-        sortByHostKey(items);
-      } else {
-        std::stable_sort(items->begin(), items->end(), [](const ItemEntry* a, const ItemEntry* b) {
-          return std::strcmp(a->name, b->name) < 0;
-        });
-      }
+      sortByText(items, hostLike);
       break;
     case KeyKind::NONE:
       break;
@@ -404,8 +439,16 @@ void selectItems(ItemEntry** first, ItemEntry** second, const SelectOptions& o,
   } else {
     const FloorTest test = floorThreshold(o.floor, o.slots, figures->totals, figures->maxima);
     if (test.threshold >= 0) {
-      for (ItemEntry* e : accepted)
-        (reachesFloor(e, test, o.slots) ? shown : notListed).push_back(e);
+      // The kept items are compacted in place, in walk order.
+      size_t kept = 0;
+      for (ItemEntry* e : accepted) {
+        if (reachesFloor(e, test, o.slots))
+          accepted[kept++] = e;
+        else
+          notListed.push_back(e);
+      }
+      accepted.resize(kept);
+      shown = std::move(accepted);
       sortItems(&shown, o.sortBy, o.slots, o.hostLike);
     } else {
       const double n = std::trunc(0.00000001 - test.threshold);

@@ -409,8 +409,7 @@ TEST_F(CheckSettingsTest, LanguageIsReadAndBound) {
   checkSettings(settings_);
   finishSettings(settings_);
   EXPECT_EQ(output(),
-            dmsg("Turning all pie charts off because OUTFILE is stdout and CHARTDIR is unset") +
-                dmsg("OUTPUT XHTML is not available yet: writing plain text instead"));
+            dmsg("Turning all pie charts off because OUTFILE is stdout and CHARTDIR is unset"));
   EXPECT_EQ(settings_->reports[REP_REQ].chart, CHART_NONE);
   ASSERT_NE(settings_->languageTexts, nullptr);
   EXPECT_NE(std::string(langText(settings_, 53)), "");

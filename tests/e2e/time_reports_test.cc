@@ -423,4 +423,18 @@ TEST_F(TimeReportsEndToEnd, QuarterHoursAndFiveMinutesWithBreaksBothWays) {
             "5\t*BT\tR\t1\t2024\t02\t15\t03\t40\n");
 }
 
+TEST_F(TimeReportsEndToEnd, OnlyFailuresTurnTheTimeReportsOffWithOneWarning) {
+  // A 404 is counted but never reaches the time-of-day store: both reports go, once warned.
+  std::string err;
+  std::string out = run("PLAIN", logLine("02/Jan/2024:09:00:00", "10.0.0.2", "/f.html", 404, 100),
+                        {"MONTHLY ON", "HOURLY ON"}, &err);
+  EXPECT_EQ(out, kTitle +
+                     "Analysed requests from Tue 02-Jan-2024 09:00 to Tue 02-Jan-2024 09:00 (0.00\n"
+                     "  days).\n" +
+                     kRule + kCredit);
+  const std::string warning = "Warning R: Turning off empty time reports\n";
+  ASSERT_NE(err.find(warning), std::string::npos) << err;
+  EXPECT_EQ(err.find(warning), err.rfind(warning));
+}
+
 }  // namespace

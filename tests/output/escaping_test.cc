@@ -82,6 +82,52 @@ TEST(ControlChars, HighControlsForIsoSets) {
   EXPECT_FALSE(controls[128]);
 }
 
+TEST(WriteEscaped, InvalidUtf8OnAUtf8Page) {
+  // Any byte that is not part of a valid sequence becomes U+FFFD (or "%XX" in an address);
+  // valid sequences pass whole, and texts trusted as they are stay untouched.
+  const std::string r = "\xEF\xBF\xBD";
+  struct Case {
+    const char* id;
+    const char* text;
+    int mode;
+    bool raw;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"valid two, three and four bytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80<", ESCAPE_ITEM,
+       false, "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80&lt;"},
+      {"stray continuation byte",
+       "a\x80"
+       "b",
+       ESCAPE_ITEM, false, "a" + r + "b"},
+      {"Latin-1 byte", "caf\xE9!", ESCAPE_LANGUAGE, false, "caf" + r + "!"},
+      {"cut at the end", "x\xE2\x82", ESCAPE_ITEM, false, "x" + r + r},
+      {"overlong slash", "\xC0\xAF", ESCAPE_ITEM, false, r + r},
+      {"overlong three bytes", "\xE0\x80\xAF", ESCAPE_ITEM, false, r + r + r},
+      {"surrogate", "\xED\xA0\x80", ESCAPE_ITEM, false, r + r + r},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", ESCAPE_ITEM, false, r + r + r + r},
+      {"U+FFFE", "\xEF\xBF\xBE", ESCAPE_ITEM, false, r + r + r},
+      {"U+FFFF", "\xEF\xBF\xBF", ESCAPE_HOSTNAME, false, r + r + r},
+      {"address", "/a\xFF\xC3\xA9", ESCAPE_URL, false, "/a%FF\xC3\xA9"},
+      {"program text", "\xFF", ESCAPE_NONE, false, "\xFF"},
+      {"raw language text", "\xFF", ESCAPE_LANGUAGE, true, "\xFF"},
+  };
+  bool controls[256];
+  buildControlChars("UTF-8", controls);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    EscapeOptions options;
+    options.rawLanguageText = c.raw;
+    options.controlChars = controls;
+    options.utf8 = true;
+    MemoryStream out;
+    writeEscapedWith(out.file(), c.text, c.mode, options);
+    EXPECT_EQ(out.text(), c.expected);
+  }
+  // A page in another character set keeps its bytes.
+  EXPECT_EQ(escaped("caf\xE9", ESCAPE_ITEM, false, false, "ISO-8859-1"), "caf\xE9");
+}
+
 TEST(WriteUrl, SafeBytesAndEscapes) {
   MemoryStream out;
   writeUrl(out.file(), "/a b/c?d=1&e=~x_y%+,;:@$\"<\x80");

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "output/computer_style.h"
+#include "output/html_style.h"
 #include "output/plain_style.h"
+#include "output/xhtml_style.h"
 #include "output/xml_style.h"
 
 namespace {
@@ -27,6 +29,14 @@ TEST(OutputOps, NoSlotIsNull) {
   {
     SCOPED_TRACE("computer");
     expectNoNullSlot(kComputerOps);
+  }
+  {
+    SCOPED_TRACE("html");
+    expectNoNullSlot(kHtmlOps);
+  }
+  {
+    SCOPED_TRACE("xhtml");
+    expectNoNullSlot(kXhtmlOps);
   }
   {
     SCOPED_TRACE("xml");
@@ -64,6 +74,8 @@ TEST(SelectOutputOps, PlainBecomesAscii) {
       {ASCII, ASCII, &kPlainOps},
       {COMPUTER, COMPUTER, &kComputerOps},
       {NONE, NONE, &kComputerOps},
+      {XHTML, XHTML, &kXhtmlOps},
+      {HTML, HTML, &kHtmlOps},
       {XML, XML, &kXmlOps},
   };
   for (const Case& c : cases) {

@@ -58,7 +58,10 @@ inline const OutputOps kOps = {
   .reportTitle = [](FILE* o, const Settings*, int r) { note(o, "reportTitle " + std::to_string(r)); },
   .reportEnd = [](FILE* o, const Settings*, int r) { note(o, "reportEnd " + std::to_string(r)); },
   .reportDescription = [](FILE* o, const Settings*, int r) { note(o, "reportDescription " + std::to_string(r)); },
-  .reportSpan = nullptr,
+  .reportSpan = [](FILE* o, const Settings*, int r, TimeCode last, TimeCode first) {
+    note(o, "reportSpan " + std::to_string(r) + " " + std::to_string(last) + " " +
+                std::to_string(first));
+  },
   .gensumStart = [](FILE* o, const Settings*) { note(o, "gensumStart"); },
   .gensumEnd = [](FILE* o, const Settings*) { note(o, "gensumEnd"); },
   .gensumCount = [](FILE* o, const Settings*, int n, uint32_t v, uint32_t v7, bool avg) {
@@ -147,8 +150,13 @@ inline const OutputOps kOps = {
                 std::to_string(p->fromMinute) + " " + std::to_string(p->toDay) + " " +
                 std::to_string(p->toHour) + ":" + std::to_string(p->toMinute) + " " + g);
   },
-  .notListedTail = nullptr,
-  .listingLine = nullptr, .proseStart = nullptr, .proseEnd = nullptr, .proseText = nullptr,
+  .notListedTail = [](FILE* o, const Settings*, int r, unsigned long n) {
+    note(o, "notListedTail " + std::to_string(r) + " " + std::to_string(n));
+  },
+  .listingLine = [](FILE* o, const Settings*, int r, unsigned long n, const RunSpan*) {
+    note(o, "listingLine " + std::to_string(r) + " " + std::to_string(n));
+  },
+  .proseStart = nullptr, .proseEnd = nullptr, .proseText = nullptr,
   .proseNumber = nullptr, .includeFile = nullptr,
 };
 // clang-format on

@@ -22,7 +22,7 @@ using Calls = std::vector<std::string>;
 ColumnList columnsOf(const char* letters) {
   ColumnList list;
   unsigned n = 0;
-  for (const char* p = letters; *p; ++p)
+  for (const char* p = letters; *p && n < MAX_COLUMNS; ++p)
     list.col[n++] = static_cast<uint8_t>(strchr(kColumnLetters, *p) - kColumnLetters);
   list.col[n] = COLUMN_END;
   return list;
@@ -119,8 +119,8 @@ TEST_F(TableWriter, HeadingsWithTheNameLastAndUnprefixedBytes) {
                             "colRuleEnd"}));
 }
 
-TEST_F(TableWriter, TimeRowWithEveryColumnLetterAndItsBar) {
-  s->reports[REP_HOURREP].columns = columnsOf("RSPQBCrspqbcdDeENx");
+TEST_F(TableWriter, TimeRowWithEveryCountAndDateColumnAndItsBar) {
+  s->reports[REP_HOURREP].columns = columnsOf("RSPQBCrspqbcdDeEN");
   s->reports[REP_HOURREP].graph = 'B';
   layout.bytesUnit = 1;
   layout.bytes7Unit = 0;
@@ -141,7 +141,7 @@ TEST_F(TableWriter, TimeRowWithEveryColumnLetterAndItsBar) {
   writeRow(out, s.get(), REP_HOURREP, counts, totals, layout, name, langText(s.get(), 382),
            langText(s.get(), 383), period);
   // 3072 bytes are 3 kilobytes: 3 / 0.5 + 1 = 7 marks.
-  EXPECT_EQ(calls(), (Calls{"rowStart 5 RSPQBCrspqbcdDeENx -1 %D-%m-%Y %H:%n%x%I:%o | %D-%m-%Y | "
+  EXPECT_EQ(calls(), (Calls{"rowStart 5 RSPQBCrspqbcdDeEN -1 %D-%m-%Y %H:%n%x%I:%o | %D-%m-%Y | "
                             "%D-%m-%Y %H:%n",
                             "rowName before '03-Oct-2024 10:00-11:00' mode0 w10 first indent0",
                             "rowLevel -1",
@@ -182,7 +182,7 @@ TEST_F(TableWriter, ItemRowsNameTheirEscapingLinksAndLevels) {
        REP_REQ,
        {.name = "/a.html", .isPage = true, .indent = 2, .links = links, .linkPrefix = prefix},
        2,
-       {"rowStart 14 RN 2 /a.html | %D-%m-%Y | %D-%m-%Y %H:%n",
+       {"rowStart 14 RxN 2 /a.html | %D-%m-%Y | %D-%m-%Y %H:%n",
         "rowName before '/a.html' mode3 w10 last indent2", "rowLevel 2", "countCell R 7 w11",
         "indexCell N 3 w27",
         "rowName after '/a.html' mode3 w10 last indent2 links page prefix http://base", "rowEnd"}},
@@ -190,7 +190,7 @@ TEST_F(TableWriter, ItemRowsNameTheirEscapingLinksAndLevels) {
        REP_HOST,
        {.name = "example.com", .alignRight = true},
        0,
-       {"rowStart 19 RN 0 example.com | %D-%m-%Y | %D-%m-%Y %H:%n",
+       {"rowStart 19 RxN 0 example.com | %D-%m-%Y | %D-%m-%Y %H:%n",
         "rowName before 'example.com' mode3 w10 last right indent0", "rowLevel 0",
         "countCell R 7 w11", "indexCell N 3 w27",
         "rowName after 'example.com' mode3 w10 last right indent0", "rowEnd"}},
@@ -198,27 +198,27 @@ TEST_F(TableWriter, ItemRowsNameTheirEscapingLinksAndLevels) {
        REP_STATUS,
        {.name = "404 Not found"},
        0,
-       {"rowStart 42 RN 0 404 Not found | %D-%m-%Y | %D-%m-%Y %H:%n",
+       {"rowStart 42 RxN 0 404 Not found | %D-%m-%Y | %D-%m-%Y %H:%n",
         "rowName before '404 Not found' mode3 w10 last indent0", "rowLevel 0", "countCell R 7 w11",
         "indexCell N 3 w27", "rowName after '404 Not found' mode1 w10 last indent0", "rowEnd"}},
       {"file size names are language texts written first",
        REP_SIZE,
        {.name = "1kB- 10kB"},
        0,
-       {"rowStart 41 RN 0 1kB- 10kB | %D-%m-%Y | %D-%m-%Y %H:%n",
+       {"rowStart 41 RxN 0 1kB- 10kB | %D-%m-%Y | %D-%m-%Y %H:%n",
         "rowName before '1kB- 10kB' mode1 w10 first indent0", "rowLevel 0", "countCell R 7 w11",
         "indexCell N 3 w27", "rowName after '1kB- 10kB' mode3 w10 first indent0", "rowEnd"}},
       {"the not-listed row is left open for its caller",
        REP_REQ,
        {},
        0,
-       {"rowStart 14 RN 0 (null) | %D-%m-%Y | %D-%m-%Y %H:%n",
+       {"rowStart 14 RxN 0 (null) | %D-%m-%Y | %D-%m-%Y %H:%n",
         "rowName before '(null)' mode3 w10 last indent0", "rowLevel 0", "countCell R 7 w11",
         "indexCell N 3 w27"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
-    s->reports[c.report].columns = columnsOf("RN");
+    s->reports[c.report].columns = columnsOf("RxN");  // x: no cell
     RowCounts counts{.requests = 7, .index = 3, .level = c.level};
     writeRow(out, s.get(), c.report, counts, TableTotals{}, layout, c.name, langText(s.get(), 382),
              langText(s.get(), 383), RowPeriod{});

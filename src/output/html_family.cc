@@ -1,0 +1,263 @@
+// The HTML and XHTML styles' shared writers. Everything that comes from a log or a setting
+// goes through writeEscaped or writeUrl; link targets are written only when their scheme
+// cannot run script in the reader's browser.
+#include "output/html_family.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "config/settings.h"
+#include "input/filters.h"
+#include "output/escaping.h"
+#include "output/output_settings.h"
+#include "output/plain_style.h"
+#include "report/formatting.h"
+#include "report/report_table.h"
+#include "run/diagnostics.h"
+#include "run/pool.h"
+#include "run/text_util.h"
+
+namespace {
+
+char sepChar(const Settings* s) { return s->sepChar == CHAR_NOT_GIVEN ? 0 : s->sepChar; }
+
+bool isClassNameChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+         c == '_';
+}
+
+bool isSchemeChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' ||
+         c == '-' || c == '.';
+}
+
+// The first `length` bytes of the address made of prefix and name.
+char addressChar(const char* prefix, size_t prefixLength, const char* name, size_t i) {
+  return i < prefixLength ? prefix[i] : name[i - prefixLength];
+}
+
+}  // namespace
+
+unsigned htmlPageWidth(const Settings* s) { return s->htmlPageWidth; }
+
+void putCharAsEntity(FILE* out, char c) {
+  switch (c) {
+    case '"':
+      fputs("&quot;", out);
+      break;
+    case '&':
+      fputs("&amp;", out);
+      break;
+    case '<':
+      fputs("&lt;", out);
+      break;
+    case '>':
+      fputs("&gt;", out);
+      break;
+    case '\0':
+      break;
+    default:
+      putc(c, out);
+      break;
+  }
+}
+
+void writeLeastDecimalsNumber(FILE* out, const Settings* s, double number) {
+  char text[64];
+  formatLeastDecimals(text, sizeof text, number, '.');
+  for (const char* p = text; *p; ++p) putCharAsEntity(out, *p == '.' ? s->decPoint : *p);
+}
+
+const char* imageExtension(const Settings* s) { return s->pngImages ? "png" : "gif"; }
+
+const char* classPrefix(const Settings* s) { return s->cssPrefix ? s->cssPrefix : ""; }
+
+void checkClassPrefix(Settings* s) {
+  if (!s->cssPrefix) return;
+  size_t kept = 0;
+  for (const char* p = s->cssPrefix; *p; ++p) kept += isClassNameChar(*p);
+  if (kept == strlen(s->cssPrefix)) return;
+  char* clean = copyString(s->cssPrefix);
+  char* to = clean;
+  for (const char* p = s->cssPrefix; *p; ++p)
+    if (isClassNameChar(*p)) *to++ = *p;
+  *to = '\0';
+  warn('C', 1, "CSSPREFIX may hold only letters, digits, '-' and '_': using \"%s\"", clean);
+  s->cssPrefix = clean;
+}
+
+bool settingGiven(const char* value) { return value && !equalsIgnoreCase(value, "none"); }
+
+void writeLogoSource(FILE* out, const Settings* s) {
+  const char* logo = s->logo ? s->logo : "";
+  if (logo[0] != '/' && !strstr(logo, "://")) writeEscaped(out, s, s->imageDir, ESCAPE_URL);
+  writeEscaped(out, s, logo, ESCAPE_URL);
+  if (strcmp(logo, "ovelino") == 0) fprintf(out, ".%s", imageExtension(s));
+}
+
+void writeGotoLine(FILE* out, const Settings* s, int current, bool xhtml) {
+  const char* sep = langText(s, 366);
+  if (xhtml) {
+    const char* P = classPrefix(s);
+    fprintf(out, "<p class=\"%sgoto\">(<span class=\"%sgototitle\">%s</span>", P, P,
+            langText(s, 251));
+    fprintf(out, "%s <a href=\"#Top\">%s</a>", sep, langText(s, 252));
+  } else {
+    fprintf(out, "<p>(<b>%s</b>", langText(s, 251));
+    fprintf(out, "%s <a HREF=\"#Top\">%s</a>", sep, langText(s, 252));
+  }
+  bool listed[REPORT_COUNT] = {};
+  for (unsigned i = 0; i < REPORT_COUNT && s->reportOrder[i] != REPORT_ORDER_END; ++i) {
+    const unsigned r = s->reportOrder[i];
+    if (r >= REPORT_COUNT || listed[r] || !s->reports[r].on) continue;
+    listed[r] = true;
+    const ReportInfo& info = reportInfo(r);
+    const char* title = langText(s, info.title);
+    if (static_cast<int>(r) == current && xhtml) {
+      fprintf(out, " | %s", title);
+    } else if (static_cast<int>(r) == current) {
+      fprintf(out, "%s %s", sep, title);
+    } else if (xhtml) {
+      fprintf(out, " | <a href=\"#%s\">%s</a>", info.anchor, title);
+    } else {
+      fprintf(out, "%s <a HREF=\"#%s\">%s</a>", sep, info.anchor, title);
+    }
+  }
+  fputs(xhtml ? ")</p>\n" : ")\n", out);
+}
+
+bool linkTargetIsSafe(const char* prefix, const char* name) {
+  if (!name) return false;
+  const size_t prefixLength = prefix ? strlen(prefix) : 0;
+  const size_t total = prefixLength + strlen(name);
+  // A scheme is a letter, then letters, digits, "+", "-" or ".", then ":". The address is
+  // written through writeUrl, which keeps exactly these bytes, so a browser sees the same
+  // scheme; anything else before the first ":" makes the address a relative one.
+  if (total == 0) return true;
+  char first = addressChar(prefix, prefixLength, name, 0);
+  if (!((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z'))) return true;
+  size_t i = 1;
+  while (i < total && isSchemeChar(addressChar(prefix, prefixLength, name, i))) ++i;
+  if (i == total || addressChar(prefix, prefixLength, name, i) != ':') return true;
+  char scheme[8];
+  if (i >= sizeof scheme) return false;
+  for (size_t k = 0; k < i; ++k) scheme[k] = addressChar(prefix, prefixLength, name, k);
+  scheme[i] = '\0';
+  return equalsIgnoreCase(scheme, "http") || equalsIgnoreCase(scheme, "https") ||
+         equalsIgnoreCase(scheme, "ftp");
+}
+
+void writeLinkedName(FILE* out, const Settings* s, const RowLabel* label, const char* shown,
+                     bool rawAllowed) {
+  const char* name = label->name ? label->name : "";
+  const bool link = label->links && evaluateFilter(name, label->isPage, label->links) &&
+                    linkTargetIsSafe(label->linkPrefix, name);
+  if (link) {
+    fputs("<a href=\"", out);
+    if (label->linkPrefix) writeEscaped(out, s, label->linkPrefix, ESCAPE_URL);
+    writeUrl(out, name);
+    fputs("\">", out);
+  }
+  EscapeOptions options = escapeOptionsOf(s);
+  if (!rawAllowed) options.rawLanguageText = false;
+  writeEscapedWith(out, shown, label->escapeMode, options);
+  if (link) fputs("</a>", out);
+}
+
+void writeBar(FILE* out, const Settings* s, unsigned long marks, char graphBy, const char* close) {
+  if (graphBy >= 'a' && graphBy <= 'z') {
+    if (s->markChar == '\0') return;
+    for (unsigned long i = 0; i < marks; ++i) putCharAsEntity(out, s->markChar);
+    return;
+  }
+  const char* ext = imageExtension(s);
+  unsigned long left = marks;
+  bool first = true;
+  for (unsigned long n = 32; n >= 1; n /= 2) {
+    while (left >= n) {
+      fputs("<img src=\"", out);
+      writeEscaped(out, s, s->imageDir, ESCAPE_URL);
+      fprintf(out, "bar%c%lu.%s\" alt=\"", s->barStyle, n, ext);
+      if (first && s->markChar != '\0') {
+        for (unsigned long i = 0; i < marks; ++i) putCharAsEntity(out, s->markChar);
+      }
+      first = false;
+      fputs(close, out);
+      left -= n;
+    }
+  }
+}
+
+void writeBarUnitMark(FILE* out, const Settings* s, char graphBy, const char* markOpen,
+                      const char* markClose, const char* close) {
+  if (graphBy >= 'a' && graphBy <= 'z') {
+    fputs(markOpen, out);
+    putCharAsEntity(out, s->markChar);
+    fputs(markClose, out);
+    return;
+  }
+  fputs("<img src=\"", out);
+  writeEscaped(out, s, s->imageDir, ESCAPE_URL);
+  fprintf(out, "bar%c1.%s\" alt=\"", s->barStyle, imageExtension(s));
+  putCharAsEntity(out, s->markChar);
+  fputs(close, out);
+}
+
+void writeBarUnitWords(FILE* out, const Settings* s, char graphBy, double unit,
+                       unsigned bytesUnit) {
+  int singular = 0, plural = 0;
+  if (graphBy == 'R' || graphBy == 'r') {
+    singular = 15, plural = 16;
+  } else if (graphBy == 'P' || graphBy == 'p') {
+    singular = 223, plural = 224;
+  }
+  if (singular != 0 || bytesUnit == 0) {
+    writeCount(out, s, unit, 0, sepChar(s));
+    if (singular != 0 && unit == 1) {
+      fprintf(out, " %s.", langText(s, singular));
+    } else {
+      fprintf(out, " %s %s.", langText(s, singular != 0 ? plural : 13), langText(s, 222));
+    }
+    return;
+  }
+  writeLeastDecimalsNumber(out, s, unit);
+  putc(' ', out);
+  writeBytesWord(out, s, bytesUnit);
+  fprintf(out, " %s.", langText(s, 222));
+}
+
+void writeBusiestAmount(FILE* out, const Settings* s, const PeriodAmount* p, char graphBy) {
+  const char graph = static_cast<char>(graphBy | 0x20);
+  if (graph == 'r') {
+    writeCount(out, s, p->requests, 0, sepChar(s));
+    fprintf(out, " %s", langText(s, p->requests == 1 ? 15 : 16));
+  } else if (graph == 'p') {
+    writeCount(out, s, p->pages, 0, sepChar(s));
+    fprintf(out, " %s", langText(s, p->pages == 1 ? 223 : 224));
+  } else {
+    writeAmountWithWord(out, s, p->bytes);
+  }
+}
+
+void writeSpanDays(FILE* out, const Settings* s, const RunSpan* span) {
+  double days = static_cast<double>(span->last - span->first) / MINUTES_PER_DAY + 0.005;
+  double whole = std::floor(days);
+  fprintf(out, " (%ld", static_cast<long>(whole));
+  putCharAsEntity(out, s->decPoint);
+  fprintf(out, "%02d %s)", static_cast<int>((days - whole) * 100), langText(s, 6));
+}
+
+void writePercent(FILE* out, const Settings* s, double part, double total, const char* blank,
+                  const char* hundred) {
+  const double v = total == 0 ? 0 : part * 10000 / total;
+  if (total == 0 || v < 0.5) {
+    fputs(blank, out);
+  } else if (v >= 9999.5) {
+    fputs(hundred, out);
+  } else {
+    const long n = static_cast<long>(v + 0.5);
+    fprintf(out, "%2ld", n / 100);
+    putCharAsEntity(out, s->decPoint);
+    fprintf(out, "%02ld%%", n % 100);
+  }
+}
