@@ -8,9 +8,10 @@ set -euo pipefail
 packages=(g++ cmake make pkg-config zlib1g-dev libbz2-dev libminizip-dev libpcre2-dev
           libgd-dev libgtest-dev python3 bzip2 gzip zip parallel
           dpkg-dev binutils groff-base man-db mandoc
-          libxml2-utils w3c-sgml-lib opensp chromium fonts-dejavu-core)
-# (the last line: the report checks use xmllint and onsgmls with the W3C DTDs, headless
-# chromium, and the font the build draws the report images with)
+          libxml2-utils w3c-sgml-lib opensp chromium fonts-dejavu-core
+          texlive-latex-base poppler-utils)
+# (the last lines: the report checks use xmllint and onsgmls with the W3C DTDs, headless
+# chromium, the font the build draws the report images with, and pdflatex and pdftotext)
 [ "${1:-}" = bench ] && packages+=(libbenchmark-dev)
 [ "${1:-}" = fuzz ] && packages+=(clang libclang-rt-14-dev)
 missing=()
@@ -20,8 +21,11 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 if [ "$(id -u)" = 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
-  apt-get install -y -q "${missing[@]}" >/dev/null 2>&1 ||
-    { apt-get update -q >/dev/null && apt-get install -y -q "${missing[@]}" >/dev/null; }
+  # Another apt-get or dpkg run (a test installing the package, say) is waited for.
+  wait_lock=(-o DPkg::Lock::Timeout=600)
+  apt-get "${wait_lock[@]}" install -y -q "${missing[@]}" >/dev/null 2>&1 ||
+    { apt-get "${wait_lock[@]}" update -q >/dev/null &&
+      apt-get "${wait_lock[@]}" install -y -q "${missing[@]}" >/dev/null; }
 else
   echo "bootstrap: missing Debian packages; please run:" >&2
   echo "  sudo apt-get install -y ${missing[*]}" >&2

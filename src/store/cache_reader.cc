@@ -184,8 +184,8 @@ LineVerdict CacheReader::timeLine(std::string_view line) {
   if (spanTo >= slotStart && spanTo - slotStart <= SLOT_SLACK) high = spanTo;
   if (!inWindow(code)) return LineVerdict::OK;
   countDay(code, requests, pages, bytes);
-  if (requests) widen(low < s->window.from ? s->window.from : low,
-                      high > s->window.to ? s->window.to : high);
+  if (requests)
+    widen(low < s->window.from ? s->window.from : low, high > s->window.to ? s->window.to : high);
   return LineVerdict::OK;
 }
 
@@ -235,8 +235,10 @@ LineVerdict CacheReader::itemLine(std::string_view line) {
   uint32_t kind;
   uint32_t v[10];
   double bytes;
+  // A NUL byte would cut the name short without a word.
   if (!parseCount(f.field[0], &kind) || kind >= ITEM_KIND_COUNT || !parseCounts(f, 1, counts, v) ||
-      !parseBytes(f.field[counts + 1], &bytes))
+      !parseBytes(f.field[counts + 1], &bytes) ||
+      f.field[fields - 1].find('\0') != std::string_view::npos)
     return LineVerdict::CORRUPT;
   uint32_t values[COUNTER_COLUMNS] = {};
   values[REQUESTS] = v[0];
@@ -336,8 +338,7 @@ LineVerdict CacheReader::hourLine(std::string_view line, bool* endOfFile) {
     for (unsigned i = 1; i < perGroup; ++i)
       if (!nextField(&field[i])) return LineVerdict::INCOMPLETE;
     Hour& out = hours[h];
-    if (!parseCount(field[0], &out.requests) ||
-        (type == 2 && !parseCount(field[1], &out.pages)) ||
+    if (!parseCount(field[0], &out.requests) || (type == 2 && !parseCount(field[1], &out.pages)) ||
         !parseBytes(field[perGroup - 1], &out.bytes))
       return LineVerdict::CORRUPT;
     last = h + 1;
