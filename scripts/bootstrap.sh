@@ -20,8 +20,11 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 if [ "$(id -u)" = 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
-  apt-get install -y -q "${missing[@]}" >/dev/null 2>&1 ||
-    { apt-get update -q >/dev/null && apt-get install -y -q "${missing[@]}" >/dev/null; }
+  # Another apt-get or dpkg run (a test installing the package, say) is waited for.
+  wait_lock=(-o DPkg::Lock::Timeout=600)
+  apt-get "${wait_lock[@]}" install -y -q "${missing[@]}" >/dev/null 2>&1 ||
+    { apt-get "${wait_lock[@]}" update -q >/dev/null &&
+      apt-get "${wait_lock[@]}" install -y -q "${missing[@]}" >/dev/null; }
 else
   echo "bootstrap: missing Debian packages; please run:" >&2
   echo "  sudo apt-get install -y ${missing[*]}" >&2

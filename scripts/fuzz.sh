@@ -4,6 +4,10 @@
 #
 #   fuzz.sh [SECONDS] [TARGET ...]     default 300 seconds, every target
 #
+# Each target runs in chunks of at most CHUNK seconds (default 60), one fresh process each:
+# the program keeps what it allocates to the end of a run, as designed, so one process fed
+# millions of inputs would grow without end.
+#
 # Seeds live in tests/fuzz/corpus/TARGET/ (kept small in the repository); what a run finds
 # goes into build-fuzz/corpus/TARGET/ and is reused by the next run. A crash, a sanitizer
 # report, a time-out or running out of memory fails the script and leaves the input in
@@ -13,6 +17,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-300}
 shift || true
 jobs=${JOBS:-$(nproc)}
+export CHUNK=${CHUNK:-60}
 
 CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOVELIN_TESTS=OFF \
   -DOVELIN_FUZZ=ON >/dev/null
@@ -26,21 +31,28 @@ fi
 run_one() {
   local target=$1 seconds=$2
   local corpus=build-fuzz/corpus/$target findings=build-fuzz/findings/$target
+  local log=build-fuzz/$target.log
   mkdir -p "$corpus" "$findings"
   local seeds=tests/fuzz/corpus/$target
   [ -d "$seeds" ] || seeds=
-  if ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:symbolize=1 \
-     UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-     "build-fuzz/$target" "$corpus" $seeds -max_total_time="$seconds" -timeout=10 \
-       -rss_limit_mb=4096 -max_len=16384 -close_fd_mask=1 -print_final_stats=1 \
-       -artifact_prefix="$findings/" >"build-fuzz/$target.log" 2>&1; then
-    echo "fuzz $target: $(grep -o 'stat::number_of_executed_units: *[0-9]*' \
-      "build-fuzz/$target.log" | grep -o '[0-9]*$') inputs, no fault"
-  else
-    echo "fuzz $target: FAULT (see build-fuzz/$target.log and $findings/)"
-    grep -m 20 -E 'ERROR|runtime error|SUMMARY|Test unit written' "build-fuzz/$target.log" || true
-    return 1
-  fi
+  local left=$seconds inputs=0 chunk
+  : >"$log"
+  while [ "$left" -gt 0 ]; do
+    chunk=$(( left < CHUNK ? left : CHUNK ))
+    if ! ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:symbolize=1 \
+         UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+         "build-fuzz/$target" "$corpus" $seeds -max_total_time="$chunk" -timeout=10 \
+           -rss_limit_mb=4096 -max_len=16384 -close_fd_mask=1 -print_final_stats=1 \
+           -artifact_prefix="$findings/" >>"$log" 2>&1; then
+      echo "fuzz $target: FAULT (see $log and $findings/)"
+      grep -m 20 -E 'ERROR|runtime error|SUMMARY|Test unit written' "$log" || true
+      return 1
+    fi
+    inputs=$(( inputs + $(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" |
+                          tail -1 | grep -o '[0-9]*$') ))
+    left=$(( left - chunk ))
+  done
+  echo "fuzz $target: $inputs inputs in ${seconds} s, no fault"
 }
 export -f run_one
 

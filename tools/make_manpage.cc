@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "config/choice_tables.h"
+#include "config/command_line.h"
 #include "config/command_table.h"
 #include "config/settings.h"
 #include "input/builtin_formats.h"
@@ -136,8 +137,8 @@ const std::map<std::string, std::string> kMeanings = {
     {"DNSFILE", "DNS cache file, shared between runs"},
     {"DNSLOCKFILE", "lock file that keeps two runs from writing the DNS file at once"},
     {"SUBORG", "domains whose organisations show sub-items in the Organisation Report"},
-    {"SEPCHAR", "thousands separator in the text (none: none)"},
-    {"REPSEPCHAR", "thousands separator in report tables (none: none)"},
+    {"SEPCHAR", "thousands separator in sentences"},
+    {"REPSEPCHAR", "thousands separator in report tables"},
     {"DECPOINT", "decimal point"},
     {"MARKCHAR", "character of text bars"},
     {"BARSTYLE", "style of the bar images of HTML and XHTML reports"},
@@ -259,7 +260,7 @@ const Group kGroups[] = {
      "The columns of a report, in order, one letter each: R requests, S requests in the "
      "last seven days, P page requests, Q page requests in the last seven days, B bytes, C "
      "bytes in the last seven days, r s p q b c the same as percentages, d and D the date "
-     "of the last request (D with the time), e and E the date of the first request, N the "
+     "of the last request, e and E the date of the first request (D and E with the time), N the "
      "row number, x nothing.",
      [](const ConfigCommand& c) { return isKind(c, ArgKind::COLUMNS) || isKind(c, ArgKind::TIMECOLS); },
      nullptr},
@@ -471,17 +472,17 @@ void writeCommands(std::ostream& out, std::string* missing, size_t* listed) {
   }
 }
 
-// The report switches: each report's code, name and on/off commands.
-void writeReportSwitches(std::ostream& out) {
+// The report switches: each report's code and name, with the switches' own lists saying
+// which codes also take a sort method and a floor.
+void writeReportSwitches(std::ostream& out, std::string* missing) {
   out << ".PD 0\n";
   for (unsigned r = 0; r < REPORT_TABLE_SIZE; ++r) {
     const ReportInfo& info = reportInfo(r);
-    out << ".TP\n.B " << roff(std::string(1, info.code)) << "\n" << roff(info.name);
-    out << (info.family == ReportFamily::ITEM || info.family == ReportFamily::DERIVED ||
-                    info.family == ReportFamily::ARRAY
-                ? " (item report)"
-                : "")
-        << "\n";
+    const bool sortable = strchr(kItemReportSwitches, info.code) != nullptr;
+    if (!sortable && !strchr(kPlainReportSwitches, info.code))
+      *missing += std::string(" switch ") + info.code;
+    out << ".TP\n.B " << roff(std::string(1, info.code)) << "\n"
+        << roff(info.name) << (sortable ? " (sort and floor)" : "") << "\n";
   }
   out << ".PD\n";
 }
@@ -508,7 +509,7 @@ int main(int argc, char** argv) {
       continue;
     }
     if (line == "@REPORT_SWITCHES@") {
-      writeReportSwitches(page);
+      writeReportSwitches(page, &missing);
       continue;
     }
     for (size_t at; (at = line.find("@VERSION@")) != std::string::npos;)
@@ -516,7 +517,7 @@ int main(int argc, char** argv) {
     page << line << "\n";
   }
   if (!missing.empty()) {
-    std::cerr << "make_manpage: no meaning written for:" << missing << "\n";
+    std::cerr << "make_manpage: nothing written for:" << missing << "\n";
     return 1;
   }
   if (listed != commandTableSize()) {

@@ -18,9 +18,6 @@
 
 namespace {
 
-constexpr const char kPlainReportSwitches[] = "14567DHPQWdhmwxz";
-constexpr const char kItemReportSwitches[] = "BEIJKLMNRSYZbcfijklnoprstuvy";
-
 void tooLong(const char* argument) {
   warn('C', 1, "Command line argument %s too long: ignoring end of it", argument);
 }

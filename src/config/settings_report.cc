@@ -50,8 +50,8 @@ struct BuildCapability {
 const BuildCapability kBuildCapabilities[] = {
     {"  Pie chart code included\n",   true},
     {"  Pipes included\n",            true},
-    {"  DNS lookup code included\n",  false},  // look-ups are not built yet
-    {"  No DNS timeouts\n",           false},
+    {"  DNS lookup code included\n",  true},
+    {"  No DNS timeouts\n",           true},   // a look-up waits as long as the resolver does
     {"  Using open() function\n",     true},
 };
 // clang-format on

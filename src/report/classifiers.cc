@@ -14,9 +14,7 @@
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isAlnum(char c) {
-  return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
+bool isAlnum(char c) { return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool startsWith(const char* text, const char* prefix) {
   return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
@@ -59,7 +57,7 @@ const char* windowsNt(const char* v, const char* agent) {
   if (startsWith(v, "5.0")) return "Windows:Windows 2000";
   if (startsWith(v, "5.1"))
     return contains(agent, "Windows Phone 6.5") ? "Windows:Windows Phone OS 6.5"
-                                                 : "Windows:Windows XP";
+                                                : "Windows:Windows XP";
   if (startsWith(v, "5.2")) return "Windows:Windows Server 2003";
   if (startsWith(v, "6.0")) return "Windows:Windows Vista/Server 2008";
   if (startsWith(v, "6.1")) return "Windows:Windows 7/Server 2008 R2";

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "config/settings.h"
+#include "input/aliases.h"
 #include "report/hierarchies.h"
 #include "run/diagnostics.h"
-#include "input/aliases.h"
 #include "run/pool.h"
 #include "store/item_hash.h"
 #include "store/item_record.h"
@@ -49,7 +49,8 @@ void joinExtensions(const char* const* pieces, size_t count, bool display, std::
 }
 
 void joinDomains(const char* const* pieces, size_t count, bool, std::string* out) {
-  if (count > 1 && is(pieces[0], kUnresolvedNumerical)) return joinInOrder(pieces + 1, count - 1, out);
+  if (count > 1 && is(pieces[0], kUnresolvedNumerical))
+    return joinInOrder(pieces + 1, count - 1, out);
   joinChildFirst(pieces, count, out);
 }
 

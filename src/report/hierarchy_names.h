@@ -28,8 +28,7 @@ void joinDomains(const char* const* pieces, size_t count, bool display, std::str
 // numerical block (its name ends in a digit or, for patterns, a "*" after a leading digit).
 void joinOrganisations(const char* const* pieces, size_t count, bool display, std::string* out);
 // Browser Summary: the first piece, "/", the other pieces joined by ".".
-void joinBrowserVersions(const char* const* pieces, size_t count, bool display,
-                         std::string* out);
+void joinBrowserVersions(const char* const* pieces, size_t count, bool display, std::string* out);
 
 // The Domain Report's top level before selection: every node whose name is not exactly the
 // left side of some DOMOUTPUTALIAS entry (as compiled) is merged (with script) into a new node

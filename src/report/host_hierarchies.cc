@@ -17,9 +17,7 @@ namespace {
 
 bool isPattern(const void* arg) { return arg == CUT_PATTERN; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isHexDigit(char c) {
-  return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+bool isHexDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 void setPiece(const char** start, const char** end, const char* s, const char* e) {
   *start = s;
@@ -133,9 +131,8 @@ void organisationOfNumber(const char** start, const char** end, const char* name
   if (p > name && p < e && *p == '.') {
     unsigned value = 0;
     std::from_chars(name, p, value);
-    const bool twoNumbers =
-        value == 24 || (value >= 61 && value <= 68) || value == 80 || value == 81 ||
-        (value >= 128 && value <= 255);
+    const bool twoNumbers = value == 24 || (value >= 61 && value <= 68) || value == 80 ||
+                            value == 81 || (value >= 128 && value <= 255);
     const bool oneNumber = value <= 127 && !twoNumbers;
     if (oneNumber) return setPiece(start, end, name, p);
     if (twoNumbers) {
@@ -170,7 +167,8 @@ void domainCut(const char** start, const char** end, const char* name, const voi
       debug('V', "%s", name);
       return setPlaceholder(start, end, kDomainNotGiven);
     }
-    if (domainIsNumerical(name, e, pattern)) return setPlaceholder(start, end, kUnresolvedNumerical);
+    if (domainIsNumerical(name, e, pattern))
+      return setPlaceholder(start, end, kUnresolvedNumerical);
     const char* d = e;
     while (d > name && d[-1] != '.') --d;
     if (d == e) return noPiece(start);  // nothing but dots

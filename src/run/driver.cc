@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <new>
 
 #include "config/run_settings.h"
 #include "input/logfile_entry.h"
@@ -191,7 +192,12 @@ void readLogfiles(const RunStages& s, Settings* settings, LogFileEntry* list,
   }
 }
 
+// Heap allocations outside the pools (strings, vectors) end the run as pool allocations do,
+// through the orderly exit, so that no lock file or half-written file outlives it.
+[[noreturn]] static void outOfMemory() { fatal("Ran out of memory: cannot continue"); }
+
 void runProgram(const RunStages& s, int argc, char** argv) {
+  std::set_new_handler(outOfMemory);
   // Start-up: the network layer, a lower priority, then configuration.
   if (!initNetwork()) fatal("unable to initialise winsock.dll");
   lowerPriority();

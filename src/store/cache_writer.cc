@@ -25,6 +25,7 @@ struct CacheOutput {
 CacheOutput gCacheOutput;
 
 constexpr size_t OUTPUT_BUFFER = 1 << 20;
+constexpr size_t MAX_BASE_FOR_TEMPORARY = 200;
 
 bool isNoneName(const char* name) { return !name || equalsIgnoreCase(name, "none"); }
 bool isStdoutName(const char* name) {
@@ -127,9 +128,10 @@ void prepareCacheOutput(const Settings* s) {
   // A hidden name in the same directory: the final move is then a rename within one file
   // system, and wildcard cache names (which skip dot files) never pick the temporary up.
   const char* slash = strrchr(name, '/');
-  std::string path(name, slash ? size_t(slash + 1 - name) : 0);
-  path += '.';
-  path += slash ? slash + 1 : name;
+  const char* base = slash ? slash + 1 : name;
+  std::string path(name, size_t(base - name));
+  // A name near the file-name length limit gets a short temporary name instead.
+  path += strlen(base) <= MAX_BASE_FOR_TEMPORARY ? "." + std::string(base) : ".ovelin-cache";
   path += ".XXXXXX";
   int fd = createTemporaryFile(path.data());
   FILE* stream = fd < 0 ? nullptr : fdopen(fd, "w");

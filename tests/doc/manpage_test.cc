@@ -1,11 +1,14 @@
 // The generated manual page: groff, man and (where installed) mandoc read it without a
-// warning, and it lists every configuration command once and every report code.
+// warning, and it lists every configuration command once and every report code, marked
+// where its switch takes a sort method and a floor.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <sstream>
 #include <string>
 
+#include "config/command_line.h"
 #include "config/command_table.h"
 #include "e2e/run_binary.h"
 #include "report/report_table.h"
@@ -61,7 +64,10 @@ TEST(ManualPage, ListsEveryCommandOnceAndEveryReportCode) {
     std::string name = info.name;
     for (size_t at = 0; (at = name.find('-', at)) != std::string::npos; at += 2)
       name.replace(at, 1, "\\-");
-    EXPECT_NE(page.find(std::string(".TP\n.B ") + info.code + "\n" + name), std::string::npos);
+    const bool sortable = strchr(kItemReportSwitches, info.code) != nullptr;
+    EXPECT_NE(page.find(std::string(".TP\n.B ") + info.code + "\n" + name +
+                        (sortable ? " (sort and floor)\n" : "\n")),
+              std::string::npos);
   }
   EXPECT_EQ(page.find('@'), std::string::npos) << "a placeholder was left";
 }

@@ -137,6 +137,9 @@ TEST(CacheFile, ShardsMergedReportAsOneRunInAnyOrder) {
       writeCacheOf({"+U" + caches[2], "+U" + caches[0], "+U" + caches[1]}, dir + "/merged.cache");
   ASSERT_EQ(mergedCache.exitCode, 0);
   EXPECT_EQ(canonical(readFile(dir + "/merged.cache")), canonical(readFile(dir + "/whole.cache")));
+  // The 1.5 GB file (12-Mar 18:49: 19795 * 1440 + 1129) is in the last, catch-all size bucket.
+  EXPECT_NE(readFile(dir + "/merged.cache").find("\nz\t10\t1\t0\t28505929\t1500000000\n"),
+            std::string::npos);
 }
 
 TEST(CacheFile, ShardsThroughGnuParallel) {
@@ -351,6 +354,17 @@ TEST(CacheFile, ReadsEveryTypeAndSkipsWhatIsDamaged) {
       {"item excluded by this run", kIntact, {},
        kHeader + kTotals + kSpan + kTimeLines + kFileLine + kBucketLines,
        {"+CHOSTEXCLUDE 192.0.2.*"}},
+      {"excluded at LOWMEM 2", kIntact, {},
+       kHeader + kTotals + kSpan + kTimeLines + kFileLine + kBucketLines,
+       {"+CHOSTLOWMEM 2", "+CHOSTEXCLUDE 192.0.2.*"}},
+      {"kept at LOWMEM 2", kIntact, {}, kIntact, {"+CHOSTLOWMEM 2"}},
+      {"not stored at LOWMEM 3", kIntact, {"D: LOWMEM 3 prevents that item being cached"},
+       kHeader + kTotals + kSpan + kTimeLines + kFileLine + kBucketLines, {"+CHOSTLOWMEM 3"}},
+      {"data in the last seven days", kIntact,
+       {"M: Cache file CACHE doesn't contain last-seven-day statistics; so these may be "
+        "underestimated"},
+       kIntact, {"+CTO 240312"}},
+      {"no dated lines", kEmptyRun, {}, kEmptyRun},
       {"cut short", kHeader + kTotals + kSpan + kTimeLines + "1\t3\t2\t0",
        {incomplete + "1\t3\t2\t0"}, kHeader + kTotals + kSpan + kTimeLines},
       {"edited counts",

@@ -3,9 +3,11 @@
 // up (loopback only, answered by /etc/hosts) and how often, the answers appended at WRITE, and
 // the lock file: a held one backs off and is left alone, our own is gone however the run ends.
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <algorithm>
 #include <ctime>
 #include <sstream>
@@ -218,6 +220,39 @@ TEST(Dns, TheLockIsGoneAfterAFatalErrorAndASignal) {
   EXPECT_EQ(signalled.exitCode, 2);
   EXPECT_NE(access((dir + "/dnslock").c_str(), F_OK), 0);
   EXPECT_NE(access((dir + "/out.cache").c_str(), F_OK), 0);
+}
+
+TEST(Dns, TheLockAndTheCacheTemporaryAreGoneWhenMemoryRunsOut) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's shadow memory does not fit a data-size limit";
+#endif
+  std::string dir = makeTempDir();
+  writeFile(dir + "/dnscache", "");
+  // 48 MB of distinct request names against 16 MB of heap (the binary starts in less than 8).
+  BinaryOptions options;
+  options.memoryLimit = 16L << 20;
+  const std::string padding(1000, 'x');
+  for (int i = 0; i < 48000; ++i)
+    options.stdinText += "client.example - - [10/Mar/2024:10:02:00 +0000] \"GET /" + padding +
+                         std::to_string(i) + " HTTP/1.1\" 200 100 \"-\" \"M\"\n";
+  BinaryRun run = runOvelin({"-G", "+COUTPUT NONE", "+CERRLINELENGTH 0", "+CDNS WRITE",
+                             "+CDNSFILE " + dir + "/dnscache", "+CDNSLOCKFILE " + dir + "/dnslock",
+                             "+CCACHEOUTFILE " + dir + "/out.cache", "-"},
+                            options);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find(": Fatal error: Ran out of memory: cannot continue: exiting\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(access((dir + "/dnslock").c_str(), F_OK), 0);
+  EXPECT_EQ(readFile(dir + "/dnscache"), "");
+  std::vector<std::string> left;  // no lock, no cache, no temporary cache
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d))
+      if (e->d_name[0] != '.' || (strcmp(e->d_name, ".") && strcmp(e->d_name, "..")))
+        left.push_back(e->d_name);
+    closedir(d);
+  }
+  EXPECT_EQ(left, std::vector<std::string>{"dnscache"});
 }
 
 }  // namespace

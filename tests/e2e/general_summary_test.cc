@@ -422,6 +422,10 @@ TEST(GeneralSummaryEndToEnd, ByteAmountsAtThePrefixBoundaries) {
       {"four gigabytes", 4294967295, "Data transferred: 4.00 gigabytes\n", "4,294,967,295"},
       {"beyond 32 bits", 1000000000000, "Data transferred: 931.32 gigabytes\n",
        "1,000,000,000,000"},
+      // 2^53 + 1 has no double of its own: it is read as 2^53 (ties go to even), and
+      // 2^53 / 1024^5 = 8 exactly.
+      {"beyond 2^53", 9007199254740993, "Data transferred: 8.00 petabytes\n",
+       "9,007,199,254,740,992"},
   };
   std::string dir = makeTempDir();
   for (const Case& c : cases) {

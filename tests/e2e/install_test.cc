@@ -189,13 +189,17 @@ TEST(Install, PrefixTreeWorksThroughItsLinksAndUninstallsCleanly) {
 }
 
 // Holds a lock across processes, so that test runs of several build trees on one machine
-// install and purge the package one after the other.
+// install and purge the package one after the other. Gives up after waitSeconds, so that a
+// queue of such runs cannot push a test past its time limit.
 class MachineLock {
  public:
-  explicit MachineLock(const char* path) : fd_(open(path, O_RDWR | O_CREAT, 0644)) {
-    if (fd_ >= 0 && flock(fd_, LOCK_EX) != 0) {
-      close(fd_);
-      fd_ = -1;
+  MachineLock(const char* path, int waitSeconds) : fd_(open(path, O_RDWR | O_CREAT, 0644)) {
+    for (int tries = 0; fd_ >= 0 && flock(fd_, LOCK_EX | LOCK_NB) != 0; ++tries) {
+      if (tries == waitSeconds * 10) {
+        close(fd_);
+        fd_ = -1;
+      }
+      usleep(100000);
     }
   }
   ~MachineLock() {
@@ -217,7 +221,7 @@ bool packageInstalled() {
              .exitCode == 0;
 }
 
-const char* const kApt = "DEBIAN_FRONTEND=noninteractive apt-get -q -y -o DPkg::Lock::Timeout=300 ";
+const char* const kApt = "DEBIAN_FRONTEND=noninteractive apt-get -q -y -o DPkg::Lock::Timeout=30 ";
 
 // Purges the package when the test ends, however it ends.
 struct PurgeAtEnd {
@@ -228,8 +232,8 @@ TEST(Install, DebianPackageInstallsRunsAndPurges) {
   if (geteuid() != 0) GTEST_SKIP() << "installing a package needs root";
   for (const char* tool : {"dpkg-deb", "dpkg-shlibdeps", "apt-get", "objdump"})
     if (!haveTool(tool)) GTEST_SKIP() << tool << " is missing";
-  MachineLock lock("/run/lock/ovelin-package-test.lock");
-  ASSERT_TRUE(lock.held());
+  MachineLock lock("/run/lock/ovelin-package-test.lock", 60);
+  if (!lock.held()) GTEST_SKIP() << "another run on this machine is testing the package";
   if (packageInstalled()) GTEST_SKIP() << "a package ovelin is installed here already";
 
   const std::string out = makeTempDir();

@@ -50,6 +50,10 @@ BinaryRun runOvelin(const std::vector<std::string>& args, const BinaryOptions& o
       rlimit limit{rlim_t(options.fileSizeLimit), rlim_t(options.fileSizeLimit)};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
+    if (options.memoryLimit > 0) {
+      rlimit limit{rlim_t(options.memoryLimit), rlim_t(options.memoryLimit)};
+      setrlimit(RLIMIT_DATA, &limit);
+    }
     std::vector<char*> argv;
     std::string binary = options.program.empty() ? OVELIN_BINARY : options.program;
     argv.push_back(binary.data());
@@ -63,6 +67,8 @@ BinaryRun runOvelin(const std::vector<std::string>& args, const BinaryOptions& o
   close(outPipe[1]);
   close(errPipe[1]);
   if (!options.stdinText.empty()) {
+    // A binary that ends before reading all its input must not take the test down with it.
+    signal(SIGPIPE, SIG_IGN);
     size_t done = 0;
     while (done < options.stdinText.size()) {
       ssize_t n = write(inPipe[1], options.stdinText.data() + done,

@@ -20,6 +20,7 @@ struct BinaryOptions {
   std::string program;          // empty: the built binary; a name without "/" is found in PATH
   std::string stdoutFile;       // non-empty: standard output goes to this file (not captured)
   long fileSizeLimit = 0;       // bytes a file written may reach (0: no limit); writes past it fail
+  long memoryLimit = 0;         // bytes of data (heap) the binary may use (0: no limit)
 };
 
 BinaryRun runOvelin(const std::vector<std::string>& args, const BinaryOptions& options = {});

@@ -23,6 +23,8 @@ const std::string kHead =
     "Compile-time optional code:\n"
     "  Pie chart code included\n"
     "  Pipes included\n"
+    "  DNS lookup code included\n"
+    "  No DNS timeouts\n"
     "  Using open() function\n"
     "Compile-time variables:\n"
     "  Default configuration file: " +

@@ -3,6 +3,10 @@
 // error is a correct answer to bad input, not a fault; a crash or a sanitizer report is.
 #pragma once
 
+#include <dirent.h>
+#include <unistd.h>
+
+#include <climits>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdint>
@@ -50,6 +54,24 @@ inline std::vector<std::string> lines(const uint8_t* data, size_t size) {
     start = end + 1;
   }
   return out;
+}
+
+// A read that a fatal error ended left its file open: closes every descriptor open on path,
+// so that a long run does not run out of descriptors.
+inline void closeDescriptorsOf(const std::string& path) {
+  DIR* dir = opendir("/proc/self/fd");
+  if (!dir) return;
+  std::vector<int> open;
+  while (dirent* e = readdir(dir)) {
+    char link[64], target[PATH_MAX];
+    snprintf(link, sizeof link, "/proc/self/fd/%s", e->d_name);
+    ssize_t n = readlink(link, target, sizeof target - 1);
+    if (n <= 0) continue;
+    target[n] = 0;
+    if (path == target) open.push_back(atoi(e->d_name));
+  }
+  closedir(dir);
+  for (int fd : open) close(fd);
 }
 
 }  // namespace fuzz

@@ -170,8 +170,9 @@ TEST_F(HostCutTest, DomainLabelsAndNumbers) {
                  {"single label with dot", "localhost.", "[domain not given]"},
                  {"ipv4", "10.1.2.3", "[unresolved numerical addresses]|10|.1|.2|.3"},
                  {"ipv4 trailing dot", "10.1.2.3.", "[unresolved numerical addresses]|10|.1|.2|.3"},
-                 {"ends in digit", "host1.example.de5", "[unresolved numerical addresses]|host1|"
-                                                        ".example|.de5"},
+                 {"ends in digit", "host1.example.de5",
+                  "[unresolved numerical addresses]|host1|"
+                  ".example|.de5"},
                  {"ipv6", "2001:db8::1", "[unresolved numerical addresses]"},
                  {"ipv6 letters", "fe80::abcd", "[unresolved numerical addresses]"},
                  {"ipv4 mapped", "::ffff:10.0.0.1", "[unresolved numerical addresses]"},
@@ -281,13 +282,14 @@ TEST(OsCut, FamilyThenVersion) {
 }
 
 TEST(HostileNames, EveryCutEndsOnLongAndRepetitiveNames) {
-  const CutFunction cuts[] = {argumentCut, extensionCut, directoryCut, siteCut,
-                              domainCut,   organisationCut, browserCut, osCut};
+  const CutFunction cuts[] = {argumentCut, extensionCut,    directoryCut, siteCut,
+                              domainCut,   organisationCut, browserCut,   osCut};
   const char fills[] = {'.', '/', ':', '?', 'a', '1', '\xff'};
   for (char fill : fills) {
     std::string name(32766, fill);
     std::string alternating;
-    for (size_t i = 0; i < 16383; ++i) alternating += std::string(1, fill == 'a' ? 'b' : 'a') + fill;
+    for (size_t i = 0; i < 16383; ++i)
+      alternating += std::string(1, fill == 'a' ? 'b' : 'a') + fill;
     for (const std::string* text : {&name, &alternating}) {
       for (CutFunction cut : cuts) {
         for (const void* mode : {CUT_DATA, CUT_PATTERN}) {
@@ -316,12 +318,12 @@ TEST(ReportTreeCut, EachHierarchyHasItsCut) {
     CutFunction cut;
   };
   const Row rows[] = {
-      {REP_REQ, argumentCut},      {REP_REDIR, argumentCut},  {REP_FAIL, argumentCut},
-      {REP_REF, argumentCut},      {REP_REDIRREF, argumentCut}, {REP_FAILREF, argumentCut},
-      {REP_TYPE, extensionCut},    {REP_DIR, directoryCut},   {REP_REFSITE, siteCut},
-      {REP_DOM, domainCut},        {REP_ORG, organisationCut}, {REP_BROWSUM, browserCut},
-      {REP_OS, osCut},             {REP_HOST, nullptr},       {REP_VHOST, nullptr},
-      {REP_USER, nullptr},         {REP_SEARCHQUERY, nullptr}, {REP_SIZE, nullptr},
+      {REP_REQ, argumentCut},   {REP_REDIR, argumentCut},    {REP_FAIL, argumentCut},
+      {REP_REF, argumentCut},   {REP_REDIRREF, argumentCut}, {REP_FAILREF, argumentCut},
+      {REP_TYPE, extensionCut}, {REP_DIR, directoryCut},     {REP_REFSITE, siteCut},
+      {REP_DOM, domainCut},     {REP_ORG, organisationCut},  {REP_BROWSUM, browserCut},
+      {REP_OS, osCut},          {REP_HOST, nullptr},         {REP_VHOST, nullptr},
+      {REP_USER, nullptr},      {REP_SEARCHQUERY, nullptr},  {REP_SIZE, nullptr},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.report);

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Times the cache files on the generated combined log: one run over the log, the same run
+# writing a cache as well (what writing costs), and a run over that cache instead of the log
+# (what reading a cache saves). Prints the fastest and median CPU seconds of RUNS runs
+# (default 5) of each, and the ratios.
+#   bench/cache_release.sh [LINES]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+lines=${1:-1000000}
+dir=${BENCH_DIR:-/tmp/ovelin-bench}
+log=$dir/combined_${lines}.log
+mkdir -p "$dir"
+[ -s "$log" ] || python3 ../shared/bench/genlog.py "$lines" > "$log"
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DOVELIN_TESTS=OFF >/dev/null
+cmake --build build-release -j 4 >/dev/null
+bin=build-release/ovelin
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$bin" -G "+O$work/report" "+CCACHEOUTFILE $work/log.cache" "$log" 2>/dev/null
+echo "cache of $log: $(wc -c < "$work/log.cache") bytes, $(wc -l < "$work/log.cache") lines"
+measure() {  # name, arguments...
+  local name=$1; shift
+  local t=$work/$name.times
+  for i in $(seq "${RUNS:-5}"); do
+    rm -f "$work/out.cache"
+    /usr/bin/time -f "%U %S" -a -o "$t" "$bin" -G "+O$work/report" "$@" >/dev/null 2>&1
+  done
+}
+measure log "$log"
+measure log+write "+CCACHEOUTFILE $work/out.cache" "$log"
+measure cache "+U$work/log.cache"
+python3 - "$work" <<'PY'
+import statistics, sys
+def cpu(name):
+    rows = [l.split() for l in open(f"{sys.argv[1]}/{name}.times") if l[:1].isdigit()]
+    return sorted(float(r[0]) + float(r[1]) for r in rows)
+runs = {n: cpu(n) for n in ("log", "log+write", "cache")}
+for n, c in runs.items():
+    print(f"{n:10s} cpu s: min {c[0]:.3f} median {statistics.median(c):.3f}")
+log, write, cache = (runs[n][0] for n in ("log", "log+write", "cache"))
+print(f"reading the cache instead of the log: {log / cache:.1f} times faster")
+print(f"writing the cache as well: +{100 * (write - log) / log:.1f}% of the run")
+PY
