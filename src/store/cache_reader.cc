@@ -235,8 +235,10 @@ LineVerdict CacheReader::itemLine(std::string_view line) {
   uint32_t kind;
   uint32_t v[10];
   double bytes;
+  // A NUL byte would cut the name short without a word.
   if (!parseCount(f.field[0], &kind) || kind >= ITEM_KIND_COUNT || !parseCounts(f, 1, counts, v) ||
-      !parseBytes(f.field[counts + 1], &bytes))
+      !parseBytes(f.field[counts + 1], &bytes) ||
+      f.field[fields - 1].find('\0') != std::string_view::npos)
     return LineVerdict::CORRUPT;
   uint32_t values[COUNTER_COLUMNS] = {};
   values[REQUESTS] = v[0];

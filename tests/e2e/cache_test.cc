@@ -372,12 +372,14 @@ TEST(CacheFile, ReadsEveryTypeAndSkipsWhatIsDamaged) {
            "1\t3\t2\t0\t0\t28503900\t0\t0\t28502522\t0\t0\tmany\t/a.html\n" +
            "7\t3\t2\t0\t0\t28503900\t0\t0\t28502522\t0\t0\t1\t/x\n" +
            "19794\t108\t1\t1\t1000\textra\n" + "z\t11\t1\t1\t1\t1\nc\t600\t1\t1\n" +
-           "P\t600002\t1\t1\t1\t1\n" + "x\tjunk\n" + kHostLine,
+           "P\t600002\t1\t1\t1\t1\n" + "x\tjunk\n" +
+           std::string("5\t1\t0\t0\t0\t1\t0\t0\t1\t0\t0\t1\ta\0b\n", 28) + kHostLine,
        {corrupt + "19793\t120\t2x\t1\t2000", corrupt + "19793\t288\t1\t0\t5",
         corrupt + "1\t3\t2\t0\t0\t28503900\t0\t0\t28502522\t0\t0\tmany\t/a.html",
         corrupt + "7\t3\t2\t0\t0\t28503900\t0\t0\t28502522\t0\t0\t1\t/x",
         corrupt + "19794\t108\t1\t1\t1000\textra", corrupt + "z\t11\t1\t1\t1\t1",
-        corrupt + "c\t600\t1\t1", corrupt + "P\t600002\t1\t1\t1\t1", corrupt + "x\tjunk"},
+        corrupt + "c\t600\t1\t1", corrupt + "P\t600002\t1\t1\t1\t1", corrupt + "x\tjunk",
+        corrupt + "5\t1\t0\t0\t0\t1\t0\t0\t1\t0\t0\t1\ta"},
        kHeader + kTotals + kSpan + kHostLine},
       {"missing fields", kHeader + kTotals + kSpan + "19793\t120\t2\n" +
                              "1\t3\t2\t0\t0\t28503900\t0\t0\t28502522\t0\t0\t3000\t\nc\t200\n",

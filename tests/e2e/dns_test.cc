@@ -134,6 +134,23 @@ TEST(Dns, LookupAsksOnceForEachAddressNotKnown) {
   }
 }
 
+TEST(Dns, TheHostReportShowsTheNames) {
+  std::string dir = makeTempDir();
+  writeFile(dir + "/dnscache", entry(60, "192.0.2.1", "fresh.example"));
+  writeFile(dir + "/a.log", logOf({"127.0.0.1", "192.0.2.1", "host-9", "127.0.0.1"}));
+  BinaryRun run = runOvelin({"-G", "+COUTPUT COMPUTER", "+CRUNTIME OFF", "+CALL OFF",
+                             "+CGENERAL OFF", "+CHOST ON", "+CDNS LOOKUP",
+                             "+CDNSFILE " + dir + "/dnscache", "+CDNSLOCKFILE " + dir + "/dnslock",
+                             dir + "/a.log"});
+  EXPECT_EQ(run.exitCode, 0);
+  // Four requests: 127.0.0.1 twice (localhost, 50%), the others once each (25%).
+  for (const char* row : {"S\tRb\t2\t50.000\tlocalhost\n", "S\tRb\t1\t25.000\tfresh.example\n",
+                          "S\tRb\t1\t25.000\thost-9\n"})
+    EXPECT_NE(run.out.find(row), std::string::npos) << row << run.out;
+  EXPECT_EQ(run.out.find("127.0.0.1"), std::string::npos);
+  EXPECT_EQ(run.out.find("192.0.2.1"), std::string::npos);
+}
+
 TEST(Dns, WriteAppendsEachNewAnswerAndRemovesItsLock) {
   std::string dir = makeTempDir();
   const std::string known = entry(60, "192.0.2.1", "fresh.example");
