@@ -191,14 +191,14 @@ void computerListingLine(FILE* out, const Settings* s, int report, unsigned long
   fprintf(out, "%c%s*f%s", letterOf(report), S, S);
   bool qualifier = r.floor.unit != 0;
   if (v < 0) {
-    fprintf(out, "-%lu", static_cast<unsigned long>(0.00000001 - v));
+    fprintf(out, "-%.0f", std::trunc(0.00000001 - v));  // as %lu, for any size of floor
   } else if (r.floor.quantity == LASTDATE || r.floor.quantity == FIRSTDATE) {
     fputs(formatTimeCode(s, "%Y%M%D:%H%n", static_cast<TimeCode>(v + 0.00000001), MONTHS_BY_STYLE),
           out);
   } else if (qualifier) {
     fprintf(out, "%f", v);
   } else {
-    fprintf(out, "%lu", static_cast<unsigned long>(v + 0.00000001));
+    fprintf(out, "%.0f", std::trunc(v + 0.00000001));
   }
   if (qualifier) putc(r.floor.unit, out);
   putc(floorQuantityLetter(r.floor.quantity), out);

@@ -125,8 +125,10 @@ void writeListingLine(FILE* out, const Settings* s, int report, unsigned long co
 
   ops->proseStart(out, s);
   if (topN) {
-    const unsigned long n = static_cast<unsigned long>(std::trunc(0.00000001 - floor.value));
-    if (count >= n) {
+    // Compared as a real number: a floor of -1e300 asks for more rows than any report has.
+    const double wanted = std::trunc(0.00000001 - floor.value);
+    if (static_cast<double>(count) >= wanted) {
+      const unsigned long n = static_cast<unsigned long>(wanted);
       if (n == 1) {
         text(out, s, fillPlaceholders(langText(s, 279 + g), langText(s, title + 1)));
       } else {
@@ -149,7 +151,10 @@ void writeListingLine(FILE* out, const Settings* s, int report, unsigned long co
   }
   if (!topN || floor.value > 0) {
     text(out, s, fillPlaceholders(langText(s, 285 + g), langText(s, title + 2)));
-    if (floor.value >= 2 || floor.unit != 0 || floor.quantity != REQUESTS) {
+    // A plain count floor is said as the smallest whole count it lets through, so 1.5r reads
+    // "at least 2 requests" and 0.5r, which lets every item through, reads as no floor.
+    const double whole = std::floor(floor.value + 1 - 0.00000001);
+    if (whole >= 2 || floor.unit != 0 || floor.quantity != REQUESTS) {
       if (isDateCode(floor.quantity)) {
         const TimeCode code = static_cast<TimeCode>(floor.value + 0.00000001);
         if (span && code > span->first) {
@@ -170,9 +175,9 @@ void writeListingLine(FILE* out, const Settings* s, int report, unsigned long co
           text(out, s, " ");
           text(out, s, prefixedBytesWords(s, floor.quantity == BYTES7, prefixPower(floor.unit)));
         } else {
-          // The smallest whole amount the floor lets through.
-          const double whole = std::floor(floor.value + 1 - 0.00000001);
-          text(out, s, std::to_string(static_cast<unsigned long long>(whole)));
+          char number[400];  // "%.0f" of any double fits
+          std::snprintf(number, sizeof number, "%.0f", whole);
+          text(out, s, std::string(number));
           text(out, s, " ");
           text(out, s, whole == 1 ? words.singular : words.plural);
         }

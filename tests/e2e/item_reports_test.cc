@@ -117,6 +117,13 @@ TEST(ItemReportsEndToEnd, HostReportFloorsAndSortKeys) {
            "   4: 88.59%: 2001:db8::1\n"
            "   6:  5.64%: x.a.com\n"
            "   3:  2.71%: [not listed: 2 hosts]\n"},  // b.org and 9.1.1.1: 3148 bytes
+      {"a fraction is said as the smallest whole count it lets through",
+       {"+CHOSTFLOOR 2.5r"},
+       "Listing hosts with at least 3 requests, sorted alphabetically.\n" + kHostTable +
+           "   3:  3.06%: 010.1.2.3\n"
+           "   4: 88.59%: 2001:db8::1\n"
+           "   6:  5.64%: x.a.com\n"
+           "   3:  2.71%: [not listed: 2 hosts]\n"},
       {"percentage of the total: 20% of 16 is 3.2, so 4 requests",
        {"+CHOSTFLOOR 20%r"},
        "Listing hosts with at least 20% of the requests, sorted alphabetically.\n" + kHostTable +

@@ -327,6 +327,20 @@ TEST_F(ReportDriver, PruneTurnsOffArrayReportsWithoutARequest) {
             "ovelin: Warning R: Turning off empty Processing Time Report\n");
 }
 
+TEST_F(ReportDriver, PruneCountsTheCatchAllBucket) {
+  // Only lines above every bound (a file over a gigabyte, an unknown status code): the
+  // catch-all bucket holds them, and the report has them to show.
+  RangeBucket codes[2];
+  codes[0].bound = 200;
+  codes[1].bound = -1;
+  codes[1].requests = 2;
+  s->statusRanges = codes;
+  s->reports[REP_STATUS].on = 1;
+  pruneEmptyReports(s.get(), ReportServices{}, nullptr);
+  EXPECT_TRUE(s->reports[REP_STATUS].on);
+  EXPECT_EQ(diagnostics(), "");
+}
+
 }  // namespace
 
 namespace {
