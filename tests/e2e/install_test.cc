@@ -221,18 +221,22 @@ bool packageInstalled() {
              .exitCode == 0;
 }
 
-const char* const kApt = "DEBIAN_FRONTEND=noninteractive apt-get -q -y -o DPkg::Lock::Timeout=30 ";
+// apt-get waiting for the package manager's lock at most the given seconds.
+std::string apt(int lockSeconds) {
+  return "DEBIAN_FRONTEND=noninteractive apt-get -q -y -o DPkg::Lock::Timeout=" +
+         std::to_string(lockSeconds) + " ";
+}
 
 // Purges the package when the test ends, however it ends.
 struct PurgeAtEnd {
-  ~PurgeAtEnd() { runShell(std::string(kApt) + "purge ovelin"); }
+  ~PurgeAtEnd() { runShell(apt(60) + "purge ovelin"); }
 };
 
 TEST(Install, DebianPackageInstallsRunsAndPurges) {
   if (geteuid() != 0) GTEST_SKIP() << "installing a package needs root";
   for (const char* tool : {"dpkg-deb", "dpkg-shlibdeps", "apt-get", "objdump"})
     if (!haveTool(tool)) GTEST_SKIP() << tool << " is missing";
-  MachineLock lock("/run/lock/ovelin-package-test.lock", 60);
+  MachineLock lock("/run/lock/ovelin-package-test.lock", 40);
   if (!lock.held()) GTEST_SKIP() << "another run on this machine is testing the package";
   if (packageInstalled()) GTEST_SKIP() << "a package ovelin is installed here already";
 
@@ -265,7 +269,9 @@ TEST(Install, DebianPackageInstallsRunsAndPurges) {
             "/etc/ovelin/ovelin.cfg\n");
 
   PurgeAtEnd purge;
-  BinaryRun installed = runShell(std::string(kApt) + "install '" + deb + "'");
+  BinaryRun installed = runShell(apt(20) + "install '" + deb + "'");
+  if (installed.exitCode != 0 && installed.out.find("Could not get lock") != std::string::npos)
+    GTEST_SKIP() << "the package manager is busy with another run:\n" << installed.out;
   ASSERT_EQ(installed.exitCode, 0) << installed.out;
   ASSERT_TRUE(packageInstalled());
   EXPECT_EQ(linkTarget("/usr/bin/ovelin"), "../lib/ovelin/ovelin");
@@ -300,7 +306,7 @@ TEST(Install, DebianPackageInstallsRunsAndPurges) {
   EXPECT_NE(readFile(work + "/report.txt").find("Web Server Statistics for Through The Link\n"),
             std::string::npos);
 
-  BinaryRun purged = runShell(std::string(kApt) + "purge ovelin");
+  BinaryRun purged = runShell(apt(60) + "purge ovelin");
   ASSERT_EQ(purged.exitCode, 0) << purged.out;
   EXPECT_FALSE(packageInstalled());
   for (const char* path : {"/usr/bin/ovelin", "/usr/lib/ovelin", "/etc/ovelin",
