@@ -184,8 +184,8 @@ LineVerdict CacheReader::timeLine(std::string_view line) {
   if (spanTo >= slotStart && spanTo - slotStart <= SLOT_SLACK) high = spanTo;
   if (!inWindow(code)) return LineVerdict::OK;
   countDay(code, requests, pages, bytes);
-  if (requests) widen(low < s->window.from ? s->window.from : low,
-                      high > s->window.to ? s->window.to : high);
+  if (requests)
+    widen(low < s->window.from ? s->window.from : low, high > s->window.to ? s->window.to : high);
   return LineVerdict::OK;
 }
 
@@ -338,8 +338,7 @@ LineVerdict CacheReader::hourLine(std::string_view line, bool* endOfFile) {
     for (unsigned i = 1; i < perGroup; ++i)
       if (!nextField(&field[i])) return LineVerdict::INCOMPLETE;
     Hour& out = hours[h];
-    if (!parseCount(field[0], &out.requests) ||
-        (type == 2 && !parseCount(field[1], &out.pages)) ||
+    if (!parseCount(field[0], &out.requests) || (type == 2 && !parseCount(field[1], &out.pages)) ||
         !parseBytes(field[perGroup - 1], &out.bytes))
       return LineVerdict::CORRUPT;
     last = h + 1;

@@ -38,8 +38,8 @@ bool isStdoutName(const char* name) {
 
 // The file's counters in the order an item line lists them.
 constexpr DataColumn kItemColumns[] = {
-    REQUESTS,     PAGES,          REDIRECTS,     FAILURES,       LASTDATE,
-    REDIRLASTDATE, FAILLASTDATE, FIRSTDATE,     REDIRFIRSTDATE, FAILFIRSTDATE,
+    REQUESTS,      PAGES,        REDIRECTS, FAILURES,       LASTDATE,
+    REDIRLASTDATE, FAILLASTDATE, FIRSTDATE, REDIRFIRSTDATE, FAILFIRSTDATE,
 };
 
 uint32_t counterOf(const ItemRecord* record, const ColumnMap& map, DataColumn column) {
@@ -105,8 +105,7 @@ void writeBucketLines(CacheWriter& out, const Settings* s) {
     }
   if (const RangeBucket* b = s->statusRanges)
     for (unsigned i = 0; b[i].bound >= 0; ++i)
-      if (b[i].requests)
-        out.line("c\t%.0f\t%u\t%u\n", b[i].bound, b[i].requests, b[i].lastDate);
+      if (b[i].requests) out.line("c\t%.0f\t%u\t%u\n", b[i].bound, b[i].requests, b[i].lastDate);
   if (const RangeBucket* b = s->procTimeRanges)
     for (unsigned i = 0;; ++i) {
       // The catch-all bucket is written as one past the last bound.

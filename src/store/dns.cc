@@ -116,8 +116,8 @@ void readLine(std::string_view line, uint32_t now, uint32_t goodLimit, uint32_t 
   }
   if (count != 3 || extra || !timeOk || field[1].empty() || field[2].empty()) {
     std::string shown[3] = {std::string(field[0]), std::string(field[1]), std::string(field[2])};
-    warn('G', 1, "Ignoring corrupt line in DNS file\n%s %s %s", shown[0].c_str(),
-         shown[1].c_str(), shown[2].c_str());
+    warn('G', 1, "Ignoring corrupt line in DNS file\n%s %s %s", shown[0].c_str(), shown[1].c_str(),
+         shown[2].c_str());
     return;
   }
   const bool resolved = field[2] != "*";

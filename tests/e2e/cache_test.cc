@@ -2,13 +2,13 @@
 // shards equal to one run over the whole log (in any order, also driven by GNU parallel), the
 // name that must not be overwritten, failed writes and signals that leave no file behind, and
 // hand-written caches of every readable type, intact and damaged.
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <dirent.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,8 +22,8 @@ const std::string kProgram = OVELIN_BINARY;
 const std::string kData = std::string(OVELIN_SOURCE_DIR) + "/tests/e2e/data/";
 const std::string kBanner = kProgram + ": ovelin Velmor Edition version " + OVELIN_VERSION + "\n";
 const std::string kTrailer = "  (For help on all errors and warnings, see docs/errors.html)\n";
-const std::string kHeader =
-    std::string("CACHE type 5 produced by ovelin ") + OVELIN_VERSION + ". Do not modify or delete!\n";
+const std::string kHeader = std::string("CACHE type 5 produced by ovelin ") + OVELIN_VERSION +
+                            ". Do not modify or delete!\n";
 
 // The expected standard error of a run that gives these warnings ("letter: message"; a line
 // break in the message continues on an indented line).
@@ -55,7 +55,8 @@ std::vector<std::string> dirEntries(const std::string& dir) {
   std::vector<std::string> names;
   if (DIR* d = opendir(dir.c_str())) {
     while (dirent* e = readdir(d))
-      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+        names.push_back(e->d_name);
     closedir(d);
   }
   std::sort(names.begin(), names.end());
@@ -64,8 +65,7 @@ std::vector<std::string> dirEntries(const std::string& dir) {
 
 // Every report the defaults have on, in the computer-readable style (no run-time lines).
 BinaryRun computerReport(const std::vector<std::string>& inputs) {
-  std::vector<std::string> args = {"-G", "+COUTPUT COMPUTER", "+CRUNTIME OFF",
-                                   "+CERRLINELENGTH 0"};
+  std::vector<std::string> args = {"-G", "+COUTPUT COMPUTER", "+CRUNTIME OFF", "+CERRLINELENGTH 0"};
   args.insert(args.end(), inputs.begin(), inputs.end());
   return runOvelin(args);
 }
@@ -123,7 +123,8 @@ TEST(CacheFile, ShardsMergedReportAsOneRunInAnyOrder) {
   BinaryRun whole = computerReport({kData + "shards.log"});
   ASSERT_EQ(whole.exitCode, 0);
   EXPECT_NE(whole.out.find(kWholeSummary), std::string::npos) << whole.out;
-  for (const std::vector<int>& order : std::vector<std::vector<int>>{{0, 1, 2}, {2, 0, 1}, {1, 2, 0}}) {
+  for (const std::vector<int>& order :
+       std::vector<std::vector<int>>{{0, 1, 2}, {2, 0, 1}, {1, 2, 0}}) {
     std::vector<std::string> inputs;
     for (int i : order) inputs.push_back("+U" + caches[i]);
     SCOPED_TRACE(inputs[0]);
@@ -199,8 +200,10 @@ TEST(CacheFile, WritesTheRunAndReadsItBack) {
   EXPECT_EQ(canonical(cache), kSmallCache);
   // Time lines come in time order, right after the D line.
   EXPECT_EQ(cache.find("\n19793\t120\t"), cache.find("\n", cache.find("\nD\t") + 1));
-  EXPECT_NE(run.err.find("F: Opening " + dir + "/a.cache as cache output file\n"
-                         "F: Closing " + dir + "/a.cache\n"),
+  EXPECT_NE(run.err.find("F: Opening " + dir +
+                         "/a.cache as cache output file\n"
+                         "F: Closing " +
+                         dir + "/a.cache\n"),
             std::string::npos);
   struct stat status;
   ASSERT_EQ(stat((dir + "/a.cache").c_str(), &status), 0);
@@ -254,16 +257,18 @@ TEST(CacheFile, AFailedWriteLeavesNoFile) {
   args[3] = "+CCACHEOUTFILE -";
   run = runOvelin(args, full);
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.err, kBanner + kProgram + ": Fatal error: failed to write cache output file -: "
-                               "exiting\n" + kTrailer);
+  EXPECT_EQ(run.err, kBanner + kProgram +
+                         ": Fatal error: failed to write cache output file -: "
+                         "exiting\n" +
+                         kTrailer);
 }
 
 TEST(CacheFile, ADirectoryThatCannotTakeTheFileStopsTheRunAtOnce) {
   std::string dir = makeTempDir();
   BinaryRun run = writeCacheOf({}, dir + "/no/such/dir/a.cache");
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.err, kBanner + kProgram + ": Fatal error: failed to open cache output file " +
-                         dir + "/no/such/dir/a.cache for writing: exiting\n" + kTrailer);
+  EXPECT_EQ(run.err, kBanner + kProgram + ": Fatal error: failed to open cache output file " + dir +
+                         "/no/such/dir/a.cache for writing: exiting\n" + kTrailer);
 }
 
 TEST(CacheFile, ASignalLeavesNoFile) {
@@ -272,8 +277,8 @@ TEST(CacheFile, ASignalLeavesNoFile) {
   options.keepStdinOpen = true;  // the run waits for standard input until the signal
   options.signalAfterMs = 300;
   options.signalNumber = SIGTERM;
-  BinaryRun run = runOvelin({"-G", "+COUTPUT NONE", "+CCACHEOUTFILE " + dir + "/a.cache", "-"},
-                            options);
+  BinaryRun run =
+      runOvelin({"-G", "+COUTPUT NONE", "+CCACHEOUTFILE " + dir + "/a.cache", "-"}, options);
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(dirEntries(dir), std::vector<std::string>{});
 }
@@ -296,8 +301,7 @@ TEST(CacheFile, CompressedCachesAreRead) {
 const std::string kTimeLines =
     "19793\t120\t2\t1\t2000\n"
     "19794\t108\t1\t1\t1000\n";
-const std::string kFileLine =
-    "1\t3\t2\t0\t0\t28503900\t0\t0\t28502522\t0\t0\t3000\t/a.html\n";
+const std::string kFileLine = "1\t3\t2\t0\t0\t28503900\t0\t0\t28502522\t0\t0\t3000\t/a.html\n";
 const std::string kHostLine =
     "5\t3\t2\t1\t1\t28503900\t28503000\t28503100\t28502522\t28503000\t28503100\t3000\t192.0.2.1\n";
 const std::string kBucketLines =
@@ -306,8 +310,27 @@ const std::string kBucketLines =
     "z\t3\t3\t2\t28503900\t3000\n";
 const std::string kTotals = "T\t1\t2\t3\t2\t1\t1\t3000\n";
 const std::string kSpan = "D\t28502522\t28503900\n";
-const std::string kIntact = kHeader + kTotals + kSpan + kTimeLines + kFileLine + kHostLine + kBucketLines;
+const std::string kIntact =
+    kHeader + kTotals + kSpan + kTimeLines + kFileLine + kHostLine + kBucketLines;
 const std::string kEmptyRun = kHeader + "T\t0\t0\t0\t0\t0\t0\t0\nD\t0\t4294967295\n";
+
+// A kind at LOWMEM 3 stores no names: its cached items go straight into the reports built while
+// reading, as a logfile's lines do.
+TEST(CacheFile, ItemsOfALowmemThreeKindFeedTheReportsBuiltWhileReading) {
+  std::string dir = makeTempDir();
+  writeFile(dir + "/in.cache", kHeader + kTotals + kSpan +
+                                   "5\t3\t2\t1\t1\t28503900\t0\t0\t28502522\t0\t0\t3000\t"
+                                   "www.example.org\n");
+  const std::string row = "o\tlRb\t1\t3\t100.000\t.org (Non-Profit Organisations)\n";
+  for (const char* level : {"0", "3"}) {
+    SCOPED_TRACE(level);
+    BinaryRun run =
+        runOvelin({"-G", "+COUTPUT COMPUTER", "+CRUNTIME OFF", "+CALL OFF", "+CGENERAL OFF",
+                   "+CDOMAIN ON", std::string("+CHOSTLOWMEM ") + level, "+U" + dir + "/in.cache"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.out.find(row), std::string::npos) << run.out;
+  }
+}
 
 struct ReadCase {
   const char* id;
@@ -318,10 +341,11 @@ struct ReadCase {
 };
 
 TEST(CacheFile, ReadsEveryTypeAndSkipsWhatIsDamaged) {
-  const std::string longLine = "1\t1\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t/" + std::string(2100, 'x') + "\n";
-  const std::string typeFour = std::string("CACHE type 4 produced by ovelin 4.0. Do not modify!\n") +
-                               kTotals + kSpan + kTimeLines +
-                               "5\t3\t2\t1\t1\t28503900\t28503000\t28503100\t3000\t192.0.2.1\n";
+  const std::string longLine =
+      "1\t1\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t/" + std::string(2100, 'x') + "\n";
+  const std::string typeFour =
+      std::string("CACHE type 4 produced by ovelin 4.0. Do not modify!\n") + kTotals + kSpan +
+      kTimeLines + "5\t3\t2\t1\t1\t28503900\t28503000\t28503100\t3000\t192.0.2.1\n";
   // Type 2 (hours with pages): 12 requests, 3 pages and 1200 bytes at 10:00 spread over its
   // twelve slots: one request and 100 bytes each; pages floor((k+1)*3/12) - floor(k*3/12)
   // give one to slots 3, 7 and 11. The "*" group ends the file: its next line is not read.
@@ -338,11 +362,16 @@ TEST(CacheFile, ReadsEveryTypeAndSkipsWhatIsDamaged) {
 
   const std::vector<ReadCase> cases = {
       {"intact", kIntact, {}, kIntact},
-      {"carriage returns", kHeader + "T\t1\t2\t3\t2\t1\t1\t3000\r\n" + kSpan + kTimeLines, {},
+      {"carriage returns",
+       kHeader + "T\t1\t2\t3\t2\t1\t1\t3000\r\n" + kSpan + kTimeLines,
+       {},
        kHeader + kTotals + kSpan + kTimeLines},
-      {"no line feed at the end", kHeader + kTotals + kSpan + "19793\t120\t2\t1\t2000", {},
+      {"no line feed at the end",
+       kHeader + kTotals + kSpan + "19793\t120\t2\t1\t2000",
+       {},
        kHeader + kTotals + kSpan + "19793\t120\t2\t1\t2000\n"},
-      {"read twice", kIntact,
+      {"read twice",
+       kIntact,
        {"L: cache files CACHE and CACHE overlap: possible double counting"},
        kHeader + "T\t2\t4\t6\t4\t2\t2\t6000\n" + kSpan + "19793\t120\t4\t2\t4000\n" +
            "19794\t108\t2\t2\t2000\n" +
@@ -351,22 +380,33 @@ TEST(CacheFile, ReadsEveryTypeAndSkipsWhatIsDamaged) {
            "192.0.2.1\n" +
            "P\t10\t6\t4\t28503900\t6000\nc\t200\t6\t28503900\nz\t3\t6\t4\t28503900\t6000\n",
        {"+UCACHE"}},
-      {"item excluded by this run", kIntact, {},
+      {"item excluded by this run",
+       kIntact,
+       {},
        kHeader + kTotals + kSpan + kTimeLines + kFileLine + kBucketLines,
        {"+CHOSTEXCLUDE 192.0.2.*"}},
-      {"excluded at LOWMEM 2", kIntact, {},
+      {"excluded at LOWMEM 2",
+       kIntact,
+       {},
        kHeader + kTotals + kSpan + kTimeLines + kFileLine + kBucketLines,
        {"+CHOSTLOWMEM 2", "+CHOSTEXCLUDE 192.0.2.*"}},
       {"kept at LOWMEM 2", kIntact, {}, kIntact, {"+CHOSTLOWMEM 2"}},
-      {"not stored at LOWMEM 3", kIntact, {"D: LOWMEM 3 prevents that item being cached"},
-       kHeader + kTotals + kSpan + kTimeLines + kFileLine + kBucketLines, {"+CHOSTLOWMEM 3"}},
-      {"data in the last seven days", kIntact,
+      {"not stored at LOWMEM 3",
+       kIntact,
+       {"D: LOWMEM 3 prevents that item being cached"},
+       kHeader + kTotals + kSpan + kTimeLines + kFileLine + kBucketLines,
+       {"+CHOSTLOWMEM 3"}},
+      {"data in the last seven days",
+       kIntact,
        {"M: Cache file CACHE doesn't contain last-seven-day statistics; so these may be "
         "underestimated"},
-       kIntact, {"+CTO 240312"}},
+       kIntact,
+       {"+CTO 240312"}},
       {"no dated lines", kEmptyRun, {}, kEmptyRun},
-      {"cut short", kHeader + kTotals + kSpan + kTimeLines + "1\t3\t2\t0",
-       {incomplete + "1\t3\t2\t0"}, kHeader + kTotals + kSpan + kTimeLines},
+      {"cut short",
+       kHeader + kTotals + kSpan + kTimeLines + "1\t3\t2\t0",
+       {incomplete + "1\t3\t2\t0"},
+       kHeader + kTotals + kSpan + kTimeLines},
       {"edited counts",
        kHeader + kTotals + kSpan + "19793\t120\t2x\t1\t2000\n19793\t288\t1\t0\t5\n" +
            "1\t3\t2\t0\t0\t28503900\t0\t0\t28502522\t0\t0\tmany\t/a.html\n" +
@@ -381,54 +421,92 @@ TEST(CacheFile, ReadsEveryTypeAndSkipsWhatIsDamaged) {
         corrupt + "c\t600\t1\t1", corrupt + "P\t600002\t1\t1\t1\t1", corrupt + "x\tjunk",
         corrupt + "5\t1\t0\t0\t0\t1\t0\t0\t1\t0\t0\t1\ta"},
        kHeader + kTotals + kSpan + kHostLine},
-      {"missing fields", kHeader + kTotals + kSpan + "19793\t120\t2\n" +
-                             "1\t3\t2\t0\t0\t28503900\t0\t0\t28502522\t0\t0\t3000\t\nc\t200\n",
+      {"missing fields",
+       kHeader + kTotals + kSpan + "19793\t120\t2\n" +
+           "1\t3\t2\t0\t0\t28503900\t0\t0\t28502522\t0\t0\t3000\t\nc\t200\n",
        {incomplete + "19793\t120\t2",
         incomplete + "1\t3\t2\t0\t0\t28503900\t0\t0\t28502522\t0\t0\t3000\t",
         incomplete + "c\t200"},
        kHeader + kTotals + kSpan},
-      {"slot just before the span", kHeader + kTotals + "D\t28502523\t28503900\n" + kTimeLines,
-       {}, kHeader + kTotals + "D\t28502523\t28503900\n" + kTimeLines},
-      {"slot too far before the span", kHeader + kTotals + "D\t28502526\t28503900\n" + kTimeLines,
-       {"F: Ignoring line in cache file with out-of-range dates looking like\n19793\t120\t2\t1\t2000"},
+      {"span wider than its time lines (failures have none)",
+       kHeader + kTotals + "D\t28502500\t28503950\n" + kTimeLines,
+       {},
+       kHeader + kTotals + "D\t28502500\t28503950\n" + kTimeLines},
+      {"slot just before the span",
+       kHeader + kTotals + "D\t28502523\t28503900\n" + kTimeLines,
+       {},
+       kHeader + kTotals + "D\t28502523\t28503900\n" + kTimeLines},
+      {"slot too far before the span",
+       kHeader + kTotals + "D\t28502526\t28503900\n" + kTimeLines,
+       {"F: Ignoring line in cache file with out-of-range dates looking "
+        "like\n19793\t120\t2\t1\t2000"},
        kHeader + kTotals + "D\t28502526\t28503900\n" + "19794\t108\t1\t1\t1000\n"},
-      {"slot after the span", kHeader + kTotals + "D\t28502522\t28503800\n" + kTimeLines,
-       {"F: Ignoring line in cache file with out-of-range dates looking like\n19794\t108\t1\t1\t1000"},
+      {"slot after the span",
+       kHeader + kTotals + "D\t28502522\t28503800\n" + kTimeLines,
+       {"F: Ignoring line in cache file with out-of-range dates looking "
+        "like\n19794\t108\t1\t1\t1000"},
        kHeader + kTotals + "D\t28502522\t28503800\n" + "19793\t120\t2\t1\t2000\n"},
-      {"long line", kHeader + kTotals + kSpan + longLine + kTimeLines,
+      {"long line",
+       kHeader + kTotals + kSpan + longLine + kTimeLines,
        {"F: Ignoring long line in cache file starting\n" + longLine.substr(0, 70)},
        kHeader + kTotals + kSpan + kTimeLines},
-      {"empty line ends the file", kHeader + kTotals + kSpan + kTimeLines + "\n" + kFileLine,
+      {"line longer than the read buffer",
+       kHeader + kTotals + kSpan + "19793\t120\t2\t1\t2000\n" + std::string(40000, 'y') + "\n" +
+           "19794\t108\t1\t1\t1000\n",
+       {"F: Ignoring long line in cache file starting\n" + std::string(70, 'y')},
+       kHeader + kTotals + kSpan + kTimeLines},
+      {"last line longer than the read buffer",
+       kHeader + kTotals + kSpan + kTimeLines + std::string(70000, 'y'),
+       {"F: Ignoring long line in cache file starting\n" + std::string(70, 'y')},
+       kHeader + kTotals + kSpan + kTimeLines},
+      {"empty line ends the file",
+       kHeader + kTotals + kSpan + kTimeLines + "\n" + kFileLine,
        {"F: Cache file CACHE has an empty line: ignoring the rest of it"},
        kHeader + kTotals + kSpan + kTimeLines},
-      {"empty last line", kHeader + kTotals + kSpan + kTimeLines + "\n\n", {},
+      {"empty last line",
+       kHeader + kTotals + kSpan + kTimeLines + "\n\n",
+       {},
        kHeader + kTotals + kSpan + kTimeLines},
-      {"foreign file", "just some text\n",
-       {"F: CACHE is not an ovelin cache file: ignoring it"}, kEmptyRun},
-      {"another program's header", "CACHE type 5 produced by othertool 1.0\n" + kTotals,
-       {"F: CACHE is not an ovelin cache file: ignoring it"}, kEmptyRun},
+      {"foreign file",
+       "just some text\n",
+       {"F: CACHE is not an ovelin cache file: ignoring it"},
+       kEmptyRun},
+      {"another program's header",
+       "CACHE type 5 produced by othertool 1.0\n" + kTotals,
+       {"F: CACHE is not an ovelin cache file: ignoring it"},
+       kEmptyRun},
       {"empty file", "", {"F: CACHE is not an ovelin cache file: ignoring it"}, kEmptyRun},
-      {"later version", "CACHE type 6 produced by ovelin 9.0\n" + kTotals,
+      {"later version",
+       "CACHE type 6 produced by ovelin 9.0\n" + kTotals,
        {"F: Can't understand cache file CACHE written by a later version of ovelin: ignoring it"},
        kEmptyRun},
-      {"corrupt T line", kHeader + "T\t1\t2\t3\n" + kSpan + kTimeLines,
-       {"F: Cache file CACHE is corrupt: ignoring it"}, kEmptyRun},
-      {"D line ending before it starts", kHeader + kTotals + "D\t28503900\t28502522\n" + kTimeLines,
-       {"F: Cache file CACHE is corrupt: ignoring it"}, kEmptyRun},
-      {"no D line", kHeader + kTotals + kTimeLines,
-       {"F: Cache file CACHE is corrupt: ignoring it"}, kEmptyRun},
-      {"type 4: first dates from last dates", typeFour,
+      {"corrupt T line",
+       kHeader + "T\t1\t2\t3\n" + kSpan + kTimeLines,
+       {"F: Cache file CACHE is corrupt: ignoring it"},
+       kEmptyRun},
+      {"D line ending before it starts",
+       kHeader + kTotals + "D\t28503900\t28502522\n" + kTimeLines,
+       {"F: Cache file CACHE is corrupt: ignoring it"},
+       kEmptyRun},
+      {"no D line",
+       kHeader + kTotals + kTimeLines,
+       {"F: Cache file CACHE is corrupt: ignoring it"},
+       kEmptyRun},
+      {"type 4: first dates from last dates",
+       typeFour,
        {"M: Old-style cache file CACHE doesn't contain data on first-request times of items; so "
         "these may be overestimated"},
        kHeader + kTotals + kSpan + kTimeLines +
            "5\t3\t2\t1\t1\t28503900\t28503000\t28503100\t28503900\t28503000\t28503100\t3000\t"
            "192.0.2.1\n"},
-      {"type 3: no D line", "CACHE type 3 produced by ovelin 3.0\n" + kTotals + kTimeLines,
+      {"type 3: no D line",
+       "CACHE type 3 produced by ovelin 3.0\n" + kTotals + kTimeLines,
        {"M: Old-style cache file CACHE doesn't contain data on first-request times of items; so "
         "these may be overestimated"},
        kHeader + kTotals + "D\t28502520\t28503900\n" + kTimeLines},
       {"type 2: hours with pages",
-       "CACHE type 2 produced by ovelin 2.0\n2024031010:12:3:1200:*\n2024031011:5:5:5:*\n", {},
+       "CACHE type 2 produced by ovelin 2.0\n2024031010:12:3:1200:*\n2024031011:5:5:5:*\n",
+       {},
        kHeader + "T\t0\t0\t12\t3\t0\t0\t1200\nD\t28502520\t28502575\n" + hourly},
       {"type 1: hours without pages",
        "CACHE type 1 produced by ovelin 1.0\n2024031022:12:1200:24:2400\n"
@@ -450,7 +528,8 @@ TEST(CacheFile, ReadsEveryTypeAndSkipsWhatIsDamaged) {
     EXPECT_EQ(run.exitCode, 0);
     std::vector<std::string> warnings;
     for (std::string w : c.warnings) {
-      for (size_t at; (at = w.find("CACHE", 2)) != std::string::npos && w.compare(at - 1, 1, " ") == 0;)
+      for (size_t at;
+           (at = w.find("CACHE", 2)) != std::string::npos && w.compare(at - 1, 1, " ") == 0;)
         w.replace(at, 5, name);
       warnings.push_back(w);
     }

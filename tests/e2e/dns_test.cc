@@ -2,13 +2,13 @@
 // trusted (fresh, stale, unresolvable, malformed, from the future), which addresses are looked
 // up (loopback only, answered by /etc/hosts) and how often, the answers appended at WRITE, and
 // the lock file: a held one backs off and is left alone, our own is gone however the run ends.
-#include <gtest/gtest.h>
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <algorithm>
+#include <cstring>
 #include <ctime>
 #include <sstream>
 #include <string>
@@ -49,9 +49,14 @@ DnsRun runDns(const std::string& dir, const std::string& level,
               const std::vector<std::string>& hosts, const std::vector<std::string>& extra = {},
               const BinaryOptions& options = {}) {
   writeFile(dir + "/a.log", logOf(hosts));
-  std::vector<std::string> args = {"-G", "+COUTPUT NONE", "+CCACHEOUTFILE -", "+CERRLINELENGTH 0",
-                                   "+CDNS " + level, "+CDNSFILE " + dir + "/dnscache",
-                                   "+CDNSLOCKFILE " + dir + "/dnslock", "+CDEBUG D"};
+  std::vector<std::string> args = {"-G",
+                                   "+COUTPUT NONE",
+                                   "+CCACHEOUTFILE -",
+                                   "+CERRLINELENGTH 0",
+                                   "+CDNS " + level,
+                                   "+CDNSFILE " + dir + "/dnscache",
+                                   "+CDNSLOCKFILE " + dir + "/dnslock",
+                                   "+CDEBUG D"};
   args.insert(args.end(), extra.begin(), extra.end());
   args.push_back(dir + "/a.log");
   DnsRun r;
@@ -80,22 +85,24 @@ TEST(Dns, ReadTrustsFreshEntriesAndWarnsAboutBadLines) {
       "x1 192.0.2.9 letter.example\n"
       "123 192.0.2.9 four fields\n"
       "123 192.0.2.9\n" +
-      std::string(300, 'L') + "\n" +
-      entry(30, "192.0.2.6", "first.example") + entry(20, "192.0.2.6", "later.example");
+      std::string(300, 'L') + "\n" + entry(30, "192.0.2.6", "first.example") +
+      entry(20, "192.0.2.6", "later.example");
   writeFile(dir + "/dnscache", dnsFile);
-  DnsRun r = runDns(dir, "READ",
-                    {"192.0.2.1", "192.0.2.2", "192.0.2.3", "192.0.2.5", "192.0.2.9", "192.0.2.6",
-                     "192.0.2.1"},
-                    {"+CDNSGOODHOURS 24"});
+  DnsRun r = runDns(
+      dir, "READ",
+      {"192.0.2.1", "192.0.2.2", "192.0.2.3", "192.0.2.5", "192.0.2.9", "192.0.2.6", "192.0.2.1"},
+      {"+CDNSGOODHOURS 24"});
   EXPECT_EQ(r.run.exitCode, 0);
   EXPECT_EQ(r.hosts, (std::vector<std::string>{"192.0.2.2", "192.0.2.3", "192.0.2.5", "192.0.2.9",
                                                "fresh.example", "later.example"}));
   EXPECT_EQ(r.lookups, "");  // READ never looks anything up
   EXPECT_EQ(r.run.err,
-            kBanner + kProgram + ": Warning G: Ignoring corrupt line in DNS file\n  0 192.0.2.9 zero.example\n" +
+            kBanner + kProgram +
+                ": Warning G: Ignoring corrupt line in DNS file\n  0 192.0.2.9 zero.example\n" +
                 kTrailer + kProgram +
                 ": Warning G: Ignoring corrupt line in DNS file\n  x1 192.0.2.9 letter.example\n" +
-                kProgram + ": Warning G: Ignoring corrupt line in DNS file\n  123 192.0.2.9 four\n" +
+                kProgram +
+                ": Warning G: Ignoring corrupt line in DNS file\n  123 192.0.2.9 four\n" +
                 kProgram + ": Warning G: Ignoring corrupt line in DNS file\n  123 192.0.2.9 \n" +
                 kProgram + ": Warning G: Ignoring long line in DNS file starting\n  " +
                 std::string(70, 'L') + "\n");
@@ -110,8 +117,8 @@ TEST(Dns, LookupAsksOnceForEachAddressNotKnown) {
   };
   const std::vector<Case> cases = {
       {"missing from the file", entry(60, "192.0.2.1", "fresh.example")},
-      {"stale name", entry(60, "192.0.2.1", "fresh.example") +
-                         entry(2 * 24 * 60, "127.0.0.1", "stale.example")},
+      {"stale name",
+       entry(60, "192.0.2.1", "fresh.example") + entry(2 * 24 * 60, "127.0.0.1", "stale.example")},
       {"stale unresolvable", entry(60, "192.0.2.1", "fresh.example") +
                                  entry(15 * 24 * 60, "127.0.0.1", "*")},  // past DNSBADHOURS 336
   };
@@ -138,10 +145,10 @@ TEST(Dns, TheHostReportShowsTheNames) {
   std::string dir = makeTempDir();
   writeFile(dir + "/dnscache", entry(60, "192.0.2.1", "fresh.example"));
   writeFile(dir + "/a.log", logOf({"127.0.0.1", "192.0.2.1", "host-9", "127.0.0.1"}));
-  BinaryRun run = runOvelin({"-G", "+COUTPUT COMPUTER", "+CRUNTIME OFF", "+CALL OFF",
-                             "+CGENERAL OFF", "+CHOST ON", "+CDNS LOOKUP",
-                             "+CDNSFILE " + dir + "/dnscache", "+CDNSLOCKFILE " + dir + "/dnslock",
-                             dir + "/a.log"});
+  BinaryRun run =
+      runOvelin({"-G", "+COUTPUT COMPUTER", "+CRUNTIME OFF", "+CALL OFF", "+CGENERAL OFF",
+                 "+CHOST ON", "+CDNS LOOKUP", "+CDNSFILE " + dir + "/dnscache",
+                 "+CDNSLOCKFILE " + dir + "/dnslock", dir + "/a.log"});
   EXPECT_EQ(run.exitCode, 0);
   // Four requests: 127.0.0.1 twice (localhost, 50%), the others once each (25%).
   for (const char* row : {"S\tRb\t2\t50.000\tlocalhost\n", "S\tRb\t1\t25.000\tfresh.example\n",
@@ -165,14 +172,18 @@ TEST(Dns, WriteAppendsEachNewAnswerAndRemovesItsLock) {
   std::string added = file.substr(known.size());
   bool timely = false;
   for (long t = before; t <= after; ++t)
-    timely |= added == std::to_string(t) + " 127.0.0.1 localhost\n" + std::to_string(t) +
-                           " host-9 *\n";
+    timely |=
+        added == std::to_string(t) + " 127.0.0.1 localhost\n" + std::to_string(t) + " host-9 *\n";
   EXPECT_TRUE(timely) << added;
-  EXPECT_NE(r.run.err.find("F: Creating " + dir + "/dnslock as DNS lock file\n"
-                           "F: Opening " + dir + "/dnscache as DNS output file\n"),
+  EXPECT_NE(r.run.err.find("F: Creating " + dir +
+                           "/dnslock as DNS lock file\n"
+                           "F: Opening " +
+                           dir + "/dnscache as DNS output file\n"),
             std::string::npos);
-  EXPECT_NE(r.run.err.find("F: Closing DNS output file " + dir + "/dnscache\n"
-                           "F: Deleting DNS lock file " + dir + "/dnslock\n"),
+  EXPECT_NE(r.run.err.find("F: Closing DNS output file " + dir +
+                           "/dnscache\n"
+                           "F: Deleting DNS lock file " +
+                           dir + "/dnslock\n"),
             std::string::npos);
   EXPECT_NE(access((dir + "/dnslock").c_str(), F_OK), 0);
 
@@ -198,12 +209,12 @@ TEST(Dns, AHeldLockBacksOffToLookupAndIsLeftAlone) {
 
 TEST(Dns, ADnsFileThatCannotBeAppendedBacksOffAndDropsTheLock) {
   std::string dir = makeTempDir();
-  DnsRun r = runDns(dir, "WRITE", {"127.0.0.1"},
-                    {"+CDNSFILE " + dir + "/missing/dnscache", "+CDEBUG DF"});
+  DnsRun r =
+      runDns(dir, "WRITE", {"127.0.0.1"}, {"+CDNSFILE " + dir + "/missing/dnscache", "+CDEBUG DF"});
   EXPECT_EQ(r.run.exitCode, 0);
   EXPECT_NE(r.run.err.find(kProgram + ": Warning F: Failed to open DNS input file " + dir +
-                           "/missing/dnscache: ignoring it\n" + kTrailer +
-                           "F: Creating " + dir + "/dnslock as DNS lock file\n" + kProgram +
+                           "/missing/dnscache: ignoring it\n" + kTrailer + "F: Creating " + dir +
+                           "/dnslock as DNS lock file\n" + kProgram +
                            ": Warning F: Failed to open DNS output file " + dir +
                            "/missing/dnscache for writing: backing off to DNS LOOKUP\n" +
                            "F: Deleting DNS lock file " + dir + "/dnslock\n"),
@@ -218,22 +229,22 @@ TEST(Dns, TheLockIsGoneAfterAFatalErrorAndASignal) {
   writeFile(dir + "/dnscache", "");
   writeFile(dir + "/taken.cache", "");
   // A fatal error after the lock was made: the cache output name exists.
-  BinaryRun fatal = runOvelin({"-G", "+COUTPUT NONE", "+CDNS WRITE", "+CDNSFILE " + dir + "/dnscache",
-                               "+CDNSLOCKFILE " + dir + "/dnslock",
-                               "+CCACHEOUTFILE " + dir + "/taken.cache", "+CDEBUG F"});
+  BinaryRun fatal = runOvelin(
+      {"-G", "+COUTPUT NONE", "+CDNS WRITE", "+CDNSFILE " + dir + "/dnscache",
+       "+CDNSLOCKFILE " + dir + "/dnslock", "+CCACHEOUTFILE " + dir + "/taken.cache", "+CDEBUG F"});
   EXPECT_EQ(fatal.exitCode, 1);
-  EXPECT_NE(fatal.err.find("F: Creating " + dir + "/dnslock as DNS lock file\n"), std::string::npos);
+  EXPECT_NE(fatal.err.find("F: Creating " + dir + "/dnslock as DNS lock file\n"),
+            std::string::npos);
   EXPECT_NE(access((dir + "/dnslock").c_str(), F_OK), 0);
 
   BinaryOptions options;
   options.keepStdinOpen = true;
   options.signalAfterMs = 300;
   options.signalNumber = SIGTERM;
-  BinaryRun signalled = runOvelin({"-G", "+COUTPUT NONE", "+CDNS WRITE",
-                                   "+CDNSFILE " + dir + "/dnscache",
-                                   "+CDNSLOCKFILE " + dir + "/dnslock",
-                                   "+CCACHEOUTFILE " + dir + "/out.cache", "-"},
-                                  options);
+  BinaryRun signalled =
+      runOvelin({"-G", "+COUTPUT NONE", "+CDNS WRITE", "+CDNSFILE " + dir + "/dnscache",
+                 "+CDNSLOCKFILE " + dir + "/dnslock", "+CCACHEOUTFILE " + dir + "/out.cache", "-"},
+                options);
   EXPECT_EQ(signalled.exitCode, 2);
   EXPECT_NE(access((dir + "/dnslock").c_str(), F_OK), 0);
   EXPECT_NE(access((dir + "/out.cache").c_str(), F_OK), 0);
@@ -252,10 +263,10 @@ TEST(Dns, TheLockAndTheCacheTemporaryAreGoneWhenMemoryRunsOut) {
   for (int i = 0; i < 48000; ++i)
     options.stdinText += "client.example - - [10/Mar/2024:10:02:00 +0000] \"GET /" + padding +
                          std::to_string(i) + " HTTP/1.1\" 200 100 \"-\" \"M\"\n";
-  BinaryRun run = runOvelin({"-G", "+COUTPUT NONE", "+CERRLINELENGTH 0", "+CDNS WRITE",
-                             "+CDNSFILE " + dir + "/dnscache", "+CDNSLOCKFILE " + dir + "/dnslock",
-                             "+CCACHEOUTFILE " + dir + "/out.cache", "-"},
-                            options);
+  BinaryRun run = runOvelin(
+      {"-G", "+COUTPUT NONE", "+CERRLINELENGTH 0", "+CDNS WRITE", "+CDNSFILE " + dir + "/dnscache",
+       "+CDNSLOCKFILE " + dir + "/dnslock", "+CCACHEOUTFILE " + dir + "/out.cache", "-"},
+      options);
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.err.find(": Fatal error: Ran out of memory: cannot continue: exiting\n"),
             std::string::npos)
