@@ -8,9 +8,10 @@ set -euo pipefail
 packages=(g++ cmake make pkg-config zlib1g-dev libbz2-dev libminizip-dev libpcre2-dev
           libgd-dev libgtest-dev python3 bzip2 gzip zip parallel
           dpkg-dev binutils groff-base man-db mandoc
-          libxml2-utils w3c-sgml-lib opensp chromium fonts-dejavu-core)
-# (the last line: the report checks use xmllint and onsgmls with the W3C DTDs, headless
-# chromium, and the font the build draws the report images with)
+          libxml2-utils w3c-sgml-lib opensp chromium fonts-dejavu-core
+          texlive-latex-base poppler-utils)
+# (the last lines: the report checks use xmllint and onsgmls with the W3C DTDs, headless
+# chromium, the font the build draws the report images with, and pdflatex and pdftotext)
 [ "${1:-}" = bench ] && packages+=(libbenchmark-dev)
 [ "${1:-}" = fuzz ] && packages+=(clang libclang-rt-14-dev)
 missing=()

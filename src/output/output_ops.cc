@@ -9,6 +9,7 @@
 #include "output/html_style.h"
 #include "output/plain_style.h"
 #include "output/xhtml_style.h"
+#include "output/xml_style.h"
 #include "run/diagnostics.h"
 #include "run/text_util.h"
 
@@ -61,12 +62,13 @@ const OutputOps* styleTable(OutputStyle style) {
     case PLAIN:
     case ASCII:
       return &kPlainOps;
+    case XML:
+      return &kXmlOps;
     case XHTML:
       return &kXhtmlOps;
     case HTML:
       return &kHtmlOps;
     case LATEX:
-    case XML:
       // These styles plug in their own tables here; until then they write plain text.
       return &kPlainOps;
     default:
@@ -100,6 +102,7 @@ void finishOutputStyle(Settings* s, const char* charset) {
   setControlCharset(charset);
   if (s->outputOps != &gSelectedOps) return;
   if (s->output == XHTML) checkClassPrefix(s);
+  if (s->output == XML) applyXmlOverrides(s);
   if (s->output == HTML || s->output == XHTML) {
     if (charset && equalsIgnoreCase(charset, "UTF-8")) {
       gSelectedOps.displayLength = utf8Length;

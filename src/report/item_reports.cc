@@ -152,6 +152,23 @@ ItemEntry* arrayReportItems(const Settings* s, unsigned report, const RangeBucke
   return head;
 }
 
+int arrayBucketOfName(const Settings* s, unsigned report, const char* name) {
+  const RangeBucket* buckets = report == REP_SIZE       ? s->sizeRanges
+                               : report == REP_STATUS   ? s->statusRanges
+                               : report == REP_PROCTIME ? s->procTimeRanges
+                                                        : nullptr;
+  if (!buckets || !name) return -1;
+  size_t last = 0;
+  while (buckets[last].bound != -1) ++last;
+  bool fine = false;
+  for (size_t i = 1; i <= 6 && i <= last; ++i) fine = fine || buckets[i].requests != 0;
+  for (size_t i = 0; i <= last; ++i) {
+    const char* bucket = bucketName(s, report, i, fine);
+    if (*bucket != '\0' && strcmp(bucket, name) == 0) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 void writeItemReport(const ItemReportInput& in) {
   Settings* s = in.settings;
   FILE* out = in.out;

@@ -25,7 +25,7 @@ TEST(EndToEndHostileSettings, PlainWidthIsBoundedWhenAnotherStyleWritesPlainText
   // A style still written as plain text used the plain page width unbounded: a width of
   // 4294967295 wrote rule lines of four thousand million dashes.
   const std::string log = writeLog(combined("h", "/a.html", 200));
-  for (const char* output : {"+COUTPUT LATEX", "+COUTPUT XML"}) {
+  for (const char* output : {"+COUTPUT LATEX"}) {
     SCOPED_TRACE(output);
     BinaryRun run = runOvelin({"-G", output, "+CPLAINPAGEWIDTH 100000", "+CWARNINGS C",
                                "+CERRLINELENGTH 0", log});

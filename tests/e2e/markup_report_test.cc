@@ -107,6 +107,54 @@ TEST(MarkupReportEndToEnd, GeneralSummaryPagesMatchTheirGoldenFiles) {
   expectValidHtml(dir + "/markup_summary.html");
 }
 
+// markup_items.log, worked out by hand: successes /index.html (shown as "/") 1000 bytes,
+// /a<b>.html?q=1&r=2 2000, /pic.gif 500, /a<b>.html?q=3 1500, together 5000 bytes; one 404.
+// Daily Report: 01-Mar 2 requests, 2 pages (2 marks of one page each); 02-Mar 2 requests,
+// 1 page (/pic.gif is no page); busiest day 01-Mar with 2 pages. Request Report with the
+// query strings as sub-items: /a<b>.html 2 requests and 3500 bytes = 70.00 %, its sub-items
+// 2000 = 40.00 % and 1500 = 30.00 %; /pic.gif 10.00 %; "/" 20.00 %. Referrer Report:
+// http://ref.example/ 2 (linked), javascript:alert(1) 1 (shown as text, never linked).
+// General Summary: span 1590 minutes = 1.10 days; 4 successes, trunc(3 * 1440 / 1590) = 2 a
+// day; 3 pages, trunc(2 * 1440 / 1590) = 1 a day; 4 distinct files, 2 hosts; 5000 bytes =
+// 4.88 kilobytes, 5000 * 1440 / 1590 = 4528.3 = 4.42 kilobytes a day.
+TEST(MarkupReportEndToEnd, TimeAndItemReportPagesMatchTheirGoldenFiles) {
+  const std::string dir = makeTempDir();
+  struct Case {
+    const char* style;
+    const char* golden;
+  };
+  for (const Case& c : {Case{"XHTML", "markup_items.xhtml"}, Case{"HTML", "markup_items.html"}}) {
+    SCOPED_TRACE(c.style);
+    const std::string out = dir + "/" + c.golden;
+    BinaryRun run = runOvelin({"-G",
+                               std::string("+COUTPUT ") + c.style,
+                               "+CRUNTIME OFF",
+                               "+CERRLINELENGTH 0",
+                               "+CGOTOS ON",
+                               "+CALL OFF",
+                               "+CDAILYREP ON",
+                               "+CREQUEST ON",
+                               "+CREFERRER ON",
+                               "+CARGSINCLUDE *",
+                               "+CREQARGS *",
+                               "+CREQFLOOR 1r",
+                               "+CREQARGSFLOOR 1r",
+                               "+CREFFLOOR 1r",
+                               "+CLINKINCLUDE *",
+                               "+CREFLINKINCLUDE *",
+                               "+CALLCHART OFF",
+                               "+CBASEURL http://www.example.com",
+                               "+O" + out,
+                               kData + "markup_items.log"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string expected =
+        replaceAll(readFile(kData + "golden/" + c.golden), "@VERSION@", OVELIN_VERSION);
+    EXPECT_EQ(readFile(out), expected);
+  }
+  expectValidXhtml(dir + "/markup_items.xhtml");
+  expectValidHtml(dir + "/markup_items.html");
+}
+
 // A log whose every field carries markup, quotes, "&", script addresses and invalid octets,
 // in a format with a virtual host and a user.
 std::string hostileLog() {
@@ -138,6 +186,9 @@ std::vector<std::string> hostileArgs(const std::string& style, const std::string
           "+COUTPUT " + style,
           "+CERRLINELENGTH 0",
           "+CWARNINGS none",
+          "+CALL ON",
+          "+CARGSINCLUDE *",
+          "+CREFARGSINCLUDE *",
           "+CLINKINCLUDE *",
           "+CREFLINKINCLUDE *",
           "+CHOSTNAME <script>x</script>&\"",

@@ -221,4 +221,13 @@ TEST_F(HtmlStyle, ItemNamesArePaddedEscapedAndLinked) {
   EXPECT_EQ(tail.text(), "[not listed: 1 file]");
 }
 
+TEST_F(HtmlStyle, Utf8HeadingsArePaddedByDisplayColumns) {
+  // Three CJK characters: nine bytes, six columns; the heading is padded as six wide.
+  const char* heading = "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e";
+  finishOutputStyle(&s_, "UTF-8");
+  ops_->colHeadCell(out_.file(), &s_, REP_MONTH, 0, 8, heading, false);
+  EXPECT_EQ(out_.text(), std::string("  ") + heading + ": ");
+  setControlCharset("us-ascii");
+}
+
 }  // namespace

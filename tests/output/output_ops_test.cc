@@ -8,6 +8,7 @@
 #include "output/html_style.h"
 #include "output/plain_style.h"
 #include "output/xhtml_style.h"
+#include "output/xml_style.h"
 
 namespace {
 
@@ -36,6 +37,10 @@ TEST(OutputOps, NoSlotIsNull) {
   {
     SCOPED_TRACE("xhtml");
     expectNoNullSlot(kXhtmlOps);
+  }
+  {
+    SCOPED_TRACE("xml");
+    expectNoNullSlot(kXmlOps);
   }
 }
 
@@ -71,6 +76,7 @@ TEST(SelectOutputOps, PlainBecomesAscii) {
       {NONE, NONE, &kComputerOps},
       {XHTML, XHTML, &kXhtmlOps},
       {HTML, HTML, &kHtmlOps},
+      {XML, XML, &kXmlOps},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.style));

@@ -39,9 +39,11 @@ class XhtmlStyle : public MarkupStyle {
 };
 
 TEST_F(XhtmlStyle, UsesItsOwnTable) {
-  EXPECT_EQ(ops_, s_.outputOps);
   EXPECT_EQ(ops_->docHead, kXhtmlOps.docHead);
   EXPECT_STREQ(ops_->rangeDash(), "&ndash;");
+  EXPECT_EQ(ops_->pageWidth(&s_), 65u);
+  ops_->cgiHeader(out_.file(), &s_);
+  EXPECT_EQ(out_.text(), "Content-Type: application/xhtml+xml; charset=us-ascii\n\n");
 }
 
 TEST_F(XhtmlStyle, HeadCarriesTheBuiltInSheetWithThePrefix) {

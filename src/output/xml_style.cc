@@ -1,0 +1,539 @@
+// The XML table: the document prologue and the "ovelin" head, one "report" element per
+// report with its sort and floor settings, rows of raw values and timestamps, and the
+// writers that keep log text from breaking the document.
+#include "output/xml_style.h"
+
+#include <cctype>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "config/language_files.h"
+#include "config/run_settings.h"
+#include "config/settings.h"
+#include "output/escaping.h"
+#include "report/formatting.h"
+#include "report/item_reports.h"
+#include "run/diagnostics.h"
+#include "run/platform.h"
+
+namespace {
+
+// clang-format off
+constexpr const char* kReportNames[REPORT_COUNT] = {
+    "REP_YEAR", "REP_QUARTERLY", "REP_MONTH", "REP_WEEK", "REP_DAYREP", "REP_HOURREP",
+    "REP_QUARTERREP", "REP_FIVEREP", "REP_DAYSUM", "REP_HOURSUM", "REP_WEEKHOUR",
+    "REP_QUARTERSUM", "REP_FIVESUM", "REP_GENSUM", "REP_REQ", "REP_REDIR", "REP_FAIL",
+    "REP_TYPE", "REP_DIR", "REP_HOST", "REP_REDIRHOST", "REP_FAILHOST", "REP_DOMAIN",
+    "REP_REF", "REP_REFSITE", "REP_REDIRREF", "REP_FAILREF", "REP_BROWREP", "REP_VHOST",
+    "REP_REDIRVHOST", "REP_FAILVHOST", "REP_USER", "REP_REDIRUSER", "REP_FAILUSER", "REP_ORG",
+    "REP_SEARCHREP", "REP_SEARCHSUM", "REP_INTSEARCHREP", "REP_INTSEARCHSUM", "REP_BROWSUM",
+    "REP_OS", "REP_SIZE", "REP_CODE", "REP_PROCTIME",
+};
+
+constexpr const char* kColumnNames[COLUMN_COUNT] = {
+    "COL_TITLE", "COL_REQS", "COL_REQS7", "COL_PAGES", "COL_PAGES7", "COL_BYTES", "COL_BYTES7",
+    "COL_PREQS", "COL_PREQS7", "COL_PPAGES", "COL_PPAGES7", "COL_PBYTES", "COL_PBYTES7",
+    "COL_DATE", "COL_TIME", "COL_FIRSTD", "COL_FIRSTT", "COL_INDEX",
+};
+
+constexpr const char* kQuantityNames[18] = {
+    "REQUESTS", "REQUESTS7", "PAGES", "PAGES7", "REDIR", "REDIR7", "FAIL", "FAIL7",
+    "SUCCDATE", "REDIRDATE", "FAILDATE", "SUCCFIRSTD", "REDIRFIRSTD", "FAILFIRSTD",
+    "BYTES", "BYTES7", "ALPHABETICAL", "RANDOM",
+};
+
+struct GensumKey {
+  int string;
+  const char* key;
+};
+constexpr GensumKey kGensumKeys[] = {
+    {234, "succreqs_"}, {235, "avereqs_"},   {236, "totpages_"},  {237, "avepages_"},
+    {238, "totunknown_"}, {239, "totfails_"}, {240, "totredirs_"}, {241, "inforeqs_"},
+    {242, "distfiles_"}, {243, "disthosts_"}, {244, "corrupt_"},   {245, "unwanted_"},
+    {246, "totdata_"},  {247, "avedata_"},
+};
+
+// The language strings the document replaces: day names, size-bucket names, date formats.
+constexpr const char* kDigitNames[11] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
+constexpr const char kSpanFormat[] = "%Y%M%D%H%n %Z%L%E%I%o";
+struct FormatOverride {
+  int string;
+  const char* format;
+};
+constexpr FormatOverride kFormatOverrides[] = {
+    {372, "%Y%M%D%H%n %Z%L%E%I%o %w"},
+    {374, "%Y%M%D%H%n %Z%L%E%I%o %h"},
+    {375, "%Y%M%D%H%n %Z%L%E%I%o %w %h"},
+    {377, "%Y%M%D%H%n %Z%L%E%I%o %n"},
+};
+// clang-format on
+
+constexpr uint8_t kTimeColumns[] = {1, 7, 3, 9, 5, 11, COLUMN_END};
+constexpr uint8_t kItemColumns[] = {1, 7, 2, 8, 3, 9, 4, 10, 5, 11, 6, 12, 14, 16, 17, COLUMN_END};
+char kAllGensumLines[] = "BCDEFGHIJKLMN";
+
+// The report whose element is open, and the row counter of the bucket reports.
+int gCurrentReport = 0;
+
+void writeLower(FILE* out, const char* name) {
+  for (const char* p = name; *p; ++p) putc(tolower(static_cast<unsigned char>(*p)), out);
+}
+
+const char* reportName(int report) {
+  return report >= 0 && report < static_cast<int>(REPORT_COUNT) ? kReportNames[report] : "";
+}
+const char* columnName(int column) {
+  return column >= 0 && column < COLUMN_COUNT ? kColumnNames[column] : "";
+}
+const char* quantityName(unsigned quantity) {
+  return quantity < sizeof kQuantityNames / sizeof kQuantityNames[0] ? kQuantityNames[quantity]
+                                                                     : "";
+}
+
+// A printable ASCII byte: the only bytes log text keeps in this document.
+bool isKeptByte(unsigned char c) { return c >= 0x20 && c < 0x7F; }
+
+void writeHexByte(FILE* out, unsigned char c) { fprintf(out, "[0x%02X]", c); }
+
+// A time code as year, month, day, hour and minute (12 digits).
+void writeStamp(FILE* out, TimeCode code) {
+  const CalendarDate d = dayToDate(code / MINUTES_PER_DAY);
+  const unsigned minutes = code % MINUTES_PER_DAY;
+  fprintf(out, "%04u%02u%02u%02u%02u", d.year, d.month + 1, d.day, minutes / 60, minutes % 60);
+}
+
+void writeStampOfDay(FILE* out, unsigned day, unsigned hour, unsigned minute) {
+  writeStamp(out, static_cast<TimeCode>(day * MINUTES_PER_DAY + hour * 60 + minute));
+}
+
+// A timespan of first..last; nothing analysed (last before first) leaves the times empty.
+void writeTimespan(FILE* out, TimeCode first, TimeCode last) {
+  if (last < first) {
+    fputs("\n<timespan from=\"\" to=\"\" days=\"0.000000\"/>", out);
+    return;
+  }
+  fputs("\n<timespan from=\"", out);
+  writeStamp(out, first);
+  fputs("\" to=\"", out);
+  writeStamp(out, last);
+  fprintf(out, "\" days=\"%f\"/>", static_cast<double>(last - first) / MINUTES_PER_DAY + 0.005);
+}
+
+// The n-th space-separated word of text (0 the first), empty when there are fewer.
+std::string wordOf(const char* text, int n) {
+  const char* p = text ? text : "";
+  for (int i = 0; i < n; ++i) {
+    p = strchr(p, ' ');
+    if (!p) return std::string();
+    ++p;
+  }
+  const char* end = strchr(p, ' ');
+  return end ? std::string(p, end) : std::string(p);
+}
+
+void writeAttribute(FILE* out, const char* name, const std::string& value) {
+  fprintf(out, "%s=\"", name);
+  writeXmlText(out, value.c_str());
+  fputs("\" ", out);
+}
+
+// A message key from a name: lower case, with every space (and "/" for the systems) a "-".
+std::string keyOf(const char* name, size_t length, bool slashes) {
+  std::string key;
+  for (size_t i = 0; i < length; ++i) {
+    const char c = name[i];
+    key.push_back(c == ' ' || (slashes && c == '/')
+                      ? '-'
+                      : static_cast<char>(tolower(static_cast<unsigned char>(c))));
+  }
+  return key;
+}
+
+void writeKey(FILE* out, const char* prefix, const std::string& key) {
+  fprintf(out, "<i18n key=\"%s", prefix);
+  writeXmlText(out, key.c_str());
+  fputs("\"/>", out);
+}
+
+// The timestamp attribute of the root: the present in UTC, 14 digits.
+void writeUtcNow(FILE* out) {
+  const time_t now = gClock.now ? gClock.now : time(nullptr);
+  struct tm utc;
+  char text[32] = "";
+  if (gmtime_r(&now, &utc)) strftime(text, sizeof text, "%Y%m%d%H%M%S", &utc);
+  fputs(text, out);
+}
+
+// The build time of the program as 12 digits, from the compiler's date and time.
+void writeBuildStamp(FILE* out) {
+  static const char kMonths[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
+  const char* date = __DATE__;  // "Mmm dd yyyy"
+  const char* time = __TIME__;  // "hh:mm:ss"
+  const char* found = strstr(kMonths, std::string(date, 3).c_str());
+  const int month = found ? static_cast<int>(found - kMonths) / 3 + 1 : 1;
+  const int day = atoi(date + 4);
+  fprintf(out, "%.4s%02d%02d%.2s%.2s", date + 7, month, day, time, time + 3);
+}
+
+// The document type's system identifier: a URI, so anything that could end the literal or
+// is not printable ASCII is percent-encoded.
+void writeSystemId(FILE* out, const char* id) {
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(id ? id : ""); *p; ++p) {
+    if (isKeptByte(*p) && *p != '"' && *p != '%')
+      putc(*p, out);
+    else
+      fprintf(out, "%%%02X", *p);
+  }
+}
+
+void xmlDocHead(FILE* out, const Settings* s) {
+  fprintf(out, "<?xml version=\"%s\" encoding=\"%s\" standalone=\"no\" ?>\n", "1.0", "UTF-8");
+  fputs("<!DOCTYPE ovelin-data PUBLIC \"::ferrow/ovelin-data::\" \"", out);
+  writeSystemId(out, s->xmlDtd);
+  fprintf(out, "\">\n<ovelin-data version=\"%s\" timestamp=\"", kReportVersion);
+  writeUtcNow(out);
+  fputs("\">\n<ovelin>", out);
+  fprintf(out, "\n<property name=\"version\" content=\"%s\"/>", OVELIN_VERSION);
+  fputs("\n<property name=\"built\" content=\"", out);
+  writeBuildStamp(out);
+  fputs("\"/>\n<property name=\"starttime\" content=\"", out);
+  writeStamp(out, gRun.startCode);
+  fputs("\"/> ", out);
+}
+
+void xmlAnalysisSpan(FILE* out, const Settings*, const RunSpan* span) {
+  writeTimespan(out, span->first, span->last);
+}
+
+void xmlHeadEnd(FILE* out, const Settings*) { fputs("\n</ovelin>", out); }
+void xmlDocTail(FILE* out, const Settings*) { fputs("\n</ovelin-data>", out); }
+
+// Reports with sub-items: their sub-item sort key and floor are written.
+bool hasSubItems(int report) {
+  return report >= static_cast<int>(FIRST_ITEM_REPORT) &&
+         !(report >= 19 && report <= 21) && !(report >= 28 && report <= 33) &&
+         !(report >= 35 && report <= 39) && report < 41;
+}
+
+void writeFloor(FILE* out, const Floor& floor, bool withQualifier) {
+  fprintf(out, "\n<floor level=\"%f\" ", floor.value);
+  if (withQualifier && floor.unit != 0) {
+    const char qualifier[2] = {floor.unit, '\0'};
+    fputs("qual=\"", out);
+    writeXmlText(out, qualifier);
+    fputs("\" ", out);
+  }
+  fprintf(out, "by=\"%s\"/>", quantityName(floor.quantity));
+}
+
+void xmlReportTitle(FILE* out, const Settings* s, int report) {
+  gCurrentReport = report;
+  fputs("\n<report name=\"", out);
+  writeLower(out, reportName(report));
+  fputs("\">", out);
+  if (report < 0 || report >= static_cast<int>(REPORT_COUNT)) return;
+  const ReportSettings& r = s->reports[report];
+  if (report < static_cast<int>(BACK_REPORT_COUNT)) {
+    fprintf(out, "\n<rowlimit count=\"%d\"/>", static_cast<int>(r.rows));
+    fprintf(out, "\n<sort dir=\"%s\" by=\"\"/>", r.back ? "descending" : "ascending");
+  } else if (report < static_cast<int>(TIME_REPORT_COUNT)) {
+    fputs("\n<sort dir=\"ascending\" by=\"\"/>", out);
+  } else if (report >= static_cast<int>(FIRST_ITEM_REPORT)) {
+    fprintf(out, "\n<sort dir=\"ascending\" by=\"%s\"/>", quantityName(r.sortBy));
+    const bool sub = hasSubItems(report);
+    if (r.sortBy != SORT_NONE && sub && r.subSortBy != SORT_NONE)
+      fprintf(out, "\n<sort dir=\"ascending\" by=\"%u\"/>", static_cast<unsigned>(r.subSortBy));
+    writeFloor(out, r.floor, true);
+    if (sub && r.subFloor.quantity != SORT_NONE) writeFloor(out, r.subFloor, false);
+  }
+}
+
+void xmlReportSpan(FILE* out, const Settings*, int, TimeCode last, TimeCode first) {
+  writeTimespan(out, first, last);
+}
+
+const char* gensumKey(int string) {
+  for (const GensumKey& k : kGensumKeys)
+    if (k.string == string) return k.key;
+  return "__unknown__";
+}
+
+void xmlGensumCount(FILE* out, const Settings*, int string, uint32_t value, uint32_t value7,
+                    bool) {
+  fprintf(out, "\n<row><col name=\"name\"><i18n key=\"%s\"/></col>", gensumKey(string));
+  fputs("\n<col name=\"", out);
+  writeLower(out, kColumnNames[1]);
+  fprintf(out, "\">%f</col>", static_cast<double>(value));
+  fputs("\n<col name=\"", out);
+  writeLower(out, kColumnNames[2]);
+  fprintf(out, "\">%f</col>", value7 == 0xFFFFFFFFu ? 0.0 : static_cast<double>(value7));
+  fputs("\n</row>", out);
+}
+
+void xmlGensumBytes(FILE* out, const Settings*, int string, double bytes, double bytes7, bool) {
+  fprintf(out, "\n<row><col name=\"name\"><i18n key=\"%s\"/></col>", gensumKey(string));
+  fputs("\n<col name=\"", out);
+  writeLower(out, kColumnNames[1]);
+  fprintf(out, "\">%f</col>", bytes);
+  fputs("\n<col name=\"", out);
+  writeLower(out, kColumnNames[2]);
+  fprintf(out, "\">%f</col>", bytes7);
+  fputs("\n</row>", out);
+}
+
+void xmlGensumLastSeven(FILE* out, const Settings*, TimeCode time) {
+  fputs("\n<!-- lastseven: ", out);
+  writeStamp(out, time);
+  fputs(" -->", out);
+}
+
+void xmlReportSeparator(FILE* out, const Settings*) {
+  fputs("\n</report><!-- name=\"", out);
+  writeLower(out, reportName(gCurrentReport));
+  fputs("\" -->", out);
+}
+
+void xmlRowStart(FILE* out, const Settings*, int, const ColumnList*, int level, const char*,
+                 const char*, const char*) {
+  if (level == -1)
+    fputs("\n<row>", out);
+  else
+    fprintf(out, "\n<row level=\"%d\">", level);
+}
+
+void openCol(FILE* out, int column) {
+  fputs("\n<col name=\"", out);
+  writeLower(out, columnName(column));
+  fputs("\">", out);
+}
+
+// The date label of a time-report row: "start end [day of week] [hour] [minute]".
+void writeDateLabel(FILE* out, int report, const char* name) {
+  fputs("<timespan ", out);
+  writeAttribute(out, "from", wordOf(name, 0));
+  writeAttribute(out, "to", wordOf(name, 1));
+  switch (report) {
+    case REP_DAYSUM:
+      writeAttribute(out, "dayofweek", wordOf(name, 2));
+      break;
+    case REP_HOURSUM:
+      writeAttribute(out, "hour", wordOf(name, 2));
+      break;
+    case REP_WEEKHOUR:
+      writeAttribute(out, "dayofweek", wordOf(name, 2));
+      writeAttribute(out, "hour", wordOf(name, 3));
+      break;
+    case REP_QUARTERSUM:
+    case REP_FIVESUM:
+      writeAttribute(out, "minute", wordOf(name, 2));
+      break;
+    default:
+      break;
+  }
+  fputs("/>", out);
+}
+
+// "[two words]" in the type and domain reports is a placeholder written as a message key.
+bool isBracketed(const char* name) {
+  const size_t n = strlen(name);
+  return n >= 2 && name[0] == '[' && name[n - 1] == ']';
+}
+
+void xmlRowName(FILE* out, const Settings* s, int report, const RowLabel* label) {
+  if (label->isBefore || !label->name) return;
+  const char* name = label->name;
+  fputs("\n<col name=\"name\">", out);
+  if (report < static_cast<int>(TIME_REPORT_COUNT)) {
+    writeDateLabel(out, report, name);
+  } else if ((report == REP_TYPE || report == REP_DOM) && isBracketed(name)) {
+    writeKey(out, report == REP_TYPE ? "type-" : "domain-",
+             keyOf(name + 1, strlen(name) - 2, false));
+  } else if (report == REP_OS) {
+    writeKey(out, "os-", keyOf(name, strlen(name), true));
+  } else if (report == REP_SIZE || report == REP_PROCTIME) {
+    const RangeBucket* buckets = report == REP_SIZE ? s->sizeRanges : s->procTimeRanges;
+    const int bucket = arrayBucketOfName(s, static_cast<unsigned>(report), name);
+    if (bucket >= 0) fprintf(out, "%f", buckets[bucket].bound);
+  } else if (report == REP_STATUS) {
+    writeXmlText(out, wordOf(name, 0).c_str());
+  } else {
+    writeXmlCdata(out, name);
+  }
+  fputs("</col>", out);
+}
+
+void xmlCountCell(FILE* out, const Settings*, int, int column, uint32_t count, unsigned) {
+  openCol(out, column);
+  fprintf(out, "%lu</col>", static_cast<unsigned long>(count));
+}
+
+void xmlDateCell(FILE* out, const Settings*, int, int column, const char* text, unsigned) {
+  openCol(out, column);
+  if (text && *text) {
+    fputs("<timespan ", out);
+    fputs("from=\"", out);
+    writeXmlText(out, wordOf(text, 0).c_str());
+    fputs("\"/>", out);
+  }
+  fputs("</col>", out);
+}
+
+void xmlBytesCell(FILE* out, const Settings*, int, int column, double bytes, unsigned,
+                  unsigned) {
+  openCol(out, column);
+  fprintf(out, "%f</col>", bytes);
+}
+
+void xmlPercentCell(FILE* out, const Settings*, int, int column, double part, double total,
+                    unsigned) {
+  openCol(out, column);
+  fprintf(out, "%f</col>", total > 0 ? part * 100 / total : 0.0);
+}
+
+void xmlIndexCell(FILE* out, const Settings*, int, int column, long index, unsigned) {
+  openCol(out, column);
+  fprintf(out, "%ld</col>", index);
+}
+
+void xmlRowEnd(FILE* out, const Settings*, int) { fputs("\n</row>", out); }
+
+void xmlBusiestLine(FILE* out, const Settings*, int, const char*, const PeriodAmount* p,
+                    char graphBy) {
+  fputs("\n<busiest time=\"", out);
+  writeStampOfDay(out, p->fromDay, p->fromHour, p->fromMinute);
+  fputs("\" ", out);
+  if (graphBy == 'B' || graphBy == 'b')
+    fprintf(out, "bytes=\"%f\"", p->bytes);
+  else if (graphBy == 'P' || graphBy == 'p')
+    fprintf(out, "pages=\"%lu\"", static_cast<unsigned long>(p->pages));
+  else if (graphBy == 'R' || graphBy == 'r')
+    fprintf(out, "reqs=\"%lu\"", static_cast<unsigned long>(p->requests));
+  fputs("/>", out);
+}
+
+void xmlNotListedTail(FILE* out, const Settings*, int report, unsigned long count) {
+  fputs("\n<col name=\"name\"><i18n key=\"notlisted-", out);
+  writeLower(out, reportName(report));
+  fprintf(out, "\" var=\"%lu\"/></col>", count);
+}
+
+}  // namespace
+
+void writeXmlText(FILE* out, const char* text) {
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text ? text : ""); *p;
+       ++p) {
+    switch (*p) {
+      case '&': fputs("&amp;", out); break;
+      case '<': fputs("&lt;", out); break;
+      case '>': fputs("&gt;", out); break;
+      case '"': fputs("&quot;", out); break;
+      default:
+        if (isKeptByte(*p))
+          putc(*p, out);
+        else
+          writeHexByte(out, *p);
+    }
+  }
+}
+
+void writeXmlCdata(FILE* out, const char* text) {
+  fputs("<![CDATA[", out);
+  // Two "]" in a row followed by ">" would end the section: the section is closed between
+  // the brackets and the ">" and a new one opened.
+  unsigned brackets = 0;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text ? text : ""); *p;
+       ++p) {
+    if (!isKeptByte(*p)) {
+      writeHexByte(out, *p);
+      brackets = 1;  // the written form ends in "]"
+      continue;
+    }
+    if (*p == '>' && brackets >= 2) fputs("]]><![CDATA[", out);
+    putc(*p, out);
+    brackets = *p == ']' ? brackets + 1 : 0;
+  }
+  fputs("]]>", out);
+}
+
+void applyXmlOverrides(Settings* s) {
+  s->rawBytes = 1;
+  s->genSumLines = kAllGensumLines;
+  for (unsigned r = 0; r < REPORT_COUNT; ++r) {
+    if (r == REP_GENSUM) continue;
+    const uint8_t* columns = r < TIME_REPORT_COUNT ? kTimeColumns : kItemColumns;
+    ColumnList& list = s->reports[r].columns;
+    size_t i = 0;
+    for (; columns[i] != COLUMN_END; ++i) list.col[i] = columns[i];
+    list.col[i] = COLUMN_END;
+  }
+  gDiagnostics.cgi = false;
+  for (unsigned r = 0; r < REPORT_COUNT; ++r) s->reportOrder[r] = static_cast<uint8_t>(r);
+  s->reportOrder[REPORT_COUNT] = REPORT_ORDER_END;
+  s->lastSeven = 1;
+  if (LanguageTexts* texts = s->languageTexts) {
+    for (int d = 0; d < 7; ++d) texts->dayNames[d] = kDigitNames[d];
+    for (int n = 0; n <= 10; ++n) texts->strings[70 + n] = kDigitNames[n];
+    for (int n = 369; n <= 383; ++n) texts->strings[n] = kSpanFormat;
+    for (const FormatOverride& f : kFormatOverrides) texts->strings[f.string] = f.format;
+  }
+}
+
+// clang-format off
+const OutputOps kXmlOps = {
+    .pageWidth         = zeroPageWidth,
+    .cgiHeader         = kEmptyOperation,
+    .docHead           = xmlDocHead,
+    .pageTitle         = kEmptyOperation,
+    .analysisSpan      = xmlAnalysisSpan,
+    .headEnd           = xmlHeadEnd,
+    .footStart         = kEmptyOperation,
+    .creditLine        = kEmptyOperation,
+    .runTimeLine       = kEmptyOperation,
+    .pageFooter        = kEmptyOperation,
+    .docTail           = xmlDocTail,
+    .reportTitle       = xmlReportTitle,
+    .reportEnd         = kEmptyOperation,
+    .reportDescription = kEmptyOperation,
+    .reportSpan        = xmlReportSpan,
+    .gensumStart       = kEmptyOperation,
+    .gensumEnd         = kEmptyOperation,
+    .gensumCount       = xmlGensumCount,
+    .gensumBytes       = xmlGensumBytes,
+    .gensumLastSeven   = xmlGensumLastSeven,
+    .tableStart        = kEmptyOperation,
+    .tableEnd          = kEmptyOperation,
+    .reportSeparator   = xmlReportSeparator,
+    .rangeDash         = plainRangeDash,
+    .putEscapedChar    = kEmptyOperation,
+    .displayLength     = byteLength,
+    .numericMonths     = numericMonthsYes,
+    .columnWidths      = computeColumnWidths,
+    .barUnitLine       = kEmptyOperation,
+    .colHeadStart      = kEmptyOperation,
+    .colHeadCell       = kEmptyOperation,
+    .colHeadEnd        = kEmptyOperation,
+    .colRuleStart      = kEmptyOperation,
+    .colRuleCell       = kEmptyOperation,
+    .colRuleEnd        = kEmptyOperation,
+    .rowStart          = xmlRowStart,
+    .rowLevel          = kEmptyOperation,
+    .rowName           = xmlRowName,
+    .countCell         = xmlCountCell,
+    .dateCell          = xmlDateCell,
+    .bytesCell         = xmlBytesCell,
+    .percentCell       = xmlPercentCell,
+    .indexCell         = xmlIndexCell,
+    .rowEnd            = xmlRowEnd,
+    .periodBreak       = kEmptyOperation,
+    .barCell           = kEmptyOperation,
+    .busiestLine       = xmlBusiestLine,
+    .notListedTail     = xmlNotListedTail,
+    .listingLine       = kEmptyOperation,
+    .proseStart        = kEmptyOperation,
+    .proseEnd          = kEmptyOperation,
+    .proseText         = kEmptyOperation,
+    .proseNumber       = kEmptyOperation,
+    .includeFile       = kEmptyOperation,
+};
+// clang-format on
