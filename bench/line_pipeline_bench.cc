@@ -13,6 +13,7 @@
 #include "config/defaults.h"
 #include "config/settings.h"
 #include "input/format_commands.h"
+#include "input/line_context.h"
 #include "input/line_pipeline.h"
 #include "bench/bench_log.h"
 #include "input/line_reader.h"
@@ -56,23 +57,24 @@ void readFile(Settings* settings, const std::string& path, FormatListNode* forma
   std::string name = path;
   entry.name = name.data();
   entry.formats = formats;
-  resetLineReader();
+  static LineContext* cx = newLineContext();
+  resetLineReader(cx, &entry);
   if (!openSource(&entry, "logfile")) return;
   for (;;) {
-    markLineStart();
+    markLineStart(cx);
     LineResult result = LINE_NO_MATCH;
     FormatListNode* node = formats;
     size_t furthest = 0;
     for (; node; node = node->next) {
-      result = parseLine(&entry, node);
+      result = parseLine(cx, node);
       if (result != LINE_NO_MATCH) break;
-      if (distanceIntoLine() > furthest) furthest = distanceIntoLine();
+      if (distanceIntoLine(cx) > furthest) furthest = distanceIntoLine(cx);
     }
     if (result == LINE_EOF) break;
     if (result == LINE_OK)
-      processLine(settings, &entry, node);
+      processLine(settings, cx, node);
     else
-      corruptLine(settings, &entry, furthest);
+      corruptLine(settings, cx, furthest);
     ++*lines;
   }
   closeSource(&entry, nullptr, nullptr, "logfile", &settings->window, &settings->totals);

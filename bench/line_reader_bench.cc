@@ -13,6 +13,7 @@
 #include "input/field_parsers.h"
 #include "input/format_commands.h"
 #include "bench/bench_log.h"
+#include "input/line_context.h"
 #include "input/line_reader.h"
 #include "input/log_format.h"
 #include "input/source.h"
@@ -24,25 +25,26 @@ void readFile(const std::string& path, FormatListNode* formats, size_t* lines, s
   LogFileEntry entry;
   std::string name = path;
   entry.name = name.data();
-  resetLineReader();
+  static LineContext* cx = newLineContext();
+  resetLineReader(cx, &entry);
   if (!openSource(&entry, "logfile")) return;
   for (;;) {
-    markLineStart();
+    markLineStart(cx);
     LineResult result = LINE_NO_MATCH;
     FormatListNode* node = formats;
     for (; node; node = node->next) {
-      result = parseLine(&entry, node);
+      result = parseLine(cx, node);
       if (result != LINE_NO_MATCH) break;
     }
     if (result == LINE_EOF) break;
     if (result == LINE_OK) {
       for (const FormatElement* e = node->format->first; e->entry; e = e->next)
-        if (e->entry->pool) poolUndoLast(e->entry->pool);
+        if (e->entry->text >= 0) poolUndoLast(&cx->textPools[e->entry->text]);
       ++*lines;
     } else {
-      gLineBuffer.readPos = gLineBuffer.lineStart;
-      skipToLineEnd(&entry);
-      skipLineEnd(&entry);
+      cx->buffer.readPos = cx->buffer.lineStart;
+      skipToLineEnd(cx);
+      skipLineEnd(cx);
       ++*corrupt;
     }
   }

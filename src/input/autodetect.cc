@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "input/format_commands.h"
+#include "input/line_context.h"
 #include "input/line_reader.h"
 #include "run/diagnostics.h"
 #include "run/text_util.h"
@@ -359,8 +360,8 @@ bool buildHeaderFormat(unsigned mode, char* text, size_t length, std::string* ou
   return true;
 }
 
-int parseAutoDetect(LogFileEntry* entry, StringPool*, unsigned mode) {
-  LineBuffer& b = gLineBuffer;
+int parseAutoDetect(LineContext* cx, StringPool*, unsigned mode) {
+  LineBuffer& b = cx->buffer;
   markHeadReplaceable(&gLogFormatList);
 
   // The end of the current line, which must lie within the buffer.
@@ -371,13 +372,13 @@ int parseAutoDetect(LogFileEntry* entry, StringPool*, unsigned mode) {
     while (!isLineEnd(*end)) ++end;
     *b.dataEnd = '\0';
     if (end != b.dataEnd) break;
-    if (!refillLine(entry)) return LINE_NO_MATCH;
+    if (!refillLine(cx)) return LINE_NO_MATCH;
   }
 
   if (mode <= 1) {
     if (static_cast<size_t>(b.dataEnd - end) < NEXT_LINE_LOOK) {
       size_t endOffset = static_cast<size_t>(end - b.lineStart);
-      if (refillLine(entry)) end = b.lineStart + endOffset;
+      if (refillLine(cx)) end = b.lineStart + endOffset;
     }
     const char* next = end;
     while (next < b.dataEnd && isLineEnd(*next)) ++next;
@@ -392,14 +393,14 @@ int parseAutoDetect(LogFileEntry* entry, StringPool*, unsigned mode) {
   static const char* const kHeaderPairs[7] = {nullptr,   nullptr,       "WEBSTAR",
                                               "EXTENDED", "NETSCAPE",   "MS-EXTENDED",
                                               "WEBSTAR-EXTENDED"};
-  // One buffer serves every header; the compiled format keeps no pointer into it.
-  static std::string built;
+  // The compiled format keeps no pointer into the built text.
+  std::string built;
   if (!buildHeaderFormat(mode, b.readPos, static_cast<size_t>(end - b.readPos), &built))
     return LINE_UNDETECTABLE;
   setLogFormat(&gLogFormatList, "LOGFORMAT", kHeaderPairs[mode], -1);
   setLogFormat(&gLogFormatList, "LOGFORMAT", built.c_str(), -3);
   b.readPos = end;
-  skipLineEnd(entry);
+  skipLineEnd(cx);
   b.lineStart = b.readPos;  // the header line is consumed
   return LINE_NEW_FORMAT;
 }

@@ -13,7 +13,7 @@
 // modes 2 to 6 consume the header line (read position and line start at the next line).
 // Returns LINE_UNDETECTABLE (3) when the layout is not recognised, and 0 when the line does
 // not end within the buffer (too long, or the last line without a line end).
-int parseAutoDetect(LogFileEntry* entry, StringPool* pool, unsigned mode);
+int parseAutoDetect(LineContext* cx, StringPool* pool, unsigned mode);
 
 // In line[0, length): among the delimited occurrences of names (looked for name by name in
 // the order given, each from the start), keeps the first found and overwrites the first two

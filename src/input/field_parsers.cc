@@ -8,28 +8,17 @@
 #include <array>
 #include <cstring>
 
+#include "input/line_context.h"
 #include "input/line_reader.h"
 #include "input/log_format.h"
 
-StringPool gTextPools[TEXT_FIELD_COUNT];
-ParsedFields gParsed;
-
-void clearParsedFields() {
-  gParsed.year = 0;
-  gParsed.bytes = 0;
-  gParsed.status = 0;
+void clearParsedFields(ParsedFields* parsed) {
+  parsed->year = 0;
+  parsed->bytes = 0;
+  parsed->status = 0;
 }
 
 namespace {
-
-// NUL, line feed and carriage return always stop a scan; a text element adds its delimiter
-// for the duration of its scan.
-std::array<uint8_t, 256> makeStopTable() {
-  std::array<uint8_t, 256> t{};
-  t['\0'] = t['\n'] = t['\r'] = 1;
-  return t;
-}
-std::array<uint8_t, 256> gStop = makeStopTable();
 
 constexpr double MAX_BYTES_FIELD = 1e300;
 
@@ -42,7 +31,8 @@ inline bool isBlank(char c) { return c == ' ' || c == '\t'; }
 // holds), and the table decides for each in turn, so the scan ends exactly where a byte-wise
 // walk over the table would. The caller has put a stop character at the data end; the loads
 // stay inside the buffer, whose LINE_SPARE bytes follow the sentinel.
-inline char* findStop(char* p, unsigned char d, unsigned char d2) {
+inline char* findStop(const std::array<uint8_t, 256>& stop, char* p, unsigned char d,
+                      unsigned char d2) {
   const __m128i nul = _mm_setzero_si128();
   const __m128i lf = _mm_set1_epi8('\n');
   const __m128i cr = _mm_set1_epi8('\r');
@@ -55,7 +45,7 @@ inline char* findStop(char* p, unsigned char d, unsigned char d2) {
     hit = _mm_or_si128(hit, _mm_cmpeq_epi8(bytes, vd2));
     for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit)); mask; mask &= mask - 1) {
       char* c = p + __builtin_ctz(mask);
-      if (gStop[static_cast<unsigned char>(*c)]) return c;
+      if (stop[static_cast<unsigned char>(*c)]) return c;
     }
   }
 }
@@ -64,28 +54,28 @@ inline char* findStop(char* p, unsigned char d, unsigned char d2) {
 // the scan meets the data end. Returns that character's position, or nullptr when the field
 // runs into the end of the data (a last line without its line end, or a line that fills the
 // buffer). The field starts at the read position (which a refill may move).
-char* scanField(LogFileEntry* entry, unsigned delimiter) {
-  LineBuffer& b = gLineBuffer;
+char* scanField(LineContext* cx, unsigned delimiter) {
+  LineBuffer& b = cx->buffer;
   unsigned char d = delimiter == DELIM_WHITESPACE ? ' ' : static_cast<unsigned char>(delimiter);
-  bool addD = !gStop[d];
+  bool addD = !cx->stop[d];
   bool addTab = delimiter == DELIM_WHITESPACE;
-  if (addD) gStop[d] = 1;
-  if (addTab) gStop['\t'] = 1;
+  if (addD) cx->stop[d] = 1;
+  if (addTab) cx->stop['\t'] = 1;
   char* p = b.readPos;
   for (;;) {
     *b.dataEnd = static_cast<char>(d);
-    p = findStop(p, d, addTab ? '\t' : d);
+    p = findStop(cx->stop, p, d, addTab ? '\t' : d);
     if (p != b.dataEnd) break;
     size_t offset = static_cast<size_t>(p - b.lineStart);
-    if (!refillLine(entry)) {
+    if (!refillLine(cx)) {
       p = nullptr;
       break;
     }
     p = b.lineStart + offset;
   }
   *b.dataEnd = '\0';
-  if (addD) gStop[d] = 0;
-  if (addTab) gStop['\t'] = 0;
+  if (addD) cx->stop[d] = 0;
+  if (addTab) cx->stop['\t'] = 0;
   return p;
 }
 
@@ -98,14 +88,14 @@ inline bool delimiterFound(char c, unsigned delimiter) {
 
 // Moves past the delimiter at p: a white-space delimiter stays for the following %w; a line
 // end takes every following line end with it.
-inline void consumeDelimiter(LogFileEntry* entry, char* p, unsigned delimiter) {
-  LineBuffer& b = gLineBuffer;
+inline void consumeDelimiter(LineContext* cx, char* p, unsigned delimiter) {
+  LineBuffer& b = cx->buffer;
   if (delimiter == DELIM_WHITESPACE) {
     b.readPos = p;
     return;
   }
   b.readPos = p + 1;
-  if (delimiter == DELIM_END_OF_LINE) consumeLineEnds(entry);
+  if (delimiter == DELIM_END_OF_LINE) consumeLineEnds(cx);
 }
 
 inline char* storeText(StringPool* pool, const char* from, size_t length) {
@@ -116,22 +106,22 @@ inline char* storeText(StringPool* pool, const char* from, size_t length) {
 }
 
 // Digits for %U, %T and %D: fails when a digit arrives while the value is above `limit`.
-inline bool readBoundedNumber(unsigned long limit, unsigned long* value) {
-  char* p = gLineBuffer.readPos;
+inline bool readBoundedNumber(LineContext* cx, unsigned long limit, unsigned long* value) {
+  char* p = cx->buffer.readPos;
   if (!isDigit(*p)) return false;
   unsigned long v = digit(*p++);
   while (isDigit(*p)) {
     if (v > limit) return false;
     v = v * 10 + digit(*p++);
   }
-  gLineBuffer.readPos = p;
+  cx->buffer.readPos = p;
   *value = v;
   return true;
 }
 
 // A digit or a space, then one more digit if there is one (%d, %h).
-inline bool readOneOrTwo(unsigned* value) {
-  char* p = gLineBuffer.readPos;
+inline bool readOneOrTwo(LineContext* cx, unsigned* value) {
+  char* p = cx->buffer.readPos;
   unsigned v;
   if (isDigit(*p))
     v = digit(*p);
@@ -141,90 +131,90 @@ inline bool readOneOrTwo(unsigned* value) {
     return false;
   ++p;
   if (isDigit(*p)) v = v * 10 + digit(*p++);
-  gLineBuffer.readPos = p;
+  cx->buffer.readPos = p;
   *value = v;
   return true;
 }
 
-inline bool readTwoDigits(unsigned* value) {
-  const char* p = gLineBuffer.readPos;
+inline bool readTwoDigits(LineContext* cx, unsigned* value) {
+  const char* p = cx->buffer.readPos;
   if (!isDigit(p[0]) || !isDigit(p[1])) return false;
   *value = digit(p[0]) * 10 + digit(p[1]);
-  gLineBuffer.readPos += 2;
+  cx->buffer.readPos += 2;
   return true;
 }
 
-inline bool readFourDigits(unsigned* value) {
-  const char* p = gLineBuffer.readPos;
+inline bool readFourDigits(LineContext* cx, unsigned* value) {
+  const char* p = cx->buffer.readPos;
   if (!isDigit(p[0]) || !isDigit(p[1]) || !isDigit(p[2]) || !isDigit(p[3])) return false;
   *value = digit(p[0]) * 1000 + digit(p[1]) * 100 + digit(p[2]) * 10 + digit(p[3]);
-  gLineBuffer.readPos += 4;
+  cx->buffer.readPos += 4;
   return true;
 }
 
-inline bool readYear2() {
+inline bool readYear2(LineContext* cx) {
   unsigned y;
-  if (!readTwoDigits(&y)) return false;
-  gParsed.year = y < 70 ? 2000 + y : 1900 + y;
+  if (!readTwoDigits(cx, &y)) return false;
+  cx->parsed.year = y < 70 ? 2000 + y : 1900 + y;
   return true;
 }
 
 // Spaces and tabs, refilling at the data end; returns how many were skipped.
-size_t skipBlanks(LogFileEntry* entry) {
-  LineBuffer& b = gLineBuffer;
+size_t skipBlanks(LineContext* cx) {
+  LineBuffer& b = cx->buffer;
   size_t n = 0;
   for (;;) {
     char* p = b.readPos;
     while (isBlank(*p)) ++p;  // the NUL sentinel stops this at the data end
     n += static_cast<size_t>(p - b.readPos);
     b.readPos = p;
-    if (p != b.dataEnd || !refillLine(entry)) return n;
+    if (p != b.dataEnd || !refillLine(cx)) return n;
   }
 }
 
 }  // namespace
 
-int parseText(LogFileEntry* entry, StringPool* pool, unsigned delimiter) {
-  char* p = scanField(entry, delimiter);
+int parseText(LineContext* cx, StringPool* pool, unsigned delimiter) {
+  char* p = scanField(cx, delimiter);
   if (!p || !delimiterFound(*p, delimiter)) return 0;
-  char* start = gLineBuffer.readPos;
+  char* start = cx->buffer.readPos;
   storeText(pool, start, static_cast<size_t>(p - start));
-  consumeDelimiter(entry, p, delimiter);
+  consumeDelimiter(cx, p, delimiter);
   return 1;
 }
 
-int parsePlusText(LogFileEntry* entry, StringPool* pool, unsigned delimiter) {
-  char* p = scanField(entry, delimiter);
+int parsePlusText(LineContext* cx, StringPool* pool, unsigned delimiter) {
+  char* p = scanField(cx, delimiter);
   if (!p || !delimiterFound(*p, delimiter)) return 0;
-  char* start = gLineBuffer.readPos;
+  char* start = cx->buffer.readPos;
   size_t length = static_cast<size_t>(p - start);
   char* text = storeText(pool, start, length);
   for (size_t i = 0; i < length; ++i)
     if (text[i] == '+') text[i] = ' ';
-  consumeDelimiter(entry, p, delimiter);
+  consumeDelimiter(cx, p, delimiter);
   return 1;
 }
 
-int parseSkip(LogFileEntry* entry, StringPool*, unsigned delimiter) {
-  char* p = scanField(entry, delimiter);
+int parseSkip(LineContext* cx, StringPool*, unsigned delimiter) {
+  char* p = scanField(cx, delimiter);
   if (!p || !delimiterFound(*p, delimiter)) return 0;
-  consumeDelimiter(entry, p, delimiter);
+  consumeDelimiter(cx, p, delimiter);
   return 1;
 }
 
-int parseReferrerLog(LogFileEntry* entry, StringPool* pool, unsigned delimiter) {
-  LineBuffer& b = gLineBuffer;
+int parseReferrerLog(LineContext* cx, StringPool* pool, unsigned delimiter) {
+  LineBuffer& b = cx->buffer;
   // %F never has the white-space delimiter (the compiler refuses it).
   unsigned char d = static_cast<unsigned char>(delimiter);
-  bool addD = !gStop[d];
-  if (addD) gStop[d] = 1;
+  bool addD = !cx->stop[d];
+  if (addD) cx->stop[d] = 1;
   char* p = b.readPos;
   for (;;) {
     *b.dataEnd = '\r';
-    p = findStop(p, d, d);
+    p = findStop(cx->stop, p, d, d);
     size_t offset = static_cast<size_t>(p - b.lineStart);
     if (p == b.dataEnd) {
-      if (!refillLine(entry)) {
+      if (!refillLine(cx)) {
         p = nullptr;
         break;
       }
@@ -233,7 +223,7 @@ int parseReferrerLog(LogFileEntry* entry, StringPool* pool, unsigned delimiter) 
     }
     if (d == '\n' || static_cast<unsigned char>(*p) != d) break;
     // The delimiter ends the field only before "->": make sure both bytes are in the data.
-    if (p + 2 >= b.dataEnd && refillLine(entry)) {
+    if (p + 2 >= b.dataEnd && refillLine(cx)) {
       p = b.lineStart + offset;
       continue;
     }
@@ -241,7 +231,7 @@ int parseReferrerLog(LogFileEntry* entry, StringPool* pool, unsigned delimiter) 
     ++p;
   }
   *b.dataEnd = '\0';
-  if (addD) gStop[d] = 0;
+  if (addD) cx->stop[d] = 0;
   if (!p || static_cast<unsigned char>(*p) != d) return 0;
   storeText(pool, b.readPos, static_cast<size_t>(p - b.readPos));
   b.readPos = p + 1;
@@ -259,47 +249,49 @@ unsigned statusFromWord(const char* word, unsigned length) {
   return STATUS_UNKNOWN_WORD;
 }
 
-int parseStatusWord(LogFileEntry* entry, StringPool*, unsigned delimiter) {
-  char* p = scanField(entry, delimiter);
-  if (!p || p == gLineBuffer.readPos || !delimiterFound(*p, delimiter)) return 0;
-  gParsed.status = statusFromWord(gLineBuffer.readPos,
-                                  static_cast<unsigned>(p - gLineBuffer.readPos));
-  consumeDelimiter(entry, p, delimiter);
+int parseStatusWord(LineContext* cx, StringPool*, unsigned delimiter) {
+  char* p = scanField(cx, delimiter);
+  if (!p || p == cx->buffer.readPos || !delimiterFound(*p, delimiter)) return 0;
+  cx->parsed.status =
+      statusFromWord(cx->buffer.readPos, static_cast<unsigned>(p - cx->buffer.readPos));
+  consumeDelimiter(cx, p, delimiter);
   return 1;
 }
 
-int parseMinute(LogFileEntry*, StringPool*, unsigned) { return readTwoDigits(&gParsed.minute); }
+int parseMinute(LineContext* cx, StringPool*, unsigned) {
+  return readTwoDigits(cx, &cx->parsed.minute);
+}
 
-int parseHour(LogFileEntry*, StringPool*, unsigned) { return readOneOrTwo(&gParsed.hour); }
+int parseHour(LineContext* cx, StringPool*, unsigned) { return readOneOrTwo(cx, &cx->parsed.hour); }
 
-int parseDay(LogFileEntry*, StringPool*, unsigned) { return readOneOrTwo(&gParsed.day); }
+int parseDay(LineContext* cx, StringPool*, unsigned) { return readOneOrTwo(cx, &cx->parsed.day); }
 
-int parseAmPm(LogFileEntry*, StringPool*, unsigned) {
-  char c = *gLineBuffer.readPos;
+int parseAmPm(LineContext* cx, StringPool*, unsigned) {
+  char c = *cx->buffer.readPos;
   if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   if (c != 'a' && c != 'p') return 0;
-  gParsed.ampm = c;
-  ++gLineBuffer.readPos;
+  cx->parsed.ampm = c;
+  ++cx->buffer.readPos;
   return 1;
 }
 
-int parseMonth(LogFileEntry*, StringPool*, unsigned) {
-  char* p = gLineBuffer.readPos;
+int parseMonth(LineContext* cx, StringPool*, unsigned) {
+  char* p = cx->buffer.readPos;
   if (!isDigit(*p)) return 0;
   unsigned v = digit(*p++);
   if (isDigit(*p)) v = v * 10 + digit(*p++);
   if (v == 0) return 0;
-  gParsed.month = v - 1;
-  gLineBuffer.readPos = p;
+  cx->parsed.month = v - 1;
+  cx->buffer.readPos = p;
   return 1;
 }
 
-int parseMonthName(LogFileEntry*, StringPool*, unsigned) {
+int parseMonthName(LineContext* cx, StringPool*, unsigned) {
   // clang-format off
   static const char kMonths[12][4] = {"jan", "feb", "mar", "apr", "may", "jun",
                                       "jul", "aug", "sep", "oct", "nov", "dec"};
   // clang-format on
-  const char* p = gLineBuffer.readPos;
+  const char* p = cx->buffer.readPos;
   char name[3];
   for (int i = 0; i < 3; ++i) {
     char c = p[i];
@@ -309,58 +301,60 @@ int parseMonthName(LogFileEntry*, StringPool*, unsigned) {
   }
   for (unsigned m = 0; m < 12; ++m) {
     if (name[0] == kMonths[m][0] && name[1] == kMonths[m][1] && name[2] == kMonths[m][2]) {
-      gParsed.month = m;
-      gLineBuffer.readPos += 3;
+      cx->parsed.month = m;
+      cx->buffer.readPos += 3;
       return 1;
     }
   }
   return 0;
 }
 
-int parseYear2(LogFileEntry*, StringPool*, unsigned) { return readYear2(); }
+int parseYear2(LineContext* cx, StringPool*, unsigned) { return readYear2(cx); }
 
-int parseYear4(LogFileEntry*, StringPool*, unsigned) { return readFourDigits(&gParsed.year); }
+int parseYear4(LineContext* cx, StringPool*, unsigned) {
+  return readFourDigits(cx, &cx->parsed.year);
+}
 
-int parseYear24(LogFileEntry*, StringPool*, unsigned) {
-  const char* p = gLineBuffer.readPos;
+int parseYear24(LineContext* cx, StringPool*, unsigned) {
+  const char* p = cx->buffer.readPos;
   // Two characters at least; a digit in third place means a four-digit year. The reads stop
   // at the first non-digit, so they never pass the sentinel by more than one spare byte.
   if (!isDigit(p[0]) || !isDigit(p[1])) return 0;
-  if (isDigit(p[2])) return readFourDigits(&gParsed.year);
-  return readYear2();
+  if (isDigit(p[2])) return readFourDigits(cx, &cx->parsed.year);
+  return readYear2(cx);
 }
 
-int parseUnixTime(LogFileEntry*, StringPool*, unsigned) {
+int parseUnixTime(LineContext* cx, StringPool*, unsigned) {
   unsigned long v;
-  if (!readBoundedNumber(214748363ul, &v)) return 0;
-  gParsed.unixTime = v;
+  if (!readBoundedNumber(cx, 214748363ul, &v)) return 0;
+  cx->parsed.unixTime = v;
   return 1;
 }
 
-int parseMillisecs(LogFileEntry*, StringPool*, unsigned) {
+int parseMillisecs(LineContext* cx, StringPool*, unsigned) {
   unsigned long v;
-  if (!readBoundedNumber(214748363ul, &v)) return 0;
-  gParsed.procTime = static_cast<unsigned>(v);
+  if (!readBoundedNumber(cx, 214748363ul, &v)) return 0;
+  cx->parsed.procTime = static_cast<unsigned>(v);
   return 1;
 }
 
-int parseMicrosecs(LogFileEntry*, StringPool*, unsigned) {
+int parseMicrosecs(LineContext* cx, StringPool*, unsigned) {
   unsigned long v;
-  if (!readBoundedNumber(429496728ul, &v)) return 0;
-  gParsed.procTime = static_cast<unsigned>(v / 1000);
+  if (!readBoundedNumber(cx, 429496728ul, &v)) return 0;
+  cx->parsed.procTime = static_cast<unsigned>(v / 1000);
   return 1;
 }
 
-int parseSeconds(LogFileEntry*, StringPool*, unsigned) {
-  char* p = gLineBuffer.readPos;
+int parseSeconds(LineContext* cx, StringPool*, unsigned) {
+  char* p = cx->buffer.readPos;
   if (!isDigit(p[0])) return 0;
   if (isDigit(p[1]) && isDigit(p[2]) && isDigit(p[3])) {
     // 1000 seconds or more: capped at 1000000 ms.
     while (isDigit(*p)) ++p;
     if (*p == '.') ++p;
     while (isDigit(*p)) ++p;
-    gParsed.procTime = 1000000;
-    gLineBuffer.readPos = p;
+    cx->parsed.procTime = 1000000;
+    cx->buffer.readPos = p;
     return 1;
   }
   unsigned v = 0;
@@ -372,29 +366,29 @@ int parseSeconds(LogFileEntry*, StringPool*, unsigned) {
     for (int i = 0; i < 3 && isDigit(*p); ++i) v += digit(*p++) * kWeights[i];
     while (isDigit(*p)) ++p;
   }
-  gParsed.procTime = v;
-  gLineBuffer.readPos = p;
+  cx->parsed.procTime = v;
+  cx->buffer.readPos = p;
   return 1;
 }
 
-int parseStatus(LogFileEntry*, StringPool*, unsigned) {
-  const char* p = gLineBuffer.readPos;
+int parseStatus(LineContext* cx, StringPool*, unsigned) {
+  const char* p = cx->buffer.readPos;
   if (p[0] == '-') {
-    gParsed.status = 200;
-    gLineBuffer.readPos += 1;
+    cx->parsed.status = 200;
+    cx->buffer.readPos += 1;
     return 1;
   }
   if (p[0] < '1' || p[0] > '5' || !isDigit(p[1]) || !isDigit(p[2])) return 0;
-  gParsed.status = digit(p[0]) * 100 + digit(p[1]) * 10 + digit(p[2]);
-  gLineBuffer.readPos += 3;
+  cx->parsed.status = digit(p[0]) * 100 + digit(p[1]) * 10 + digit(p[2]);
+  cx->buffer.readPos += 3;
   return 1;
 }
 
-int parseBytes(LogFileEntry*, StringPool*, unsigned) {
-  char* p = gLineBuffer.readPos;
+int parseBytes(LineContext* cx, StringPool*, unsigned) {
+  char* p = cx->buffer.readPos;
   if (*p == '-') {
-    gParsed.bytes = 0;
-    gLineBuffer.readPos = p + 1;
+    cx->parsed.bytes = 0;
+    cx->buffer.readPos = p + 1;
     return 1;
   }
   if (!isDigit(*p)) return 0;
@@ -410,25 +404,23 @@ int parseBytes(LogFileEntry*, StringPool*, unsigned) {
   // No transfer has 10^300 bytes: such a field is corrupt, and refusing it keeps the byte
   // totals finite (a few lines of 309 digits would otherwise make them infinite).
   if (v >= MAX_BYTES_FIELD) return 0;
-  gParsed.bytes = v;
-  gLineBuffer.readPos = p;
+  cx->parsed.bytes = v;
+  cx->buffer.readPos = p;
   return 1;
 }
 
-int parseWhite(LogFileEntry* entry, StringPool*, unsigned) { return skipBlanks(entry) > 0; }
+int parseWhite(LineContext* cx, StringPool*, unsigned) { return skipBlanks(cx) > 0; }
 
-int parseOptWhite(LogFileEntry* entry, StringPool*, unsigned) {
-  skipBlanks(entry);
+int parseOptWhite(LineContext* cx, StringPool*, unsigned) {
+  skipBlanks(cx);
   return 1;
 }
 
-int parseLiteral(LogFileEntry*, StringPool*, unsigned character) {
+int parseLiteral(LineContext* cx, StringPool*, unsigned character) {
   // The sentinel is NUL and no literal is NUL, so this never steps past the data end.
-  if (static_cast<unsigned char>(*gLineBuffer.readPos) != character) return 0;
-  ++gLineBuffer.readPos;
+  if (static_cast<unsigned char>(*cx->buffer.readPos) != character) return 0;
+  ++cx->buffer.readPos;
   return 1;
 }
 
-int parseEndOfLine(LogFileEntry* entry, StringPool*, unsigned) {
-  return skipLineEnd(entry) ? 1 : 0;
-}
+int parseEndOfLine(LineContext* cx, StringPool*, unsigned) { return skipLineEnd(cx) ? 1 : 0; }

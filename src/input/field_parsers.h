@@ -1,13 +1,14 @@
-// Where a matched line's values live, and the field parsers that put them there: one
-// process-wide record of the numeric values and one text pool per text item. The parsers
-// scan the shared line buffer in place and convert numbers while scanning.
+// Where a matched line's values live, and the field parsers that put them there: a record of
+// the numeric values and one text pool per text item, both in the reading context
+// (line_context.h). The parsers scan the context's line buffer in place and convert numbers
+// while scanning.
 #pragma once
 
 #include <cstdint>
 
 #include "run/pool.h"
 
-struct LogFileEntry;
+struct LineContext;
 
 // The text pools, one per text item (alignment 1). %F stores into TEXT_REFERRER and %A into
 // TEXT_BROWSER. Slots 0..5 follow the ItemKind order.
@@ -22,17 +23,8 @@ enum TextField : uint8_t {
   TEXT_SECOND_HOST = 7,  // %s beside %S
   TEXT_FIELD_COUNT
 };
-extern StringPool gTextPools[TEXT_FIELD_COUNT];
-
-// After LINE_OK, the text of each text item the format has is the last allocation of its
-// pool: a NUL-terminated copy of the field (possibly empty). Only items whose format
-// provides them (ItemFlags, or %q / %s in the format) hold this line's text; the others
-// hold an older line's. A text that is not kept must be given back with giveBackText (or
-// poolUndoLast), exactly once, before the next line.
-inline char* parsedText(TextField field) {
-  return static_cast<char*>(poolLast(&gTextPools[field]));
-}
-inline void giveBackText(TextField field) { poolUndoLast(&gTextPools[field]); }
+// An item-code row that stores no text.
+constexpr int8_t NO_TEXT = -1;
 
 // The numeric values of the current line, overwritten by each element that sets them. After
 // LINE_OK, each field the format provides holds this line's value:
@@ -48,42 +40,41 @@ struct ParsedFields {
   unsigned status = 0;    // %c: 100..599; %C: 200, 304, 401, 404, 499, or 1000 (unknown)
   double bytes = 0;       // %b
 };
-extern ParsedFields gParsed;
 
 // Status value of a %C word the table does not know.
 constexpr unsigned STATUS_UNKNOWN_WORD = 1000;
 
 // Clears the year, bytes and status (done when a logfile is started).
-void clearParsedFields();
+void clearParsedFields(ParsedFields* parsed);
 
-// The parsers of the item-code table. Each reads at the line buffer's read position, returns
+// The parsers of the item-code table. Each reads at the context's read position, returns
 // 1 and moves the read position past what it read, or returns 0 (the read position is then
-// somewhere inside the line; the line start is unchanged). `pool` is the text pool of the
+// somewhere inside the line; the line start is unchanged). `pool` is the context's text pool of the
 // row, `argument` the element's argument (FormatElement of log_format.h).
-int parseText(LogFileEntry* entry, StringPool* pool, unsigned delimiter);         // v r u f B S q s
-int parsePlusText(LogFileEntry* entry, StringPool* pool, unsigned delimiter);     // A
-int parseReferrerLog(LogFileEntry* entry, StringPool* pool, unsigned delimiter);  // F
-int parseSkip(LogFileEntry* entry, StringPool* pool, unsigned delimiter);         // j
-int parseStatusWord(LogFileEntry* entry, StringPool* pool, unsigned delimiter);   // C
-int parseMinute(LogFileEntry* entry, StringPool* pool, unsigned argument);        // n
-int parseHour(LogFileEntry* entry, StringPool* pool, unsigned argument);          // h
-int parseAmPm(LogFileEntry* entry, StringPool* pool, unsigned argument);          // a
-int parseDay(LogFileEntry* entry, StringPool* pool, unsigned argument);           // d
-int parseMonth(LogFileEntry* entry, StringPool* pool, unsigned argument);         // m
-int parseMonthName(LogFileEntry* entry, StringPool* pool, unsigned argument);     // M
-int parseYear2(LogFileEntry* entry, StringPool* pool, unsigned argument);         // y
-int parseYear4(LogFileEntry* entry, StringPool* pool, unsigned argument);         // Y
-int parseYear24(LogFileEntry* entry, StringPool* pool, unsigned argument);        // Z
-int parseUnixTime(LogFileEntry* entry, StringPool* pool, unsigned argument);      // U
-int parseMillisecs(LogFileEntry* entry, StringPool* pool, unsigned argument);     // T
-int parseSeconds(LogFileEntry* entry, StringPool* pool, unsigned argument);       // t
-int parseMicrosecs(LogFileEntry* entry, StringPool* pool, unsigned argument);     // D
-int parseStatus(LogFileEntry* entry, StringPool* pool, unsigned argument);        // c
-int parseBytes(LogFileEntry* entry, StringPool* pool, unsigned argument);         // b
-int parseWhite(LogFileEntry* entry, StringPool* pool, unsigned argument);         // w
-int parseOptWhite(LogFileEntry* entry, StringPool* pool, unsigned argument);      // W
-int parseLiteral(LogFileEntry* entry, StringPool* pool, unsigned character);
-int parseEndOfLine(LogFileEntry* entry, StringPool* pool, unsigned argument);
+int parseText(LineContext* cx, StringPool* pool, unsigned delimiter);         // v r u f B S q s
+int parsePlusText(LineContext* cx, StringPool* pool, unsigned delimiter);     // A
+int parseReferrerLog(LineContext* cx, StringPool* pool, unsigned delimiter);  // F
+int parseSkip(LineContext* cx, StringPool* pool, unsigned delimiter);         // j
+int parseStatusWord(LineContext* cx, StringPool* pool, unsigned delimiter);   // C
+int parseMinute(LineContext* cx, StringPool* pool, unsigned argument);        // n
+int parseHour(LineContext* cx, StringPool* pool, unsigned argument);          // h
+int parseAmPm(LineContext* cx, StringPool* pool, unsigned argument);          // a
+int parseDay(LineContext* cx, StringPool* pool, unsigned argument);           // d
+int parseMonth(LineContext* cx, StringPool* pool, unsigned argument);         // m
+int parseMonthName(LineContext* cx, StringPool* pool, unsigned argument);     // M
+int parseYear2(LineContext* cx, StringPool* pool, unsigned argument);         // y
+int parseYear4(LineContext* cx, StringPool* pool, unsigned argument);         // Y
+int parseYear24(LineContext* cx, StringPool* pool, unsigned argument);        // Z
+int parseUnixTime(LineContext* cx, StringPool* pool, unsigned argument);      // U
+int parseMillisecs(LineContext* cx, StringPool* pool, unsigned argument);     // T
+int parseSeconds(LineContext* cx, StringPool* pool, unsigned argument);       // t
+int parseMicrosecs(LineContext* cx, StringPool* pool, unsigned argument);     // D
+int parseStatus(LineContext* cx, StringPool* pool, unsigned argument);        // c
+int parseBytes(LineContext* cx, StringPool* pool, unsigned argument);         // b
+int parseWhite(LineContext* cx, StringPool* pool, unsigned argument);         // w
+int parseOptWhite(LineContext* cx, StringPool* pool, unsigned argument);      // W
+int parseLiteral(LineContext* cx, StringPool* pool, unsigned character);
+int parseEndOfLine(LineContext* cx, StringPool* pool, unsigned argument);
 
 // The status value of a %C word (the field text without delimiter or line end).
 unsigned statusFromWord(const char* word, unsigned length);

@@ -11,6 +11,7 @@
 #include "config/store_setup.h"
 #include "input/field_parsers.h"
 #include "input/filters.h"
+#include "input/line_context.h"
 #include "input/line_reader.h"
 #include "input/log_format.h"
 #include "run/diagnostics.h"
@@ -25,29 +26,21 @@ constexpr uint8_t textBit(unsigned field) { return uint8_t(1u << field); }
 constexpr unsigned REPORT_LIST_SIZE = 8;
 constexpr size_t MAX_CORRUPT_SHOWN = 500;
 
-// Requests and referrers are rebuilt here when a prefix or a query string is added; the
-// result must fit in one pool block.
-char gNameScratch[POOL_BLOCK_SIZE];
-// The virtual host as the line gave it, for a "%v" prefix: the vhost's own pool text may be
-// replaced or reused by its store before the request is built.
-char gVhostText[POOL_BLOCK_SIZE];
-
-void giveBackTexts(uint8_t texts) {
+void giveBackTexts(LineContext* cx, uint8_t texts) {
   for (unsigned field = 0; texts; ++field, texts >>= 1)
-    if (texts & 1) giveBackText(TextField(field));
+    if (texts & 1) giveBackText(cx, TextField(field));
 }
 
 // The text fields the node's format fills, cached for the node seen last (formats are made
 // once and never freed, so a node and its format identify the elements).
-uint8_t textsOf(const FormatListNode* node) {
-  LinePipeline& p = gLinePipeline;
-  if (node == p.cachedNode && node->format == p.cachedFormat) return p.cachedTexts;
+uint8_t textsOf(LineContext* cx, const FormatListNode* node) {
+  if (node == cx->cachedNode && node->format == cx->cachedFormat) return cx->cachedTexts;
   uint8_t texts = 0;
   for (const FormatElement* e = node->format->first; e->entry; e = e->next)
-    if (e->entry->pool) texts |= textBit(unsigned(e->entry->pool - gTextPools));
-  p.cachedNode = node;
-  p.cachedFormat = node->format;
-  p.cachedTexts = texts;
+    if (e->entry->text >= 0) texts |= textBit(unsigned(e->entry->text));
+  cx->cachedNode = node;
+  cx->cachedFormat = node->format;
+  cx->cachedTexts = texts;
   return texts;
 }
 
@@ -114,9 +107,11 @@ void lowerBeforeQuery(char* text, size_t length) {
 enum class Prepared : uint8_t { OK, NO_VHOST, TOO_LONG };
 
 // Case, prefix and query string of a request (isRequest) or a referrer, whose text is the
-// last allocation of pool. The result stays the last allocation of pool.
-Prepared prepareRequestText(const Settings* settings, const LogFileEntry* entry, bool isRequest,
-                            StringPool* pool, const char* query, const char* vhost) {
+// last allocation of pool; the result (which must fit in one pool block) is built in the
+// context's scratch and stays the last allocation of pool.
+Prepared prepareRequestText(LineContext* cx, const Settings* settings, const LogFileEntry* entry,
+                            bool isRequest, StringPool* pool, const char* query,
+                            const char* vhost) {
   char* text = static_cast<char*>(poolLast(pool));
   size_t length = strlen(text);
   bool inScratch = false;
@@ -134,7 +129,7 @@ Prepared prepareRequestText(const Settings* settings, const LogFileEntry* entry,
     }
     size_t total = before + vhostLength + after + length;
     if (total + 1 > POOL_BLOCK_SIZE) return Prepared::TOO_LONG;
-    char* out = gNameScratch;
+    char* out = cx->nameScratch;
     memcpy(out, entry->prefix, before);
     out += before;
     if (rest) {
@@ -144,7 +139,7 @@ Prepared prepareRequestText(const Settings* settings, const LogFileEntry* entry,
       out += after;
     }
     memcpy(out, text, length + 1);
-    text = gNameScratch;
+    text = cx->nameScratch;
     length = total;
     inScratch = true;
   }
@@ -162,16 +157,16 @@ Prepared prepareRequestText(const Settings* settings, const LogFileEntry* entry,
     size_t queryLength = strlen(query);
     if (queryLength > 0) {
       if (length + 1 + queryLength + 1 > POOL_BLOCK_SIZE) return Prepared::TOO_LONG;
-      if (!inScratch) memcpy(gNameScratch, text, length);
-      gNameScratch[length] = '?';
-      memcpy(gNameScratch + length + 1, query, queryLength + 1);
+      if (!inScratch) memcpy(cx->nameScratch, text, length);
+      cx->nameScratch[length] = '?';
+      memcpy(cx->nameScratch + length + 1, query, queryLength + 1);
       length += 1 + queryLength;
       inScratch = true;
     }
   }
   if (inScratch) {
     poolUndoLast(pool);
-    poolCopy(pool, std::string_view(gNameScratch, length));
+    poolCopy(pool, std::string_view(cx->nameScratch, length));
   }
   return Prepared::OK;
 }
@@ -186,10 +181,10 @@ struct Line {
 };
 
 // One item of the line whose text (not blank) is the last allocation of its pool.
-void storeItem(Settings* settings, ItemKind kind, Line* line) {
-  LinePipeline& p = gLinePipeline;
+void storeItem(Settings* settings, LineContext* cx, ItemKind kind, Line* line) {
+  const LinePipeline& p = gLinePipeline;
   unsigned k = unsigned(kind);
-  StringPool* pool = &gTextPools[k];
+  StringPool* pool = &cx->textPools[k];
   const ItemRules& rules = p.kinds[k].rules;
   ItemHash* hash = settings->hashes[k];
   unsigned ncols = settings->columnMaps[k] ? settings->columnMaps[k]->ncols : 0;
@@ -197,7 +192,7 @@ void storeItem(Settings* settings, ItemKind kind, Line* line) {
   if (!hash && level < 3) level = 3;  // tested, never stored
 
   if (level == 0) {
-    ItemEntry* entry = itemAddRepeated(&p.previous[k], pool, hash, ncols, &rules);
+    ItemEntry* entry = itemAddRepeated(&cx->previous[k], pool, hash, ncols, &rules);
     line->pending &= uint8_t(~textBit(k));
     line->record[k] = entry->result;
     if (entry->result == EXCLUDED) line->wanted = false;
@@ -307,8 +302,10 @@ constexpr unsigned STATUS_NOT_GIVEN = 5;
 
 void initLinePipeline(const Settings* s, const ConversionOptions* options) {
   LinePipeline& p = gLinePipeline;
+  unsigned generation = p.generation + 1;
   p = LinePipeline();
   p.settings = s;
+  p.generation = generation;
   if (options) {
     p.options = *options;
   } else {
@@ -324,23 +321,29 @@ void initLinePipeline(const Settings* s, const ConversionOptions* options) {
     initDerivedRules(&p.derived[d], FIRST_DERIVED_REPORT + d, &p.options);
 }
 
-void processLine(Settings* settings, LogFileEntry* entry, FormatListNode* node) {
+void processLine(Settings* settings, LineContext* cx, FormatListNode* node) {
   LinePipeline& p = gLinePipeline;
   if (p.settings != settings) initLinePipeline(settings, nullptr);
+  if (cx->previousGeneration != p.generation) {
+    for (PreviousItem& previous : cx->previous) previous = PreviousItem();
+    cx->previousGeneration = p.generation;
+  }
+  LogFileEntry* entry = cx->entry;
+  const ParsedFields& parsed = cx->parsed;
   Line line;
-  line.pending = textsOf(node);
+  line.pending = textsOf(cx, node);
   if (node->countsNothing) {
-    giveBackTexts(line.pending);
+    giveBackTexts(cx, line.pending);
     return;
   }
   const uint8_t* flags = node->flags.slot;
   FileCounters& counters = entry->counters;
 
   // Status pre-check.
-  unsigned status = gParsed.status;
+  unsigned status = parsed.status;
   if (flags[FLAG_STATUS]) {
     if (status == STATUS_UNKNOWN_WORD) {
-      giveBackTexts(line.pending);
+      giveBackTexts(cx, line.pending);
       ++counters.count[NOSTATUS_REQUESTS];
       return;
     }
@@ -353,24 +356,24 @@ void processLine(Settings* settings, LogFileEntry* entry, FormatListNode* node) 
   if (line.wanted && flags[FLAG_DATE]) {
     LineTimeVerdict verdict;
     if (flags[FLAG_UNIXTIME]) {
-      verdict = unixLineTime(&settings->window, gParsed.unixTime, entry->timeOffset, &code);
+      verdict = unixLineTime(&settings->window, parsed.unixTime, entry->timeOffset, &code);
     } else {
-      unsigned hour = gParsed.hour;
+      unsigned hour = parsed.hour;
       if (flags[FLAG_AMPM]) {
         if (hour > 12) {
-          giveBackTexts(line.pending);
-          reportCorruptLine(settings, entry, "Hour greater than 12", -1);
+          giveBackTexts(cx, line.pending);
+          reportCorruptLine(settings, cx, "Hour greater than 12", -1);
           return;
         }
         if (hour == 12) hour = 0;
-        if (gParsed.ampm == 'p') hour += 12;
+        if (parsed.ampm == 'p') hour += 12;
       }
-      verdict = lineTime(&settings->window, hour, gParsed.minute, gParsed.day, gParsed.month,
-                         gParsed.year, entry->timeOffset, &code);
+      verdict = lineTime(&settings->window, hour, parsed.minute, parsed.day, parsed.month,
+                         parsed.year, entry->timeOffset, &code);
     }
     if (verdict == TIME_INVALID) {
-      giveBackTexts(line.pending);
-      reportCorruptLine(settings, entry, "Corrupt date or time", -1);
+      giveBackTexts(cx, line.pending);
+      reportCorruptLine(settings, cx, "Corrupt date or time", -1);
       return;
     }
     if (verdict == TIME_OUTSIDE) line.wanted = false;
@@ -379,7 +382,7 @@ void processLine(Settings* settings, LogFileEntry* entry, FormatListNode* node) 
   // Items, in store order: virtual host, request, user, referrer, browser, host.
   const char* query = nullptr;
   if (line.pending & textBit(TEXT_QUERY)) {
-    const char* q = parsedText(TEXT_QUERY);
+    const char* q = parsedText(cx, TEXT_QUERY);
     if (!isBlankText(q)) query = q;
   }
   const char* vhostText = nullptr;
@@ -387,43 +390,43 @@ void processLine(Settings* settings, LogFileEntry* entry, FormatListNode* node) 
     ItemKind kind = ItemKind(k);
     bool present = flags[k] != 0 && (line.pending & textBit(k));
     if (kind == ItemKind::HOST && (line.pending & textBit(TEXT_SECOND_HOST))) {
-      const char* second = parsedText(TEXT_SECOND_HOST);
-      if (present && !isBlankText(second) && isBlankText(parsedText(TEXT_HOST))) {
-        giveBackText(TEXT_HOST);
-        poolCopy(&gTextPools[TEXT_HOST], second);
+      const char* second = parsedText(cx, TEXT_SECOND_HOST);
+      if (present && !isBlankText(second) && isBlankText(parsedText(cx, TEXT_HOST))) {
+        giveBackText(cx, TEXT_HOST);
+        poolCopy(&cx->textPools[TEXT_HOST], second);
       }
-      giveBackText(TEXT_SECOND_HOST);
+      giveBackText(cx, TEXT_SECOND_HOST);
       line.pending &= uint8_t(~textBit(TEXT_SECOND_HOST));
     }
-    const char* text = present ? parsedText(TextField(k)) : nullptr;
+    const char* text = present ? parsedText(cx, TextField(k)) : nullptr;
     if (!text || isBlankText(text)) {
       if (!keepName(p.kinds[k].rules, "", false)) line.wanted = false;
       continue;
     }
     if (kind == ItemKind::VHOST && entry->vhostPosition >= 0) {
       size_t length = strlen(text);
-      if (length >= sizeof gVhostText) length = sizeof gVhostText - 1;
-      memcpy(gVhostText, text, length);
-      gVhostText[length] = '\0';
-      vhostText = gVhostText;
+      if (length >= sizeof cx->vhostText) length = sizeof cx->vhostText - 1;
+      memcpy(cx->vhostText, text, length);
+      cx->vhostText[length] = '\0';
+      vhostText = cx->vhostText;
     }
     if (kind == ItemKind::FILE || kind == ItemKind::REF) {
       bool isRequest = kind == ItemKind::FILE;
-      Prepared prepared = prepareRequestText(settings, entry, isRequest, &gTextPools[k],
+      Prepared prepared = prepareRequestText(cx, settings, entry, isRequest, &cx->textPools[k],
                                              isRequest ? query : nullptr, vhostText);
       if (prepared != Prepared::OK) {
-        giveBackTexts(line.pending);
-        reportCorruptLine(settings, entry,
+        giveBackTexts(cx, line.pending);
+        reportCorruptLine(settings, cx,
                           prepared == Prepared::NO_VHOST ? "%v in file prefix but no VHOST in line"
                                                          : "Filename too long",
                           -1);
         return;
       }
     }
-    storeItem(settings, kind, &line);
+    storeItem(settings, cx, kind, &line);
   }
   if (!line.wanted) {
-    giveBackTexts(line.pending);
+    giveBackTexts(cx, line.pending);
     ++counters.count[UNWANTED_LINES];
     return;
   }
@@ -437,7 +440,7 @@ void processLine(Settings* settings, LogFileEntry* entry, FormatListNode* node) 
   bool in7 = code > window.sevenDayStart && code <= window.sevenDayEnd;
   if (line.page < 0) line.page = line.record[unsigned(ItemKind::FILE)]->page ? 1 : 0;
   bool page = line.page == 1;
-  double bytes = flags[FLAG_BYTES] ? gParsed.bytes : 0;
+  double bytes = flags[FLAG_BYTES] ? parsed.bytes : 0;
 
   unsigned statusClass;
   if (flags[FLAG_STATUS])
@@ -472,7 +475,7 @@ void processLine(Settings* settings, LogFileEntry* entry, FormatListNode* node) 
   if (flags[FLAG_STATUS] == FIELD_COUNTED && settings->statusRanges)
     addToRange(settings->statusRanges, status, 1, in7, 0, 0, 0, 0, code);
   if (statusClass == STATUS_INFORMATIONAL) {
-    giveBackTexts(line.pending);
+    giveBackTexts(cx, line.pending);
     return;
   }
 
@@ -487,7 +490,7 @@ void processLine(Settings* settings, LogFileEntry* entry, FormatListNode* node) 
       counters.successBytes7 += bytes7;
     }
     if (flags[FLAG_PROCTIME] == FIELD_COUNTED && settings->procTimeRanges)
-      addToRange(settings->procTimeRanges, gParsed.procTime, 1, in7, page, page && in7, bytes,
+      addToRange(settings->procTimeRanges, parsed.procTime, 1, in7, page, page && in7, bytes,
                  bytes7, code);
     feedLowMemReports(settings, line, in7, page, code, bytes);
   }
@@ -499,7 +502,7 @@ void processLine(Settings* settings, LogFileEntry* entry, FormatListNode* node) 
       continue;
     recordCountLine(line.record[k], counts, *settings->countScripts[k], recordClass, bytes);
   }
-  giveBackTexts(line.pending);
+  giveBackTexts(cx, line.pending);
 }
 
 void feedLowMemItem(Settings* settings, ItemKind kind, char* name,
@@ -513,11 +516,11 @@ void feedLowMemItem(Settings* settings, ItemKind kind, char* name,
   });
 }
 
-void reportCorruptLine(Settings*, LogFileEntry* entry, const char* reason, long column) {
-  LineBuffer& b = gLineBuffer;
+void reportCorruptLine(Settings*, LineContext* cx, const char* reason, long column) {
+  LineBuffer& b = cx->buffer;
   if (b.lineStart) {
     b.readPos = b.lineStart;
-    skipToLineEnd(entry);
+    skipToLineEnd(cx);
     if (debugOn('C')) {
       size_t length = size_t(b.readPos - b.lineStart);
       char* end = b.lineStart + (length < MAX_CORRUPT_SHOWN ? length : MAX_CORRUPT_SHOWN);
@@ -531,12 +534,12 @@ void reportCorruptLine(Settings*, LogFileEntry* entry, const char* reason, long 
         debug('C', "%*s*", int(column), "");
     }
   }
-  ++entry->counters.count[CORRUPT_LINES];
-  if (b.lineStart) skipLineEnd(entry);
+  ++cx->entry->counters.count[CORRUPT_LINES];
+  if (b.lineStart) skipLineEnd(cx);
 }
 
-void corruptLine(Settings* settings, LogFileEntry* entry, size_t furthest) {
-  reportCorruptLine(settings, entry, nullptr, long(furthest));
+void corruptLine(Settings* settings, LineContext* cx, size_t furthest) {
+  reportCorruptLine(settings, cx, nullptr, long(furthest));
 }
 
 void addToRange(RangeBucket* buckets, double value, uint32_t requests, uint32_t requests7,

@@ -16,45 +16,44 @@
 
 struct Settings;
 struct LogFileEntry;
+struct LineContext;
 struct FormatListNode;
 struct LogFormat;
 struct RangeBucket;
 
-// What the pipeline keeps beside Settings: the itemAdd rules of each kind and of the derived
-// reports (conversion, aliases, include/exclude chain, page list), the conversion settings
-// they share, the previous line's entry of each kind (LOWMEM 0), and which text pools the
-// last format seen fills.
+// What the pipeline keeps beside Settings, made once from the finished settings and only read
+// while lines are counted: the itemAdd rules of each kind and of the derived reports
+// (conversion, aliases, include/exclude chain, page list) and the conversion settings they
+// share. What changes from line to line lives in the reading context (line_context.h).
 struct LinePipeline {
   const Settings* settings = nullptr;  // the settings the rules were made from
+  unsigned generation = 0;             // raised by every initLinePipeline
   ConversionOptions options;
   KindRules kinds[ITEM_KIND_COUNT];
   KindRules derived[DERIVED_REPORTS];  // reports 35..40
-  PreviousItem previous[ITEM_KIND_COUNT];
-  const FormatListNode* cachedNode = nullptr;
-  const LogFormat* cachedFormat = nullptr;
-  uint8_t cachedTexts = 0;  // bit f: the format stores text field f (field_parsers.h)
 };
 extern LinePipeline gLinePipeline;
 
 // Makes the pipeline's rules from the finished settings: each kind's input chain, alias list
 // and the page list, and the conversion options (options, or when null those settings
-// give: DIRSUFFIX, USERCASE, the search decode threshold; no host look-up). Forgets the
-// previous entries of every kind, so call it again after the stores were made anew. Call
+// give: DIRSUFFIX, USERCASE, the search decode threshold; no host look-up). Every context
+// forgets its previous entries of every kind at its next line, so call it again after the
+// stores were made anew. Call
 // once after the settings are finished and before the first line (with the host look-up in
 // options once DNS is prepared); processLine makes them itself, without options, when given
 // settings it was not prepared for.
 void initLinePipeline(const Settings* settings, const ConversionOptions* options);
 
-// Counts the line that node's format has just matched (LINE_OK), then gives back every text
-// of the line that no store kept. A line of a format that counts nothing (comment lines of
-// header-driven layouts) changes nothing. A line outside FROM/TO, of an excluded status or
-// rejected by an include/exclude list adds one unwanted line; a status word %C did not know,
-// one request whose status is not given; an invalid date, an hour above 12 beside am/pm or a
+// Counts the line that node's format has just matched (LINE_OK) in cx, a line of cx's entry,
+// then gives back every text of the line that no store kept. A line of a format that counts nothing
+// (comment lines of header-driven layouts) changes nothing. A line outside FROM/TO, of an excluded
+// status or rejected by an include/exclude list adds one unwanted line; a status word %C did not
+// know, one request whose status is not given; an invalid date, an hour above 12 beside am/pm or a
 // request that cannot take its logfile prefix makes the line corrupt (reportCorruptLine).
 // Needs the settings' item hashes, column maps, count scripts, status classes and day
 // buckets (needs.bucketsPerDay), as finishSettings leaves them; a kind without a hash is
 // tested but never stored, a kind without map or script is never counted.
-void processLine(Settings* settings, LogFileEntry* entry, FormatListNode* node);
+void processLine(Settings* settings, LineContext* cx, FormatListNode* node);
 
 // Feeds one item of kind (at LOWMEM 3, so not stored) into the trees and derived items that
 // are built while reading, through LINEITEM carrying values (counters in DataColumn order;
@@ -62,14 +61,14 @@ void processLine(Settings* settings, LogFileEntry* entry, FormatListNode* node);
 void feedLowMemItem(Settings* settings, ItemKind kind, char* name,
                     const uint32_t values[COUNTER_COLUMNS], double bytes);
 
-// Logs the current line (from the line-start mark) as corrupt under debug letter C, at most
+// Logs cx's current line (from the line-start mark) as corrupt under debug letter C, at most
 // its first 500 characters, then either "  (reason)" (column -1) or a star under the column
 // where the furthest format failed; adds one corrupt line and moves the read position past
-// the line's end.
-void reportCorruptLine(Settings* settings, LogFileEntry* entry, const char* reason, long column);
+// the line's end. The corrupt line is counted in cx's entry.
+void reportCorruptLine(Settings* settings, LineContext* cx, const char* reason, long column);
 
 // The run driver's corrupt-line stage: no format matched; furthest is how far one got.
-void corruptLine(Settings* settings, LogFileEntry* entry, size_t furthest);
+void corruptLine(Settings* settings, LineContext* cx, size_t furthest);
 
 // Adds the counts to the first bucket whose bound is at least value (the last bucket, bound
 // -1, takes the rest), raises its last time to code and lowers its first time to code (a

@@ -1,17 +1,15 @@
-// The shared line buffer, its fill and shift, the line-end skips used by the formats, the
+// The line buffer, its fill and shift, the line-end skips used by the formats, the
 // corrupt-line handler and the cache reader, and parseLine's walk over a format's elements.
 #include "input/line_reader.h"
 
 #include <cstring>
 
 #include "input/field_parsers.h"
+#include "input/line_context.h"
 #include "input/log_format.h"
 #include "input/source.h"
 
 namespace {
-
-// The buffer never moves, so it is plain static storage: data, sentinel and NUL spare bytes.
-alignas(64) char gStorage[LINE_BUFFER_SIZE + 1 + LINE_SPARE];
 
 // Bytes of an over-long line kept at the line start while skipToLineEnd drops the rest.
 constexpr size_t LONG_LINE_HEAD = 512;
@@ -19,8 +17,7 @@ constexpr size_t LONG_LINE_HEAD = 512;
 // The block size of file reads.
 constexpr size_t READ_BLOCK = 4096;
 
-void setDataEnd(char* end) {
-  LineBuffer& b = gLineBuffer;
+void setDataEnd(LineBuffer& b, char* end) {
   b.dataEnd = end;
   size_t length = static_cast<size_t>(end - b.bufferStart);
   b.refillMark = length > LINE_MARGIN ? end - LINE_MARGIN : b.bufferStart;
@@ -28,11 +25,11 @@ void setDataEnd(char* end) {
 }
 
 // Reads into [at, at + n) until it is full or the source ends.
-size_t readInto(LogFileEntry* entry, char* at, size_t n) {
-  LineBuffer& b = gLineBuffer;
+size_t readInto(LineContext* cx, char* at, size_t n) {
+  LineBuffer& b = cx->buffer;
   size_t total = 0;
   while (total < n && !b.sourceEnded) {
-    size_t got = readSource(entry, at + total, n - total);
+    size_t got = readSource(cx->entry, at + total, n - total);
     if (got == 0)
       b.sourceEnded = true;
     else
@@ -43,11 +40,11 @@ size_t readInto(LogFileEntry* entry, char* at, size_t n) {
 
 }  // namespace
 
-void consumeLineEnds(LogFileEntry* entry) {
-  LineBuffer& b = gLineBuffer;
+void consumeLineEnds(LineContext* cx) {
+  LineBuffer& b = cx->buffer;
   for (;;) {
     if (b.readPos == b.dataEnd) {
-      if (!refillLine(entry)) return;
+      if (!refillLine(cx)) return;
       continue;
     }
     if (!isLineEnd(*b.readPos)) return;
@@ -55,34 +52,33 @@ void consumeLineEnds(LogFileEntry* entry) {
   }
 }
 
-LineBuffer gLineBuffer = {gStorage, nullptr, gStorage, gStorage, gStorage, false};
-
-void resetLineReader() {
-  LineBuffer& b = gLineBuffer;
+void resetLineReader(LineContext* cx, LogFileEntry* entry) {
+  cx->entry = entry;
+  LineBuffer& b = cx->buffer;
   b.readPos = nullptr;
   b.lineStart = b.bufferStart;
   b.sourceEnded = false;
-  setDataEnd(b.bufferStart);
-  clearParsedFields();
+  setDataEnd(b, b.bufferStart);
+  clearParsedFields(&cx->parsed);
 }
 
-void markLineStart() {
-  if (gLineBuffer.readPos) gLineBuffer.lineStart = gLineBuffer.readPos;
+void markLineStart(LineContext* cx) {
+  if (cx->buffer.readPos) cx->buffer.lineStart = cx->buffer.readPos;
 }
 
-size_t distanceIntoLine() {
-  const LineBuffer& b = gLineBuffer;
+size_t distanceIntoLine(const LineContext* cx) {
+  const LineBuffer& b = cx->buffer;
   return b.readPos ? static_cast<size_t>(b.readPos - b.lineStart) : 0;
 }
 
-int fillBuffer(LogFileEntry* entry, char* at, size_t n) {
-  size_t got = readInto(entry, at, n);
-  setDataEnd(at + got);
+int fillBuffer(LineContext* cx, char* at, size_t n) {
+  size_t got = readInto(cx, at, n);
+  setDataEnd(cx->buffer, at + got);
   return got ? 0 : 255;
 }
 
-size_t shiftLine(LogFileEntry* entry) {
-  LineBuffer& b = gLineBuffer;
+size_t shiftLine(LineContext* cx) {
+  LineBuffer& b = cx->buffer;
   size_t keep = static_cast<size_t>(b.dataEnd - b.lineStart);
   size_t readOffset = b.readPos ? static_cast<size_t>(b.readPos - b.lineStart) : 0;
   if (b.lineStart != b.bufferStart) memmove(b.bufferStart, b.lineStart, keep);
@@ -93,27 +89,27 @@ size_t shiftLine(LogFileEntry* entry) {
   // shift, so a long line still gets the whole buffer.
   size_t room = LINE_BUFFER_SIZE - keep;
   if (room >= 2 * READ_BLOCK) room -= room % READ_BLOCK;
-  size_t got = readInto(entry, b.bufferStart + keep, room);
-  setDataEnd(b.bufferStart + keep + got);
+  size_t got = readInto(cx, b.bufferStart + keep, room);
+  setDataEnd(b, b.bufferStart + keep + got);
   return got;
 }
 
-bool refillLine(LogFileEntry* entry) {
-  LineBuffer& b = gLineBuffer;
+bool refillLine(LineContext* cx) {
+  LineBuffer& b = cx->buffer;
   if (b.sourceEnded) {
     // Nothing more can come, but moving the line to the front is still harmless; skip it.
     return false;
   }
   if (b.lineStart == b.bufferStart && b.dataEnd == b.bufferStart + LINE_BUFFER_SIZE)
     return false;  // the line fills the whole buffer
-  return shiftLine(entry) > 0;
+  return shiftLine(cx) > 0;
 }
 
-bool skipLineEnd(LogFileEntry* entry) {
-  LineBuffer& b = gLineBuffer;
+bool skipLineEnd(LineContext* cx) {
+  LineBuffer& b = cx->buffer;
   for (;;) {
     if (b.readPos == b.dataEnd) {
-      if (!refillLine(entry)) return false;
+      if (!refillLine(cx)) return false;
       continue;
     }
     char c = *b.readPos;
@@ -121,12 +117,12 @@ bool skipLineEnd(LogFileEntry* entry) {
     ++b.readPos;
   }
   if (!isLineEnd(*b.readPos)) return false;
-  consumeLineEnds(entry);
+  consumeLineEnds(cx);
   return true;
 }
 
-void skipToLineEnd(LogFileEntry* entry) {
-  LineBuffer& b = gLineBuffer;
+void skipToLineEnd(LineContext* cx) {
+  LineBuffer& b = cx->buffer;
   if (!b.readPos) return;
   for (;;) {
     *b.dataEnd = '\n';  // the scan stops at the data end
@@ -135,28 +131,27 @@ void skipToLineEnd(LogFileEntry* entry) {
     *b.dataEnd = '\0';
     b.readPos = p;
     if (p != b.dataEnd) return;
-    if (refillLine(entry)) continue;
+    if (refillLine(cx)) continue;
     if (b.sourceEnded) return;
     // The line fills the buffer: keep its head and read on over the rest.
-    size_t got = readInto(entry, b.lineStart + LONG_LINE_HEAD,
-                          LINE_BUFFER_SIZE - LONG_LINE_HEAD);
+    size_t got = readInto(cx, b.lineStart + LONG_LINE_HEAD, LINE_BUFFER_SIZE - LONG_LINE_HEAD);
     b.readPos = b.lineStart + LONG_LINE_HEAD;
-    setDataEnd(b.readPos + got);
+    setDataEnd(b, b.readPos + got);
     if (got == 0) return;
   }
 }
 
-LineResult parseFormat(LogFileEntry* entry, const LogFormat* format) {
-  LineBuffer& b = gLineBuffer;
+LineResult parseFormat(LineContext* cx, const LogFormat* format) {
+  LineBuffer& b = cx->buffer;
   if (!b.readPos) {
-    if (fillBuffer(entry, b.bufferStart, LINE_BUFFER_SIZE) != 0) return LINE_EOF;
+    if (fillBuffer(cx, b.bufferStart, LINE_BUFFER_SIZE) != 0) return LINE_EOF;
     b.readPos = b.lineStart = b.bufferStart;
   }
   // Blank lines vanish: line ends at the line start belong to no line.
   b.readPos = b.lineStart;
   for (;;) {
     if (b.lineStart == b.dataEnd) {
-      if (!refillLine(entry)) return LINE_EOF;
+      if (!refillLine(cx)) return LINE_EOF;
       continue;
     }
     if (!isLineEnd(*b.lineStart)) break;
@@ -166,7 +161,7 @@ LineResult parseFormat(LogFileEntry* entry, const LogFormat* format) {
 
   for (const FormatElement* e = format->first; e->entry; e = e->next) {
     // Every element starts with LINE_MARGIN bytes ahead of it, or at the true data end.
-    if (b.readPos > b.refillMark) refillLine(entry);
+    if (b.readPos > b.refillMark) refillLine(cx);
     int result;
     if (e->entry == &kLiteralEntry) {
       // Most elements are literals: matched here as parseLiteral would, without the call.
@@ -176,19 +171,20 @@ LineResult parseFormat(LogFileEntry* entry, const LogFormat* format) {
       }
       result = LINE_NO_MATCH;
     } else {
-      result = e->entry->parse(entry, e->entry->pool, e->argument);
+      result = e->entry->parse(cx, e->entry->text >= 0 ? &cx->textPools[e->entry->text] : nullptr,
+                               e->argument);
       if (result == LINE_OK) continue;
     }
     // Give back what the elements before this one stored, so failed attempts cost nothing.
     for (const FormatElement* d = format->first; d != e; d = d->next)
-      if (d->entry->pool) poolUndoLast(d->entry->pool);
+      if (d->entry->text >= 0) poolUndoLast(&cx->textPools[d->entry->text]);
     return static_cast<LineResult>(result);
   }
   return LINE_OK;
 }
 
-LineResult parseLine(LogFileEntry* entry, FormatListNode* node) {
-  return parseFormat(entry, node->format);
+LineResult parseLine(LineContext* cx, FormatListNode* node) {
+  return parseFormat(cx, node->format);
 }
 
 FormatListNode* nextFormat(FormatListNode* node) { return node->next; }

@@ -8,47 +8,48 @@
 #include "input/field_parsers.h"
 #include "run/pool.h"
 
-// One row per code in search order; a row's pool is where its text goes (numeric values go
-// to gParsed). Example: {'r', 1, ARG_DELIMITER, &gTextPools[TEXT_REQUEST], parseText}.
+// One row per code in search order; a row's text field names the pool its text goes to
+// (numeric values go to the parsed fields). Example: {'r', 1, ARG_DELIMITER, TEXT_REQUEST,
+// parseText}.
 // clang-format off
 const ItemCodeEntry kItemCodes[ITEM_CODE_COUNT] = {
-  {'v',  0, ARG_DELIMITER, &gTextPools[TEXT_VHOST],       parseText},
-  {'r',  1, ARG_DELIMITER, &gTextPools[TEXT_REQUEST],     parseText},
-  {'u',  2, ARG_DELIMITER, &gTextPools[TEXT_USER],        parseText},
-  {'f',  3, ARG_DELIMITER, &gTextPools[TEXT_REFERRER],    parseText},
-  {'B',  4, ARG_DELIMITER, &gTextPools[TEXT_BROWSER],     parseText},
-  {'S',  5, ARG_DELIMITER, &gTextPools[TEXT_HOST],        parseText},
-  {'F',  3, ARG_DELIMITER, &gTextPools[TEXT_REFERRER],    parseReferrerLog},
-  {'A',  4, ARG_DELIMITER, &gTextPools[TEXT_BROWSER],     parsePlusText},
-  {'q', 16, ARG_DELIMITER, &gTextPools[TEXT_QUERY],       parseText},
-  {'s', 17, ARG_DELIMITER, &gTextPools[TEXT_SECOND_HOST], parseText},
-  {'n', 15, ARG_NONE,      nullptr,                       parseMinute},
-  {'h', 14, ARG_NONE,      nullptr,                       parseHour},
-  {'a', 10, ARG_NONE,      nullptr,                       parseAmPm},
-  {'d', 11, ARG_NONE,      nullptr,                       parseDay},
-  {'m', 13, ARG_NONE,      nullptr,                       parseMonth},
-  {'M', 13, ARG_NONE,      nullptr,                       parseMonthName},
-  {'y', 12, ARG_NONE,      nullptr,                       parseYear2},
-  {'Y', 12, ARG_NONE,      nullptr,                       parseYear4},
-  {'Z', 12, ARG_NONE,      nullptr,                       parseYear24},
-  {'U',  9, ARG_NONE,      nullptr,                       parseUnixTime},
-  {'T',  8, ARG_NONE,      nullptr,                       parseMillisecs},
-  {'t',  8, ARG_NONE,      nullptr,                       parseSeconds},
-  {'D',  8, ARG_NONE,      nullptr,                       parseMicrosecs},
-  {'c',  6, ARG_NONE,      nullptr,                       parseStatus},
-  {'C',  6, ARG_DELIMITER, nullptr,                       parseStatusWord},
-  {'b',  7, ARG_NONE,      nullptr,                       parseBytes},
-  {'w', -1, ARG_NONE,      nullptr,                       parseWhite},
-  {'W', -1, ARG_NONE,      nullptr,                       parseOptWhite},
-  {'j', -1, ARG_DELIMITER, nullptr,                       parseSkip},
-  {'x', -1, ARG_MODE,      nullptr,                       parseAutoDetect},
+  {'v',  0, ARG_DELIMITER, TEXT_VHOST,       parseText},
+  {'r',  1, ARG_DELIMITER, TEXT_REQUEST,     parseText},
+  {'u',  2, ARG_DELIMITER, TEXT_USER,        parseText},
+  {'f',  3, ARG_DELIMITER, TEXT_REFERRER,    parseText},
+  {'B',  4, ARG_DELIMITER, TEXT_BROWSER,     parseText},
+  {'S',  5, ARG_DELIMITER, TEXT_HOST,        parseText},
+  {'F',  3, ARG_DELIMITER, TEXT_REFERRER,    parseReferrerLog},
+  {'A',  4, ARG_DELIMITER, TEXT_BROWSER,     parsePlusText},
+  {'q', 16, ARG_DELIMITER, TEXT_QUERY,       parseText},
+  {'s', 17, ARG_DELIMITER, TEXT_SECOND_HOST, parseText},
+  {'n', 15, ARG_NONE,      NO_TEXT,          parseMinute},
+  {'h', 14, ARG_NONE,      NO_TEXT,          parseHour},
+  {'a', 10, ARG_NONE,      NO_TEXT,          parseAmPm},
+  {'d', 11, ARG_NONE,      NO_TEXT,          parseDay},
+  {'m', 13, ARG_NONE,      NO_TEXT,          parseMonth},
+  {'M', 13, ARG_NONE,      NO_TEXT,          parseMonthName},
+  {'y', 12, ARG_NONE,      NO_TEXT,          parseYear2},
+  {'Y', 12, ARG_NONE,      NO_TEXT,          parseYear4},
+  {'Z', 12, ARG_NONE,      NO_TEXT,          parseYear24},
+  {'U',  9, ARG_NONE,      NO_TEXT,          parseUnixTime},
+  {'T',  8, ARG_NONE,      NO_TEXT,          parseMillisecs},
+  {'t',  8, ARG_NONE,      NO_TEXT,          parseSeconds},
+  {'D',  8, ARG_NONE,      NO_TEXT,          parseMicrosecs},
+  {'c',  6, ARG_NONE,      NO_TEXT,          parseStatus},
+  {'C',  6, ARG_DELIMITER, NO_TEXT,          parseStatusWord},
+  {'b',  7, ARG_NONE,      NO_TEXT,          parseBytes},
+  {'w', -1, ARG_NONE,      NO_TEXT,          parseWhite},
+  {'W', -1, ARG_NONE,      NO_TEXT,          parseOptWhite},
+  {'j', -1, ARG_DELIMITER, NO_TEXT,          parseSkip},
+  {'x', -1, ARG_MODE,      NO_TEXT,          parseAutoDetect},
 };
 // clang-format on
 static_assert(sizeof kItemCodes / sizeof kItemCodes[0] == ITEM_CODE_COUNT);
 
-const ItemCodeEntry kEndOfLineEntry = {'\0', -1, ARG_NONE, nullptr, parseEndOfLine};
-const ItemCodeEntry kLiteralEntry = {'\0', -1, ARG_NONE, nullptr, parseLiteral};
-const ItemCodeEntry kSkippedFieldEntry = {'j', -1, ARG_DELIMITER, nullptr, parseSkip};
+const ItemCodeEntry kEndOfLineEntry = {'\0', -1, ARG_NONE, NO_TEXT, parseEndOfLine};
+const ItemCodeEntry kLiteralEntry = {'\0', -1, ARG_NONE, NO_TEXT, parseLiteral};
+const ItemCodeEntry kSkippedFieldEntry = {'j', -1, ARG_DELIMITER, NO_TEXT, parseSkip};
 
 // clang-format off
 const char* const kFormatErrorLines[FORMAT_ERROR_COUNT] = {

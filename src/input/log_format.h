@@ -8,6 +8,7 @@
 #include <string>
 
 struct LogFileEntry;
+struct LineContext;
 struct StringPool;
 
 // Slots of ItemFlags. Slots 0..5 are also the ItemKind order of the stores.
@@ -30,8 +31,8 @@ enum ItemFlagSlot : uint8_t {
 // Values of the item slots 0..5 (and of 6, 7, 8, 11 as described above).
 enum FieldUse : uint8_t { FIELD_ABSENT = 0, FIELD_PARSED = 1, FIELD_COUNTED = 2 };
 
-// After a line matched, the values of the fields a format provides are in field_parsers.h:
-// texts in gTextPools (parsedText), numbers in gParsed.
+// After a line matched, the values of the fields a format provides are in the reading
+// context (line_context.h): texts in its text pools (parsedText), numbers in its fields.
 struct ItemFlags {
   uint8_t slot[ITEM_FLAG_COUNT] = {};
 };
@@ -41,10 +42,11 @@ struct ItemFlags {
 // formats "#%j" and "!!%j" of the header-driven layouts). Such a line changes no counter.
 bool formatCountsNothing(const ItemFlags& flags);
 
-// An element's parser: reads from the shared line buffer at its read position and returns a
-// LineResult value (1 matched, 0 failed; the auto-detection element also 2 or 3). `pool` is
-// the row's text pool (nullptr for rows that store no text); `argument` is the element's.
-using FieldParser = int (*)(LogFileEntry* entry, StringPool* pool, unsigned argument);
+// An element's parser: reads from the context's line buffer at its read position and returns
+// a LineResult value (1 matched, 0 failed; the auto-detection element also 2 or 3). `pool` is
+// the context's pool of the row's text (nullptr for rows that store no text); `argument` is
+// the element's.
+using FieldParser = int (*)(LineContext* cx, StringPool* pool, unsigned argument);
 
 // What the character after a code letter means.
 enum ArgumentKind : uint8_t {
@@ -54,13 +56,14 @@ enum ArgumentKind : uint8_t {
 };
 
 // One row of the item-code table: the code letter, the slot used to find an item given twice
-// (-1 for none), how the argument is read, the text pool the value goes to (nullptr for the
-// numeric codes, whose values go to gParsed of field_parsers.h) and the parser.
+// (-1 for none), how the argument is read, the text field whose pool the value goes to
+// (a TextField, or NO_TEXT for the numeric codes, whose values go to the context's
+// ParsedFields) and the parser.
 struct ItemCodeEntry {
   char code;
   int8_t slot;
   ArgumentKind argument;
-  StringPool* pool;
+  int8_t text;
   FieldParser parse;
 };
 

@@ -146,23 +146,23 @@ void countLine(LineCounter* counter) {
 }
 
 // One file's lines: each line is tried against the entry's formats in turn.
-static void readLines(const RunStages& s, Settings* settings, LogFileEntry* entry,
+static void readLines(const RunStages& s, Settings* settings, LineContext* cx, LogFileEntry* entry,
                       LineCounter* counter) {
   for (;;) {
-    s.markLineStart();
+    s.markLineStart(cx);
     bool fileEnded = false;
     size_t furthest = 0;
     for (FormatListNode* node = entry->formats; node;) {
-      LineResult result = s.parseLine(entry, node);
+      LineResult result = s.parseLine(cx, node);
       if (result == LINE_OK) {
-        s.processLine(settings, entry, node);
+        s.processLine(settings, cx, node);
         break;
       }
       if (result == LINE_NO_MATCH) {
-        size_t reached = s.distanceIntoLine();
+        size_t reached = s.distanceIntoLine(cx);
         if (reached > furthest) furthest = reached;
         node = s.nextFormat(node);
-        if (!node) s.corruptLine(settings, entry, furthest);
+        if (!node) s.corruptLine(settings, cx, furthest);
         continue;
       }
       if (result == LINE_NEW_FORMAT) {
@@ -185,11 +185,13 @@ static void readLines(const RunStages& s, Settings* settings, LogFileEntry* entr
 
 void readLogfiles(const RunStages& s, Settings* settings, LogFileEntry* list,
                   LineCounter* counter) {
+  LineContext* cx = s.newLineContext ? s.newLineContext() : nullptr;
   // Zip archives insert entries after the current one, so the walk follows `next` afresh.
   for (LogFileEntry* entry = list; entry; entry = entry->next) {
-    if (s.startLogfile(settings, entry)) readLines(s, settings, entry, counter);
+    if (s.startLogfile(settings, cx, entry)) readLines(s, settings, cx, entry, counter);
     s.closeLogfile(settings, entry);
   }
+  if (s.deleteLineContext) s.deleteLineContext(cx);
 }
 
 // Heap allocations outside the pools (strings, vectors) end the run as pool allocations do,

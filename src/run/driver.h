@@ -9,6 +9,7 @@
 struct Settings;
 struct LogFileEntry;
 struct FormatListNode;
+struct LineContext;  // the state of reading one stream of lines (input/line_context.h)
 
 // Outcome of one format's attempt at the current line.
 enum LineResult : uint8_t {
@@ -32,14 +33,19 @@ struct RunStages {
   bool (*openCacheFile)(LogFileEntry*);
   void (*readCacheFile)(Settings*, LogFileEntry*);
   void (*closeCacheFile)(Settings*, LogFileEntry*);
-  // The logfile loop's per-file and per-line operations.
-  bool (*startLogfile)(Settings*, LogFileEntry*);
-  void (*markLineStart)();
-  LineResult (*parseLine)(LogFileEntry*, FormatListNode*);
+  // The reading context the logfile loop owns and passes to the per-line operations, and
+  // its release after the last logfile (null slots: no context).
+  LineContext* (*newLineContext)();
+  void (*deleteLineContext)(LineContext*);
+  // The logfile loop's per-file and per-line operations; startLogfile makes the context read
+  // the entry.
+  bool (*startLogfile)(Settings*, LineContext*, LogFileEntry*);
+  void (*markLineStart)(LineContext*);
+  LineResult (*parseLine)(LineContext*, FormatListNode*);
   FormatListNode* (*nextFormat)(FormatListNode*);
-  size_t (*distanceIntoLine)();  // read position minus line start
-  void (*processLine)(Settings*, LogFileEntry*, FormatListNode*);
-  void (*corruptLine)(Settings*, LogFileEntry*, size_t furthest);
+  size_t (*distanceIntoLine)(const LineContext*);  // read position minus line start
+  void (*processLine)(Settings*, LineContext*, FormatListNode*);
+  void (*corruptLine)(Settings*, LineContext*, size_t furthest);
   // After LINE_NEW_FORMAT: adopt the rebuilt formats; false when no item is analysed.
   bool (*adoptNewFormats)(Settings*, LogFileEntry*);
   void (*closeLogfile)(Settings*, LogFileEntry*);

@@ -11,6 +11,7 @@
 #include "config/settings.h"
 #include "config/settings_report.h"
 #include "input/format_commands.h"
+#include "input/line_context.h"
 #include "input/line_pipeline.h"
 #include "input/line_reader.h"
 #include "input/log_format.h"
@@ -32,7 +33,6 @@ Settings* configure(int argc, char** argv) {
   gSourceLinks.formatFlags = formatFlagsOf;
   gSourceLinks.nextFormat = nextFormatNode;
   gSourceLinks.listFormats = listFormats;
-  gSourceLinks.resetLineReader = resetLineReader;
   readConfiguration(settings, argc, argv);
   checkSettings(settings);
   finishSettings(settings);
@@ -64,7 +64,11 @@ void closeCacheFile(Settings* s, LogFileEntry* entry) {
   closeSource(entry, s->cacheFiles, nullptr, "cache file", &s->window, &s->totals);
 }
 
-bool startFile(Settings*, LogFileEntry* entry) { return startLogfile(entry); }
+// The context must not carry bytes or field values over from the previous file.
+bool startFile(Settings*, LineContext* cx, LogFileEntry* entry) {
+  resetLineReader(cx, entry);
+  return startLogfile(entry);
+}
 
 // Auto-detection has rebuilt the LOGFORMAT list: the logfile reads on with it, with only the
 // fields the run needs.
@@ -94,6 +98,8 @@ int main(int argc, char** argv) {
   stages.readCacheFile = readCache;
   stages.closeCacheFile = closeCacheFile;
   stages.logfiles = logfiles;
+  stages.newLineContext = newLineContext;
+  stages.deleteLineContext = deleteLineContext;
   stages.startLogfile = startFile;
   stages.markLineStart = markLineStart;
   stages.parseLine = parseLine;

@@ -8,6 +8,7 @@
 
 #include "config/settings.h"
 #include "input/field_parsers.h"
+#include "input/line_context.h"
 #include "input/line_pipeline.h"
 #include "input/line_reader.h"
 #include "run/diagnostics.h"
@@ -27,19 +28,25 @@ constexpr unsigned STATUS_LIMIT = 600;
 constexpr unsigned PROCTIME_LIMIT = 600002;
 constexpr TimeCode SLOT_SLACK = 4;  // minutes a slot may start before the span it belongs to
 
-// The cache file's lines, one at a time, from the shared line buffer: a line ends at a line
+// The cache file's lines, one at a time, from a reading context of its own: a line ends at a line
 // feed, a carriage return before it is dropped, and the last line may lack its line feed.
 // A line too long for the buffer keeps only its head.
 class CacheLines {
  public:
-  explicit CacheLines(LogFileEntry* entry) : entry_(entry) { resetLineReader(); }
+  explicit CacheLines(LogFileEntry* entry) : cx_(newLineContext()) { resetLineReader(cx_, entry); }
+  ~CacheLines() { deleteLineContext(cx_); }
+  CacheLines(const CacheLines&) = delete;
+  CacheLines& operator=(const CacheLines&) = delete;
+
+  // The context, whose text pools also take the item names read.
+  LineContext* context() { return cx_; }
 
   // False at the end of the file. The line stays valid until the next call.
   bool next(std::string_view* line, bool* cut) {
-    LineBuffer& b = gLineBuffer;
+    LineBuffer& b = cx_->buffer;
     *cut = false;
     if (!b.readPos) {
-      if (fillBuffer(entry_, b.bufferStart, LINE_BUFFER_SIZE) != 0) return false;
+      if (fillBuffer(cx_, b.bufferStart, LINE_BUFFER_SIZE) != 0) return false;
       b.readPos = b.lineStart = b.bufferStart;
     }
     b.lineStart = b.readPos;
@@ -52,13 +59,12 @@ class CacheLines {
         return take(b.lineStart, end, line);
       }
       scanned = size_t(b.dataEnd - b.lineStart);
-      if (refillLine(entry_)) continue;
+      if (refillLine(cx_)) continue;
       if (!b.sourceEnded && b.dataEnd == b.bufferStart + LINE_BUFFER_SIZE) {
         // The line fills the buffer: keep its head and read on over the rest.
         *cut = true;
         scanned = LONG_LINE_HEAD;
-        if (fillBuffer(entry_, b.lineStart + LONG_LINE_HEAD, LINE_BUFFER_SIZE - LONG_LINE_HEAD) ==
-            0)
+        if (fillBuffer(cx_, b.lineStart + LONG_LINE_HEAD, LINE_BUFFER_SIZE - LONG_LINE_HEAD) == 0)
           continue;
       }
       if (scanned == 0 && !*cut) return false;
@@ -74,7 +80,7 @@ class CacheLines {
     return true;
   }
 
-  LogFileEntry* entry_;
+  LineContext* cx_;
 };
 
 // A line split at its tabs into at most `limit` fields; the last field keeps the rest of the
@@ -127,6 +133,7 @@ struct CacheReader {
   Settings* s;
   LogFileEntry* entry;
   int type = 0;
+  StringPool* textPools = nullptr;                 // the reading context's
   TimeCode spanFrom = 0, spanTo = NO_UPPER_LIMIT;  // the D line's span
 
   bool inSevenDays(TimeCode code) const {
@@ -196,7 +203,7 @@ void CacheReader::storeItem(unsigned kind, std::string_view name,
   const ColumnMap* map = s->columnMaps[kind];
   const CountScript* script = s->countScripts[kind];
   if (!map || !script) return;
-  StringPool* pool = &gTextPools[kind];
+  StringPool* pool = &textPools[kind];
   char* text = poolCopy(pool, name);
   uint8_t level = s->lowMem[kind];
   if (!hash && level < 3) level = 3;
@@ -456,7 +463,7 @@ void readCache(Settings* s, LogFileEntry* entry) {
          entry->name);
     return;
   }
-  CacheReader reader{s, entry, type};
+  CacheReader reader{s, entry, type, lines.context()->textPools};
   // The counts go to the entry only once the T and D lines are known to be sound.
   FileCounters totals;
   if (type >= 3) {

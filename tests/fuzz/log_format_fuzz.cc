@@ -7,6 +7,7 @@
 
 #include "fuzz_support.h"
 #include "input/format_commands.h"
+#include "input/line_context.h"
 #include "input/line_reader.h"
 #include "input/log_format.h"
 #include "input/logfile_entry.h"
@@ -16,28 +17,28 @@
 namespace {
 
 // Gives back the texts a matched line stored, as the line pipeline does for an unwanted line.
-void giveBackLine(const LogFormat* format) {
+void giveBackLine(LineContext* cx, const LogFormat* format) {
   for (const FormatElement* e = format->first; e->entry; e = e->next)
-    if (e->entry->pool) poolUndoLast(e->entry->pool);
+    if (e->entry->text >= 0) poolUndoLast(&cx->textPools[e->entry->text]);
 }
 
-void readLines(LogFileEntry* entry, FormatListNode* formats) {
+void readLines(LineContext* cx, FormatListNode* formats) {
   for (long guard = 0; guard < 1000000; ++guard) {
-    markLineStart();
+    markLineStart(cx);
     FormatListNode* node = formats;
     LineResult result = LINE_NO_MATCH;
     while (node) {
-      result = parseLine(entry, node);
+      result = parseLine(cx, node);
       if (result != LINE_NO_MATCH) break;
       node = node->next;
     }
     if (result == LINE_OK) {
-      giveBackLine(node->format);
+      giveBackLine(cx, node->format);
     } else if (result == LINE_NO_MATCH) {
-      LineBuffer& b = gLineBuffer;
+      LineBuffer& b = cx->buffer;
       b.readPos = b.lineStart;
-      skipToLineEnd(entry);
-      skipLineEnd(entry);
+      skipToLineEnd(cx);
+      skipLineEnd(cx);
     } else if (result == LINE_NEW_FORMAT) {
       formats = gLogFormatList;
     } else {
@@ -72,9 +73,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       LogFileEntry entry;
       std::string name = path;
       entry.name = name.data();
-      resetLineReader();
+      // One context for every input: the line reader keeps nothing from one input to the
+      // next once it is reset.
+      static LineContext* cx = newLineContext();
+      resetLineReader(cx, &entry);
       if (openSource(&entry, "logfile")) {
-        readLines(&entry, list);
+        readLines(cx, list);
         DateWindow window;
         FileCounters totals;
         closeSource(&entry, nullptr, nullptr, "logfile", &window, &totals);

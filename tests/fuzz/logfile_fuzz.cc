@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "input/format_commands.h"
+#include "input/line_context.h"
 #include "input/logfile_entry.h"
 #include "run_harness.h"
 
@@ -31,7 +32,16 @@ struct Harness {
   RunStages stages{};
 };
 
-bool startFile(Settings*, LogFileEntry* entry) { return startLogfile(entry); }
+bool startFile(Settings*, LineContext* cx, LogFileEntry* entry) {
+  resetLineReader(cx, entry);
+  return startLogfile(entry);
+}
+
+// One context for every input, as the item tables keep names in its text pools.
+LineContext* sharedLineContext() {
+  static LineContext* cx = newLineContext();
+  return cx;
+}
 
 bool adoptNewFormats(Settings* s, LogFileEntry* entry) {
   entry->formats = gLogFormatList;
@@ -63,6 +73,7 @@ Harness* build() {
   }
 
   RunStages& s = h->stages;
+  s.newLineContext = sharedLineContext;
   s.startLogfile = startFile;
   s.markLineStart = markLineStart;
   s.parseLine = parseLine;

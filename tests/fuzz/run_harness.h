@@ -30,7 +30,6 @@ inline Settings* configureRun(std::vector<std::string> args) {
   gSourceLinks.formatFlags = formatFlagsOf;
   gSourceLinks.nextFormat = nextFormatNode;
   gSourceLinks.listFormats = listFormats;
-  gSourceLinks.resetLineReader = resetLineReader;
   readConfiguration(settings, static_cast<int>(argv.size() - 1), argv.data());
   checkSettings(settings);
   finishSettings(settings);

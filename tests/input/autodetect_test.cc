@@ -206,11 +206,14 @@ TEST(AutoDetect, W3CLogWithRecurringHeaderBlocks) {
       ++skipped;
       return;
     }
-    std::string line = std::string(parsedText(TEXT_HOST)) + " " + parsedText(TEXT_REQUEST) +
-                       " " + std::to_string(gParsed.status) + " " +
-                       std::to_string(gParsed.day);
-    if (node->flags.slot[FLAG_USER]) line += std::string(" ") + parsedText(TEXT_USER);
-    if (node->flags.slot[FLAG_BYTES]) line += " " + std::to_string(gParsed.bytes);
+    std::string line = std::string(parsedText(test_support::testLines(), TEXT_HOST)) + " " +
+                       parsedText(test_support::testLines(), TEXT_REQUEST) + " " +
+                       std::to_string(test_support::testLines()->parsed.status) + " " +
+                       std::to_string(test_support::testLines()->parsed.day);
+    if (node->flags.slot[FLAG_USER])
+      line += std::string(" ") + parsedText(test_support::testLines(), TEXT_USER);
+    if (node->flags.slot[FLAG_BYTES])
+      line += " " + std::to_string(test_support::testLines()->parsed.bytes);
     counted.push_back(line);
   });
   EXPECT_EQ(r.newFormats, 3);  // the first line, then each #Fields line
@@ -230,7 +233,8 @@ TEST(AutoDetect, HeaderThatDoesNotCompileLeavesTheHeaderPair) {
   TempLog log("#Fields: date\n2002-01-15\n#Fields: time cs-uri-stem\n00:00:01 /a\n");
   std::vector<std::string> requests;
   auto r = readAll(&log.entry, &list, [&](int, FormatListNode* node) {
-    if (!node->countsNothing) requests.push_back(parsedText(TEXT_REQUEST));
+    if (!node->countsNothing)
+      requests.push_back(parsedText(test_support::testLines(), TEXT_REQUEST));
   });
   EXPECT_EQ(d.text(),
             "ovelin: Warning F: Ignoring corrupt format line in logfile\n"

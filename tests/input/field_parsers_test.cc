@@ -16,23 +16,33 @@ using input_test::TempLog;
 // Parses one line (a line end is added) with format; returns the outcome.
 LineResult parseOne(const char* format, const std::string& line) {
   TempLog log(line + "\n");
-  return parseFormat(&log.entry, compileOrFail(format));
+  return parseFormat(test_support::testLines(), compileOrFail(format));
 }
 
 enum Value { MINUTE, HOUR, AMPM, DAY, MONTH, YEAR, UNIXTIME, PROCTIME, STATUS, BYTES };
 
 double valueOf(Value v) {
   switch (v) {
-    case MINUTE: return gParsed.minute;
-    case HOUR: return gParsed.hour;
-    case AMPM: return gParsed.ampm;
-    case DAY: return gParsed.day;
-    case MONTH: return gParsed.month;
-    case YEAR: return gParsed.year;
-    case UNIXTIME: return static_cast<double>(gParsed.unixTime);
-    case PROCTIME: return gParsed.procTime;
-    case STATUS: return gParsed.status;
-    case BYTES: return gParsed.bytes;
+    case MINUTE:
+      return test_support::testLines()->parsed.minute;
+    case HOUR:
+      return test_support::testLines()->parsed.hour;
+    case AMPM:
+      return test_support::testLines()->parsed.ampm;
+    case DAY:
+      return test_support::testLines()->parsed.day;
+    case MONTH:
+      return test_support::testLines()->parsed.month;
+    case YEAR:
+      return test_support::testLines()->parsed.year;
+    case UNIXTIME:
+      return static_cast<double>(test_support::testLines()->parsed.unixTime);
+    case PROCTIME:
+      return test_support::testLines()->parsed.procTime;
+    case STATUS:
+      return test_support::testLines()->parsed.status;
+    case BYTES:
+      return test_support::testLines()->parsed.bytes;
   }
   return -1;
 }
@@ -65,12 +75,13 @@ void runPartCases(const NumberCase* cases, size_t n) {
     const NumberCase& c = cases[i];
     SCOPED_TRACE(c.id);
     TempLog log(std::string(c.line) + "\n");
-    LineBuffer& b = gLineBuffer;
-    ASSERT_EQ(fillBuffer(&log.entry, b.bufferStart, LINE_BUFFER_SIZE), 0);
+    LineBuffer& b = test_support::testLines()->buffer;
+    ASSERT_EQ(fillBuffer(test_support::testLines(), b.bufferStart, LINE_BUFFER_SIZE), 0);
     b.readPos = b.lineStart = b.bufferStart;
     const ItemCodeEntry* row = findItemCode(c.format[1]);
     ASSERT_NE(row, nullptr);
-    bool ok = row->parse(&log.entry, row->pool, 0) == 1 && skipLineEnd(&log.entry);
+    bool ok = row->parse(test_support::testLines(), input_test::poolOf(row), 0) == 1 &&
+              skipLineEnd(test_support::testLines());
     EXPECT_EQ(ok, c.ok);
     if (c.ok && ok) {
       EXPECT_DOUBLE_EQ(valueOf(c.value), c.expected);
@@ -212,10 +223,10 @@ TEST(FieldParsers, TextFields) {
     std::string line = std::string(c.id) == "NUL in a field" ? std::string("/a\0b 12", 7)
                                                              : std::string(c.line);
     TempLog log(line + "\n");
-    LineResult r = parseFormat(&log.entry, compileOrFail(c.format));
+    LineResult r = parseFormat(test_support::testLines(), compileOrFail(c.format));
     EXPECT_EQ(r, c.ok ? LINE_OK : LINE_NO_MATCH);
     if (c.ok && r == LINE_OK) {
-      EXPECT_STREQ(parsedText(c.field), c.text);
+      EXPECT_STREQ(parsedText(test_support::testLines(), c.field), c.text);
     }
   }
 }
@@ -224,10 +235,11 @@ TEST(FieldParsers, ReferrerLogDelimiterMustPrecedeArrow) {
   // Spaces inside the referrer that are not followed by "->" belong to it.
   TempLog log("[15/Jan/2002:12:34:56] http://x/a b -> c -> /page.html\n");
   ItemFlags flags;
-  LineResult r = parseFormat(&log.entry, compileOrFail("[%d/%M/%Y:%h:%n:%j] %F -> %*r", &flags));
+  LineResult r = parseFormat(test_support::testLines(),
+                             compileOrFail("[%d/%M/%Y:%h:%n:%j] %F -> %*r", &flags));
   ASSERT_EQ(r, LINE_OK);
-  EXPECT_STREQ(parsedText(TEXT_REFERRER), "http://x/a b");
-  EXPECT_STREQ(parsedText(TEXT_REQUEST), "c -> /page.html");
+  EXPECT_STREQ(parsedText(test_support::testLines(), TEXT_REFERRER), "http://x/a b");
+  EXPECT_STREQ(parsedText(test_support::testLines(), TEXT_REQUEST), "c -> /page.html");
 }
 
 }  // namespace
@@ -266,10 +278,10 @@ TEST(FieldParsers, TextFieldEndsAtItsDelimiterAtAnyLengthAndOffset) {
         else
           line += field + c.delimiter + "7";
         TempLog log(line + "\n" + std::string(40, 'z') + "\n");
-        LineResult r = parseFormat(&log.entry, compileOrFail(c.format));
+        LineResult r = parseFormat(test_support::testLines(), compileOrFail(c.format));
         ASSERT_EQ(r, LINE_OK);
-        EXPECT_EQ(std::string(parsedText(TEXT_REQUEST)), field);
-        EXPECT_DOUBLE_EQ(gParsed.bytes, 7);
+        EXPECT_EQ(std::string(parsedText(test_support::testLines(), TEXT_REQUEST)), field);
+        EXPECT_DOUBLE_EQ(test_support::testLines()->parsed.bytes, 7);
       }
     }
   }

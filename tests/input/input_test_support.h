@@ -20,6 +20,7 @@
 #include "input/source.h"
 #include "run/diagnostics.h"
 #include "support/captured_diagnostics.h"
+#include "support/test_line_context.h"
 
 namespace input_test {
 
@@ -49,7 +50,7 @@ class TempLog {
     close(fd);
     path_ = name;
     entry.name = path_.data();
-    resetLineReader();
+    resetLineReader(test_support::testLines(), &entry);
     EXPECT_TRUE(openSource(&entry, "logfile"));
   }
   ~TempLog() {
@@ -80,11 +81,16 @@ inline FormatListNode* formatList(std::initializer_list<const char*> formats) {
   return list;
 }
 
+// The test context's pool of an item-code row's text (nullptr for a numeric row).
+inline StringPool* poolOf(const ItemCodeEntry* row) {
+  return row->text >= 0 ? &test_support::testLines()->textPools[row->text] : nullptr;
+}
+
 // Gives back every text the format stored for the current line (as the line pipeline does
 // for texts it does not keep).
 inline void giveBackLine(const LogFormat* format) {
   for (const FormatElement* e = format->first; e->entry; e = e->next)
-    if (e->entry->pool) poolUndoLast(e->entry->pool);
+    if (e->entry->text >= 0) poolUndoLast(&test_support::testLines()->textPools[e->entry->text]);
 }
 
 struct ReadResult {
@@ -95,16 +101,18 @@ struct ReadResult {
   size_t corrupt() const { return corruptLines.size(); }
 };
 
-// The run driver's line loop over entry with *formats; on LINE_NEW_FORMAT it takes the
-// rebuilt LOGFORMAT list. onMatch sees each matched line before its texts are given back.
+// The run driver's line loop over entry (which the test context reads) with *formats; on
+// LINE_NEW_FORMAT it takes the rebuilt LOGFORMAT list. onMatch sees each matched line before
+// its texts are given back.
 inline ReadResult readAll(LogFileEntry* entry, FormatListNode** formats,
                           std::function<void(int, FormatListNode*)> onMatch = nullptr) {
   ReadResult r;
+  EXPECT_EQ(test_support::testLines()->entry, entry);
   for (long guard = 0; guard < 10000000; ++guard) {
-    markLineStart();
+    markLineStart(test_support::testLines());
     bool ended = false;
     for (FormatListNode* node = *formats; node;) {
-      LineResult result = parseLine(entry, node);
+      LineResult result = parseLine(test_support::testLines(), node);
       if (result == LINE_OK) {
         int index = 0;
         for (FormatListNode* n = *formats; n != node; n = n->next) ++index;
@@ -116,12 +124,12 @@ inline ReadResult readAll(LogFileEntry* entry, FormatListNode** formats,
       if (result == LINE_NO_MATCH) {
         node = node->next;
         if (!node) {
-          LineBuffer& b = gLineBuffer;
+          LineBuffer& b = test_support::testLines()->buffer;
           b.readPos = b.lineStart;
-          skipToLineEnd(entry);
+          skipToLineEnd(test_support::testLines());
           size_t length = static_cast<size_t>(b.readPos - b.lineStart);
           r.corruptLines.emplace_back(b.lineStart, length < 500 ? length : 500);
-          skipLineEnd(entry);
+          skipLineEnd(test_support::testLines());
         }
         continue;
       }

@@ -123,7 +123,11 @@ class LinePipelineTest : public ::testing::Test {
     size_t v = prefix.find("%v");
     entry.vhostPosition = v == std::string::npos ? -1 : int(v);
     RunStages stages{};
-    stages.startLogfile = [](Settings*, LogFileEntry* e) { return startLogfile(e); };
+    stages.startLogfile = [](Settings*, LineContext* cx, LogFileEntry* e) {
+      resetLineReader(cx, e);
+      return startLogfile(e);
+    };
+    stages.newLineContext = [] { return test_support::testLines(); };
     stages.markLineStart = markLineStart;
     stages.parseLine = parseLine;
     stages.nextFormat = nextFormat;
@@ -138,7 +142,6 @@ class LinePipelineTest : public ::testing::Test {
       closeSource(e, nullptr, e, "logfile", &s->window, &s->totals);
     };
     LineCounter counter;
-    gSourceLinks.resetLineReader = resetLineReader;
     readLogfiles(stages, settings.get(), &entry, &counter);
     unlink(name);
   }
@@ -619,7 +622,7 @@ TEST_F(LinePipelineTest, W3CHeaderBlocksCountNothing) {
 TEST_F(LinePipelineTest, RepeatedLinesDoNotGrowThePools) {
   auto fill = [] {
     std::vector<char*> marks;
-    for (const StringPool& p : gTextPools) marks.push_back(p.nextFree);
+    for (const StringPool& p : test_support::testLines()->textPools) marks.push_back(p.nextFree);
     return marks;
   };
   std::string line = "h1 [15/Jan/2024:10:30] /a.html?x=1 200 10 \"http://r/\" \"B\"\n";

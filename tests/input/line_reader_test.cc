@@ -24,7 +24,7 @@ std::vector<std::string> requestsOf(const std::string& data, FormatListNode* lis
   TempLog log(data);
   std::vector<std::string> requests;
   auto r = readAll(&log.entry, &list, [&](int, FormatListNode*) {
-    requests.push_back(parsedText(TEXT_REQUEST));
+    requests.push_back(parsedText(test_support::testLines(), TEXT_REQUEST));
   });
   if (result) *result = r;
   return requests;
@@ -41,19 +41,20 @@ TEST(LineReader, SecondAlternativeReadsTheLineTheFirstFailed) {
 
 TEST(LineReader, FailedFormatGivesBackItsTexts) {
   TempLog log("Mozilla /x\n");
-  StringPool& pool = gTextPools[TEXT_BROWSER];
+  StringPool& pool = test_support::testLines()->textPools[TEXT_BROWSER];
   poolUndoLast(&pool);
   char* before = pool.nextFree;
-  markLineStart();
-  EXPECT_EQ(parseFormat(&log.entry, compileOrFail("%B %r|")), LINE_NO_MATCH);
-  EXPECT_EQ(distanceIntoLine(), 8u);  // the failing field starts after "Mozilla "
+  markLineStart(test_support::testLines());
+  EXPECT_EQ(parseFormat(test_support::testLines(), compileOrFail("%B %r|")), LINE_NO_MATCH);
+  EXPECT_EQ(distanceIntoLine(test_support::testLines()),
+            8u);  // the failing field starts after "Mozilla "
   if (before) {
     EXPECT_EQ(pool.nextFree, before);
   }
   // The same line is then read from its start by the next alternative.
-  EXPECT_EQ(parseFormat(&log.entry, compileOrFail("%B %r")), LINE_OK);
-  EXPECT_STREQ(parsedText(TEXT_BROWSER), "Mozilla");
-  EXPECT_STREQ(parsedText(TEXT_REQUEST), "/x");
+  EXPECT_EQ(parseFormat(test_support::testLines(), compileOrFail("%B %r")), LINE_OK);
+  EXPECT_STREQ(parsedText(test_support::testLines(), TEXT_BROWSER), "Mozilla");
+  EXPECT_STREQ(parsedText(test_support::testLines(), TEXT_REQUEST), "/x");
 }
 
 TEST(LineReader, LineEndsBlankLinesAndTrailingBlanks) {
@@ -183,12 +184,13 @@ TEST(LineReader, ManyLinesAcrossRefillsKeepEveryField) {
   double sum = 0;
   unsigned agentsOk = 0;
   auto r = readAll(&log.entry, &list, [&](int, FormatListNode*) {
-    requests.push_back(parsedText(TEXT_REQUEST));
-    sum += gParsed.bytes;
-    std::string agent = parsedText(TEXT_BROWSER);
-    agentsOk += agent == "Agent " + std::to_string(static_cast<long>(gParsed.bytes));
-    EXPECT_EQ(gParsed.month, 0u);
-    EXPECT_EQ(gParsed.year, 2002u);
+    requests.push_back(parsedText(test_support::testLines(), TEXT_REQUEST));
+    sum += test_support::testLines()->parsed.bytes;
+    std::string agent = parsedText(test_support::testLines(), TEXT_BROWSER);
+    agentsOk += agent == "Agent " + std::to_string(
+                                        static_cast<long>(test_support::testLines()->parsed.bytes));
+    EXPECT_EQ(test_support::testLines()->parsed.month, 0u);
+    EXPECT_EQ(test_support::testLines()->parsed.year, 2002u);
   });
   EXPECT_EQ(r.corrupt(), 0u);
   EXPECT_EQ(requests, expected);

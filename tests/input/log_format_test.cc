@@ -22,10 +22,10 @@ TEST(LogFormat, ItemCodeTableRowsAreInTheirEnumOrder) {
     EXPECT_EQ(findItemCode(letters[i]), &kItemCodes[i]);
   }
   // Text rows store into their item's pool; F and A share f's and B's.
-  EXPECT_EQ(kItemCodes[CODE_REFLOG].pool, &gTextPools[TEXT_REFERRER]);
-  EXPECT_EQ(kItemCodes[CODE_PLUSBROWSER].pool, &gTextPools[TEXT_BROWSER]);
-  EXPECT_EQ(kItemCodes[CODE_SECONDHOST].pool, &gTextPools[TEXT_SECOND_HOST]);
-  EXPECT_EQ(kItemCodes[CODE_STATUS].pool, nullptr);
+  EXPECT_EQ(kItemCodes[CODE_REFLOG].text, TEXT_REFERRER);
+  EXPECT_EQ(kItemCodes[CODE_PLUSBROWSER].text, TEXT_BROWSER);
+  EXPECT_EQ(kItemCodes[CODE_SECONDHOST].text, TEXT_SECOND_HOST);
+  EXPECT_EQ(kItemCodes[CODE_STATUS].text, NO_TEXT);
   EXPECT_EQ(findItemCode('k'), nullptr);
 }
 

@@ -41,18 +41,18 @@ FormatListNode* const kFormat = reinterpret_cast<FormatListNode*>(0x10);
 
 RunStages fakeStages() {
   RunStages s{};
-  s.startLogfile = [](Settings*, LogFileEntry* e) {
+  s.startLogfile = [](Settings*, LineContext*, LogFileEntry* e) {
     gCalls.push_back(std::string("start ") + e->name);
     return true;
   };
-  s.markLineStart = [] {};
-  s.parseLine = [](LogFileEntry*, FormatListNode*) {
+  s.markLineStart = [](LineContext*) {};
+  s.parseLine = [](LineContext*, FormatListNode*) {
     return gFake->next < gFake->results.size() ? gFake->results[gFake->next++] : LINE_EOF;
   };
   s.nextFormat = [](FormatListNode*) -> FormatListNode* { return nullptr; };
-  s.distanceIntoLine = []() -> size_t { return 7; };
-  s.processLine = [](Settings*, LogFileEntry*, FormatListNode*) { gCalls.push_back("line"); };
-  s.corruptLine = [](Settings*, LogFileEntry*, size_t furthest) {
+  s.distanceIntoLine = [](const LineContext*) -> size_t { return 7; };
+  s.processLine = [](Settings*, LineContext*, FormatListNode*) { gCalls.push_back("line"); };
+  s.corruptLine = [](Settings*, LineContext*, size_t furthest) {
     gCalls.push_back("corrupt at " + std::to_string(furthest));
   };
   s.adoptNewFormats = [](Settings*, LogFileEntry*) { return false; };
