@@ -11,18 +11,26 @@
 #include <cstring>
 #include <string>
 
+#include "output/chart_colours.h"
+
 namespace {
 
 struct Rgb {
   int r, g, b;
 };
 
-// The chart's wedge colours in wedge order; the bar styles a..j use the same ten.
-const Rgb kWedgeColours[10] = {
-    {255, 0, 0}, {0, 0, 255},     {0, 128, 0},   {255, 128, 0}, {0, 0, 128},
-    {0, 255, 0}, {255, 128, 128}, {0, 255, 255}, {128, 0, 128}, {255, 255, 0},
+Rgb rgbOf(const ChartColour& c) { return {c.red, c.green, c.blue}; }
+
+// The chart's wedge colours in wedge order, from the table the charts are drawn with; the bar
+// styles a..j use the same ten.
+const Rgb kWedgeRgb[10] = {
+    rgbOf(::kWedgeColours[0]), rgbOf(::kWedgeColours[1]), rgbOf(::kWedgeColours[2]),
+    rgbOf(::kWedgeColours[3]), rgbOf(::kWedgeColours[4]), rgbOf(::kWedgeColours[5]),
+    rgbOf(::kWedgeColours[6]), rgbOf(::kWedgeColours[7]), rgbOf(::kWedgeColours[8]),
+    rgbOf(::kWedgeColours[9]),
 };
-const Rgb kGrey = {128, 128, 128};
+static_assert(sizeof(::kWedgeColours) / sizeof(::kWedgeColours[0]) == 10);
+const Rgb kGrey = rgbOf(kChartGrey);
 
 // One pixel of a bar mark is this many pixels wide; a bar is this high.
 constexpr int kMarkWidth = 5;
@@ -100,7 +108,7 @@ void drawCentredText(gdImagePtr image, int colour, double points, int x0, int x1
 // A bar piece of n marks: shaded from a light top edge to a dark bottom edge, with no
 // vertical edge, so that pieces side by side read as one bar.
 void drawBar(char style, int marks) {
-  const Rgb base = kWedgeColours[style - 'a'];
+  const Rgb base = kWedgeRgb[style - 'a'];
   gdImagePtr image = gdImageCreate(marks * kMarkWidth, kBarHeight);
   gdImageColorAllocate(image, 255, 255, 255);
   for (int y = 0; y < kBarHeight; ++y) {
@@ -137,7 +145,7 @@ void drawLogo() {
   gdImageAlphaBlending(image, 1);
   const int cx = 24, cy = 24, d = 40;
   const int shares[] = {0, 150, 250, 320, 360};  // degrees, clockwise from the right
-  const Rgb colours[] = {kWedgeColours[1], kWedgeColours[0], kWedgeColours[2], kWedgeColours[3]};
+  const Rgb colours[] = {kWedgeRgb[1], kWedgeRgb[0], kWedgeRgb[2], kWedgeRgb[3]};
   for (int i = 0; i < 4; ++i) {
     const Rgb c = colours[i];
     gdImageFilledArc(image, cx, cy, d, d, shares[i] - 90, shares[i + 1] - 90,
@@ -185,7 +193,7 @@ int main(int argc, char** argv) {
   for (char style = 'a'; style <= 'j'; ++style) {
     for (int marks = 1; marks <= 32; marks *= 2) drawBar(style, marks);
   }
-  for (int i = 0; i < 10; ++i) drawSquare(kWedgeColours[i], "sq" + std::to_string(i));
+  for (int i = 0; i < 10; ++i) drawSquare(kWedgeRgb[i], "sq" + std::to_string(i));
   drawSquare(kGrey, "sqg");
   drawLogo();
   drawBadge();

@@ -12,6 +12,7 @@
 #include "config/config_reader.h"
 #include "config/language_files.h"
 #include "config/run_settings.h"
+#include "config/store_setup.h"
 #include "input/aliases.h"
 #include "input/patterns.h"
 #include "input/source.h"
@@ -217,6 +218,16 @@ void spreadTreePatterns(Settings* s) {
     if (tree && tree->root) treeSpreadWildcards(tree->root, &tree->pool, COUNTER_COLUMNS);
 }
 
+// Organisation patterns are cut by the DOMLEVEL table, which the domains file completes only
+// with the language: the patterns read so far are cut again now.
+void recutOrganisationPatterns(Settings* s) {
+  ReportTree* tree = reportTreeOf(s, REP_ORG);
+  if (!tree || !tree->cut) return;
+  releaseReportTree(tree);
+  for (const StringList* p = s->reports[REP_ORG].subItems; p; p = p->next)
+    addTreePattern(tree, p->text);
+}
+
 void dispatchSubOrg(Settings* s) {
   for (const StringList* e = s->subOrg; e; e = e->next) {
     const char* text = e->text;
@@ -296,8 +307,9 @@ void finishSettings(Settings* s) {
   if (s->output != NONE) loadLanguage(s);
   chooseColumns(s);
   s->dirSuffixLength = s->dirSuffix ? static_cast<unsigned>(strlen(s->dirSuffix)) : 0;
-  spreadTreePatterns(s);
+  recutOrganisationPatterns(s);
   dispatchSubOrg(s);
+  spreadTreePatterns(s);
   listLowMemReports(s);
   setDerivedSources(s);
   if (s->output != NONE) addPlaceholderAliases(s);

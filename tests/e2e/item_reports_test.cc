@@ -296,6 +296,37 @@ TEST(ItemReportsEndToEnd, ComputerFloorAndSortLine) {
   }
 }
 
+TEST(ItemReportsEndToEnd, DerivedSearchReports) {
+  // Six referrals from one search engine: "red cats" three times, "red dogs" twice, "blue"
+  // once, so the words are red 5, cats 3, dogs 2, blue 1 ("+" separates the words).
+  std::string log;
+  for (const char* q : {"red+cats", "red+cats", "red+cats", "red+dogs", "red+dogs", "blue"})
+    log += std::string(
+               "www.a.example h.example u [01/Mar/2024:10:00:00 +0000] \"GET /x.html "
+               "HTTP/1.1\" 200 100 5 \"http://s.example/find?q=") +
+           q + "\" \"Moz/1\"\n";
+  const std::string dir = makeTempDir();
+  writeFile(dir + "/search.log", log);
+  std::vector<std::string> args = baseArgs("PLAIN");
+  for (const char* extra :
+       {"+CSEARCHQUERY ON", "+CSEARCHWORD ON", "+CSEARCHENGINE http://s.example/* q"})
+    args.push_back(extra);
+  args.push_back(dir + "/search.log");
+  BinaryRun run = runOvelin(args);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(section(run.out, "Search Query Report"),
+            "Search Query Report\n-------------------\n"
+            "Listing search queries, sorted by the number of requests.\n\n"
+            "reqs: search query\n----: ------------\n"
+            "   3: red cats\n   2: red dogs\n   1: blue\n");
+  EXPECT_EQ(section(run.out, "Search Word Report"),
+            "Search Word Report\n------------------\n"
+            "Listing search words, sorted by the number of requests.\n\n"
+            "reqs: search word\n----: -----------\n"
+            "   5: red\n   3: cats\n   2: dogs\n   1: blue\n");
+}
+
 TEST(ItemReportsEndToEnd, EmptyReportsAreTurnedOff) {
   // The redirected and failed lines (L5, L10, L19) have no referrer, so the referrer reports
   // of redirections and failures have nothing to show and are turned off before writing.

@@ -132,6 +132,20 @@ TEST(PieChart, ShortLabelsAndCharacterSets) {
   EXPECT_FALSE(chartTextInImage(nullptr));
 }
 
+TEST(PieChart, LegendSquareImagesHaveTheWedgeColours) {
+  // The build draws sq0..sq9 and sqg beside the program; an HTML legend relies on them
+  // matching the wedges.
+  const std::string program = OVELIN_BINARY;
+  const std::string images = program.substr(0, program.rfind('/') + 1) + "images/";
+  for (int i = 0; i <= 10; ++i) {
+    const std::string name = i == CHART_GREY_WEDGE ? "sqg" : "sq" + std::to_string(i);
+    SCOPED_TRACE(name);
+    Png png(images + name + ".png");
+    ASSERT_TRUE(png.ok());
+    EXPECT_EQ(png.at(6, 6), i == CHART_GREY_WEDGE ? rgb(kChartGrey) : rgb(kWedgeColours[i]));
+  }
+}
+
 class PieChartDrawing : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -1,0 +1,94 @@
+// The time reports over a year of five-minute slots (365 days of 288): the Five-Minute
+// Report (105,120 rows, each dated, with its bar), the Daily Report folded from the same
+// store, and the Five-Minute Summary, all in plain text written to /dev/null.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <random>
+
+#include "config/settings.h"
+#include "output/output_ops.h"
+#include "output/output_settings.h"
+#include "report/time_reports.h"
+#include "run/timecode.h"
+
+namespace {
+
+struct Year {
+  Settings settings;
+  const char* strings[OUTPUT_LANGUAGE_STRINGS] = {};
+  const char* days[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  const char* months[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+  Year() {
+    for (const char*& s : strings) s = "";
+    strings[15] = "request";
+    strings[16] = "requests";
+    strings[19] = "Time";
+    strings[17] = "Date";
+    strings[264] = "reqs";
+    strings[268] = "pages";
+    strings[272] = "bytes";
+    strings[273] = "?bytes";
+    strings[62] = "k";
+    strings[63] = "M";
+    strings[371] = "%D-%m-%Y";
+    strings[376] = "%D-%m-%Y %H:%n%x%I:%o";
+    strings[377] = "%H:%n%x%I:%o";
+    OutputLanguage view;
+    view.strings = strings;
+    view.dayNames = days;
+    view.monthNames = months;
+    view.dayNameWidth = 3;
+    view.monthNameWidth = 3;
+    view.noonWidth = 2;
+    setOutputLanguage(view);
+
+    settings.output = ASCII;
+    selectOutputOps(&settings);
+    for (ReportSettings& r : settings.reports) {
+      r.columns.col[0] = 1;  // R
+      r.columns.col[1] = 3;  // P
+      r.columns.col[2] = 5;  // B
+      r.columns.col[3] = COLUMN_END;
+    }
+    std::mt19937 random(42);
+    const TimeCode start = codeFromFields(2024, 0, 1, 0, 0);
+    for (TimeCode minute = 0; minute < 365 * MINUTES_PER_DAY; minute += 5) {
+      uint32_t requests = random() % 40;
+      if (requests == 0) continue;
+      addToDaySeries(&settings.window, start + minute, requests, requests / 4, requests * 2500.0,
+                     288);
+    }
+  }
+};
+
+Year& year() {
+  static Year y;
+  return y;
+}
+
+void writeToNull(benchmark::State& state, bool summary, int report) {
+  Year& y = year();
+  FILE* out = fopen("/dev/null", "w");
+  for (auto _ : state) {
+    if (summary)
+      writeTimeSummary(out, &y.settings, report, y.settings.window, 288);
+    else
+      writeTimeReport(out, &y.settings, report, y.settings.window, 288);
+  }
+  fclose(out);
+}
+
+void FiveMinuteReport(benchmark::State& state) { writeToNull(state, false, REP_FIVEREP); }
+void DailyReport(benchmark::State& state) { writeToNull(state, false, REP_DAYREP); }
+void FiveMinuteSummary(benchmark::State& state) { writeToNull(state, true, REP_FIVESUM); }
+
+BENCHMARK(FiveMinuteReport)->Unit(benchmark::kMillisecond);
+BENCHMARK(DailyReport)->Unit(benchmark::kMillisecond);
+BENCHMARK(FiveMinuteSummary)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
