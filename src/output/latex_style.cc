@@ -207,11 +207,12 @@ void latexAnalysisSpan(FILE* out, const Settings* s, const RunSpan* span) {
   lang(out, s, 233);
   putc(' ', out);
   text(out, timeText(s, 370, span->last));
-  const double days = static_cast<double>(span->last - span->first) / MINUTES_PER_DAY + 0.005;
-  const double whole = std::floor(days);
-  fprintf(out, " (%ld", static_cast<long>(whole));
+  unsigned long whole;
+  unsigned hundredths;
+  dayCountParts(span->first, span->last, &whole, &hundredths);
+  fprintf(out, " (%lu", whole);
   latexPutChar(out, s->decPoint);
-  fprintf(out, "%02d ", static_cast<int>((days - whole) * 100));
+  fprintf(out, "%02u ", hundredths);
   lang(out, s, 6);
   fputs(").\n", out);
 }
