@@ -7,17 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "config/check_settings.h"
-#include "config/config_reader.h"
-#include "config/finish_settings.h"
-#include "config/settings.h"
-#include "fuzz_support.h"
 #include "input/format_commands.h"
-#include "input/line_pipeline.h"
-#include "input/line_reader.h"
-#include "input/log_format.h"
 #include "input/logfile_entry.h"
-#include "input/source.h"
+#include "run_harness.h"
 
 namespace {
 
@@ -52,35 +44,19 @@ void closeLogfile(Settings* s, LogFileEntry* entry) {
 
 Harness* build() {
   Harness* h = new Harness;
-  std::vector<std::string> args = {"ovelin", "-G", "+COUTPUT PLAIN", "+O/dev/null", "+CWARNINGS none",
+  std::vector<std::string> args = {"-G", "+COUTPUT PLAIN", "+O/dev/null", "+CWARNINGS none",
                                    "+CCASE INSENSITIVE", "+CFILEALIAS /a/* /b/$1",
                                    "+CHOSTEXCLUDE 10.0.0.0/8", "+CREFEXCLUDE REGEXP:^x+y$",
                                    "+CSEARCHENGINE http://*google.*/* q"};
   for (size_t i = 0; i < kFormatCount; ++i) {
     std::string path = "/tmp/ovelin-fuzz-" + std::to_string(getpid()) + "-" +
                        std::to_string(i) + ".log";
-    FILE* f = fopen(path.c_str(), "wb");
-    if (f) fclose(f);
+    fuzz::writeInput(path, nullptr, 0);
     h->paths.push_back(path);
     args.push_back(std::string("+CLOGFORMAT ") + kFormats[i]);
     args.push_back(path);
   }
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
-  applyProcessDefaults("ovelin");
-  h->settings = new Settings;
-  applyDefaults(h->settings);
-  gSourceLinks.formatFlags = formatFlagsOf;
-  gSourceLinks.nextFormat = nextFormatNode;
-  gSourceLinks.listFormats = listFormats;
-  gSourceLinks.resetLineReader = resetLineReader;
-  readConfiguration(h->settings, static_cast<int>(argv.size() - 1), argv.data());
-  checkSettings(h->settings);
-  finishSettings(h->settings);
-  initLinePipeline(h->settings, nullptr);
-  gDiagnostics.channel = fopen("/dev/null", "w");
+  h->settings = fuzz::configureRun(args);
   for (LogFileEntry* e = h->settings->logfiles; e; e = e->next) {
     h->entries.push_back(e);
     h->formats.push_back(e->formats);
@@ -112,15 +88,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!h || size == 0 || h->entries.empty()) return 0;
 
   size_t index = data[0] % h->entries.size();
-  FILE* f = fopen(h->paths[index].c_str(), "wb");
-  if (!f) return 0;
-  fwrite(data + 1, 1, size - 1, f);
-  fclose(f);
+  if (!fuzz::writeInput(h->paths[index], data + 1, size - 1)) return 0;
 
   LogFileEntry* entry = h->entries[index];
   LogFileEntry* next = entry->next;
   entry->next = nullptr;
   entry->formats = h->formats[index];
+  // A run opens each entry once; the harness opens it again for every input.
+  entry->kind = SOURCE_CLOSED;
+  entry->handle = nullptr;
   LineCounter counter;
   FUZZ_GUARDED(readLogfiles(h->stages, h->settings, entry, &counter));
   // A fatal error (too many corrupt lines) leaves the logfile open: close it here.
