@@ -251,6 +251,56 @@ TEST(MarkupReportEndToEnd, SampleReportsAreValid) {
   }
 }
 
+std::vector<std::string> allMatches(const std::string& text, const std::string& pattern);
+
+TEST(MarkupReportEndToEnd, EveryImageThePageNamesIsDrawnByTheBuild) {
+  // Logo, validator badge, bar pieces of the bar style and legend squares come from the
+  // build's images/ beside the binary; charts lie beside the page.
+  const std::string dir = makeTempDir();
+  std::string language = readFile(kSource + "/lang/uk.lng");
+  language.replace(language.find("\nISO-8859-1\n"), 12, "\nUTF-8\n");
+  writeFile(dir + "/utf8.lng", language);
+  struct Case {
+    const char* id;
+    const char* style;
+    const char* png;
+    const char* barStyle;
+    bool utf8;  // charts keep their legend out of the image: the squares are in the page
+  };
+  const Case cases[] = {
+      {"xhtml png b", "XHTML", "ON", "b", false},
+      {"html gif j", "HTML", "OFF", "j", true},
+      {"xhtml gif a", "XHTML", "OFF", "a", false},
+      {"xhtml png legend", "XHTML", "ON", "c", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    const std::string out = dir + "/page.html";
+    std::vector<std::string> args = {"-G",
+                                     std::string("+COUTPUT ") + c.style,
+                                     "+CWARNINGS none",
+                                     std::string("+CPNGIMAGES ") + c.png,
+                                     std::string("+CBARSTYLE ") + c.barStyle,
+                                     "+O" + out,
+                                     kSource + "/examples/sample.log"};
+    if (c.utf8) args.push_back("+CLANGFILE " + dir + "/utf8.lng");
+    BinaryRun run = runOvelin(args);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string page = readFile(out);
+    const std::vector<std::string> sources = allMatches(page, "<(?:img|IMG) src=\"([^\"]*)\"");
+    ASSERT_GT(sources.size(), 10u);
+    for (const std::string& src : std::set<std::string>(sources.begin(), sources.end())) {
+      SCOPED_TRACE(src);
+      const bool ours = src.rfind("images/", 0) == 0;
+      EXPECT_EQ(access(((ours ? kBuildDir : dir) + "/" + src).c_str(), R_OK), 0);
+    }
+    EXPECT_NE(page.find(std::string("images/bar") + c.barStyle + "1."), std::string::npos);
+    if (c.utf8) {
+      EXPECT_NE(page.find("images/sq0."), std::string::npos);
+    }
+  }
+}
+
 // Headless Chromium's serialised DOM of a page, or "" when it could not run.
 std::string renderedDom(const std::string& page) {
   std::string dom;
