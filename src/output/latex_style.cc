@@ -47,13 +47,20 @@ const char* mathFormOf(unsigned char c) {
   if (c == 0xF7) return "\\div";
   if (gSpan.high != HighBytes::LATIN1) return nullptr;
   switch (c) {
-    case 0xAC: return "\\neg";
-    case 0xB1: return "\\pm";
-    case 0xB2: return "^2";
-    case 0xB3: return "^3";
-    case 0xB5: return "\\mu";
-    case 0xB9: return "^1";
-    default: return nullptr;
+    case 0xAC:
+      return "\\neg";
+    case 0xB1:
+      return "\\pm";
+    case 0xB2:
+      return "^2";
+    case 0xB3:
+      return "^3";
+    case 0xB5:
+      return "\\mu";
+    case 0xB9:
+      return "^1";
+    default:
+      return nullptr;
   }
 }
 
@@ -72,23 +79,34 @@ void latexEscapeChar(FILE* out, char ch) {
     return;
   }
   switch (c) {
-    case '#': case '$': case '%': case '&': case '_':
+    case '#':
+    case '$':
+    case '%':
+    case '&':
+    case '_':
       putc('\\', out);
       putc(c, out);
       break;
-    case '\\': fputs("$\\backslash$", out); break;
-    case '^': case '~':
+    case '\\':
+      fputs("$\\backslash$", out);
+      break;
+    case '^':
+    case '~':
       putc('\\', out);
       putc(c, out);
       fputs("{}", out);
       break;
-    case '{': case '}':
+    case '{':
+    case '}':
       fputs("$\\", out);
       putc(c, out);
       putc('$', out);
       break;
-    case '|': fputs("$|$", out); break;
-    default: putc(c, out);
+    case '|':
+      fputs("$|$", out);
+      break;
+    default:
+      putc(c, out);
   }
 }
 
@@ -164,19 +182,20 @@ void latexDocHead(FILE* out, const Settings* s) {
     fputs("\\usepackage[T1]{fontenc}\n", out);
   }
   fputs(s->pdfLatex ? "\\usepackage[pdftex]{color}\n" : "\\usepackage[dvips]{color}\n", out);
-  fputs("\\definecolor{barcolour}{rgb}{0.75,0.2,0.2}\n"
-        "\\newsavebox{\\ttchar}\n"
-        "\\sbox{\\ttchar}{\\mbox{\\tt -}}\n"
-        "\\newlength{\\ttwidth}\n"
-        "\\setlength{\\ttwidth}{\\wd\\ttchar}\n"
-        "\\newcommand{\\barchart}[1]{{\\tt\\color{barcolour}\\rule[0.2ex]{#1\\ttwidth}{0.5ex}}}\n"
-        "\\makeatletter\n"
-        "\\def\\@maketitle{\\begin{center}{\\Large\\bf\\@title}\\end{center}}\n"
-        "\\makeatother\n"
-        "\\pagestyle{empty}\n"
-        "\\setlength{\\parindent}{0pt}\n\n"
-        "\\begin{document}\n",
-        out);
+  fputs(
+      "\\definecolor{barcolour}{rgb}{0.75,0.2,0.2}\n"
+      "\\newsavebox{\\ttchar}\n"
+      "\\sbox{\\ttchar}{\\mbox{\\tt -}}\n"
+      "\\newlength{\\ttwidth}\n"
+      "\\setlength{\\ttwidth}{\\wd\\ttchar}\n"
+      "\\newcommand{\\barchart}[1]{{\\tt\\color{barcolour}\\rule[0.2ex]{#1\\ttwidth}{0.5ex}}}\n"
+      "\\makeatletter\n"
+      "\\def\\@maketitle{\\begin{center}{\\Large\\bf\\@title}\\end{center}}\n"
+      "\\makeatother\n"
+      "\\pagestyle{empty}\n"
+      "\\setlength{\\parindent}{0pt}\n\n"
+      "\\begin{document}\n",
+      out);
 }
 
 void latexPageTitle(FILE* out, const Settings* s) {
@@ -324,8 +343,7 @@ void latexGensumCount(FILE* out, const Settings* s, int string, uint32_t value, 
   putc('\n', out);
 }
 
-void latexGensumBytes(FILE* out, const Settings* s, int string, double bytes, double bytes7,
-                      bool) {
+void latexGensumBytes(FILE* out, const Settings* s, int string, double bytes, double bytes7, bool) {
   labelOf(out, s, string);
   amountWithWord(out, s, bytes);
   if (bytes7 != -1) {
@@ -352,8 +370,7 @@ void latexTableStart(FILE* out, const Settings*) {
 
 void latexReportSeparator(FILE* out, const Settings*) { separator(out); }
 
-void latexBarUnitLine(FILE* out, const Settings* s, char graphBy, double unit,
-                      unsigned bytesUnit) {
+void latexBarUnitLine(FILE* out, const Settings* s, char graphBy, double unit, unsigned bytesUnit) {
   lang(out, s, 220);
   fputs(" (", out);
   if (graphBy >= 'a' && graphBy <= 'z') {
@@ -399,10 +416,11 @@ void latexSpanLineEnd(FILE* out, const Settings*, int) {
   putc('\n', out);
 }
 
-void latexColHeadCell(FILE* out, const Settings* s, int, int, unsigned width,
-                      const char* heading, bool isLast) {
+void latexColHeadCell(FILE* out, const Settings* s, int, int, unsigned width, const char* heading,
+                      bool isLast) {
   const char* h = heading ? heading : "";
-  if (!isLast) spanSpaces(out, static_cast<long>(width) - static_cast<long>(outOps(s)->displayLength(h)));
+  if (!isLast)
+    spanSpaces(out, static_cast<long>(width) - static_cast<long>(outOps(s)->displayLength(h)));
   spanText(out, h);
   if (!isLast) spanText(out, ": ");
 }
@@ -438,10 +456,10 @@ void latexRowName(FILE* out, const Settings* s, int report, const RowLabel* labe
     return;
   }
   const char* shown = aliasedName(s, report, name);
-  const long pad = label->alignRight ? static_cast<long>(label->width) -
-                                           static_cast<long>(label->indent) -
-                                           static_cast<long>(strlen(shown))
-                                     : static_cast<long>(label->indent);
+  const long pad = label->alignRight
+                       ? static_cast<long>(label->width) - static_cast<long>(label->indent) -
+                             static_cast<long>(strlen(shown))
+                       : static_cast<long>(label->indent);
   spanSpaces(out, pad);
   spanText(out, shown);
 }
@@ -511,8 +529,8 @@ void latexBusiestLine(FILE* out, const Settings* s, int report, const char* date
                       const PeriodAmount* p, char graphBy) {
   lang(out, s, busiestLabelString(static_cast<unsigned>(report)));
   putc(' ', out);
-  text(out, formatDate(s, dateFormat, p->fromDay, p->fromHour, p->fromMinute, p->toDay,
-                       p->toHour, p->toMinute, true, MONTHS_BY_STYLE));
+  text(out, formatDate(s, dateFormat, p->fromDay, p->fromHour, p->fromMinute, p->toDay, p->toHour,
+                       p->toMinute, true, MONTHS_BY_STYLE));
   fputs(" (", out);
   const char graph = static_cast<char>(graphBy | 0x20);
   if (graph == 'r') {

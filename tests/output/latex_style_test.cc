@@ -166,7 +166,10 @@ TEST_F(LatexStyle, EightBitCharacterSetsKeepTheirLetters) {
     const char* written;
   };
   const Case cases[] = {
-      {"ISO-8859-1", "caf\xe9 \x85 1\xd7" "2 \xb1", "caf\xe9 ? 1\\ensuremath{\\times}2 \\ensuremath{\\pm}"},
+      {"ISO-8859-1",
+       "caf\xe9 \x85 1\xd7"
+       "2 \xb1",
+       "caf\xe9 ? 1\\ensuremath{\\times}2 \\ensuremath{\\pm}"},
       {"ISO-8859-2", "\xb1\xf7", "\xb1\\ensuremath{\\div}"},
   };
   for (const Case& c : cases) {
@@ -269,8 +272,7 @@ TEST_F(LatexStyle, BarsInsideAndAfterTheSpan) {
   const Case cases[] = {
       {'r', '+', "Each unit (\\verb|+|) represents 2 requests or part thereof.\n",
        "\\verb| 3: +++|\n"},
-      {'P', '+', "Each unit (\\barchart{1}) represents 1 page.\n",
-       "\\verb| 3: |\\barchart{3}\n"},
+      {'P', '+', "Each unit (\\barchart{1}) represents 1 page.\n", "\\verb| 3: |\\barchart{3}\n"},
       {'p', '|', "Each unit (\\verb+|+) represents 2 pages or part thereof.\n",
        "\\verb+ 3: |||+\n"},
   };
