@@ -102,6 +102,25 @@ TEST_F(LatexStyle, PageHeadAndFoot) {
             "\\end{document}\n");
 }
 
+TEST_F(LatexStyle, HeaderAndFooterFilesAreFramedBySeparators) {
+  char path[] = "/tmp/ovelin_latex_header_XXXXXX";
+  int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  FILE* f = fdopen(fd, "w");
+  fputs("\\textbf{HEADER}\n", f);
+  fclose(f);
+  s_.headerFile = path;
+  s_.footerFile = path;
+  ops_->pageTitle(out_.file(), &s_);
+  ops_->pageFooter(out_.file(), &s_);
+  remove(path);
+  EXPECT_EQ(out_.text(),
+            "\\title{Web Server Statistics for Example Ltd}\n"
+            "\\maketitle\\thispagestyle{empty}\n"
+            "\\textbf{HEADER}\n\\medskip\\hrule\n\\smallskip\n"
+            "\\medskip\\hrule\n\\smallskip\n\\textbf{HEADER}\n");
+}
+
 TEST_F(LatexStyle, ReportHeadsAndGeneralSummary) {
   language_.descriptions[REP_REQ] = "Files, 100% of them";
   language_.descriptions[REP_SIZE] = "Sizes";
