@@ -54,19 +54,18 @@ const std::string kData = std::string(OVELIN_SOURCE_DIR) + "/tests/e2e/data/";
 // operating systems only Windows 10/11 has a page (SUBOSFLOOR 1p).
 const std::string kLog = kData + "hierarchies.log";
 
-const std::vector<std::string> kSubItems = {
-    "+CSUBDIR /a/*",
-    "+CSUBDIRFLOOR 1000b",
-    "+CSUBTYPE *.gz",
-    "+CSUBDOMAIN *.com,10.*",
-    "+CSUBORG2 *.example.com,130.5.*",
-    "+CREFDIR http://www.example.org/*",
-    "+CREFDIRFLOOR 1r",
-    "+CSUBBROW */*",
-    "+CSUBOSFLOOR 1p"};
+const std::vector<std::string> kSubItems = {"+CSUBDIR /a/*",
+                                            "+CSUBDIRFLOOR 1000b",
+                                            "+CSUBTYPE *.gz",
+                                            "+CSUBDOMAIN *.com,10.*",
+                                            "+CSUBORG2 *.example.com,130.5.*",
+                                            "+CREFDIR http://www.example.org/*",
+                                            "+CREFDIRFLOOR 1r",
+                                            "+CSUBBROW */*",
+                                            "+CSUBOSFLOOR 1p"};
 
-const std::vector<std::string> kEveryLowMem = {"+CFILELOWMEM 3", "+CHOSTLOWMEM 3",
-                                               "+CREFLOWMEM 3", "+CBROWLOWMEM 3"};
+const std::vector<std::string> kEveryLowMem = {"+CFILELOWMEM 3", "+CHOSTLOWMEM 3", "+CREFLOWMEM 3",
+                                               "+CBROWLOWMEM 3"};
 
 BinaryRun runWith(const std::string& style, const std::vector<std::string>& extra) {
   std::vector<std::string> args = {"-G",
@@ -141,6 +140,93 @@ TEST(HierarchiesEndToEnd, LowMemThreeBuildsTheSameReportsWhileReading) {
     EXPECT_EQ(reading.out, full.out);
     EXPECT_NE(full.out.find("mail.example.com"), std::string::npos);
   }
+}
+
+// One report of a plain run: from its title line up to the rule line that ends it.
+std::string section(const std::string& report, const std::string& title) {
+  size_t start = report.find(title + "\n");
+  if (start == std::string::npos) return "<no " + title + ">\n" + report;
+  size_t end = report.find(std::string(76, '-') + "\n", start + 2 * title.size() + 2);
+  if (end == std::string::npos) return "<no rule line>\n" + report;
+  return report.substr(start, end - start);
+}
+
+std::string line(const std::string& host, const std::string& request, long bytes,
+                 const std::string& referrer, const std::string& agent) {
+  return host + " - - [01/Mar/2024:10:00:00 +0000] \"GET " + request + " HTTP/1.1\" 200 " +
+         std::to_string(bytes) + " \"" + referrer + "\" \"" + agent + "\"\n";
+}
+
+TEST(HierarchiesEndToEnd, HostileNamesGiveSoundLevels) {
+  // H1 "...." (one dot is dropped, no label is left: not given) 100 bytes; H2 500 labels
+  // under .com 200; H3 invalid octets whose top level \x80 is unknown 300; H4 nine numbers
+  // 400. Requests: "/", "////" (one slash), "/\xff/\xfe.\x80" (the directory /\xff) and
+  // "/?/?/?" (the root with a query). Agents of dots only, of thousands of version dots, of
+  // invalid octets and of colons; search queries "%", "a%2", "%ZZ" cut short or invalid.
+  std::string labels;
+  for (int i = 0; i < 500; ++i) labels += "l" + std::to_string(i) + ".";
+  const std::string log = line("....", "/", 100, "http://www.google.com/search?q=%", "....") +
+                          line(labels + "com", "////", 200, "http://www.google.com/search?q=a%2",
+                               "Mozilla/5.0 (Windows NT 10.0) Firefox/1" + std::string(3000, '.')) +
+                          line("\xff\xfe.\x80", "/\xff/\xfe.\x80", 300,
+                               "http://www.google.com/search?q=%ZZ+", "\xff\xfe") +
+                          line("1.2.3.4.5.6.7.8.9", "/?/?/?", 400, ":///?", ":::");
+  const std::string dir = makeTempDir();
+  writeFile(dir + "/hostile.log", log);
+  BinaryRun run = runOvelin({"-G",
+                             "+COUTPUT PLAIN",
+                             "+CALL OFF",
+                             "+CRUNTIME OFF",
+                             "+CDESCRIPTIONS OFF",
+                             "+CERRLINELENGTH 0",
+                             "+CDOMAIN ON",
+                             "+CORGANISATION ON",
+                             "+CDIRECTORY ON",
+                             "+CFILETYPE ON",
+                             "+CREFSITE ON",
+                             "+CSEARCHQUERY ON",
+                             "+CSEARCHWORD ON",
+                             "+CBROWSERSUM ON",
+                             "+COSREP ON",
+                             "+CSUBDOMAIN *",
+                             "+CSUBDIR *",
+                             "+CSUBORG2 *",
+                             "+CSUBBROW */*",
+                             "+CSEARCHENGINE http://www.google.*/* q",
+                             dir + "/hostile.log"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(section(run.out, "Domain Report"),
+            "Domain Report\n"
+            "-------------\n"
+            "Listing domains, sorted by the amount of traffic.\n"
+            "\n"
+            "reqs: %bytes: domain\n"
+            "----: ------: ------\n"
+            "   1: 40.00%: [unresolved numerical addresses]\n"
+            "   1: 30.00%: [unknown domain]\n"
+            "   1: 20.00%: .com (Commercial)\n"
+            "   1: 10.00%: [domain not given]\n");
+  EXPECT_EQ(section(run.out, "Directory Report"),
+            "Directory Report\n"
+            "----------------\n"
+            "Listing directories with at least 0.01% of the traffic, sorted by the amount\n"
+            "  of traffic.\n"
+            "\n"
+            "reqs: %bytes: directory\n"
+            "----: ------: ---------\n"
+            "   3: 70.00%: [root directory]\n"
+            "   1: 30.00%: /\xff/\n");
+  EXPECT_EQ(section(run.out, "Operating System Report"),
+            "Operating System Report\n"
+            "-----------------------\n"
+            "Listing operating systems, sorted by the number of page requests.\n"
+            "\n"
+            "no.: reqs: pages: operating system\n"
+            "---: ----: -----: ----------------\n"
+            "  1:    3:     2: OS unknown\n"
+            "  2:    1:     1: Windows\n"
+            "   :    1:     1:   Windows 10/11\n");
 }
 
 }  // namespace

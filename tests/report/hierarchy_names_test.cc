@@ -8,8 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "config/language_files.h"
 #include "config/settings.h"
+#include "cut_pieces.h"
 #include "input/aliases.h"
+#include "input/filters.h"
+#include "report/classifiers.h"
 #include "report/hierarchies.h"
 #include "report/tree_names.h"
 #include "store/columns.h"
@@ -72,6 +76,40 @@ TEST(TreeName, JoinsEachHierarchy) {
     treeName(c.report, c.pieces.data(), c.pieces.size(), true, &shown);
     EXPECT_EQ(plain, c.plain);
     EXPECT_EQ(shown, c.shown);
+  }
+}
+
+// The placeholder output aliases set up at finalisation must name exactly what the cuts and
+// classifiers produce, or the language texts would never be shown.
+TEST(PlaceholderAliases, NameTheLevelsTheReportsProduce) {
+  FilterEntry* robots = nullptr;
+  ASSERT_EQ(addFilterPattern(&robots, true, "*", false, nullptr), FilterAdd::ADDED);
+  auto osLevels = [](const char* os) { return joinedPieces(osCut, os); };
+  const std::string produced[][2] = {
+      {"DOMOUTPUTALIAS", kUnresolvedNumerical},
+      {"DOMOUTPUTALIAS", kDomainNotGiven},
+      {"DOMOUTPUTALIAS", kUnknownDomain},
+      {"ORGOUTPUTALIAS", kDomainNotGiven},
+      {"ORGOUTPUTALIAS", kUnknownDomain},
+      {"DIROUTPUTALIAS", kRootDirectory},
+      {"DIROUTPUTALIAS", kNoDirectory},
+      {"TYPEOUTPUTALIAS", kNoExtension},
+      {"TYPEOUTPUTALIAS", kDirectories},
+      {"OSOUTPUTALIAS", osLevels(operatingSystemOf("Windows", nullptr))},
+      {"OSOUTPUTALIAS", osLevels(operatingSystemOf("(X11)", nullptr))},
+      {"OSOUTPUTALIAS", osLevels(operatingSystemOf("", nullptr))},
+      {"OSOUTPUTALIAS", osLevels(operatingSystemOf("bot", robots))},
+  };
+  for (const PlaceholderAlias& alias : kPlaceholderAliases) {
+    SCOPED_TRACE(alias.placeholder);
+    bool found = false;
+    for (const auto& row : produced) {
+      const std::string& levels = row[1];
+      const std::string last =
+          levels.substr(levels.rfind('|') == std::string::npos ? 0 : levels.rfind('|') + 1);
+      found = found || (row[0] == alias.command && last == alias.placeholder);
+    }
+    EXPECT_TRUE(found);
   }
 }
 
