@@ -95,6 +95,35 @@ void checkInstalledRun(const std::string& program, const std::string& libDir,
   EXPECT_EQ(neutralDiagnostics(run.err, program), expected.diagnostics);
 }
 
+// The XHTML report of an installed ovelin, run from a directory of its own, and its images:
+// each image named below images/ is one the install provides in libDir, each other one is a
+// chart the run wrote beside the report as a PNG file.
+void checkXhtmlImages(const std::string& program, const std::string& libDir) {
+  SCOPED_TRACE(program + " XHTML");
+  const std::string work = makeTempDir();
+  BinaryOptions options;
+  options.program = program;
+  options.workingDirectory = work;
+  BinaryRun run = runOvelin({"+CERRLINELENGTH 0", "+Oreport.html", kSample}, options);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  const std::string report = readFile(work + "/report.html");
+  int installed = 0, charts = 0;
+  for (size_t at = 0; (at = report.find("src=\"", at)) != std::string::npos;) {
+    at += 5;
+    const std::string image = report.substr(at, report.find('"', at) - at);
+    SCOPED_TRACE(image);
+    if (image.rfind("images/", 0) == 0) {
+      EXPECT_TRUE(exists(libDir + "/" + image));
+      ++installed;
+    } else {
+      EXPECT_EQ(readFile(work + "/" + image).substr(0, 4), "\x89PNG");
+      ++charts;
+    }
+  }
+  EXPECT_GT(installed, 0) << report;
+  EXPECT_GT(charts, 0) << report;
+}
+
 // Every file below the build's data directory is installed below libDir, byte for byte.
 void checkDataInstalled(const std::string& dir, const std::string& libDir) {
   BinaryRun files = runShell("cd '" + kBuild + "' && find '" + dir + "' -type f | sort");
@@ -155,6 +184,7 @@ TEST(Install, PrefixTreeWorksThroughItsLinksAndUninstallsCleanly) {
 
   const Reference expected = builtReference();
   checkInstalledRun(prefix + "/bin/ovelin", lib, expected);
+  checkXhtmlImages(prefix + "/bin/ovelin", lib);
 
   // Every example of the shipped file, taken out of its comment, is accepted without a
   // warning. The command line then overrides what would reach outside the test.
@@ -290,6 +320,7 @@ TEST(Install, DebianPackageInstallsRunsAndPurges) {
   // ovelin comes first there).
   const Reference expected = builtReference();
   checkInstalledRun("/usr/bin/ovelin", "/usr/lib/ovelin", expected);
+  checkXhtmlImages("/usr/bin/ovelin", "/usr/lib/ovelin");
   if (runShell("command -v ovelin").out == "/usr/bin/ovelin\n")
     checkInstalledRun("ovelin", "/usr/lib/ovelin", expected);
   else
