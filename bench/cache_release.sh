@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Times the cache files on the generated combined log: one run over the log, the same run
 # writing a cache as well (what writing costs), and a run over that cache instead of the log
-# (what reading a cache saves). Prints the fastest and median CPU seconds of RUNS runs
-# (default 5) of each, and the ratios.
+# (what reading a cache saves), each with the default reports and with the General Summary
+# only (where reading is nearly all the work). Prints the fastest and median CPU seconds of
+# RUNS runs (default 5) of each, and the ratios.
 #   bench/cache_release.sh [LINES]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,7 +11,15 @@ lines=${1:-1000000}
 dir=${BENCH_DIR:-/tmp/ovelin-bench}
 log=$dir/combined_${lines}.log
 mkdir -p "$dir"
-[ -s "$log" ] || python3 ../shared/bench/genlog.py "$lines" > "$log"
+if [ ! -s "$log" ]; then
+  # The shared generator lives beside the checkout (or a worktree of it); GENLOG names another.
+  genlog=${GENLOG:-}
+  for g in ../shared/bench/genlog.py ../../shared/bench/genlog.py; do
+    [ -z "$genlog" ] && [ -f "$g" ] && genlog=$g
+  done
+  [ -n "$genlog" ] || { echo "cache_release.sh: no genlog.py (set GENLOG)" >&2; exit 2; }
+  python3 "$genlog" "$lines" > "$log.part" && mv "$log.part" "$log"
+fi
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DOVELIN_TESTS=OFF >/dev/null
 cmake --build build-release -j 4 >/dev/null
 bin=build-release/ovelin
@@ -29,15 +38,19 @@ measure() {  # name, arguments...
 measure log "$log"
 measure log+write "+CCACHEOUTFILE $work/out.cache" "$log"
 measure cache "+U$work/log.cache"
+measure log-summary "+CALL OFF" "+CGENERAL ON" "$log"
+measure cache-summary "+CALL OFF" "+CGENERAL ON" "+U$work/log.cache"
 python3 - "$work" <<'PY'
 import statistics, sys
 def cpu(name):
     rows = [l.split() for l in open(f"{sys.argv[1]}/{name}.times") if l[:1].isdigit()]
     return sorted(float(r[0]) + float(r[1]) for r in rows)
-runs = {n: cpu(n) for n in ("log", "log+write", "cache")}
+names = ("log", "log+write", "cache", "log-summary", "cache-summary")
+runs = {n: cpu(n) for n in names}
 for n, c in runs.items():
-    print(f"{n:10s} cpu s: min {c[0]:.3f} median {statistics.median(c):.3f}")
-log, write, cache = (runs[n][0] for n in ("log", "log+write", "cache"))
-print(f"reading the cache instead of the log: {log / cache:.1f} times faster")
+    print(f"{n:14s} cpu s: min {c[0]:.3f} median {statistics.median(c):.3f}")
+log, write, cache, logSum, cacheSum = (max(runs[n][0], 0.005) for n in names)
+print(f"whole run over the cache instead of the log: {log / cache:.1f} times faster")
+print(f"reading alone (General Summary only): {logSum / cacheSum:.1f} times faster")
 print(f"writing the cache as well: +{100 * (write - log) / log:.1f}% of the run")
 PY
