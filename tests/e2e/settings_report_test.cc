@@ -59,13 +59,15 @@ TEST(SettingsReportEndToEnd, DefaultSettingsListing) {
   const std::string expected =
       kHead +
       lines({"Configuration files read:", "  none", "Warning types on: all",
-             "Debugging types on: none", "Reading cache files:", "  none", "Reading logfiles:",
-             "  " + kBinDir + "logfile.log"}) +
-      kCannotOpen + lines({"    Logfile format:", "      <Automatic detection>",
-                           "Analysing all dates"}) +
+             "Debugging types on: none", "Reading cache files:", "  none",
+             "Reading logfiles:", "  " + kBinDir + "logfile.log"}) +
+      kCannotOpen +
+      lines({"    Logfile format:", "      <Automatic detection>", "Analysing all dates"}) +
       kPageChain +
-      lines({"No LOWMEM commands in operation", "DNS level is NONE",
-             "Filenames are case insensitive", "DIRSUFFIX index.html",
+      lines({"No LOWMEM commands in operation",
+             "DNS level is NONE",
+             "Filenames are case insensitive",
+             "DIRSUFFIX index.html",
              "Report order is as follows:",
              "  General Summary [ON]",
              "    General Summary lines on: all",
@@ -169,17 +171,26 @@ TEST(SettingsReportEndToEnd, DefaultSettingsListing) {
              "Output file is stdout",
              "No cache output file"}) +
       kLanguageLines + "Go To lines are on\n" + kDescriptionsLine +
-      lines({"Report spans are OFF", "Output style is XHTML", "Default (inline) style sheet",
-             "No CSS prefix", "No header file", "No footer file",
-             "Host name for title is [my organisation]", "Host name unlinked",
-             "Logo for title line is ovelino.png", "Logo linked to https://ovelin.example.org/",
-             "URL of image directory is images/", "Using PNG images",
+      lines({"Report spans are OFF",
+             "Output style is XHTML",
+             "Default (inline) style sheet",
+             "No CSS prefix",
+             "No header file",
+             "No footer file",
+             "Host name for title is [my organisation]",
+             "Host name unlinked",
+             "Logo for title line is ovelino.png",
+             "Logo linked to https://ovelin.example.org/",
+             "URL of image directory is images/",
+             "Using PNG images",
              "Displaying bytes rounded to 2 decimal places",
              "The character for graph plotting is: +",
              "The thousands separator is: [from language file]",
              "The thousands separator in tables is: [none]",
-             "The decimal point is: [from language file]", "The page width is 65",
-             "The minimum graph width is 15", "Weeks begin on Sunday"});
+             "The decimal point is: [from language file]",
+             "The page width is 65",
+             "The minimum graph width is 15",
+             "Weeks begin on Sunday"});
   EXPECT_EQ(run.out, expected);
   EXPECT_NE(run.err.find("Turning all pie charts off because OUTFILE is stdout and CHARTDIR "
                          "is unset"),
@@ -197,39 +208,44 @@ TEST(SettingsReportEndToEnd, ChangedSettingsListing) {
   writeFile(dir + "/my.cfg",
             "# settings for the listing\n"
             "OUTPUT HTML\n"
-            "OUTFILE " + dir + "/out/report.html\n"
-            "ALL OFF\n"
-            "GENERAL ON\n"
-            "REQUEST ON\n"
-            "FILETYPE ON\n"
-            "HOST ON\n"
-            "REQFLOOR -20r\n"
-            "REQSORTBY ALPHABETICAL\n"
-            "TYPEFLOOR 1r\n"
-            "HOSTFLOOR 0.5%b\n"
-            "HOSTCHART BYTES\n"
-            "REQEXCLUDE *.gif\n"
-            "REQALIAS /old/* /new/$1\n"
-            "FILEEXCLUDE *.png\n"
-            "FILEINCLUDE /a/*\n"
-            "HOSTINCLUDE REGEXP:^10\\.\n"
-            "HOSTALIAS REGEXPI:^(.*)\\.local$ $1\n"
-            "STATUSINCLUDE 200-299,304\n"
-            "FROM 240101\n"
-            "TO 240131\n"
-            "UNCOMPRESS *.xz \"xz -dc\"\n"
-            "HEADERFILE " + dir + "/missing-header.html\n"
-            "WARNINGS DLR\n"
-            "DEBUG +FC\n"
-            "PROGRESSFREQ 1000\n"
-            "HOSTLOWMEM 1\n"
-            "DNS READ\n"
-            "SEPCHAR \" \"\n"
-            "DECPOINT ,\n"
-            "TIMEOFFSET -30\n"
-            "LOGTIMEOFFSET 60\n"
-            "LOGFORMAT (%S %j %j [%d/%M/%Y:%h:%n:%j] \"%j %r %j\" %c %b)\n"
-            "LOGFILE " + dir + "/access.log\n");
+            "OUTFILE " +
+                dir +
+                "/out/report.html\n"
+                "ALL OFF\n"
+                "GENERAL ON\n"
+                "REQUEST ON\n"
+                "FILETYPE ON\n"
+                "HOST ON\n"
+                "REQFLOOR -20r\n"
+                "REQSORTBY ALPHABETICAL\n"
+                "TYPEFLOOR 1r\n"
+                "HOSTFLOOR 0.5%b\n"
+                "HOSTCHART BYTES\n"
+                "REQEXCLUDE *.gif\n"
+                "REQALIAS /old/* /new/$1\n"
+                "FILEEXCLUDE *.png\n"
+                "FILEINCLUDE /a/*\n"
+                "HOSTINCLUDE REGEXP:^10\\.\n"
+                "HOSTALIAS REGEXPI:^(.*)\\.local$ $1\n"
+                "STATUSINCLUDE 200-299,304\n"
+                "FROM 240101\n"
+                "TO 240131\n"
+                "UNCOMPRESS *.xz \"xz -dc\"\n"
+                "HEADERFILE " +
+                dir +
+                "/missing-header.html\n"
+                "WARNINGS DLR\n"
+                "DEBUG +FC\n"
+                "PROGRESSFREQ 1000\n"
+                "HOSTLOWMEM 1\n"
+                "DNS READ\n"
+                "SEPCHAR \" \"\n"
+                "DECPOINT ,\n"
+                "TIMEOFFSET -30\n"
+                "LOGTIMEOFFSET 60\n"
+                "LOGFORMAT (%S %j %j [%d/%M/%Y:%h:%n:%j] \"%j %r %j\" %c %b)\n"
+                "LOGFILE " +
+                dir + "/access.log\n");
   BinaryRun run = runOvelin(
       {"-G", "-g" + dir + "/my.cfg", "-settings", "+CPNGIMAGES OFF", "+CWEEKBEGINSON MONDAY"});
   EXPECT_EQ(run.exitCode, 0);
@@ -237,18 +253,30 @@ TEST(SettingsReportEndToEnd, ChangedSettingsListing) {
   for (const char* name :
        {"Yearly Report", "Quarterly Report", "Monthly Report", "Weekly Report", "Daily Report",
         "Daily Summary", "Hourly Report", "Hour of the Week Summary", "Hourly Summary",
-        "Quarter-Hour Report", "Quarter-Hour Summary", "Five-Minute Report",
-        "Five-Minute Summary", "Domain Report", "Organisation Report"})
+        "Quarter-Hour Report", "Quarter-Hour Summary", "Five-Minute Report", "Five-Minute Summary",
+        "Domain Report", "Organisation Report"})
     off += std::string("  ") + name + " [OFF]\n";
   std::string offAfterHost;
-  for (const char* name :
-       {"Host Redirection Report", "Host Failure Report", "User Report",
-        "User Redirection Report", "User Failure Report", "Redirected Referrer Report",
-        "Failed Referrer Report", "Referrer Report", "Referring Site Report",
-        "Search Query Report", "Search Word Report", "Browser Report", "Browser Summary",
-        "Operating System Report", "Virtual Host Report", "Virtual Host Redirection Report",
-        "Virtual Host Failure Report", "Status Code Report", "Processing Time Report",
-        "File Size Report"})
+  for (const char* name : {"Host Redirection Report",
+                           "Host Failure Report",
+                           "User Report",
+                           "User Redirection Report",
+                           "User Failure Report",
+                           "Redirected Referrer Report",
+                           "Failed Referrer Report",
+                           "Referrer Report",
+                           "Referring Site Report",
+                           "Search Query Report",
+                           "Search Word Report",
+                           "Browser Report",
+                           "Browser Summary",
+                           "Operating System Report",
+                           "Virtual Host Report",
+                           "Virtual Host Redirection Report",
+                           "Virtual Host Failure Report",
+                           "Status Code Report",
+                           "Processing Time Report",
+                           "File Size Report"})
     offAfterHost += std::string("  ") + name + " [OFF]\n";
   const std::string expected =
       kHead +
@@ -258,24 +286,17 @@ TEST(SettingsReportEndToEnd, ChangedSettingsListing) {
       kCannotOpen +
       lines({"    Logfile format:", "      %S %j %j [%d/%M/%Y:%h:%n:%j] \"%j %r %j\" %c %b",
              "    Times in logfile offset by +60 minutes",
-             "Uncompressing files as follows:",
-             "  *.xz by xz -dc",
+             "Uncompressing files as follows:", "  *.xz by xz -dc",
              "Analysing dates from 01/Jan/2024 at 00:00 to 31/Jan/2024 at 23:59",
              "Local computer time offset by -30 minutes",
-             "Including (+) and excluding (-) the following files:",
-             "  All included, then",
-             "  - *.png",
-             "  + /a/*",
-             "Including (+) and excluding (-) the following hosts:",
-             "  All excluded, then",
-             "  + REGEXP:^10\\.",
-             "Including only the following status codes:",
-             "  200-299,304"}) +
+             "Including (+) and excluding (-) the following files:", "  All included, then",
+             "  - *.png", "  + /a/*",
+             "Including (+) and excluding (-) the following hosts:", "  All excluded, then",
+             "  + REGEXP:^10\\.", "Including only the following status codes:", "  200-299,304"}) +
       kPageChain +
-      lines({"Aliasing hosts as follows:", "  REGEXPI:^(.*)\\.local$ -> $1",
-             "LOWMEM settings are:", "  virtual hosts: 0", "  files: 0", "  users: 0",
-             "  referrers: 0", "  browsers: 0", "  hosts: 1", "DNS level is READ",
-             "DNS file is " + kBinDir + "dnscache",
+      lines({"Aliasing hosts as follows:", "  REGEXPI:^(.*)\\.local$ -> $1", "LOWMEM settings are:",
+             "  virtual hosts: 0", "  files: 0", "  users: 0", "  referrers: 0", "  browsers: 0",
+             "  hosts: 1", "DNS level is READ", "DNS file is " + kBinDir + "dnscache",
              "Resolved DNS entries rechecked if older than 100000 hours",
              "Unresolved DNS entries rechecked if older than 336 hours",
              "Filenames are case insensitive", "DIRSUFFIX index.html",
@@ -319,11 +340,9 @@ TEST(SettingsReportEndToEnd, ChangedSettingsListing) {
              "Logo for title line is ovelino.gif", "URL of image directory is images/",
              "Using GIF images", "Local location of pie chart directory is " + dir + "/out/",
              "Displaying bytes rounded to 2 decimal places",
-             "The character for graph plotting is: +",
-             "The thousands separator is: [space]",
+             "The character for graph plotting is: +", "The thousands separator is: [space]",
              "The thousands separator in tables is: [none]", "The decimal point is: ,",
-             "The page width is 65", "The minimum graph width is 15",
-             "Weeks begin on Monday"});
+             "The page width is 65", "The minimum graph width is 15", "Weeks begin on Monday"});
   EXPECT_EQ(run.out, expected);
 }
 
@@ -351,8 +370,7 @@ TEST(SettingsReportEndToEnd, FloorTexts) {
        "Top 1 item by number of requests for pages\n"},
       {"top-by-date", "REQFLOOR -3d", "Request Report", "Top 3 items by date of last request\n"},
       {"one-request", "REQFLOOR 1r", "Request Report", "1 request\n"},
-      {"seven-day-requests", "REQFLOOR 5s", "Request Report",
-       "5 requests in the last 7 days\n"},
+      {"seven-day-requests", "REQFLOOR 5s", "Request Report", "5 requests in the last 7 days\n"},
       {"one-page7", "OSFLOOR 1q", "Operating System Report",
        "1 request for a page in the last 7 days\n"},
       {"pages7", "OSFLOOR 2q", "Operating System Report",
@@ -400,8 +418,7 @@ TEST(SettingsReportEndToEnd, StylesWithoutPageLayout) {
   EXPECT_EQ(computer.exitCode, 0);
   EXPECT_EQ(computer.out.rfind("Content-Type: text/plain\n\nThis is ovelin version ", 0), 0u);
   EXPECT_EQ(tailFrom(computer.out, "Output file is"),
-            "Output file is stdout\nNo cache output file\n" + kLanguageLines +
-                kDescriptionsLine +
+            "Output file is stdout\nNo cache output file\n" + kLanguageLines + kDescriptionsLine +
                 "Report spans are OFF\nOutput style is COMPUTER\n"
                 "The field separator is \"\t\"\n"
                 "Including CGI header lines\nNo header file\nNo footer file\n"
@@ -421,6 +438,34 @@ TEST(SettingsReportEndToEnd, StylesWithoutPageLayout) {
             "The thousands separator in tables is: [none]\n"
             "The decimal point is: [from language file]\nThe page width is 65\n"
             "The minimum graph width is 15\nWeeks begin on Sunday\n");
+}
+
+TEST(SettingsReportEndToEnd, ChartDirectoriesAndLogoLines) {
+  // Both chart directories given: charts stay on with OUTFILE stdout, and both are listed.
+  // No logo: no logo link line. XHTML with a style sheet and a CSS prefix.
+  BinaryRun run = runOvelin({"-G", "-settings", "+CCHARTDIR charts/", "+CLOCALCHARTDIR /tmp/c/",
+                             "+CLOGO none", "+CSTYLESHEET s.css", "+CCSSPREFIX ov",
+                             "+CHOSTURL http://h.example/", "+CGOTOS FEW"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(floorLine(run.out, "Request Report"), "20 requests\n");
+  EXPECT_NE(run.out.find("    Floor for sub-items is: 10 requests\n"
+                         "    Plotting pie chart by number of requests\n"),
+            std::string::npos);
+  EXPECT_EQ(tailFrom(run.out, "Go To lines"),
+            "Go To lines are on at top and bottom only\n" + kDescriptionsLine +
+                "Report spans are OFF\nOutput style is XHTML\nStyle sheet is s.css\n"
+                "CSS prefix is ov\nNo header file\nNo footer file\n"
+                "Host name for title is [my organisation]\n"
+                "Host name linked to http://h.example/\nNo logo for title line\n"
+                "URL of image directory is images/\nUsing PNG images\n"
+                "URL of pie chart directory is charts/\n"
+                "Local location of pie chart directory is /tmp/c/\n"
+                "Displaying bytes rounded to 2 decimal places\n"
+                "The character for graph plotting is: +\n"
+                "The thousands separator is: [from language file]\n"
+                "The thousands separator in tables is: [none]\n"
+                "The decimal point is: [from language file]\nThe page width is 65\n"
+                "The minimum graph width is 15\nWeeks begin on Sunday\n");
 }
 
 }  // namespace

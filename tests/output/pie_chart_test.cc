@@ -295,6 +295,11 @@ TEST_F(PieChartDrawing, ImageTagsForHtmlAndXhtml) {
   html.draw({{"/a", 0.5}});
   EXPECT_EQ(html.page, "<p><img src=\"charts/req.png\" alt=\"\">\n");
   EXPECT_EQ(diagnostics(), "");
+
+  gDiagnostics.debugLetters = "F";
+  html.draw({{"/a", 0.5}});
+  EXPECT_EQ(diagnostics(),
+            "F: Opening " + dir_ + "req.png as pie chart file\nF: Closing " + dir_ + "req.png\n");
 }
 
 TEST_F(PieChartDrawing, HtmlLegendWithEscapedNames) {
