@@ -29,6 +29,9 @@ const std::string kDtd = std::string(OVELIN_SOURCE_DIR) + "/dtd/ovelin-data.dtd"
 //   last 04-Mar 10:15, first 09:00; "/about.html" 1 (25%), 1 page (33.333333%), 4000 (40%);
 //   "/pic.gif" 1 (25%), no page, 3000 (30%). Host Report alphabetical: .1 2 requests,
 //   2 pages, 3000 bytes; .2 2 requests, 1 page, 7000 bytes (70%), first 04-Mar 09:30.
+//   Daily Report (DAYROWS 42, oldest first): 04-Mar 3 requests (75%), 2 pages
+//   (66.666667%), 6000 bytes (60%); 05-Mar 1 (25%), 1 (33.333333%), 4000 (40%); busiest
+//   by pages: 04-Mar with 2.
 const std::string kStylesLog = kData + "styles.log";
 
 std::vector<std::string> xmlArgs(const std::vector<std::string>& extra) {
@@ -38,6 +41,7 @@ std::vector<std::string> xmlArgs(const std::vector<std::string>& extra) {
                                    "+CGENERAL ON",
                                    "+CREQUEST ON",
                                    "+CHOST ON",
+                                   "+CDAILYREP ON",
                                    "+CREQFLOOR 1r",
                                    "+CHOSTFLOOR 1r",
                                    "+CERRLINELENGTH 0",
