@@ -68,7 +68,8 @@ do_install() {
 
   gzip -9n <"$build/ovelin.1" >"$man1/ovelin.1.gz"
   chmod 644 "$man1/ovelin.1.gz"
-  install -m 644 "$source_dir/README.md" "$docdir/README.md"
+  gzip -9n <"$source_dir/README.md" >"$docdir/README.md.gz"
+  chmod 644 "$docdir/README.md.gz"
   install -m 644 "$shipped_config" "$docdir/examples/ovelin.cfg"
   gzip -9n <"$source_dir/examples/sample.log" >"$docdir/examples/sample.log.gz"
   chmod 644 "$docdir/examples/sample.log.gz"

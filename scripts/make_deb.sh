@@ -41,6 +41,11 @@ License: none-chosen
  No licence has been chosen for ovelin yet.
 EOF
 chmod 644 "$stage/usr/share/doc/ovelin/copyright"
+# A native package's changelog, as Debian keeps one for every package.
+printf 'ovelin (%s) unstable; urgency=medium\n\n  * Built from the ovelin source tree.\n\n -- %s  %s\n' \
+  "$version" "ovelin developers <maintainers@ovelin.example.org>" "$(date -R)" |
+  gzip -9n >"$stage/usr/share/doc/ovelin/changelog.gz"
+chmod 644 "$stage/usr/share/doc/ovelin/changelog.gz"
 
 # dpkg-shlibdeps reads the package names from a debian/control in its working directory.
 mkdir -p "$work/debian" "$stage/DEBIAN"

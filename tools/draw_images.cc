@@ -195,7 +195,7 @@ int main(int argc, char** argv) {
   }
   for (int i = 0; i < 10; ++i) drawSquare(kWedgeRgb[i], "sq" + std::to_string(i));
   drawSquare(kGrey, "sqg");
-  drawLogo();
   drawBadge();
+  drawLogo();  // last: the build takes the logo as the mark that the set is complete
   return gFailures == 0 ? 0 : 1;
 }

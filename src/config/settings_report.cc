@@ -496,6 +496,11 @@ void writeOutputSection(FILE* out, const Settings* s) {
     case LATEX:
       fprintf(out, "LATEX (and PDFLATEX is %s)\n", onOff(s->pdfLatex));
       break;
+    // XML is named as itself: listing it as COMPUTER with a field separator would describe a
+    // style the run does not write.
+    case XML:
+      fputs("XML\n", out);
+      break;
     default:
       fputs("COMPUTER\n", out);
       fprintf(out, "The field separator is \"%s\"\n", s->compSep ? s->compSep : "");

@@ -7,6 +7,7 @@
 #include "output/escaping.h"
 #include "output/html_family.h"
 #include "output/html_style.h"
+#include "output/latex_style.h"
 #include "output/plain_style.h"
 #include "output/xhtml_style.h"
 #include "output/xml_style.h"
@@ -64,13 +65,12 @@ const OutputOps* styleTable(OutputStyle style) {
       return &kPlainOps;
     case XML:
       return &kXmlOps;
+    case LATEX:
+      return &kLatexOps;
     case XHTML:
       return &kXhtmlOps;
     case HTML:
       return &kHtmlOps;
-    case LATEX:
-      // These styles plug in their own tables here; until then they write plain text.
-      return &kPlainOps;
     default:
       return &kComputerOps;
   }

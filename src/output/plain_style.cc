@@ -94,11 +94,12 @@ void plainAnalysisSpan(FILE* out, const Settings* s, const RunSpan* span) {
                formatTimeCode(s, format, span->first, MONTHS_BY_STYLE));
   writeWrapped(out, width, "%s %s", langText(s, 233),
                formatTimeCode(s, format, span->last, MONTHS_BY_STYLE));
-  double days = static_cast<double>(span->last - span->first) / MINUTES_PER_DAY + 0.005;
-  double whole = std::floor(days);
-  writeWrapped(out, width, " (%ld", static_cast<long>(whole));
+  unsigned long whole;
+  unsigned hundredths;
+  dayCountParts(span->first, span->last, &whole, &hundredths);
+  writeWrapped(out, width, " (%lu", whole);
   putc(s->decPoint, out);
-  writeWrapped(out, width, "%02d %s).", static_cast<int>((days - whole) * 100), langText(s, 6));
+  writeWrapped(out, width, "%02u %s).", hundredths, langText(s, 6));
   paragraphEnd(out);
 }
 

@@ -211,9 +211,8 @@ void xmlDocTail(FILE* out, const Settings*) { fputs("\n</ovelin-data>", out); }
 
 // Reports with sub-items: their sub-item sort key and floor are written.
 bool hasSubItems(int report) {
-  return report >= static_cast<int>(FIRST_ITEM_REPORT) &&
-         !(report >= 19 && report <= 21) && !(report >= 28 && report <= 33) &&
-         !(report >= 35 && report <= 39) && report < 41;
+  return report >= static_cast<int>(FIRST_ITEM_REPORT) && !(report >= 19 && report <= 21) &&
+         !(report >= 28 && report <= 33) && !(report >= 35 && report <= 39) && report < 41;
 }
 
 void writeFloor(FILE* out, const Floor& floor, bool withQualifier) {
@@ -259,8 +258,7 @@ const char* gensumKey(int string) {
   return "__unknown__";
 }
 
-void xmlGensumCount(FILE* out, const Settings*, int string, uint32_t value, uint32_t value7,
-                    bool) {
+void xmlGensumCount(FILE* out, const Settings*, int string, uint32_t value, uint32_t value7, bool) {
   fprintf(out, "\n<row><col name=\"name\"><i18n key=\"%s\"/></col>", gensumKey(string));
   fputs("\n<col name=\"", out);
   writeLower(out, kColumnNames[1]);
@@ -379,8 +377,7 @@ void xmlDateCell(FILE* out, const Settings*, int, int column, const char* text, 
   fputs("</col>", out);
 }
 
-void xmlBytesCell(FILE* out, const Settings*, int, int column, double bytes, unsigned,
-                  unsigned) {
+void xmlBytesCell(FILE* out, const Settings*, int, int column, double bytes, unsigned, unsigned) {
   openCol(out, column);
   fprintf(out, "%f</col>", bytes);
 }
@@ -421,13 +418,20 @@ void xmlNotListedTail(FILE* out, const Settings*, int report, unsigned long coun
 }  // namespace
 
 void writeXmlText(FILE* out, const char* text) {
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text ? text : ""); *p;
-       ++p) {
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text ? text : ""); *p; ++p) {
     switch (*p) {
-      case '&': fputs("&amp;", out); break;
-      case '<': fputs("&lt;", out); break;
-      case '>': fputs("&gt;", out); break;
-      case '"': fputs("&quot;", out); break;
+      case '&':
+        fputs("&amp;", out);
+        break;
+      case '<':
+        fputs("&lt;", out);
+        break;
+      case '>':
+        fputs("&gt;", out);
+        break;
+      case '"':
+        fputs("&quot;", out);
+        break;
       default:
         if (isKeptByte(*p))
           putc(*p, out);
@@ -442,8 +446,7 @@ void writeXmlCdata(FILE* out, const char* text) {
   // Two "]" in a row followed by ">" would end the section: the section is closed between
   // the brackets and the ">" and a new one opened.
   unsigned brackets = 0;
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text ? text : ""); *p;
-       ++p) {
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text ? text : ""); *p; ++p) {
     if (!isKeptByte(*p)) {
       writeHexByte(out, *p);
       brackets = 1;  // the written form ends in "]"

@@ -238,6 +238,13 @@ int writeBytes(FILE* out, const Settings* s, double amount, unsigned power, unsi
                         s->bytesDp, s->decPoint);
 }
 
+void dayCountParts(TimeCode first, TimeCode last, unsigned long* whole, unsigned* hundredths) {
+  const unsigned long long minutes = last > first ? last - first : 0;
+  const unsigned long long total = (minutes * 100 + MINUTES_PER_DAY / 2) / MINUTES_PER_DAY;
+  *whole = static_cast<unsigned long>(total / 100);
+  *hundredths = static_cast<unsigned>(total % 100);
+}
+
 void repeatChar(FILE* out, const Settings* s, long count, char c) {
   void (*put)(FILE*, char) = outOps(s)->putEscapedChar;
   for (long i = 0; i < count; ++i) put(out, c);

@@ -77,6 +77,11 @@ void repeatChar(FILE* out, const Settings* s, long count, char c);
 // character once per display column of text.
 void underlineText(FILE* out, const Settings* s, const char* text, char c);
 
+// The length of the period first..last in days as written: (last - first) / 1440 + 0.005,
+// cut after two decimals, as whole days and hundredths. Worked in whole minutes, so that a
+// period of 1.125 days is 1.13 and not 1.12 through a rounding error of the double.
+void dayCountParts(TimeCode first, TimeCode last, unsigned long* whole, unsigned* hundredths);
+
 // Characters a count needs, with or without thousands separators.
 unsigned countWidth(double value, bool separators);
 

@@ -81,6 +81,16 @@ void installSignalHandlers() {
 
 void noteDiagnosticsDescriptor(int fd) { gChannelFd = fd; }
 
+SignalsHeld::SignalsHeld() {
+  sigset_t held;
+  sigemptyset(&held);
+  sigaddset(&held, SIGTERM);
+  sigaddset(&held, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &held, &previous_);
+}
+
+SignalsHeld::~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+
 void noteDnsLockFile(const char* name) {
   if (!name) {
     gLockHeld = 0;

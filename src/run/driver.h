@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include <signal.h>
+
 struct Settings;
 struct LogFileEntry;
 struct FormatListNode;
@@ -92,6 +94,20 @@ struct DnsRunFiles {
 extern DnsRunFiles gDnsFiles;
 // Records the lock file's name for the signal handler (which may only unlink it).
 void noteDnsLockFile(const char* name);
+
+// Holds the termination and interrupt signals back while it lives (they are delivered when it
+// ends). A file that the signal handler must remove is created and noted under one, so that
+// no signal can end the run between the two and leave the file behind.
+class SignalsHeld {
+ public:
+  SignalsHeld();
+  ~SignalsHeld();
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
 
 // Records the name of a half-written file that must not outlive the run (the cache output
 // before it is moved into place); nullptr forgets it. Every exit but the normal one (a fatal

@@ -132,11 +132,16 @@ void prepareCacheOutput(const Settings* s) {
   // A name near the file-name length limit gets a short temporary name instead.
   path += strlen(base) <= MAX_BASE_FOR_TEMPORARY ? "." + std::string(base) : ".ovelin-cache";
   path += ".XXXXXX";
-  int fd = createTemporaryFile(path.data());
+  out.temporaryName = path;
+  int fd;
+  {
+    // A signal between creating the temporary and noting it would leave it behind.
+    SignalsHeld held;
+    fd = createTemporaryFile(out.temporaryName.data());
+    if (fd >= 0) noteTemporaryFile(out.temporaryName.c_str());
+  }
   FILE* stream = fd < 0 ? nullptr : fdopen(fd, "w");
   if (!stream) fatal("failed to open cache output file %s for writing", name);
-  out.temporaryName = path;
-  noteTemporaryFile(out.temporaryName.c_str());
   setvbuf(stream, nullptr, _IOFBF, OUTPUT_BUFFER);
   out.stream = stream;
 }

@@ -159,7 +159,13 @@ void backOff() { gRun.dns = DNS_LOOKUP; }
 // The lock file first, then the DNS file for appending; either failing backs off to LOOKUP.
 void openDnsOutput() {
   const char* lockName = gRun.dnsLockFile;
-  int fd = createExclusive(lockName);
+  int fd;
+  {
+    // A signal between creating the lock and noting it would leave the lock behind.
+    SignalsHeld held;
+    fd = createExclusive(lockName);
+    if (fd >= 0) noteDnsLockFile(lockName);
+  }
   if (fd < 0) {
     if (errno == EEXIST)
       warn('F', 1, "DNS lock file %s already exists: backing off to DNS LOOKUP", lockName);
@@ -171,11 +177,11 @@ void openDnsOutput() {
   if (!gDnsFiles.lock) {
     close(fd);
     unlink(lockName);
+    noteDnsLockFile(nullptr);
     warn('F', 1, "Failed to create DNS lock file %s: backing off to DNS LOOKUP", lockName);
     return backOff();
   }
   gDnsFiles.lockName = gRun.dnsLockFile;
-  noteDnsLockFile(lockName);
   debug('F', "Creating %s as DNS lock file", lockName);
   const char* name = gRun.dnsFile;
   FILE* out = isStdinName(name) ? nullptr : fopen(name, "a");

@@ -749,19 +749,17 @@ TEST(GeneralSummaryEndToEnd, LatexNeedsAnEightBitWesternCharacterSet) {
     writeFile(dir + "/latex.lng", joinLines(lines));
     BinaryRun run =
         runWith("LATEX", {"+CTO 240318", "+CLANGFILE " + dir + "/latex.lng"}, kMultiWeek);
-    const std::string notYet = kBanner + kProgram +
-                               ": Warning D: OUTPUT LATEX is not available yet: writing plain "
-                               "text instead\n" + kTrailer;
     if (c.accepted) {
       EXPECT_EQ(run.exitCode, 0);
-      EXPECT_EQ(run.err, notYet);
+      EXPECT_EQ(run.err, "");
+      EXPECT_EQ(run.out.rfind("\\documentclass{article}\n", 0), 0u);
       continue;
     }
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, notYet + kProgram +
+    EXPECT_EQ(run.err, kBanner + kProgram +
                            ": Fatal error: OUTPUT LATEX only available with US-ASCII, "
-                           "ISO-8859-1 and ISO-8859-2 character sets: exiting\n");
+                           "ISO-8859-1 and ISO-8859-2 character sets: exiting\n" + kTrailer);
   }
 }
 

@@ -229,4 +229,33 @@ TEST(HierarchiesEndToEnd, HostileNamesGiveSoundLevels) {
             "   :    1:     1:   Windows 10/11\n");
 }
 
+TEST(HierarchiesEndToEnd, InternalSearchQueriesAndWords) {
+  // Two requests of the site's search page: "Log+Analysis" (lower-cased) and "log"; the
+  // query ends at the next argument. Queries 1 each; words log 2, analysis 1.
+  const std::string dir = makeTempDir();
+  writeFile(dir + "/search.log",
+            line("h.example.com", "/cgi-bin/search?words=Log+Analysis&x=1", 100, "-", "Lynx/2.8") +
+                line("h.example.com", "/cgi-bin/search?words=log", 100, "-", "Lynx/2.8"));
+  BinaryRun run = runOvelin({"-G", "+COUTPUT COMPUTER", "+CALL OFF", "+CINTSEARCHQUERY ON",
+                             "+CINTSEARCHWORD ON", "+CINTSEARCHENGINE /cgi-bin/search* words",
+                             dir + "/search.log"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.err, "");
+  std::string derived;
+  for (size_t at = 0; at < run.out.size();) {
+    size_t end = run.out.find('\n', at);
+    if (end == std::string::npos) end = run.out.size();
+    const std::string row = run.out.substr(at, end - at);
+    if (row.rfind("Y\t", 0) == 0 || row.rfind("y\t", 0) == 0) derived += row + "\n";
+    at = end + 1;
+  }
+  EXPECT_EQ(derived,
+            "Y\t*f\t-30R\tr\n"
+            "Y\tR\t1\tlog analysis\n"
+            "Y\tR\t1\tlog\n"
+            "y\t*f\t-30R\tr\n"
+            "y\tR\t2\tlog\n"
+            "y\tR\t1\tanalysis\n");
+}
+
 }  // namespace

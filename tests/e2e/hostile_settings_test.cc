@@ -21,11 +21,11 @@ size_t longestLine(const std::string& text) {
   return longest;
 }
 
-TEST(EndToEndHostileSettings, PlainWidthIsBoundedWhenAnotherStyleWritesPlainText) {
-  // A style still written as plain text used the plain page width unbounded: a width of
-  // 4294967295 wrote rule lines of four thousand million dashes.
+TEST(EndToEndHostileSettings, PlainWidthIsBounded) {
+  // A plain page width of 4294967295 once wrote rule lines of four thousand million dashes
+  // (when styles without their own table yet were written as plain text); it is bounded.
   const std::string log = writeLog(combined("h", "/a.html", 200));
-  for (const char* output : {"+COUTPUT LATEX"}) {
+  for (const char* output : {"+COUTPUT PLAIN", "+COUTPUT ASCII"}) {
     SCOPED_TRACE(output);
     BinaryRun run = runOvelin({"-G", output, "+CPLAINPAGEWIDTH 100000", "+CWARNINGS C",
                                "+CERRLINELENGTH 0", log});

@@ -272,6 +272,28 @@ TEST(ItemReportsEndToEnd, EqualCountsFollowTheEarlierReportsOrder) {
   }
 }
 
+TEST(ItemReportsEndToEnd, ReportSpanOfTheReportsOwnDates) {
+  // The failures fall on 02-Mar 10:00 (L5) and 04-Mar 12:00 (L19); the run starts 01-Mar
+  // 10:00, so the report's earliest date is more than an hour after the run's: its span is
+  // written. A threshold of 100000 minutes (more than the run) writes none.
+  const std::string head = "Host Failure Report\n-------------------\n";
+  const std::string rest =
+      "Listing hosts, sorted by the number of failed requests.\n\nreqs: host\n----: ----\n"
+      "   1: 9.1.1.1\n   1: x.a.com\n";
+  BinaryRun spanned = runWith("PLAIN", {"+CREPORTSPAN ON"});
+  EXPECT_EQ(section(spanned.out, "Host Failure Report"),
+            head +
+                "This report covers the period from Sat 02-Mar-2024 10:00 to Mon 04-Mar-2024\n"
+                "  12:00.\n\n" +
+                rest);
+  BinaryRun computer = runWith("COMPUTER", {"+CREPORTSPAN ON"});
+  EXPECT_NE(computer.out.find("L\t*FR\t2024\t03\t02\t10\t00\nL\t*LR\t2024\t03\t04\t12\t00\n"
+                              "L\t*f\t"),
+            std::string::npos);
+  BinaryRun unspanned = runWith("PLAIN", {"+CREPORTSPAN ON", "+CREPORTSPANTHRESHOLD 100000"});
+  EXPECT_EQ(section(unspanned.out, "Host Failure Report"), head + rest);
+}
+
 TEST(ItemReportsEndToEnd, ComputerFloorAndSortLine) {
   struct Case {
     const char* id;

@@ -189,6 +189,7 @@ std::vector<std::string> hostileArgs(const std::string& style, const std::string
           "+CALL ON",
           "+CARGSINCLUDE *",
           "+CREFARGSINCLUDE *",
+          "+CSEARCHENGINE http://www.google.* q",
           "+CLINKINCLUDE *",
           "+CREFLINKINCLUDE *",
           "+CHOSTNAME <script>x</script>&\"",
@@ -224,6 +225,9 @@ TEST(MarkupReportEndToEnd, HostileLogGivesValidPagesWithoutLiveMarkup) {
     EXPECT_EQ(page.find("<i>vhost"), std::string::npos);
     EXPECT_EQ(page.find("<u>\xFF"), std::string::npos);
     EXPECT_EQ(page.find("<img src=x"), std::string::npos);
+    // The decoded search term reaches the Search Query Report, escaped.
+    EXPECT_NE(page.find("&lt;script&gt;"), std::string::npos);
+    EXPECT_NE(page.find("=\"searchq\">"), std::string::npos);
     EXPECT_EQ(
         std::regex_search(page, std::regex("href=\"\\s*(javascript|data):", std::regex::icase)),
         false);

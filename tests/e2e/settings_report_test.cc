@@ -425,6 +425,18 @@ TEST(SettingsReportEndToEnd, StylesWithoutPageLayout) {
                 "Host name for title is [my organisation]\nHost URL is http://x.example/\n"
                 "Displaying exact bytes\nWeeks begin on Sunday\n");
 
+  // XML is listed as XML, with the character lines and its page width of 0.
+  BinaryRun xml = runOvelin({"-G", "-settings", "+COUTPUT XML"});
+  EXPECT_EQ(tailFrom(xml.out, "Output style"),
+            "Output style is XML\nNo header file\nNo footer file\n"
+            "Host name for title is [my organisation]\n"
+            "Displaying bytes rounded to 2 decimal places\n"
+            "The character for graph plotting is: +\n"
+            "The thousands separator is: [from language file]\n"
+            "The thousands separator in tables is: [none]\n"
+            "The decimal point is: [from language file]\nThe page width is 0\n"
+            "The minimum graph width is 15\nWeeks begin on Sunday\n");
+
   // LATEX with descriptions off and a report span.
   BinaryRun latex = runOvelin({"-G", "-settings", "+COUTPUT LATEX", "+CDESCRIPTIONS OFF",
                                "+CREPORTSPAN ON", "+CPDFLATEX OFF"});

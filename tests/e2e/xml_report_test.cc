@@ -29,6 +29,9 @@ const std::string kDtd = std::string(OVELIN_SOURCE_DIR) + "/dtd/ovelin-data.dtd"
 //   last 04-Mar 10:15, first 09:00; "/about.html" 1 (25%), 1 page (33.333333%), 4000 (40%);
 //   "/pic.gif" 1 (25%), no page, 3000 (30%). Host Report alphabetical: .1 2 requests,
 //   2 pages, 3000 bytes; .2 2 requests, 1 page, 7000 bytes (70%), first 04-Mar 09:30.
+//   Daily Report (DAYROWS 42, oldest first): 04-Mar 3 requests (75%), 2 pages
+//   (66.666667%), 6000 bytes (60%); 05-Mar 1 (25%), 1 (33.333333%), 4000 (40%); busiest
+//   by pages: 04-Mar with 2.
 const std::string kStylesLog = kData + "styles.log";
 
 std::vector<std::string> xmlArgs(const std::vector<std::string>& extra) {
@@ -38,6 +41,7 @@ std::vector<std::string> xmlArgs(const std::vector<std::string>& extra) {
                                    "+CGENERAL ON",
                                    "+CREQUEST ON",
                                    "+CHOST ON",
+                                   "+CDAILYREP ON",
                                    "+CREQFLOOR 1r",
                                    "+CHOSTFLOOR 1r",
                                    "+CERRLINELENGTH 0",
@@ -48,8 +52,8 @@ std::vector<std::string> xmlArgs(const std::vector<std::string>& extra) {
 
 // The document with the three times that depend on the clock and the build replaced.
 std::string withoutClock(const std::string& text) {
-  std::string out = std::regex_replace(text, std::regex("timestamp=\"[0-9]{14}\""),
-                                       "timestamp=\"NOW\"");
+  std::string out =
+      std::regex_replace(text, std::regex("timestamp=\"[0-9]{14}\""), "timestamp=\"NOW\"");
   out = std::regex_replace(out, std::regex("\"built\" content=\"[0-9]{12}\""),
                            "\"built\" content=\"BUILT\"");
   return std::regex_replace(out, std::regex("\"starttime\" content=\"[0-9]{12}\""),
@@ -104,10 +108,10 @@ TEST(XmlReportEndToEnd, HostileLogStaysValidAndAscii) {
   }
   const std::string dir = makeTempDir();
   writeFile(dir + "/hostile.log", log);
-  BinaryRun run = runOvelin({"-G", "+COUTPUT XML", "+CALL ON", "+CLOGFORMAT COMBINED",
-                             "+CREQFLOOR 1r", "+CREFFLOOR 1r",
-                             "+CUSERFLOOR 1r", "+CBROWREPFLOOR 1r", "+CERRLINELENGTH 0",
-                             "+CXMLDTD " + kDtd, dir + "/hostile.log"});
+  BinaryRun run =
+      runOvelin({"-G", "+COUTPUT XML", "+CALL ON", "+CLOGFORMAT COMBINED", "+CREQFLOOR 1r",
+                 "+CREFFLOOR 1r", "+CUSERFLOOR 1r", "+CBROWREPFLOOR 1r", "+CERRLINELENGTH 0",
+                 "+CXMLDTD " + kDtd, dir + "/hostile.log"});
   EXPECT_EQ(run.exitCode, 0);
   for (unsigned char c : run.out) {
     ASSERT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7f)) << "byte " << static_cast<int>(c);
@@ -115,9 +119,9 @@ TEST(XmlReportEndToEnd, HostileLogStaysValidAndAscii) {
   // The item names as the document holds them: the section split around "]]>", every byte
   // outside printable ASCII as "[0xNN]".
   const std::string written = "<b>&']]]]><![CDATA[>x[0x01][0x1F][0x7F][0xFF][0xFE][0xC3](";
-  for (const std::string& name : {"/p" + written + "0.html", "h\"" + written + "2",
-                                  "u\"" + written + "1", "http://r" + written + "1/s",
-                                  "B" + written + "0"}) {
+  for (const std::string& name :
+       {"/p" + written + "0.html", "h\"" + written + "2", "u\"" + written + "1",
+        "http://r" + written + "1/s", "B" + written + "0"}) {
     SCOPED_TRACE(name);
     EXPECT_NE(run.out.find("<![CDATA[" + name + "]]></col>"), std::string::npos);
   }

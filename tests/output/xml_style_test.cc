@@ -57,7 +57,8 @@ TEST_F(XmlStyle, DocumentHeadAndTail) {
             "\"/usr/share/ovelin/dtd/ovelin-data.dtd\">\n"
             "<ovelin-data version=\"6.0.11\" timestamp=\"20240310090500\">\n"
             "<ovelin>\n"
-            "<property name=\"version\" content=\"" OVELIN_VERSION "\"/>\n"
+            "<property name=\"version\" content=\"" OVELIN_VERSION
+            "\"/>\n"
             "<property name=\"built\" content=\"B\"/>\n"
             "<property name=\"starttime\" content=\"202403101005\"/> \n"
             "<timespan from=\"202403010000\" to=\"202403021200\" days=\"1.505000\"/>\n"
@@ -201,7 +202,8 @@ TEST_F(XmlStyle, RowNamesByReport) {
        "<timespan from=\"202403030005\" to=\"202403030009\" minute=\"05\" />"},
       {"type placeholder", REP_TYPE, 0, "[No Extension]", "<i18n key=\"type-no-extension\"/>"},
       {"type name", REP_TYPE, 0, ".html", "<![CDATA[.html]]>"},
-      {"domain placeholder", REP_DOM, 1, "[Unknown domain]", "<i18n key=\"domain-unknown-domain\"/>"},
+      {"domain placeholder", REP_DOM, 1, "[Unknown domain]",
+       "<i18n key=\"domain-unknown-domain\"/>"},
       {"system", REP_OS, 2, "Unix/Linux Other", "<i18n key=\"os-unix-linux-other\"/>"},
       {"status", REP_STATUS, 0, "404 Not found", "404"},
       {"status markup", REP_STATUS, 0, "4<4 x", "4&lt;4"},
@@ -212,7 +214,8 @@ TEST_F(XmlStyle, RowNamesByReport) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
-    const std::string open = c.level == -1 ? "\n<row>" : "\n<row level=\"" + std::to_string(c.level) + "\">";
+    const std::string open =
+        c.level == -1 ? "\n<row>" : "\n<row level=\"" + std::to_string(c.level) + "\">";
     EXPECT_EQ(row(ops_, &s_, c.report, c.level, c.name),
               open + "\n<col name=\"col_reqs\">42</col>\n<col name=\"name\">" + c.label +
                   "</col>\n</row>");

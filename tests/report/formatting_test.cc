@@ -216,4 +216,29 @@ TEST(BarUnit, StepsAndRoom) {
   EXPECT_EQ(barUnitFor(48 * 3 + 1, 76, 15, widths, &columns), 4);  // 36 columns would give 5
 }
 
+
+TEST(DayCountParts, PeriodLengthCutAfterTwoDecimals) {
+  struct Case {
+    TimeCode minutes;
+    unsigned long whole;
+    unsigned hundredths;
+  };
+  const Case cases[] = {
+      {0, 0, 0},        // 0.005
+      {1620, 1, 13},    // 1.125 + 0.005: the double gave 1.12
+      {2160, 1, 50},    // 36 hours
+      {11520, 8, 0},    // 8.005
+      {1433, 1, 0},     // 0.99514 + 0.005 = 1.00014
+      {1425, 0, 99},    // 0.98958 + 0.005
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.minutes);
+    unsigned long whole = 99;
+    unsigned hundredths = 99;
+    dayCountParts(1440, 1440 + c.minutes, &whole, &hundredths);
+    EXPECT_EQ(whole, c.whole);
+    EXPECT_EQ(hundredths, c.hundredths);
+  }
+}
+
 }  // namespace
