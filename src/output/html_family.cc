@@ -240,11 +240,13 @@ void writeBusiestAmount(FILE* out, const Settings* s, const PeriodAmount* p, cha
 }
 
 void writeSpanDays(FILE* out, const Settings* s, const RunSpan* span) {
-  double days = static_cast<double>(span->last - span->first) / MINUTES_PER_DAY + 0.005;
-  double whole = std::floor(days);
-  fprintf(out, " (%ld", static_cast<long>(whole));
+  // Whole minutes, rounded once: a double here turned 1.125 days into "1.12".
+  unsigned long whole;
+  unsigned hundredths;
+  dayCountParts(span->first, span->last, &whole, &hundredths);
+  fprintf(out, " (%lu", whole);
   putCharAsEntity(out, s->decPoint);
-  fprintf(out, "%02d %s)", static_cast<int>((days - whole) * 100), langText(s, 6));
+  fprintf(out, "%02u %s)", hundredths, langText(s, 6));
 }
 
 void writePercent(FILE* out, const Settings* s, double part, double total, const char* blank,
