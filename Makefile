@@ -2,13 +2,14 @@
 #   make report   build, then analyse the bundled sample log into build/report.html (XHTML)
 #   make check    build and run every test
 #   make asan     build and run every test with AddressSanitizer and UBSan
+#   make tsan     build and run every test with ThreadSanitizer (the reading threads)
 #   make fuzz     build the libFuzzer targets with clang and run each for FUZZ_SECONDS (300)
 #   make fuzz-ci  the same for 20 seconds each, as CI runs them
 #   make install  install into PREFIX (/usr/local), staged under DESTDIR; make uninstall
 #   make deb      build the Debian package build/ovelin_VERSION_ARCH.deb
 JOBS ?= $(shell nproc)
 
-.PHONY: all bootstrap build report check asan fuzz fuzz-ci bench install uninstall deb clean
+.PHONY: all bootstrap build report check asan tsan fuzz fuzz-ci bench install uninstall deb clean
 
 all: build
 
@@ -31,6 +32,11 @@ asan: bootstrap
 	@cmake --build build-asan -j $(JOBS)
 	cd build-asan && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
+
+tsan: bootstrap
+	@cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DOVELIN_TSAN=ON >/dev/null
+	@cmake --build build-tsan -j $(JOBS)
+	cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --output-on-failure -j $(JOBS)
 
 FUZZ_SECONDS ?= 300
 fuzz:
@@ -58,4 +64,4 @@ deb: build
 	@bash scripts/make_deb.sh build build
 
 clean:
-	rm -rf build build-asan build-bench build-fuzz
+	rm -rf build build-asan build-tsan build-bench build-fuzz

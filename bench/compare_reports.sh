@@ -4,6 +4,8 @@
 # them with the ones already there, so a speed change can be checked for identical results.
 #   bench/compare_reports.sh save DIR [LINES]
 #   bench/compare_reports.sh check DIR [LINES]
+# OVELIN_ARGS, when set, is one more argument of every run (OVELIN_ARGS="+CTHREADS 7" checks
+# that seven reading threads give the reports saved with one).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode=${1:?usage: compare_reports.sh save|check DIR [LINES]}
@@ -15,7 +17,7 @@ run() {  # name, extra arguments...
   local name=$1; shift
   local target=$dir/$name
   [ "$mode" = check ] && target=$dir/$name.new
-  "$bin" -G "+O$target.out" "-CRUNTIME OFF" "$@" "$log" 2>"$target.err" >/dev/null || true
+  "$bin" -G "+O$target.out" "-CRUNTIME OFF" ${OVELIN_ARGS:+"$OVELIN_ARGS"} "$@" "$log" 2>"$target.err" >/dev/null || true
   if [ "$mode" = check ]; then
     if cmp -s "$dir/$name.out" "$target.out" && cmp -s "$dir/$name.err" "$target.err"; then
       echo "same      $name"

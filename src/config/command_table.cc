@@ -1,4 +1,5 @@
-// The 542 configuration commands as data, one row each: name, argument kind, target.
+// The 543 configuration commands as data, one row each: name, argument kind, target (THREADS,
+// the number of threads reading logfiles, is ovelin's own addition to the inherited 542).
 // Example row: {"REQFLOOR", ArgKind::FLOOR, RP(REP_REQ, floor)} writes the Request Report's
 // floor. A sorted index built at first use makes a lookup a binary search.
 #include "config/command_table.h"
@@ -301,6 +302,7 @@ const ConfigCommand kCommands[] = {
     {"MINGRAPHWIDTH",           ArgKind::INTEGER,             ST(minGraphWidth)},
     {"ERRLINELENGTH",           ArgKind::INTEGER,             DIAG(wrapWidth)},
     {"PROGRESSFREQ",            ArgKind::LONG_INTEGER,        RUN(progressFreq)},
+    {"THREADS",                 ArgKind::LONG_INTEGER,        RUN(threads)},
     {"DNSGOODHOURS",            ArgKind::LONG_INTEGER,        RUN(dnsGoodHours)},
     {"DNSBADHOURS",             ArgKind::LONG_INTEGER,        RUN(dnsBadHours)},
     // Strings
@@ -610,7 +612,7 @@ const ConfigCommand kCommands[] = {
 // clang-format on
 
 constexpr size_t kCommandCount = sizeof(kCommands) / sizeof(kCommands[0]);
-static_assert(kCommandCount == 542);
+static_assert(kCommandCount == 543);  // 542 inherited and THREADS
 
 const ConfigCommand* const* sortedIndex() {
   static const ConfigCommand* index[kCommandCount];

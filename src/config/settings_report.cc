@@ -626,6 +626,10 @@ void writeSettingsReport(FILE* out, const Settings* s) {
   } else if (gRun.progressFreq > 1) {
     fprintf(out, "Reporting progress every %lu lines\n", gRun.progressFreq);
   }
+  if (gRun.threads == 1)
+    fputs("Reading logfiles with 1 thread\n", out);
+  else if (gRun.threads > 1)
+    fprintf(out, "Reading logfiles with %lu threads\n", gRun.threads);
 
   writeFileList(out, "cache ", s->cacheFiles, false);
   writeFileList(out, "log", s->logfiles, true);

@@ -22,6 +22,10 @@ struct LineContext {
   LineContext& operator=(const LineContext&) = delete;
 
   LogFileEntry* entry = nullptr;  // the logfile or cache file whose source the buffer reads
+  // When blockNext is set, the buffer reads [blockNext, blockEnd) in place of the entry's
+  // source (a block of a file read by another thread); the block ends the data.
+  const char* blockNext = nullptr;
+  const char* blockEnd = nullptr;
   LineBuffer buffer;
   ParsedFields parsed;
   StringPool textPools[TEXT_FIELD_COUNT];

@@ -31,9 +31,10 @@ void giveBackTexts(LineContext* cx, uint8_t texts) {
     if (texts & 1) giveBackText(cx, TextField(field));
 }
 
-// The text fields the node's format fills, cached for the node seen last (formats are made
-// once and never freed, so a node and its format identify the elements).
-uint8_t textsOf(LineContext* cx, const FormatListNode* node) {
+}  // namespace
+
+// Formats are made once and never freed, so a node and its format identify the elements.
+uint8_t formatTexts(LineContext* cx, const FormatListNode* node) {
   if (node == cx->cachedNode && node->format == cx->cachedFormat) return cx->cachedTexts;
   uint8_t texts = 0;
   for (const FormatElement* e = node->format->first; e->entry; e = e->next)
@@ -43,6 +44,8 @@ uint8_t textsOf(LineContext* cx, const FormatListNode* node) {
   cx->cachedTexts = texts;
   return texts;
 }
+
+namespace {
 
 inline bool isBlankText(const char* text) {
   return text[0] == '\0' || (text[0] == '-' && text[1] == '\0');
@@ -331,7 +334,7 @@ void processLine(Settings* settings, LineContext* cx, FormatListNode* node) {
   LogFileEntry* entry = cx->entry;
   const ParsedFields& parsed = cx->parsed;
   Line line;
-  line.pending = textsOf(cx, node);
+  line.pending = formatTexts(cx, node);
   if (node->countsNothing) {
     giveBackTexts(cx, line.pending);
     return;

@@ -44,6 +44,10 @@ extern LinePipeline gLinePipeline;
 // settings it was not prepared for.
 void initLinePipeline(const Settings* settings, const ConversionOptions* options);
 
+// The text fields node's format stores (bit f for TextField f), cached in cx for the node
+// seen last.
+uint8_t formatTexts(LineContext* cx, const FormatListNode* node);
+
 // Counts the line that node's format has just matched (LINE_OK) in cx, a line of cx's entry,
 // then gives back every text of the line that no store kept. A line of a format that counts nothing
 // (comment lines of header-driven layouts) changes nothing. A line outside FROM/TO, of an excluded

@@ -28,6 +28,14 @@ void setDataEnd(LineBuffer& b, char* end) {
 size_t readInto(LineContext* cx, char* at, size_t n) {
   LineBuffer& b = cx->buffer;
   size_t total = 0;
+  if (cx->blockNext) {
+    size_t left = static_cast<size_t>(cx->blockEnd - cx->blockNext);
+    total = n < left ? n : left;
+    memcpy(at, cx->blockNext, total);
+    cx->blockNext += total;
+    if (total < n) b.sourceEnded = true;
+    return total;
+  }
   while (total < n && !b.sourceEnded) {
     size_t got = readSource(cx->entry, at + total, n - total);
     if (got == 0)
@@ -54,6 +62,7 @@ void consumeLineEnds(LineContext* cx) {
 
 void resetLineReader(LineContext* cx, LogFileEntry* entry) {
   cx->entry = entry;
+  cx->blockNext = cx->blockEnd = nullptr;
   LineBuffer& b = cx->buffer;
   b.readPos = nullptr;
   b.lineStart = b.bufferStart;

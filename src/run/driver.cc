@@ -158,7 +158,14 @@ void countLine(LineCounter* counter) {
 // One file's lines: each line is tried against the entry's formats in turn.
 static void readLines(const RunStages& s, Settings* settings, LineContext* cx, LogFileEntry* entry,
                       LineCounter* counter) {
+  // The file goes to the parallel reader when it starts and whenever new formats are adopted;
+  // it takes the file over only when no format can make new ones.
+  bool offerParallel = s.readInParallel != nullptr;
   for (;;) {
+    if (offerParallel) {
+      offerParallel = false;
+      if (s.readInParallel(settings, cx, entry, counter)) return;
+    }
     s.markLineStart(cx);
     bool fileEnded = false;
     size_t furthest = 0;
@@ -181,6 +188,7 @@ static void readLines(const RunStages& s, Settings* settings, LineContext* cx, L
                 entry->name);
           fileEnded = true;
         }
+        offerParallel = s.readInParallel != nullptr;
         break;
       }
       if (result == LINE_UNDETECTABLE)

@@ -11,6 +11,7 @@
 struct Settings;
 struct LogFileEntry;
 struct FormatListNode;
+struct LineCounter;
 struct LineContext;  // the state of reading one stream of lines (input/line_context.h)
 
 // Outcome of one format's attempt at the current line.
@@ -48,6 +49,10 @@ struct RunStages {
   size_t (*distanceIntoLine)(const LineContext*);  // read position minus line start
   void (*processLine)(Settings*, LineContext*, FormatListNode*);
   void (*corruptLine)(Settings*, LineContext*, size_t furthest);
+  // Reads and counts the rest of a started logfile (from the context's read position) on
+  // several threads, exactly as the per-line operations above would; false (nothing read)
+  // leaves the file to them. Offered when a file starts and after adoptNewFormats.
+  bool (*readInParallel)(Settings*, LineContext*, LogFileEntry*, LineCounter*);
   // After LINE_NEW_FORMAT: adopt the rebuilt formats; false when no item is analysed.
   bool (*adoptNewFormats)(Settings*, LogFileEntry*);
   void (*closeLogfile)(Settings*, LogFileEntry*);

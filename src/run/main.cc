@@ -15,6 +15,7 @@
 #include "input/line_pipeline.h"
 #include "input/line_reader.h"
 #include "input/log_format.h"
+#include "input/parallel_reader.h"
 #include "input/source.h"
 #include "report/report_driver.h"
 #include "run/diagnostics.h"
@@ -77,6 +78,10 @@ bool adoptNewFormats(Settings* s, LogFileEntry* entry) {
   return checkLogfileItems(s, entry) != nullptr;
 }
 
+bool readInParallel(Settings* s, LineContext* cx, LogFileEntry* entry, LineCounter* counter) {
+  return readLinesInParallel(s, cx, entry, counter, readingThreads());
+}
+
 void closeLogfile(Settings* s, LogFileEntry* entry) {
   closeSource(entry, s->cacheFiles, s->logfiles, "logfile", &s->window, &s->totals);
 }
@@ -107,6 +112,7 @@ int main(int argc, char** argv) {
   stages.distanceIntoLine = distanceIntoLine;
   stages.processLine = processLine;
   stages.corruptLine = corruptLine;
+  stages.readInParallel = readInParallel;
   stages.adoptNewFormats = adoptNewFormats;
   stages.closeLogfile = closeLogfile;
   stages.finishStores = finishStores;

@@ -1,4 +1,4 @@
-// The command table against the command names by argument kind: exactly these 542 names,
+// The command table against the command names by argument kind: exactly these 543 names,
 // each with its kind, synonyms sharing one target, and lookups finding every row.
 #include "config/command_table.h"
 
@@ -85,7 +85,8 @@ const KindNames kExpected[] = {
         "ASCIIPAGEWIDTH", "PLAINPAGEWIDTH", "HTMLPAGEWIDTH", "LATEXPAGEWIDTH", "MINGRAPHWIDTH",
         "ERRLINELENGTH"}},
     {ArgKind::LONG_INTEGER, {
-        "PROGRESSFREQ", "DNSGOODHOURS", "DNSBADHOURS"}},
+        "PROGRESSFREQ", "DNSGOODHOURS", "DNSBADHOURS",
+        "THREADS"}},  // ovelin's own addition
     {ArgKind::STRING, {
         "CHARTDIR", "LOCALCHARTDIR", "COMPSEP", "PRESEP", "HOSTNAME", "XMLDTD", "HOSTURL", "LOGO",
         "LOGOURL", "STYLESHEET", "CSSPREFIX", "BASEURL", "IMAGEDIR", "HEADERFILE", "FOOTERFILE",
@@ -270,8 +271,9 @@ TEST(CommandTable, HoldsExactlyTheCommandsWithTheirKinds) {
       EXPECT_TRUE(expected.emplace(name, group.kind).second) << "listed twice: " << name;
     }
   }
-  ASSERT_EQ(expected.size(), 542u);
-  ASSERT_EQ(commandTableSize(), 542u);
+  // 542 inherited commands and THREADS, ovelin's own addition.
+  ASSERT_EQ(expected.size(), 543u);
+  ASSERT_EQ(commandTableSize(), 543u);
   std::set<std::string> seen;
   for (size_t i = 0; i < commandTableSize(); ++i) {
     const ConfigCommand& row = commandTable()[i];

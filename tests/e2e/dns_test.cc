@@ -251,7 +251,7 @@ TEST(Dns, TheLockIsGoneAfterAFatalErrorAndASignal) {
 }
 
 TEST(Dns, TheLockAndTheCacheTemporaryAreGoneWhenMemoryRunsOut) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "the sanitizer's shadow memory does not fit a data-size limit";
 #endif
   std::string dir = makeTempDir();

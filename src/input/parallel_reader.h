@@ -1,0 +1,25 @@
+// Reading one logfile on several threads: a reader thread reads the source (decompressing it)
+// and cuts it into blocks at line ends, worker threads parse the blocks' lines into records
+// with contexts of their own, and the calling thread counts the records in line order with
+// the run's context, so every count, message and table comes out as the one-thread loop's.
+#pragma once
+
+struct Settings;
+struct LineContext;
+struct LogFileEntry;
+struct LineCounter;
+
+// The number of threads a run reads logfiles with: THREADS, or for 0 the available cores (at
+// most 16); at least 1.
+unsigned readingThreads();
+
+// Reads and counts the rest of entry (opened and read by cx: what cx's buffer holds from
+// its read position, then the source) on `threads` threads (counting the calling thread; the
+// reader thread comes on top) and returns true. Returns false, having read nothing, when the file
+// must be read by the one-thread loop instead: fewer than 2 threads, or a format that detects the
+// layout while reading (auto-detection, header lines), since the lines after such a line are read
+// with the formats it makes. Each line passes the counter as in the one-thread loop, and once more
+// at the end; cx keeps its buffer, fields and pools as that loop leaves them, but its buffer holds
+// no data.
+bool readLinesInParallel(Settings* settings, LineContext* cx, LogFileEntry* entry,
+                         LineCounter* counter, unsigned threads);

@@ -1,0 +1,247 @@
+// The same runs with 1, 2 and 7 reading threads: every report, cache file and message must be
+// byte for byte the same, over generated logs long enough to span many blocks (every
+// compression kind, standard input, an uncompress command, the LOWMEM levels, FROM/TO,
+// filters and aliases with captures, corrupt and over-long lines, W3C headers that change the
+// fields mid-file, overlapping logfiles, cache files in and out).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "e2e/run_binary.h"
+#include "input/source_test_support.h"
+
+namespace {
+
+using source_test::writeBzip2;
+using source_test::writeGzip;
+using source_test::writeZip;
+
+// A small deterministic generator, so that every run sees the same logs.
+struct Lcg {
+  uint64_t state;
+  unsigned next(unsigned n) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return unsigned((state >> 33) % n);
+  }
+};
+
+const char* const kMonths[] = {"Mar", "Apr", "May", "Jun"};
+
+// `lines` combined-format lines from day `firstDay` of March 2024 on, one every few minutes,
+// with repeated and distinct names, queries, search referrers, every status class, and now
+// and then a corrupt line, a bad date, a blank line, a CRLF line end or an over-long line.
+std::string combinedLog(unsigned lines, unsigned firstDay, uint64_t seed, bool damaged) {
+  Lcg r{seed};
+  std::string out;
+  unsigned minutes = 0;
+  static const unsigned kStatus[] = {200, 200, 200, 304, 404, 301, 500, 206, 100, 401};
+  static const char* const kAgents[] = {
+      "Mozilla/5.0 (Windows NT 10.0) Firefox/120.0", "Mozilla/5.0 (X11; Linux x86_64) Chrome/119.0",
+      "Googlebot/2.1 (+http://www.google.com/bot.html)", "curl/8.0", "-"};
+  for (unsigned i = 0; i < lines; ++i) {
+    minutes += r.next(7);
+    unsigned day = firstDay + minutes / 1440, hour = minutes / 60 % 24, minute = minutes % 60;
+    std::string host = r.next(3) == 0 ? "host" + std::to_string(r.next(50)) + ".example.com"
+                                      : "192.0.2." + std::to_string(r.next(200));
+    std::string file = "/dir" + std::to_string(r.next(6)) + "/page" + std::to_string(r.next(40));
+    file += r.next(3) == 0 ? ".html" : r.next(2) ? ".gif" : "/";
+    if (r.next(5) == 0) file += "?q=" + std::to_string(r.next(9));
+    std::string ref = r.next(4) == 0 ? "http://www.google.com/search?q=word" +
+                                           std::to_string(r.next(5)) + "+other"
+                      : r.next(2) ? "http://ref" + std::to_string(r.next(20)) + ".example.org/x"
+                                  : "-";
+    char date[64];
+    snprintf(date, sizeof date, "%02u/%s/2024:%02u:%02u:%02u +0000", day % 28 + 1,
+             kMonths[(day / 28) % 4], hour, minute, r.next(60));
+    std::string line = host + " - " + (r.next(6) == 0 ? "user" + std::to_string(r.next(4)) : "-") +
+                       " [" + date + "] \"GET " + file + " HTTP/1.1\" " +
+                       std::to_string(kStatus[r.next(10)]) + " " + std::to_string(r.next(90000)) +
+                       " \"" + ref + "\" \"" + kAgents[r.next(5)] + "\"";
+    if (damaged) {
+      unsigned d = r.next(400);
+      if (d == 0) line = "garbage line " + std::to_string(i);
+      if (d == 1) line.replace(line.find('[') + 1, 2, "32");  // a day that does not exist
+      if (d == 2) out += "\n\n";
+      if (d == 3) line += "\r";
+      if (d == 4) line += std::string(40000, 'x');  // past the line buffer: corrupt
+      if (d == 5) line = "   ";
+    }
+    out += line + "\n";
+  }
+  return out;
+}
+
+// A W3C log whose field list changes halfway.
+std::string w3cLog(unsigned lines) {
+  Lcg r{7};
+  std::string out =
+      "#Software: Some Server 1.0\n#Version: 1.0\n#Date: 2024-03-01 00:00:00\n"
+      "#Fields: date time c-ip cs-method cs-uri-stem sc-status sc-bytes\n";
+  for (unsigned i = 0; i < lines; ++i) {
+    if (i == lines / 2)
+      out +=
+          "#Date: 2024-03-02 00:00:00\n#Fields: date time c-ip cs-method cs-uri-stem "
+          "cs-uri-query sc-status sc-bytes cs(User-Agent)\n";
+    char time[32];
+    snprintf(time, sizeof time, "2024-03-%02u %02u:%02u:00", i < lines / 2 ? 1u : 2u, i / 60 % 24,
+             i % 60);
+    out += std::string(time) + " 10.0.0." + std::to_string(r.next(30)) + " GET /w" +
+           std::to_string(r.next(25)) + ".html ";
+    if (i >= lines / 2) out += "a=" + std::to_string(r.next(3)) + " ";
+    out += std::to_string(r.next(3) ? 200 : 404) + " " + std::to_string(r.next(5000));
+    if (i >= lines / 2) out += " Mozilla/4.0+(compatible)";
+    out += "\n";
+  }
+  return out;
+}
+
+// The progress lines carry the clock; everything else must match as it is.
+std::string withoutClock(const std::string& text) {
+  static const std::regex kClock("\\[\\d\\d:\\d\\d:\\d\\d\\]");
+  return std::regex_replace(text, kClock, "[clock]");
+}
+
+struct Case {
+  const char* id;
+  std::vector<std::string> args;  // logfiles and commands: DIR is the test directory, @ the
+                                  // thread count
+  std::string stdinText;
+};
+
+TEST(ThreadsEndToEnd, EveryThreadCountGivesTheSameReportAndMessages) {
+  const std::string dir = makeTempDir();
+  const std::string big = combinedLog(6000, 0, 1, true);
+  writeFile(dir + "/a.log", big);
+  writeFile(dir + "/b.log", combinedLog(3000, 3, 2, false));  // overlaps a.log
+  writeFile(dir + "/clean.log", combinedLog(4000, 10, 3, false));
+  writeFile(dir + "/cut.log", combinedLog(500, 0, 4, false) + std::string(1200000, 'y') + "\n" +
+                                  combinedLog(500, 1, 5, true) + "last line without end");
+  writeFile(dir + "/w3c.log", w3cLog(3000));
+  writeFile(dir + "/small.log", combinedLog(60, 0, 8, true));  // read whole at detection
+  writeGzip(dir + "/a.log.gz", big);
+  writeBzip2(dir + "/a.log.bz2", big);
+  writeZip(dir + "/logs.zip", {{"one.log", combinedLog(2000, 0, 6, true)},
+                               {"two.log", combinedLog(2000, 5, 7, false)}});
+  writeGzip(dir + "/piped.Z", big);
+
+  const std::vector<std::string> allReports = {"+CALL ON", "+CREQARGS ON"};
+  std::vector<Case> cases = {
+      {"plain defaults", {"DIR/a.log"}, ""},
+      {"small file", {"+COUTPUT COMPUTER", "+CALL ON", "DIR/small.log"}, ""},
+      {"computer, all reports, progress",
+       {"+COUTPUT COMPUTER", "+CALL ON", "+CPROGRESSFREQ 997", "DIR/a.log"},
+       ""},
+      {"debug corrupt lines, summary", {"+CDEBUG CS", "+CLOGFORMAT COMBINED", "DIR/a.log"}, ""},
+      {"gzip", {"+COUTPUT COMPUTER", "+CALL ON", "DIR/a.log.gz"}, ""},
+      {"bzip2", {"+COUTPUT COMPUTER", "+CALL ON", "DIR/a.log.bz2"}, ""},
+      {"zip members", {"+COUTPUT COMPUTER", "+CALL ON", "+CDEBUG F", "DIR/logs.zip"}, ""},
+      {"uncompress command",
+       {"+COUTPUT COMPUTER", "+CALL ON", "+CUNCOMPRESS *.Z \"gzip -dc\"", "DIR/piped.Z"},
+       ""},
+      {"standard input", {"+COUTPUT COMPUTER", "+CALL ON", "-"}, big},
+      {"lowmem 1",
+       {"+COUTPUT COMPUTER", "+CALL ON", "+CFILELOWMEM 1", "+CHOSTLOWMEM 1", "+CREFLOWMEM 1",
+        "+CBROWLOWMEM 1", "+CUSERLOWMEM 1", "DIR/a.log"},
+       ""},
+      {"lowmem 2",
+       {"+COUTPUT COMPUTER", "+CALL ON", "+CFILELOWMEM 2", "+CHOSTLOWMEM 2", "+CREFLOWMEM 2",
+        "+CBROWLOWMEM 2", "+CUSERLOWMEM 2", "DIR/a.log"},
+       ""},
+      {"lowmem 3",
+       {"+COUTPUT COMPUTER", "+CALL ON", "+CFILELOWMEM 3", "+CHOSTLOWMEM 3", "+CREFLOWMEM 3",
+        "+CBROWLOWMEM 3", "+CUSERLOWMEM 3", "DIR/a.log"},
+       ""},
+      {"from/to",
+       {"+COUTPUT COMPUTER", "+CALL ON", "+CFROM 240303", "+CTO 240305", "DIR/a.log", "DIR/b.log"},
+       ""},
+      {"filters and aliases with captures",
+       {"+COUTPUT COMPUTER", "+CALL ON", "+CFILEALIAS /dir(*)/page* /d$1/p$2",
+        "+CHOSTEXCLUDE 192.0.2.1*", "+CREFINCLUDE REGEXP:ref1", "+CREFEXCLUDE *",
+        "+CBROWALIAS REGEXP:^Mozilla/5.0 \\((\\w+).* moz-$1", "+CCASE INSENSITIVE", "DIR/a.log"},
+       ""},
+      {"overlapping logfiles",
+       {"+COUTPUT COMPUTER", "+CALL ON", "+CWARNINGS ALL", "DIR/a.log", "DIR/b.log",
+        "DIR/clean.log"},
+       ""},
+      {"cut line and last line without end", {"+CDEBUG C", "+COUTPUT COMPUTER", "DIR/cut.log"}, ""},
+      {"w3c fields change mid-file", {"+COUTPUT COMPUTER", "+CALL ON", "DIR/w3c.log"}, ""},
+      {"cache out", {"+COUTPUT NONE", "+CCACHEOUTFILE DIR/out-@.cache", "DIR/a.log"}, ""},
+      {"cache in and log",
+       {"+COUTPUT COMPUTER", "+CALL ON", "+UDIR/in.cache", "DIR/clean.log"},
+       ""},
+  };
+  // The cache read in, from a one-thread run.
+  ASSERT_EQ(
+      runOvelin({"-G", "+COUTPUT NONE", "+CCACHEOUTFILE " + dir + "/in.cache", dir + "/b.log"})
+          .exitCode,
+      0);
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    std::string first;
+    for (const char* threads : {"1", "2", "7"}) {
+      SCOPED_TRACE(threads);
+      std::vector<std::string> args = {"-G", "+CERRLINELENGTH 0", "+CRUNTIME OFF",
+                                       std::string("+CTHREADS ") + threads,
+                                       "+O" + dir + "/report.out"};
+      bool cacheOut = false;
+      for (std::string a : c.args) {
+        for (size_t at; (at = a.find("DIR")) != std::string::npos;) a.replace(at, 3, dir);
+        for (size_t at; (at = a.find('@')) != std::string::npos;) a.replace(at, 1, threads);
+        cacheOut = cacheOut || a.find("CACHEOUTFILE") != std::string::npos;
+        args.push_back(a);
+      }
+      std::remove((dir + "/report.out").c_str());
+      BinaryOptions options;
+      options.stdinText = c.stdinText;
+      BinaryRun run = runOvelin(args, options);
+      std::string result = "exit " + std::to_string(run.exitCode) + "\n" + withoutClock(run.err) +
+                           readFile(dir + "/report.out");
+      if (cacheOut) result += readFile(dir + "/out-" + threads + ".cache");
+      // The cache file's name is the one difference the runs are allowed.
+      for (size_t at; (at = result.find(std::string("out-") + threads + ".")) != std::string::npos;)
+        result.replace(at, 5 + strlen(threads), "out-N.");
+      if (first.empty()) {
+        first = result;
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+      } else if (result != first) {
+        size_t at = 0;
+        while (at < result.size() && at < first.size() && result[at] == first[at]) ++at;
+        size_t from = at < 200 ? 0 : at - 200;
+        ADD_FAILURE() << "differs from the 1-thread run at byte " << at << ":\n"
+                      << first.substr(from, 400) << "\n---- against ----\n"
+                      << result.substr(from, 400);
+      }
+    }
+  }
+}
+
+TEST(ThreadsEndToEnd, SettingsReportShowsTheThreadCount) {
+  struct Case {
+    const char* id;
+    std::vector<std::string> args;
+    const char* line;  // nullptr: no thread line
+  } cases[] = {
+      {"default", {}, nullptr},
+      {"one", {"+CTHREADS 1"}, "Reading logfiles with 1 thread\n"},
+      {"four", {"+CTHREADS 4"}, "Reading logfiles with 4 threads\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    std::vector<std::string> args = {"-G", "-settings"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    BinaryRun run = runOvelin(args);
+    EXPECT_EQ(run.exitCode, 0);
+    if (c.line)
+      EXPECT_NE(run.out.find(c.line), std::string::npos) << run.out;
+    else
+      EXPECT_EQ(run.out.find("Reading logfiles with"), std::string::npos) << run.out;
+  }
+}
+
+}  // namespace
