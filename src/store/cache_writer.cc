@@ -130,7 +130,12 @@ void prepareCacheOutput(const Settings* s) {
   const char* base = slash ? slash + 1 : name;
   std::string path(name, size_t(base - name));
   // A name near the file-name length limit gets a short temporary name instead.
-  path += strlen(base) <= MAX_BASE_FOR_TEMPORARY ? "." + std::string(base) : ".ovelin-cache";
+  if (strlen(base) <= MAX_BASE_FOR_TEMPORARY) {
+    path += '.';
+    path += base;
+  } else {
+    path += ".ovelin-cache";
+  }
   path += ".XXXXXX";
   out.temporaryName = path;
   int fd;
