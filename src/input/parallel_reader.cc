@@ -29,6 +29,8 @@
 namespace {
 
 constexpr unsigned MAX_THREADS = 16;
+// The lines are counted on one thread, which more than three parsing threads cannot speed up.
+constexpr unsigned MAX_DEFAULT_THREADS = 4;
 constexpr size_t BLOCK_BYTES = 128 * 1024;  // read per block, beside the carried line
 // A line still without its end after this many bytes is cut: it is far past the longest line
 // a format can match, so the block ends inside it and the next block skips its rest.
@@ -44,6 +46,7 @@ enum class Outcome : uint8_t { MATCHED, CORRUPT };
 struct LineRecord {
   uint32_t start;
   uint32_t end;
+  char endByte;  // the block's byte at end, which showing a corrupt line overwrites
   Outcome outcome;
   uint32_t furthest;
   FormatListNode* node;
@@ -93,7 +96,9 @@ void takeSetFields(const ParsedFields& from, ParsedFields* to) {
 // order; `spare` holds used blocks for reuse, so at most `limit` blocks ever exist.
 struct Flow {
   std::mutex mutex;
-  std::condition_variable changed;
+  std::condition_variable space;     // the reader waits for a free block
+  std::condition_variable readable;  // workers wait for a block to parse
+  std::condition_variable counting;  // the counting thread waits for the first block
   std::deque<Block*> inFlight;
   std::vector<Block*> spare;
   size_t made = 0;
@@ -116,7 +121,7 @@ size_t readFully(LogFileEntry* entry, char* at, size_t n, bool* ended) {
 
 Block* takeFreeBlock(Flow* flow) {
   std::unique_lock<std::mutex> lock(flow->mutex);
-  flow->changed.wait(lock, [&] { return !flow->spare.empty() || flow->made < flow->limit; });
+  flow->space.wait(lock, [&] { return !flow->spare.empty() || flow->made < flow->limit; });
   if (!flow->spare.empty()) {
     Block* b = flow->spare.back();
     flow->spare.pop_back();
@@ -130,7 +135,8 @@ void publish(Flow* flow, Block* b) {
   std::lock_guard<std::mutex> lock(flow->mutex);
   b->state = BlockState::READ;
   flow->inFlight.push_back(b);
-  flow->changed.notify_all();
+  flow->readable.notify_one();
+  flow->counting.notify_one();
 }
 
 // The reader thread: the source cut into blocks that end after a line end (the last block
@@ -174,7 +180,8 @@ void readBlocks(Flow* flow, LogFileEntry* entry, std::vector<char> carry, bool e
   } while (!ended);
   std::lock_guard<std::mutex> lock(flow->mutex);
   flow->readerDone = true;
-  flow->changed.notify_all();
+  flow->readable.notify_all();
+  flow->counting.notify_one();
 }
 
 // Where a position of the worker's buffer lies in its block.
@@ -239,6 +246,7 @@ void parseBlock(LineContext* w, LogFileEntry* entry, FormatListNode* formats, Bl
     }
     r.parsed = w->parsed;
     r.end = blockOffset(w, b, buf.readPos);
+    r.endByte = b->bytes[r.end];
     b->records.push_back(r);
   }
 }
@@ -256,7 +264,7 @@ void parseBlocks(Flow* flow, LogFileEntry* entry, FormatListNode* formats) {
             break;
           }
         if (b || flow->readerDone) break;
-        flow->changed.wait(lock);
+        flow->readable.wait(lock);
       }
       if (!b) break;
       b->state = BlockState::PARSING;
@@ -264,7 +272,7 @@ void parseBlocks(Flow* flow, LogFileEntry* entry, FormatListNode* formats) {
     parseBlock(w, entry, formats, b);
     std::lock_guard<std::mutex> lock(flow->mutex);
     b->state = BlockState::PARSED;
-    flow->changed.notify_all();
+    flow->counting.notify_one();
   }
   // The worker's pools hold no item names: every text went back after it was copied.
   for (StringPool& pool : w->textPools) poolReleaseBlocks(&pool);
@@ -272,17 +280,18 @@ void parseBlocks(Flow* flow, LogFileEntry* entry, FormatListNode* formats) {
 }
 
 // Counts one block's records in order with the run's context, its buffer laid over each
-// line so that a line found corrupt while counting is shown and skipped as it would be.
+// line so that a line found corrupt while counting is shown and skipped as it would be. The
+// block's bytes are only touched for such a line: they were written on other cores.
 void countBlock(Settings* settings, LineContext* cx, Block* b, LineCounter* counter) {
   LineBuffer& buf = cx->buffer;
   for (const LineRecord& r : b->records) {
     char* start = b->bytes.data() + r.start;
     char* end = b->bytes.data() + r.end;
-    char saved = *end;
     buf.bufferStart = buf.lineStart = buf.readPos = start;
     buf.dataEnd = buf.refillMark = end;
     buf.sourceEnded = true;
     takeSetFields(r.parsed, &cx->parsed);
+    uint32_t corrupt = cx->entry->counters.count[CORRUPT_LINES];
     if (r.outcome == Outcome::MATCHED) {
       uint8_t texts = formatTexts(cx, r.node);
       for (unsigned f = 0; f < TEXT_FIELD_COUNT; ++f)
@@ -293,7 +302,7 @@ void countBlock(Settings* settings, LineContext* cx, Block* b, LineCounter* coun
     } else {
       corruptLine(settings, cx, r.furthest);
     }
-    *end = saved;
+    if (cx->entry->counters.count[CORRUPT_LINES] != corrupt) *end = r.endByte;
     countLine(counter);
   }
 }
@@ -312,6 +321,7 @@ unsigned readingThreads() {
   if (n == 0) {
     n = std::thread::hardware_concurrency();
     if (n == 0) n = 1;
+    if (n > MAX_DEFAULT_THREADS) n = MAX_DEFAULT_THREADS;
   }
   return n > MAX_THREADS ? MAX_THREADS : unsigned(n);
 }
@@ -352,7 +362,7 @@ bool readLinesInParallel(Settings* settings, LineContext* cx, LogFileEntry* entr
     bool parseHere = false;
     {
       std::unique_lock<std::mutex> lock(flow.mutex);
-      flow.changed.wait(lock, [&] {
+      flow.counting.wait(lock, [&] {
         return (!flow.inFlight.empty() && flow.inFlight.front()->state != BlockState::PARSING) ||
                (flow.inFlight.empty() && flow.readerDone);
       });
@@ -375,7 +385,7 @@ bool readLinesInParallel(Settings* settings, LineContext* cx, LogFileEntry* entr
     countBlock(settings, cx, b, counter);
     std::lock_guard<std::mutex> lock(flow.mutex);
     flow.spare.push_back(b);
-    flow.changed.notify_all();
+    flow.space.notify_one();
   }
   reader.join();
   for (std::thread& t : parsers) t.join();

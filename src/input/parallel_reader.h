@@ -9,8 +9,8 @@ struct LineContext;
 struct LogFileEntry;
 struct LineCounter;
 
-// The number of threads a run reads logfiles with: THREADS, or for 0 the available cores (at
-// most 16); at least 1.
+// The number of threads a run reads logfiles with: THREADS (at most 16), or for 0 the
+// available cores (at most 4); at least 1.
 unsigned readingThreads();
 
 // Reads and counts the rest of entry (opened and read by cx: what cx's buffer holds from
