@@ -148,7 +148,7 @@ void readBlocks(Flow* flow, LogFileEntry* entry, std::vector<char> carry, bool e
     b->startsInsideLine = insideLine;
     insideLine = false;
     b->bytes.resize(carry.size() + BLOCK_BYTES + BLOCK_SPARE);
-    memcpy(b->bytes.data(), carry.data(), carry.size());
+    if (!carry.empty()) memcpy(b->bytes.data(), carry.data(), carry.size());
     size_t size = carry.size();
     carry.clear();
     size_t cut = 0;  // bytes up to and including the block's last line end
