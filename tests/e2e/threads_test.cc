@@ -123,6 +123,18 @@ TEST(ThreadsEndToEnd, EveryThreadCountGivesTheSameReportAndMessages) {
                                   combinedLog(500, 1, 5, true) + "last line without end");
   writeFile(dir + "/w3c.log", w3cLog(3000));
   writeFile(dir + "/small.log", combinedLog(60, 0, 8, true));  // read whole at detection
+  // Corrupt lines at the warning's threshold (more than a tenth of the others) and one past it.
+  for (int extra = 0; extra < 2; ++extra) {
+    std::string good = combinedLog(1000, 0, 9 + extra, false), mixed;
+    size_t at = 0;
+    for (int i = 0; i < 1000; ++i) {
+      size_t end = good.find('\n', at) + 1;
+      mixed += good.substr(at, end - at);
+      at = end;
+      if (i % 10 == 9 || (extra && i == 500)) mixed += "corrupt line " + std::to_string(i) + "\n";
+    }
+    writeFile(dir + "/threshold" + std::to_string(extra) + ".log", mixed);
+  }
   writeGzip(dir + "/a.log.gz", big);
   writeBzip2(dir + "/a.log.bz2", big);
   writeZip(dir + "/logs.zip", {{"one.log", combinedLog(2000, 0, 6, true)},
@@ -133,6 +145,9 @@ TEST(ThreadsEndToEnd, EveryThreadCountGivesTheSameReportAndMessages) {
   std::vector<Case> cases = {
       {"plain defaults", {"DIR/a.log"}, ""},
       {"small file", {"+COUTPUT COMPUTER", "+CALL ON", "DIR/small.log"}, ""},
+      {"corrupt lines at the threshold",
+       {"+CWARNINGS ALL", "+CDEBUG S", "DIR/threshold0.log", "DIR/threshold1.log"},
+       ""},
       {"computer, all reports, progress",
        {"+COUTPUT COMPUTER", "+CALL ON", "+CPROGRESSFREQ 997", "DIR/a.log"},
        ""},
