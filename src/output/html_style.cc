@@ -16,7 +16,6 @@
 
 namespace {
 
-char sepChar(const Settings* s) { return s->sepChar == CHAR_NOT_GIVEN ? 0 : s->sepChar; }
 bool isSizeOrProcTime(int report) { return report == REP_SIZE || report == REP_PROCTIME; }
 
 void spaces(FILE* out, long n) {
@@ -127,24 +126,12 @@ void htmlGensumCount(FILE* out, const Settings* s, int string, uint32_t value, u
   const bool opens = string == 234 && value7 == 0xFFFFFFFFu;
   fprintf(out, opens ? "<p><b>%s%s</b> " : "<br><b>%s%s</b> ", langText(s, string),
           langText(s, 366));
-  writeCount(out, s, value, 0, sepChar(s));
-  if (value7 != 0xFFFFFFFFu) {
-    fputs(" (", out);
-    writeCount(out, s, value7, 0, sepChar(s));
-    putc(')', out);
-  }
-  putc('\n', out);
+  writeCountAndSevenDay(out, s, value, value7);
 }
 
 void htmlGensumBytes(FILE* out, const Settings* s, int string, double bytes, double bytes7, bool) {
   fprintf(out, "<br><b>%s%s</b> ", langText(s, string), langText(s, 366));
-  writeAmountWithWord(out, s, bytes);
-  if (bytes7 != -1) {
-    fputs(" (", out);
-    writeAmountWithWord(out, s, bytes7);
-    putc(')', out);
-  }
-  putc('\n', out);
+  writeAmountAndSevenDay(out, s, bytes, bytes7);
 }
 
 void htmlGensumLastSeven(FILE* out, const Settings* s, TimeCode time) {

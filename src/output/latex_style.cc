@@ -334,24 +334,12 @@ void amountWithWord(FILE* out, const Settings* s, double bytes) {
 void latexGensumCount(FILE* out, const Settings* s, int string, uint32_t value, uint32_t value7,
                       bool) {
   labelOf(out, s, string);
-  writeCount(out, s, value, 0, sepChar(s));
-  if (value7 != 0xFFFFFFFFu) {
-    fputs(" (", out);
-    writeCount(out, s, value7, 0, sepChar(s));
-    putc(')', out);
-  }
-  putc('\n', out);
+  writeCountAndSevenDay(out, s, value, value7);
 }
 
 void latexGensumBytes(FILE* out, const Settings* s, int string, double bytes, double bytes7, bool) {
   labelOf(out, s, string);
-  amountWithWord(out, s, bytes);
-  if (bytes7 != -1) {
-    fputs(" (", out);
-    amountWithWord(out, s, bytes7);
-    putc(')', out);
-  }
-  putc('\n', out);
+  writeAmountAndSevenDay(out, s, bytes, bytes7, amountWithWord);
 }
 
 void latexGensumLastSeven(FILE* out, const Settings* s, TimeCode time) {

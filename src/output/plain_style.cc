@@ -70,6 +70,27 @@ void writeRunningTime(FILE* out, const Settings* s, long seconds) {
   }
 }
 
+void writeCountAndSevenDay(FILE* out, const Settings* s, uint32_t value, uint32_t value7) {
+  writeCount(out, s, value, 0, sepChar(s));
+  if (value7 != 0xFFFFFFFFu) {
+    fputs(" (", out);
+    writeCount(out, s, value7, 0, sepChar(s));
+    putc(')', out);
+  }
+  putc('\n', out);
+}
+
+void writeAmountAndSevenDay(FILE* out, const Settings* s, double bytes, double bytes7,
+                            void (*amount)(FILE*, const Settings*, double)) {
+  amount(out, s, bytes);
+  if (bytes7 != -1) {
+    fputs(" (", out);
+    amount(out, s, bytes7);
+    putc(')', out);
+  }
+  putc('\n', out);
+}
+
 namespace {
 
 void plainPageTitle(FILE* out, const Settings* s) {
@@ -145,25 +166,13 @@ void plainReportSpan(FILE* out, const Settings* s, int report, TimeCode last, Ti
 void plainGensumCount(FILE* out, const Settings* s, int string, uint32_t value, uint32_t value7,
                       bool) {
   fprintf(out, "%s%s ", langText(s, string), langText(s, 366));
-  writeCount(out, s, value, 0, sepChar(s));
-  if (value7 != 0xFFFFFFFFu) {
-    fputs(" (", out);
-    writeCount(out, s, value7, 0, sepChar(s));
-    putc(')', out);
-  }
-  putc('\n', out);
+  writeCountAndSevenDay(out, s, value, value7);
 }
 
 void plainGensumBytes(FILE* out, const Settings* s, int string, double bytes, double bytes7,
                       bool) {
   fprintf(out, "%s%s ", langText(s, string), langText(s, 366));
-  writeAmountWithWord(out, s, bytes);
-  if (bytes7 != -1) {
-    fputs(" (", out);
-    writeAmountWithWord(out, s, bytes7);
-    putc(')', out);
-  }
-  putc('\n', out);
+  writeAmountAndSevenDay(out, s, bytes, bytes7);
 }
 
 void plainGensumLastSeven(FILE* out, const Settings* s, TimeCode time) {

@@ -221,25 +221,13 @@ void xhtmlGensumCount(FILE* out, const Settings* s, int string, uint32_t value, 
   }
   fprintf(out, "<span class=\"%sgensumtitle\">%s%s</span> ", P, langText(s, string),
           langText(s, 366));
-  writeCount(out, s, value, 0, sepChar(s));
-  if (value7 != 0xFFFFFFFFu) {
-    fputs(" (", out);
-    writeCount(out, s, value7, 0, sepChar(s));
-    putc(')', out);
-  }
-  putc('\n', out);
+  writeCountAndSevenDay(out, s, value, value7);
 }
 
 void xhtmlGensumBytes(FILE* out, const Settings* s, int string, double bytes, double bytes7, bool) {
   fprintf(out, "<br /><span class=\"%sgensumtitle\">%s%s</span> ", classPrefix(s),
           langText(s, string), langText(s, 366));
-  writeAmountWithWord(out, s, bytes);
-  if (bytes7 != -1) {
-    fputs(" (", out);
-    writeAmountWithWord(out, s, bytes7);
-    putc(')', out);
-  }
-  putc('\n', out);
+  writeAmountAndSevenDay(out, s, bytes, bytes7);
 }
 
 void xhtmlGensumEnd(FILE* out, const Settings*) { fputs("</p>\n", out); }
