@@ -229,3 +229,25 @@ size_t iso2022jpLength(const char* text) {
   }
   return columns;
 }
+
+void putCharAsEntity(FILE* out, char c) {
+  switch (c) {
+    case '"':
+      fputs("&quot;", out);
+      break;
+    case '&':
+      fputs("&amp;", out);
+      break;
+    case '<':
+      fputs("&lt;", out);
+      break;
+    case '>':
+      fputs("&gt;", out);
+      break;
+    case '\0':
+      break;
+    default:
+      putc(c, out);
+      break;
+  }
+}

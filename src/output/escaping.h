@@ -54,6 +54,10 @@ EscapeOptions escapeOptionsOf(const Settings* settings);
 // writeEscapedWith with the options of the settings.
 void writeEscaped(FILE* out, const Settings* settings, const char* text, int mode);
 
+// One character for markup text: '"' "&quot;", '&' "&amp;", '<' "&lt;", '>' "&gt;", any other
+// character unchanged; a NUL (MARKCHAR none) writes nothing. The HTML styles' putEscapedChar.
+void putCharAsEntity(FILE* out, char c);
+
 // Writes a link target: letters, digits and "$%+,-./:;=?@_~" unchanged, "&" as "&amp;",
 // every other byte as "%XX" (upper-case hexadecimal).
 void writeUrl(FILE* out, const char* text);

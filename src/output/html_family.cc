@@ -40,28 +40,6 @@ char addressChar(const char* prefix, size_t prefixLength, const char* name, size
 
 unsigned htmlPageWidth(const Settings* s) { return s->htmlPageWidth; }
 
-void putCharAsEntity(FILE* out, char c) {
-  switch (c) {
-    case '"':
-      fputs("&quot;", out);
-      break;
-    case '&':
-      fputs("&amp;", out);
-      break;
-    case '<':
-      fputs("&lt;", out);
-      break;
-    case '>':
-      fputs("&gt;", out);
-      break;
-    case '\0':
-      break;
-    default:
-      putc(c, out);
-      break;
-  }
-}
-
 void writeLeastDecimalsNumber(FILE* out, const Settings* s, double number) {
   char text[64];
   formatLeastDecimals(text, sizeof text, number, '.');

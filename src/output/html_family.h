@@ -5,15 +5,13 @@
 
 #include <cstdio>
 
+#include "output/escaping.h"
 #include "output/output_ops.h"
 
 // Where the HTML page's validator badge links to (a build setting).
 inline constexpr const char kValidatorUrl[] = "https://validator.w3.org/check?uri=referer";
 
 unsigned htmlPageWidth(const Settings* s);  // HTMLPAGEWIDTH
-// putEscapedChar of both styles: '"' "&quot;", '&' "&amp;", '<' "&lt;", '>' "&gt;", any other
-// character unchanged; a NUL (MARKCHAR none) writes nothing.
-void putCharAsEntity(FILE* out, char c);
 // The proseNumber of both styles: the least decimals that show the number, DECPOINT written
 // through putCharAsEntity, not wrapped.
 void writeLeastDecimalsNumber(FILE* out, const Settings* s, double number);

@@ -419,25 +419,10 @@ void xmlNotListedTail(FILE* out, const Settings*, int report, unsigned long coun
 
 void writeXmlText(FILE* out, const char* text) {
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text ? text : ""); *p; ++p) {
-    switch (*p) {
-      case '&':
-        fputs("&amp;", out);
-        break;
-      case '<':
-        fputs("&lt;", out);
-        break;
-      case '>':
-        fputs("&gt;", out);
-        break;
-      case '"':
-        fputs("&quot;", out);
-        break;
-      default:
-        if (isKeptByte(*p))
-          putc(*p, out);
-        else
-          writeHexByte(out, *p);
-    }
+    if (isKeptByte(*p))
+      putCharAsEntity(out, static_cast<char>(*p));
+    else
+      writeHexByte(out, *p);
   }
 }
 

@@ -169,7 +169,7 @@ int arrayBucketOfName(const Settings* s, unsigned report, const char* name) {
   return -1;
 }
 
-void writeItemReport(const ItemReportInput& in) {
+void writeItemReport(const ReportJob& in, bool arrayRecords) {
   Settings* s = in.settings;
   FILE* out = in.out;
   const unsigned report = in.report;
@@ -184,7 +184,7 @@ void writeItemReport(const ItemReportInput& in) {
   top.sortBy = rs.sortBy;
   top.hostLike = isHostLike(report);
   top.keepOrder = keepsBucketOrder(report);
-  top.slots = in.arrayRecords ? arraySlots() : reportSlots(in.map, info.statusClass);
+  top.slots = arrayRecords ? arraySlots() : reportSlots(in.map, info.statusClass);
   top.include = rs.outputFilter;
   top.keep = keepByFilter;
 
@@ -341,15 +341,7 @@ bool treeMissing(Settings* s, unsigned report) {
 
 void writeItemReportBody(const ReportJob& job) {
   if (treeMissing(job.settings, job.report)) return;
-  ItemReportInput in;
-  in.out = job.out;
-  in.settings = job.settings;
-  in.report = job.report;
-  in.first = job.first;
-  in.second = job.second;
-  in.map = job.map;
-  in.script = job.script;
-  writeItemReport(in);
+  writeItemReport(job);
 }
 
 void writeDerivedReportBody(const ReportJob& job) {
@@ -369,28 +361,19 @@ void writeDerivedReportBody(const ReportJob& job) {
   }
   ItemEntry* first = itemHashToList(derived->hash);
   ItemEntry* second = nullptr;
-  ItemReportInput in;
-  in.out = job.out;
-  in.settings = s;
-  in.report = job.report;
+  ReportJob in = job;
   in.first = &first;
   in.second = &second;
-  in.map = job.map;
-  in.script = job.script;
   writeItemReport(in);
 }
 
 void writeArrayReportBody(const ReportJob& job) {
   ItemEntry* first = arrayReportItems(job.settings, job.report, job.buckets);
   ItemEntry* second = nullptr;
-  ItemReportInput in;
-  in.out = job.out;
-  in.settings = job.settings;
-  in.report = job.report;
+  ReportJob in = job;
   in.first = &first;
   in.second = &second;
   in.map = &fullColumnMap();
   in.script = &fullCountScript();
-  in.arrayRecords = true;
-  writeItemReport(in);
+  writeItemReport(in, true);
 }

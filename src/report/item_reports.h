@@ -14,24 +14,13 @@ struct ColumnMap;
 struct CountScript;
 struct RangeBucket;
 
-// What one item report is written from: its two lists (the shown items are left first, in
-// shown order, all others in *second), the records' column map and count script, and whether
-// the records are the 14-counter records of the array reports.
-struct ItemReportInput {
-  FILE* out = nullptr;
-  Settings* settings = nullptr;
-  unsigned report = 0;
-  ItemEntry** first = nullptr;
-  ItemEntry** second = nullptr;
-  const ColumnMap* map = nullptr;
-  const CountScript* script = nullptr;
-  bool arrayRecords = false;
-};
-
-// The body of any item report: selection (the report's tree level by level when it has
-// sub-item patterns), widths, report span, listing sentence, headings, rows and the
-// not-listed row, through the style's operations. A tree's pool is released afterwards.
-void writeItemReport(const ItemReportInput& input);
+// The body of any item report from the job's two lists (the shown items are left first, in
+// shown order, all others in *second), the records' column map and count script; arrayRecords
+// when they are the 14-counter records of the array reports. Selection (the report's tree
+// level by level when it has sub-item patterns), widths, report span, listing sentence,
+// headings, rows and the not-listed row, through the style's operations. A tree's pool is
+// released afterwards.
+void writeItemReport(const ReportJob& input, bool arrayRecords = false);
 
 // The family writers the report driver calls (reports 14..34, 35..40, 41..43). A derived-item
 // report whose names cannot be derived in this build says so in a D warning

@@ -116,7 +116,7 @@ TEST(ItemReports, TreeRowsCarryLevelsIndexesIndentsAndLinks) {
                                {"/c", 1, true, 3000}});
   ItemEntry* second = makeList({{"/a?x=2", 1, false, 2500}});
   recording::log().clear();
-  ItemReportInput in;
+  ReportJob in;
   in.out = stdout;
   in.settings = s.get();
   in.report = REP_REQ;
