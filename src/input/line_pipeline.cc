@@ -110,29 +110,30 @@ void lowerBeforeQuery(char* text, size_t length) {
 enum class Prepared : uint8_t { OK, NO_VHOST, TOO_LONG };
 
 // Case, prefix and query string of a request (isRequest) or a referrer, whose text is the
-// last allocation of pool; the result (which must fit in one pool block) is built in the
-// context's scratch and stays the last allocation of pool.
-Prepared prepareRequestText(LineContext* cx, const Settings* settings, const LogFileEntry* entry,
+// last allocation of pool; the result (which must fit in one pool block) is built in scratch
+// and stays the last allocation of pool.
+Prepared prepareRequestText(char* scratch, const Settings* settings, const LogFileEntry* entry,
                             bool isRequest, StringPool* pool, const char* query,
-                            const char* vhost) {
+                            const char* vhost, size_t vhostLength) {
   char* text = static_cast<char*>(poolLast(pool));
   size_t length = strlen(text);
   bool inScratch = false;
   if (isRequest && settings->caseInsensitive) lowerBeforeQuery(text, length);
 
   if (isRequest && entry->prefix && entry->prefixLength > 0) {
-    size_t before = size_t(entry->prefixLength), after = 0, vhostLength = 0;
+    size_t before = size_t(entry->prefixLength), after = 0;
     const char* rest = nullptr;
     if (entry->vhostPosition >= 0 && entry->vhostPosition + 2 <= entry->prefixLength) {
       if (!vhost) return Prepared::NO_VHOST;
       before = size_t(entry->vhostPosition);
       rest = entry->prefix + before + 2;
       after = size_t(entry->prefixLength) - before - 2;
-      vhostLength = strlen(vhost);
+    } else {
+      vhostLength = 0;
     }
     size_t total = before + vhostLength + after + length;
     if (total + 1 > POOL_BLOCK_SIZE) return Prepared::TOO_LONG;
-    char* out = cx->nameScratch;
+    char* out = scratch;
     memcpy(out, entry->prefix, before);
     out += before;
     if (rest) {
@@ -142,7 +143,7 @@ Prepared prepareRequestText(LineContext* cx, const Settings* settings, const Log
       out += after;
     }
     memcpy(out, text, length + 1);
-    text = cx->nameScratch;
+    text = scratch;
     length = total;
     inScratch = true;
   }
@@ -160,31 +161,22 @@ Prepared prepareRequestText(LineContext* cx, const Settings* settings, const Log
     size_t queryLength = strlen(query);
     if (queryLength > 0) {
       if (length + 1 + queryLength + 1 > POOL_BLOCK_SIZE) return Prepared::TOO_LONG;
-      if (!inScratch) memcpy(cx->nameScratch, text, length);
-      cx->nameScratch[length] = '?';
-      memcpy(cx->nameScratch + length + 1, query, queryLength + 1);
+      if (!inScratch) memcpy(scratch, text, length);
+      scratch[length] = '?';
+      memcpy(scratch + length + 1, query, queryLength + 1);
       length += 1 + queryLength;
       inScratch = true;
     }
   }
   if (inScratch) {
     poolUndoLast(pool);
-    poolCopy(pool, std::string_view(cx->nameScratch, length));
+    poolCopy(pool, std::string_view(scratch, length));
   }
   return Prepared::OK;
 }
 
-// The state of one line.
-struct Line {
-  uint8_t pending;  // texts still to give back
-  bool wanted = true;
-  int page = -1;  // -1 until decided
-  ItemRecord* record[ITEM_KIND_COUNT] = {BLANK, BLANK, BLANK, BLANK, BLANK, BLANK};
-  char* lowMemName[ITEM_KIND_COUNT] = {};  // LOWMEM 3 names accepted on this line
-};
-
 // One item of the line whose text (not blank) is the last allocation of its pool.
-void storeItem(Settings* settings, LineContext* cx, ItemKind kind, Line* line) {
+void storeItem(Settings* settings, LineContext* cx, ItemKind kind, LineState* line) {
   const LinePipeline& p = gLinePipeline;
   unsigned k = unsigned(kind);
   StringPool* pool = &cx->textPools[k];
@@ -288,7 +280,7 @@ void feedLowMem(Settings* settings, Fill fill) {
 }
 
 // Trees and derived items of the kinds at LOWMEM 3, fed with this one line.
-void feedLowMemReports(Settings* settings, const Line& line, bool in7, bool page, TimeCode code,
+void feedLowMemReports(Settings* settings, const LineState& line, bool in7, bool page, TimeCode code,
                        double bytes) {
   feedLowMem(settings, [&](unsigned k, const ColumnMap& map) {
     if (!line.lowMemName[k]) return false;
@@ -324,125 +316,157 @@ void initLinePipeline(const Settings* s, const ConversionOptions* options) {
     initDerivedRules(&p.derived[d], FIRST_DERIVED_REPORT + d, &p.options);
 }
 
-void processLine(Settings* settings, LineContext* cx, FormatListNode* node) {
+void prepareLineContext(Settings* settings, LineContext* cx) {
   LinePipeline& p = gLinePipeline;
   if (p.settings != settings) initLinePipeline(settings, nullptr);
   if (cx->previousGeneration != p.generation) {
     for (PreviousItem& previous : cx->previous) previous = PreviousItem();
     cx->previousGeneration = p.generation;
   }
-  LogFileEntry* entry = cx->entry;
-  const ParsedFields& parsed = cx->parsed;
-  Line line;
-  line.pending = formatTexts(cx, node);
+}
+
+void beginLine(const Settings* settings, DateWindow* window, const LogFileEntry* entry,
+               const ParsedFields& parsed, FormatListNode* node, uint8_t texts, LineState* line) {
+  line->node = node;
+  line->pending = texts;
+  line->outcome = LineOutcome::GOES_ON;
+  line->wanted = true;
+  line->page = -1;
+  line->status = parsed.status;
+  line->code = 0;
+  line->corruptReason = nullptr;
+  line->query = line->secondHost = line->vhost = nullptr;
+  line->vhostLength = 0;
+  for (unsigned k = 0; k < ITEM_KIND_COUNT; ++k) {
+    line->record[k] = BLANK;
+    line->lowMemName[k] = nullptr;
+  }
   if (node->countsNothing) {
-    giveBackTexts(cx, line.pending);
+    line->outcome = LineOutcome::COUNTS_NOTHING;
+    line->wanted = false;
     return;
   }
   const uint8_t* flags = node->flags.slot;
-  FileCounters& counters = entry->counters;
 
   // Status pre-check.
   unsigned status = parsed.status;
   if (flags[FLAG_STATUS]) {
     if (status == STATUS_UNKNOWN_WORD) {
-      giveBackTexts(cx, line.pending);
-      ++counters.count[NOSTATUS_REQUESTS];
+      line->outcome = LineOutcome::NO_STATUS;
+      line->wanted = false;
       return;
     }
     if (status >= STATUS_TABLE_SIZE - 1 || settings->statusTable[status] == STATUS_UNCOUNTED)
-      line.wanted = false;
+      line->wanted = false;
   }
 
   // Date and FROM/TO window.
-  TimeCode code = 0;
-  if (line.wanted && flags[FLAG_DATE]) {
+  if (line->wanted && flags[FLAG_DATE]) {
     LineTimeVerdict verdict;
     if (flags[FLAG_UNIXTIME]) {
-      verdict = unixLineTime(&settings->window, parsed.unixTime, entry->timeOffset, &code);
+      verdict = unixLineTime(window, parsed.unixTime, entry->timeOffset, &line->code);
     } else {
       unsigned hour = parsed.hour;
       if (flags[FLAG_AMPM]) {
         if (hour > 12) {
-          giveBackTexts(cx, line.pending);
-          reportCorruptLine(settings, cx, "Hour greater than 12", -1);
+          line->outcome = LineOutcome::CORRUPT;
+          line->corruptReason = "Hour greater than 12";
+          line->wanted = false;
           return;
         }
         if (hour == 12) hour = 0;
         if (parsed.ampm == 'p') hour += 12;
       }
-      verdict = lineTime(&settings->window, hour, parsed.minute, parsed.day, parsed.month,
-                         parsed.year, entry->timeOffset, &code);
+      verdict = lineTime(window, hour, parsed.minute, parsed.day, parsed.month, parsed.year,
+                         entry->timeOffset, &line->code);
     }
     if (verdict == TIME_INVALID) {
-      giveBackTexts(cx, line.pending);
-      reportCorruptLine(settings, cx, "Corrupt date or time", -1);
+      line->outcome = LineOutcome::CORRUPT;
+      line->corruptReason = "Corrupt date or time";
+      line->wanted = false;
       return;
     }
-    if (verdict == TIME_OUTSIDE) line.wanted = false;
+    if (verdict == TIME_OUTSIDE) line->wanted = false;
   }
+}
 
-  // Items, in store order: virtual host, request, user, referrer, browser, host.
-  const char* query = nullptr;
-  if (line.pending & textBit(TEXT_QUERY)) {
-    const char* q = parsedText(cx, TEXT_QUERY);
-    if (!isBlankText(q)) query = q;
+void storeLineItem(Settings* settings, LineContext* cx, char* scratch, unsigned k,
+                   LineState* line) {
+  if (!line->wanted) return;
+  const LogFileEntry* entry = cx->entry;
+  const uint8_t* flags = line->node->flags.slot;
+  ItemKind kind = ItemKind(k);
+  bool present = flags[k] != 0 && (line->pending & textBit(k));
+  if (kind == ItemKind::HOST && line->secondHost && present && !isBlankText(line->secondHost) &&
+      isBlankText(parsedText(cx, TEXT_HOST))) {
+    giveBackText(cx, TEXT_HOST);
+    poolCopy(&cx->textPools[TEXT_HOST], line->secondHost);
   }
-  const char* vhostText = nullptr;
-  for (unsigned k = 0; k < ITEM_KIND_COUNT && line.wanted; ++k) {
-    ItemKind kind = ItemKind(k);
-    bool present = flags[k] != 0 && (line.pending & textBit(k));
-    if (kind == ItemKind::HOST && (line.pending & textBit(TEXT_SECOND_HOST))) {
-      const char* second = parsedText(cx, TEXT_SECOND_HOST);
-      if (present && !isBlankText(second) && isBlankText(parsedText(cx, TEXT_HOST))) {
-        giveBackText(cx, TEXT_HOST);
-        poolCopy(&cx->textPools[TEXT_HOST], second);
-      }
-      giveBackText(cx, TEXT_SECOND_HOST);
-      line.pending &= uint8_t(~textBit(TEXT_SECOND_HOST));
-    }
-    const char* text = present ? parsedText(cx, TextField(k)) : nullptr;
-    if (!text || isBlankText(text)) {
-      if (!keepName(p.kinds[k].rules, "", false)) line.wanted = false;
-      continue;
-    }
-    if (kind == ItemKind::VHOST && entry->vhostPosition >= 0) {
-      size_t length = strlen(text);
-      if (length >= sizeof cx->vhostText) length = sizeof cx->vhostText - 1;
+  const char* text = present ? parsedText(cx, TextField(k)) : nullptr;
+  if (!text || isBlankText(text)) {
+    if (!keepName(gLinePipeline.kinds[k].rules, "", false)) line->wanted = false;
+    return;
+  }
+  if (kind == ItemKind::VHOST && entry->vhostPosition >= 0) {
+    size_t length = strlen(text);
+    if (length >= sizeof cx->vhostText) length = sizeof cx->vhostText - 1;
+    if (!line->vhost) {
       memcpy(cx->vhostText, text, length);
       cx->vhostText[length] = '\0';
-      vhostText = cx->vhostText;
+      line->vhost = cx->vhostText;
     }
-    if (kind == ItemKind::FILE || kind == ItemKind::REF) {
-      bool isRequest = kind == ItemKind::FILE;
-      Prepared prepared = prepareRequestText(cx, settings, entry, isRequest, &cx->textPools[k],
-                                             isRequest ? query : nullptr, vhostText);
-      if (prepared != Prepared::OK) {
-        giveBackTexts(cx, line.pending);
-        reportCorruptLine(settings, cx,
-                          prepared == Prepared::NO_VHOST ? "%v in file prefix but no VHOST in line"
-                                                         : "Filename too long",
-                          -1);
-        return;
-      }
-    }
-    storeItem(settings, cx, kind, &line);
+    line->vhostLength = length;
   }
-  if (!line.wanted) {
-    giveBackTexts(cx, line.pending);
+  if (kind == ItemKind::FILE || kind == ItemKind::REF) {
+    bool isRequest = kind == ItemKind::FILE;
+    Prepared prepared =
+        prepareRequestText(scratch, settings, entry, isRequest, &cx->textPools[k],
+                           isRequest ? line->query : nullptr, line->vhost, line->vhostLength);
+    if (prepared != Prepared::OK) {
+      line->outcome = LineOutcome::CORRUPT;
+      line->corruptReason = prepared == Prepared::NO_VHOST
+                                ? "%v in file prefix but no VHOST in line"
+                                : "Filename too long";
+      line->wanted = false;
+      return;
+    }
+  }
+  storeItem(settings, cx, kind, line);
+}
+
+void finishLine(Settings* settings, LineContext* cx, const ParsedFields& parsed,
+                LineState* line) {
+  LogFileEntry* entry = cx->entry;
+  FileCounters& counters = entry->counters;
+  switch (line->outcome) {
+    case LineOutcome::COUNTS_NOTHING:
+      return;
+    case LineOutcome::NO_STATUS:
+      ++counters.count[NOSTATUS_REQUESTS];
+      return;
+    case LineOutcome::CORRUPT:
+      reportCorruptLine(settings, cx, line->corruptReason, -1);
+      return;
+    case LineOutcome::GOES_ON:
+      break;
+  }
+  if (!line->wanted) {
     ++counters.count[UNWANTED_LINES];
     return;
   }
 
   // Counting the wanted line.
+  const uint8_t* flags = line->node->flags.slot;
+  unsigned status = line->status;
+  TimeCode code = line->code;
   if (code) {
     if (code < entry->earliest) entry->earliest = code;
     if (code > entry->latest) entry->latest = code;
   }
   const DateWindow& window = settings->window;
   bool in7 = code > window.sevenDayStart && code <= window.sevenDayEnd;
-  if (line.page < 0) line.page = line.record[unsigned(ItemKind::FILE)]->page ? 1 : 0;
-  bool page = line.page == 1;
+  if (line->page < 0) line->page = line->record[unsigned(ItemKind::FILE)]->page ? 1 : 0;
+  bool page = line->page == 1;
   double bytes = flags[FLAG_BYTES] ? parsed.bytes : 0;
 
   unsigned statusClass;
@@ -477,10 +501,7 @@ void processLine(Settings* settings, LineContext* cx, FormatListNode* node) {
   }
   if (flags[FLAG_STATUS] == FIELD_COUNTED && settings->statusRanges)
     addToRange(settings->statusRanges, status, 1, in7, 0, 0, 0, 0, code);
-  if (statusClass == STATUS_INFORMATIONAL) {
-    giveBackTexts(cx, line.pending);
-    return;
-  }
+  if (statusClass == STATUS_INFORMATIONAL) return;
 
   if (statusClass == STATUS_SUCCESS || statusClass == STATUS_NOT_GIVEN) {
     if (flags[FLAG_DATE] == FIELD_COUNTED && code)
@@ -495,16 +516,31 @@ void processLine(Settings* settings, LineContext* cx, FormatListNode* node) {
     if (flags[FLAG_PROCTIME] == FIELD_COUNTED && settings->procTimeRanges)
       addToRange(settings->procTimeRanges, parsed.procTime, 1, in7, page, page && in7, bytes,
                  bytes7, code);
-    feedLowMemReports(settings, line, in7, page, code, bytes);
+    feedLowMemReports(settings, *line, in7, page, code, bytes);
   }
 
   unsigned recordClass = statusClass == STATUS_NOT_GIVEN ? unsigned(STATUS_SUCCESS) : statusClass;
   LineCounts counts = makeLineCounts(in7, page, code);
   for (unsigned k = 0; k < ITEM_KIND_COUNT; ++k) {
-    if (flags[k] != FIELD_COUNTED || !isRealRecord(line.record[k]) || !settings->countScripts[k])
+    if (flags[k] != FIELD_COUNTED || !isRealRecord(line->record[k]) || !settings->countScripts[k])
       continue;
-    recordCountLine(line.record[k], counts, *settings->countScripts[k], recordClass, bytes);
+    recordCountLine(line->record[k], counts, *settings->countScripts[k], recordClass, bytes);
   }
+}
+
+void processLine(Settings* settings, LineContext* cx, FormatListNode* node) {
+  prepareLineContext(settings, cx);
+  LineState line;
+  beginLine(settings, &settings->window, cx->entry, cx->parsed, node, formatTexts(cx, node),
+            &line);
+  if (line.pending & textBit(TEXT_QUERY)) {
+    const char* q = parsedText(cx, TEXT_QUERY);
+    if (!isBlankText(q)) line.query = q;
+  }
+  if (line.pending & textBit(TEXT_SECOND_HOST)) line.secondHost = parsedText(cx, TEXT_SECOND_HOST);
+  for (unsigned k = 0; k < ITEM_KIND_COUNT && line.wanted; ++k)
+    storeLineItem(settings, cx, cx->nameScratch, k, &line);
+  finishLine(settings, cx, cx->parsed, &line);
   giveBackTexts(cx, line.pending);
 }
 

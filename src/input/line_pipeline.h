@@ -20,6 +20,7 @@ struct LineContext;
 struct FormatListNode;
 struct LogFormat;
 struct RangeBucket;
+struct ParsedFields;
 
 // What the pipeline keeps beside Settings, made once from the finished settings and only read
 // while lines are counted: the itemAdd rules of each kind and of the derived reports
@@ -47,6 +48,58 @@ void initLinePipeline(const Settings* settings, const ConversionOptions* options
 // The text fields node's format stores (bit f for TextField f), cached in cx for the node
 // seen last.
 uint8_t formatTexts(LineContext* cx, const FormatListNode* node);
+
+// What the steps of one matched line decide, handed from step to step: beginLine, then
+// storeLineItem for each kind in store order, then finishLine. processLine runs them one after
+// the other; a parallel read runs them on different threads, each kind's store on one thread.
+enum class LineOutcome : uint8_t {
+  GOES_ON,         // counted when still wanted, else one unwanted line
+  COUNTS_NOTHING,  // a line of a format that counts nothing
+  NO_STATUS,       // a status word %C did not know: one request whose status is not given
+  CORRUPT,         // for corruptReason
+};
+
+struct LineState {
+  FormatListNode* node;
+  uint8_t pending;  // the format's text fields not yet given back (bit f: TextField f)
+  LineOutcome outcome;
+  bool wanted;
+  int8_t page;  // -1 until decided
+  unsigned status;
+  TimeCode code;
+  const char* corruptReason;
+  const char* query;       // the query string (%q) when not blank
+  const char* secondHost;  // %s beside %S
+  const char* vhost;       // the virtual host as the line gave it, for a %v file prefix
+  size_t vhostLength;
+  ItemRecord* record[ITEM_KIND_COUNT];
+  char* lowMemName[ITEM_KIND_COUNT];  // LOWMEM 3 names accepted on this line
+};
+
+// The status pre-check and the date and FROM/TO window of a line of entry that node's format
+// matched with parsed; texts is formatTexts of node. window is the settings' window or a copy
+// of it (lineTime keeps a cache there). Starts line with every kind still to store.
+void beginLine(const Settings* settings, DateWindow* window, const LogFileEntry* entry,
+               const ParsedFields& parsed, FormatListNode* node, uint8_t texts, LineState* line);
+
+// Kind k of a line that is still wanted: the text its format gave (the last allocation of cx's
+// pool k, when the format has it) converted, aliased, tested against the kind's lists and
+// stored. A request or referrer is rebuilt in scratch (POOL_BLOCK_SIZE bytes). Touches only
+// kind k's pool, previous entries and store, and line; a request that cannot take its
+// logfile's prefix makes the line corrupt. Without a copy of the virtual host in line yet,
+// kind 0 copies its text to cx's vhostText.
+void storeLineItem(Settings* settings, LineContext* cx, char* scratch, unsigned k,
+                   LineState* line);
+
+// The counts of a line whose items are stored (numbers as parsed gives them): the per-file
+// counters, ranges, day series, LOWMEM 3 trees and the records of every kind; or the unwanted,
+// unknown-status or corrupt line (shown from cx's buffer, which must hold the line).
+void finishLine(Settings* settings, LineContext* cx, const ParsedFields& parsed,
+                LineState* line);
+
+// Readies cx for processLine and storeLineItem with settings: the pipeline's rules are made
+// when they were made for other settings, and cx forgets entries remembered under older rules.
+void prepareLineContext(Settings* settings, LineContext* cx);
 
 // Counts the line that node's format has just matched (LINE_OK) in cx, a line of cx's entry,
 // then gives back every text of the line that no store kept. A line of a format that counts nothing
