@@ -1,12 +1,13 @@
 // The conversions by kind, each working in place on a buffer of NAME_BUFFER_SIZE bytes with
-// an explicit length, and prepareItem with the run-wide work buffer.
+// an explicit length, and prepareItem with the thread's work buffer.
 #include "input/conversions.h"
 
 #include <cstring>
 
 namespace {
 
-char gWorkBuffer[NAME_BUFFER_SIZE];
+// One per thread: the kinds of a parallel read are converted on different threads.
+thread_local char gWorkBuffer[NAME_BUFFER_SIZE];
 
 inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
 inline bool isAlnum(char c) {

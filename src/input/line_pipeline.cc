@@ -113,8 +113,8 @@ enum class Prepared : uint8_t { OK, NO_VHOST, TOO_LONG };
 // last allocation of pool; the result (which must fit in one pool block) is built in scratch
 // and stays the last allocation of pool.
 Prepared prepareRequestText(char* scratch, const Settings* settings, const LogFileEntry* entry,
-                            bool isRequest, StringPool* pool, const char* query,
-                            const char* vhost, size_t vhostLength) {
+                            bool isRequest, StringPool* pool, const char* query, const char* vhost,
+                            size_t vhostLength) {
   char* text = static_cast<char*>(poolLast(pool));
   size_t length = strlen(text);
   bool inScratch = false;
@@ -250,8 +250,8 @@ void feedLineItem(Settings* settings, unsigned report, bool isTree, unsigned k) 
     const char* end = nullptr;
     tree->cut(&start, &end, LINEITEM->name, CUT_DATA);
     if (start)
-      treeAdd(start, end, &tree->root, LINEITEM, tree->cut, false, true, false, &tree->pool,
-              script, map->ncols);
+      treeAdd(start, end, &tree->root, LINEITEM, tree->cut, false, true, false, &tree->pool, script,
+              map->ncols);
   } else if (report >= FIRST_DERIVED_REPORT && report < FIRST_DERIVED_REPORT + DERIVED_REPORTS) {
     DerivedItems* derived = settings->derivedItems[report - FIRST_DERIVED_REPORT];
     if (!derived || !derived->hash || !derived->cut) return;
@@ -280,8 +280,8 @@ void feedLowMem(Settings* settings, Fill fill) {
 }
 
 // Trees and derived items of the kinds at LOWMEM 3, fed with this one line.
-void feedLowMemReports(Settings* settings, const LineState& line, bool in7, bool page, TimeCode code,
-                       double bytes) {
+void feedLowMemReports(Settings* settings, const LineState& line, bool in7, bool page,
+                       TimeCode code, double bytes) {
   feedLowMem(settings, [&](unsigned k, const ColumnMap& map) {
     if (!line.lowMemName[k]) return false;
     fillLineItem(line.lowMemName[k], map, in7, page, code, bytes);
@@ -434,8 +434,7 @@ void storeLineItem(Settings* settings, LineContext* cx, char* scratch, unsigned 
   storeItem(settings, cx, kind, line);
 }
 
-void finishLine(Settings* settings, LineContext* cx, const ParsedFields& parsed,
-                LineState* line) {
+void finishLine(Settings* settings, LineContext* cx, const ParsedFields& parsed, LineState* line) {
   LogFileEntry* entry = cx->entry;
   FileCounters& counters = entry->counters;
   switch (line->outcome) {
@@ -531,8 +530,7 @@ void finishLine(Settings* settings, LineContext* cx, const ParsedFields& parsed,
 void processLine(Settings* settings, LineContext* cx, FormatListNode* node) {
   prepareLineContext(settings, cx);
   LineState line;
-  beginLine(settings, &settings->window, cx->entry, cx->parsed, node, formatTexts(cx, node),
-            &line);
+  beginLine(settings, &settings->window, cx->entry, cx->parsed, node, formatTexts(cx, node), &line);
   if (line.pending & textBit(TEXT_QUERY)) {
     const char* q = parsedText(cx, TEXT_QUERY);
     if (!isBlankText(q)) line.query = q;

@@ -88,14 +88,12 @@ void beginLine(const Settings* settings, DateWindow* window, const LogFileEntry*
 // kind k's pool, previous entries and store, and line; a request that cannot take its
 // logfile's prefix makes the line corrupt. Without a copy of the virtual host in line yet,
 // kind 0 copies its text to cx's vhostText.
-void storeLineItem(Settings* settings, LineContext* cx, char* scratch, unsigned k,
-                   LineState* line);
+void storeLineItem(Settings* settings, LineContext* cx, char* scratch, unsigned k, LineState* line);
 
 // The counts of a line whose items are stored (numbers as parsed gives them): the per-file
 // counters, ranges, day series, LOWMEM 3 trees and the records of every kind; or the unwanted,
 // unknown-status or corrupt line (shown from cx's buffer, which must hold the line).
-void finishLine(Settings* settings, LineContext* cx, const ParsedFields& parsed,
-                LineState* line);
+void finishLine(Settings* settings, LineContext* cx, const ParsedFields& parsed, LineState* line);
 
 // Readies cx for processLine and storeLineItem with settings: the pipeline's rules are made
 // when they were made for other settings, and cx forgets entries remembered under older rules.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "config/run_settings.h"
+#include "config/settings.h"
 #include "input/autodetect.h"
 #include "input/field_parsers.h"
 #include "input/line_context.h"
@@ -29,8 +30,13 @@
 namespace {
 
 constexpr unsigned MAX_THREADS = 16;
-// The lines are counted on one thread, which more than three parsing threads cannot speed up.
-constexpr unsigned MAX_DEFAULT_THREADS = 4;
+// Beyond this the counting threads limit the speed, and every thread costs memory.
+constexpr unsigned MAX_DEFAULT_THREADS = 8;
+// From this many threads the items are stored by storing threads of their own, about as many
+// as parse (storingThreadsOf); below it the calling thread counts everything and the others
+// parse.
+constexpr unsigned MIN_STORING_THREADS_AT = 6;
+constexpr unsigned MAX_STORING_THREADS = 4;
 constexpr size_t BLOCK_BYTES = 128 * 1024;  // read per block, beside the carried line
 // A line still without its end after this many bytes is cut: it is far past the longest line
 // a format can match, so the block ends inside it and the next block skips its rest.
@@ -50,7 +56,10 @@ struct LineRecord {
   Outcome outcome;
   uint32_t furthest;
   FormatListNode* node;
+  uint8_t texts;        // formatTexts of node
+  bool begun;           // with storing threads: its LineState has the status and date verdict
   ParsedFields parsed;  // fields the block's lines did not set so far hold kUnset's values
+  // Each text is followed by a NUL in the block's texts.
   uint32_t textStart[TEXT_FIELD_COUNT];
   uint32_t textLength[TEXT_FIELD_COUNT];
 };
@@ -62,8 +71,11 @@ struct Block {
   size_t size = 0;
   bool startsInsideLine = false;  // the first bytes finish a line cut at the last block's end
   BlockState state = BlockState::READ;
+  uint64_t sequence = 0;  // the block's place in the file
+  unsigned stored = 0;    // storing threads that have gone over the block
   std::vector<LineRecord> records;
   std::vector<char> texts;
+  std::vector<LineState> states;  // with storing threads: each record's line so far
 };
 
 // Values no parser gives, so the counting thread sees which fields a block's lines set.
@@ -98,11 +110,15 @@ struct Flow {
   std::mutex mutex;
   std::condition_variable space;     // the reader waits for a free block
   std::condition_variable readable;  // workers wait for a block to parse
-  std::condition_variable counting;  // the counting thread waits for the first block
+  // Storing thread t waits on turn[t] for its next block to be parsed (t = 0) or stored by
+  // the thread before; the counting thread on turn[storers].
+  std::condition_variable turn[MAX_STORING_THREADS + 1];
+  unsigned storers = 0;
   std::deque<Block*> inFlight;
   std::vector<Block*> spare;
   size_t made = 0;
   size_t limit = 0;
+  uint64_t published = 0;
   bool readerDone = false;
 };
 
@@ -134,9 +150,11 @@ Block* takeFreeBlock(Flow* flow) {
 void publish(Flow* flow, Block* b) {
   std::lock_guard<std::mutex> lock(flow->mutex);
   b->state = BlockState::READ;
+  b->stored = 0;
+  b->sequence = flow->published++;
   flow->inFlight.push_back(b);
   flow->readable.notify_one();
-  flow->counting.notify_one();
+  flow->turn[0].notify_one();
 }
 
 // The reader thread: the source cut into blocks that end after a line end (the last block
@@ -181,7 +199,72 @@ void readBlocks(Flow* flow, LogFileEntry* entry, std::vector<char> carry, bool e
   std::lock_guard<std::mutex> lock(flow->mutex);
   flow->readerDone = true;
   flow->readable.notify_all();
-  flow->counting.notify_one();
+  for (std::condition_variable& t : flow->turn) t.notify_all();
+}
+
+// What the storing threads share, all read only while they run: the run's context, whose
+// pools and previous entries of its kinds each thread takes over while it runs; copies of the
+// file's entry (the counting thread writes the entry's counters beside the fields read here,
+// so they would share cache lines) and of the date window (each thread copies it again, since
+// lineTime keeps its cache there); and the fields carried from line to line when the file
+// starts, which the first thread carries on and leaves here at its end.
+struct Storing {
+  Settings* settings;
+  LineContext* cx;
+  LogFileEntry* entry;
+  FormatListNode* formats;
+  unsigned threads;
+  LogFileEntry entryCopy;
+  DateWindow window;
+  ParsedFields carried;
+};
+
+inline const char* recordText(const Block* b, const LineRecord& r, unsigned field) {
+  return b->texts.data() + r.textStart[field];
+}
+
+inline bool isBlankText(const char* text) {
+  return text[0] == '\0' || (text[0] == '-' && text[1] == '\0');
+}
+
+// The status and date verdict of a matched line and its texts that later kinds' stores read.
+void beginRecordLine(const Storing* st, DateWindow* window, const Block* b, const LineRecord& r,
+                     LineState* line) {
+  beginLine(st->settings, window, &st->entryCopy, r.parsed, r.node, r.texts, line);
+  if (r.texts & (1u << TEXT_QUERY)) {
+    const char* q = recordText(b, r, TEXT_QUERY);
+    if (!isBlankText(q)) line->query = q;
+  }
+  if (r.texts & (1u << TEXT_SECOND_HOST)) line->secondHost = recordText(b, r, TEXT_SECOND_HOST);
+  // The virtual host as the line gave it, for the request's prefix: kind 0 would copy it, but
+  // its store may be on another thread, past this line by then.
+  unsigned v = unsigned(ItemKind::VHOST);
+  if (st->entryCopy.vhostPosition >= 0 && r.node->flags.slot[v] && (r.texts & (1u << v)) &&
+      !isBlankText(recordText(b, r, v)))
+    line->vhost = recordText(b, r, v);
+}
+
+// Whether the fields beginLine reads for a line of this format are ones the block's lines set.
+inline bool verdictFieldsSet(const ParsedFields& f, const uint8_t* flags) {
+  if (flags[FLAG_STATUS] && f.status == kUnset.status) return false;
+  if (!flags[FLAG_DATE]) return true;
+  if (flags[FLAG_UNIXTIME]) return f.unixTime != kUnset.unixTime;
+  if (f.minute == kUnset.minute || f.hour == kUnset.hour || f.day == kUnset.day ||
+      f.month == kUnset.month || f.year == kUnset.year)
+    return false;
+  return !flags[FLAG_AMPM] || f.ampm != kUnset.ampm;
+}
+
+// With storing threads, on the thread that parsed the block: the verdicts of the lines whose
+// verdict reads only fields the block's lines set, since nothing carried from the blocks
+// before can change them. The first storing thread gives the others theirs.
+void beginParsedLines(const Storing* st, DateWindow* window, Block* b) {
+  b->states.resize(b->records.size());
+  for (size_t i = 0; i < b->records.size(); ++i) {
+    LineRecord& r = b->records[i];
+    r.begun = r.outcome == Outcome::MATCHED && verdictFieldsSet(r.parsed, r.node->flags.slot);
+    if (r.begun) beginRecordLine(st, window, b, r, &b->states[i]);
+  }
 }
 
 // Where a position of the worker's buffer lies in its block.
@@ -225,13 +308,14 @@ void parseBlock(LineContext* w, LogFileEntry* entry, FormatListNode* formats, Bl
       r.node = node;
       r.furthest = 0;
       uint8_t texts = formatTexts(w, node);
+      r.texts = texts;
       for (unsigned f = 0; f < TEXT_FIELD_COUNT; ++f) {
         if (!(texts & (1u << f))) continue;
         const char* text = parsedText(w, TextField(f));
         size_t length = strlen(text);
         r.textStart[f] = uint32_t(b->texts.size());
         r.textLength[f] = uint32_t(length);
-        b->texts.insert(b->texts.end(), text, text + length);
+        b->texts.insert(b->texts.end(), text, text + length + 1);
         giveBackText(w, TextField(f));
       }
     } else {
@@ -239,6 +323,7 @@ void parseBlock(LineContext* w, LogFileEntry* entry, FormatListNode* formats, Bl
       // skipped as the corrupt-line handler skips it.
       r.outcome = Outcome::CORRUPT;
       r.node = nullptr;
+      r.texts = 0;
       r.furthest = uint32_t(furthest);
       buf.readPos = buf.lineStart;
       skipToLineEnd(w);
@@ -251,8 +336,10 @@ void parseBlock(LineContext* w, LogFileEntry* entry, FormatListNode* formats, Bl
   }
 }
 
-void parseBlocks(Flow* flow, LogFileEntry* entry, FormatListNode* formats) {
+void parseBlocks(Flow* flow, const Storing* storing) {
   LineContext* w = newLineContext();
+  DateWindow window;
+  if (storing->threads) window = storing->window;
   for (;;) {
     Block* b = nullptr;
     {
@@ -269,49 +356,224 @@ void parseBlocks(Flow* flow, LogFileEntry* entry, FormatListNode* formats) {
       if (!b) break;
       b->state = BlockState::PARSING;
     }
-    parseBlock(w, entry, formats, b);
+    parseBlock(w, storing->entry, storing->formats, b);
+    if (storing->threads) beginParsedLines(storing, &window, b);
     std::lock_guard<std::mutex> lock(flow->mutex);
     b->state = BlockState::PARSED;
-    flow->counting.notify_one();
+    flow->turn[0].notify_one();
   }
   // The worker's pools hold no item names: every text went back after it was copied.
   for (StringPool& pool : w->textPools) poolReleaseBlocks(&pool);
   deleteLineContext(w);
 }
 
-// Counts one block's records in order with the run's context, its buffer laid over each
-// line so that a line found corrupt while counting is shown and skipped as it would be. The
-// block's bytes are only touched for such a line: they were written on other cores.
-void countBlock(Settings* settings, LineContext* cx, Block* b, LineCounter* counter) {
+// Lays cx's buffer over the record's line, so that a line found corrupt while counting is
+// shown and skipped as it would be. The block's bytes are only touched for such a line: they
+// were written on other cores.
+inline void layBufferOver(LineContext* cx, Block* b, const LineRecord& r) {
   LineBuffer& buf = cx->buffer;
+  char* start = b->bytes.data() + r.start;
+  char* end = b->bytes.data() + r.end;
+  buf.bufferStart = buf.lineStart = buf.readPos = start;
+  buf.dataEnd = buf.refillMark = end;
+  buf.sourceEnded = true;
+}
+
+// The records and line states of a block were written on other cores: fetching those a few
+// lines ahead hides most of the wait for them.
+constexpr size_t PREFETCH_LINES = 4;
+inline void prefetchLine(const Block* b, size_t i) {
+  if (i >= b->records.size()) return;
+  const char* record = reinterpret_cast<const char*>(&b->records[i]);
+  for (size_t at = 0; at < sizeof(LineRecord); at += 64) __builtin_prefetch(record + at);
+  if (i < b->states.size()) {
+    const char* state = reinterpret_cast<const char*>(&b->states[i]);
+    for (size_t at = 0; at < sizeof(LineState); at += 64) __builtin_prefetch(state + at);
+  }
+}
+
+// Counts one block's records in order with the run's context.
+void countBlock(Settings* settings, LineContext* cx, Block* b, LineCounter* counter) {
   for (const LineRecord& r : b->records) {
-    char* start = b->bytes.data() + r.start;
-    char* end = b->bytes.data() + r.end;
-    buf.bufferStart = buf.lineStart = buf.readPos = start;
-    buf.dataEnd = buf.refillMark = end;
-    buf.sourceEnded = true;
+    layBufferOver(cx, b, r);
     takeSetFields(r.parsed, &cx->parsed);
     uint32_t corrupt = cx->entry->counters.count[CORRUPT_LINES];
     if (r.outcome == Outcome::MATCHED) {
-      uint8_t texts = formatTexts(cx, r.node);
       for (unsigned f = 0; f < TEXT_FIELD_COUNT; ++f)
-        if (texts & (1u << f))
+        if (r.texts & (1u << f))
           poolCopy(&cx->textPools[f],
                    std::string_view(b->texts.data() + r.textStart[f], r.textLength[f]));
       processLine(settings, cx, r.node);
     } else {
       corruptLine(settings, cx, r.furthest);
     }
-    if (cx->entry->counters.count[CORRUPT_LINES] != corrupt) *end = r.endByte;
+    if (cx->entry->counters.count[CORRUPT_LINES] != corrupt) b->bytes[r.end] = r.endByte;
     countLine(counter);
   }
 }
+
+// The counting of a block when storing threads store the items: every line's store steps
+// are done, so only its counts remain (finishLine), in line order.
+// The buffer is laid over a line only when it is shown as corrupt.
+void countStoredBlock(Settings* settings, LineContext* cx, Block* b, LineCounter* counter) {
+  for (size_t i = 0; i < b->records.size(); ++i) {
+    prefetchLine(b, i + PREFETCH_LINES);
+    const LineRecord& r = b->records[i];
+    if (r.outcome == Outcome::MATCHED && b->states[i].outcome != LineOutcome::CORRUPT) {
+      finishLine(settings, cx, r.parsed, &b->states[i]);
+    } else {
+      layBufferOver(cx, b, r);
+      if (r.outcome == Outcome::MATCHED)
+        finishLine(settings, cx, r.parsed, &b->states[i]);
+      else
+        corruptLine(settings, cx, r.furthest);
+      b->bytes[r.end] = r.endByte;
+    }
+    countLine(counter);
+  }
+}
+
+// The kinds each storing thread stores, by the number of storing threads (kinds
+// first[t]..first[t + 1] - 1 on thread t): requests, referrers, browsers and hosts, which
+// have the most distinct and the longest names, get threads of their own first.
+struct KindGroups {
+  uint8_t first[MAX_STORING_THREADS + 1];
+};
+constexpr KindGroups kKindGroups[MAX_STORING_THREADS] = {
+    {{0, 6}},
+    {{0, 3, 6}},
+    {{0, 3, 4, 6}},
+    {{0, 2, 4, 5, 6}},
+};
+
+// One storing thread's own state: its context holds the pools and previous entries of kinds
+// first..end-1; the first thread keeps the carried fields and its copy of the date window.
+struct StoringThread {
+  unsigned index;
+  unsigned first, end;
+  LineContext* own;
+  ParsedFields carried;
+  DateWindow window;
+};
+
+// Storing thread t's part of a block, in line order: the first thread also gives each line
+// the fields carried over and its status and date verdict (beginLine).
+void storeBlock(const Storing* st, StoringThread* t, Block* b) {
+  LineContext* own = t->own;
+  bool firstThread = t->index == 0;
+  for (size_t i = 0; i < b->records.size(); ++i) {
+    prefetchLine(b, i + PREFETCH_LINES);
+    LineRecord& r = b->records[i];
+    LineState& line = b->states[i];
+    if (firstThread) {
+      takeSetFields(r.parsed, &t->carried);
+      r.parsed = t->carried;
+      if (r.outcome != Outcome::MATCHED) continue;
+      if (!r.begun) beginRecordLine(st, &t->window, b, r, &line);
+    } else if (r.outcome != Outcome::MATCHED) {
+      continue;
+    }
+    for (unsigned k = t->first; k < t->end && line.wanted; ++k) {
+      bool hasText = line.pending & (1u << k);
+      if (hasText)
+        poolCopy(&own->textPools[k], std::string_view(recordText(b, r, k), r.textLength[k]));
+      storeLineItem(st->settings, own, own->nameScratch, k, &line);
+      if (hasText && (line.pending & (1u << k))) {
+        giveBackText(own, TextField(k));
+        line.pending &= uint8_t(~(1u << k));
+      }
+    }
+  }
+}
+
+// A storing thread: the blocks in file order, each once the thread before has stored it
+// (the first thread: once it is parsed; it parses a block itself rather than wait).
+void storeBlocks(Flow* flow, Storing* st, unsigned index, StringPool* itemPools) {
+  gThreadItemPool = &itemPools[0];
+  gThreadRecordPool = &itemPools[1];
+  StoringThread t;
+  t.index = index;
+  t.first = kKindGroups[st->threads - 1].first[index];
+  t.end = kKindGroups[st->threads - 1].first[index + 1];
+  t.own = newLineContext();
+  t.own->entry = &st->entryCopy;
+  t.own->previousGeneration = st->cx->previousGeneration;
+  for (unsigned k = t.first; k < t.end; ++k) {
+    t.own->textPools[k] = st->cx->textPools[k];
+    t.own->previous[k] = st->cx->previous[k];
+  }
+  if (index == 0) {
+    t.carried = st->carried;
+    t.window = st->window;
+  }
+  LineContext* helper = nullptr;
+  for (uint64_t next = 0;; ++next) {
+    Block* b = nullptr;
+    bool parseHere = false;
+    {
+      std::unique_lock<std::mutex> lock(flow->mutex);
+      flow->turn[index].wait(lock, [&] {
+        if (next >= flow->published) return flow->readerDone;
+        Block* candidate = flow->inFlight[size_t(next - flow->inFlight.front()->sequence)];
+        if (candidate->state == BlockState::PARSED) return candidate->stored == index;
+        return index == 0 && candidate->state == BlockState::READ;
+      });
+      if (next >= flow->published) break;
+      b = flow->inFlight[size_t(next - flow->inFlight.front()->sequence)];
+      if (b->state == BlockState::READ) {
+        b->state = BlockState::PARSING;
+        parseHere = true;
+      }
+    }
+    if (parseHere) {
+      if (!helper) helper = newLineContext();
+      parseBlock(helper, st->entry, st->formats, b);
+      beginParsedLines(st, &t.window, b);
+      std::lock_guard<std::mutex> lock(flow->mutex);
+      b->state = BlockState::PARSED;
+    }
+    storeBlock(st, &t, b);
+    std::lock_guard<std::mutex> lock(flow->mutex);
+    b->stored = index + 1;
+    flow->turn[index + 1].notify_one();
+  }
+  if (helper) {
+    for (StringPool& pool : helper->textPools) poolReleaseBlocks(&pool);
+    deleteLineContext(helper);
+  }
+  // The pools and previous entries go back to the run's context (joined before it reads them);
+  // the context's other pools hold nothing.
+  for (unsigned k = t.first; k < t.end; ++k) {
+    st->cx->textPools[k] = t.own->textPools[k];
+    st->cx->previous[k] = t.own->previous[k];
+    t.own->textPools[k] = StringPool();
+  }
+  if (index == 0) st->carried = t.carried;
+  deleteLineContext(t.own);
+  gThreadItemPool = gThreadRecordPool = &gItemPool;
+}
+
+// The item entries and the records the storing threads make, two pools for each thread; they
+// live for the run, like gItemPool.
+StringPool gStoringPools[MAX_STORING_THREADS][2] = {{{.alignment = 8}, {.alignment = 8}},
+                                                    {{.alignment = 8}, {.alignment = 8}},
+                                                    {{.alignment = 8}, {.alignment = 8}},
+                                                    {{.alignment = 8}, {.alignment = 8}}};
 
 bool detectsWhileReading(const FormatListNode* formats) {
   for (const FormatListNode* node = formats; node; node = node->next)
     for (const FormatElement* e = node->format->first; e->entry; e = e->next)
       if (e->entry->parse == parseAutoDetect) return true;
   return false;
+}
+
+// Whether each kind's store can be filled on a thread of its own. Not with host look-ups
+// (DNS messages and the DNS file come from the host conversion, in line order with the other
+// messages) or with LOWMEM 3 trees and derived items fed while reading (they read the names of
+// several kinds at once, when the line is counted).
+bool storesApart(const Settings* settings) {
+  return !gLinePipeline.options.resolveHost && settings->lowMemTreeReports[0] == REPORT_COUNT &&
+         settings->lowMemDerivedReports[0] == REPORT_COUNT;
 }
 
 }  // namespace
@@ -329,9 +591,18 @@ unsigned readingThreads() {
 bool readLinesInParallel(Settings* settings, LineContext* cx, LogFileEntry* entry,
                          LineCounter* counter, unsigned threads) {
   if (threads < 2 || !entry->formats || detectsWhileReading(entry->formats)) return false;
-  unsigned workers = threads - 1;
+  prepareLineContext(settings, cx);
+  unsigned storers = 0;
+  if (threads >= MIN_STORING_THREADS_AT && storesApart(settings)) {
+    // Parsing a line costs about as much as storing all its items, and the calling thread
+    // counts: 6 threads give 2 storing and 3 parsing, 8 give 3 and 4, 10 and more 4.
+    storers = (threads - 2) / 2;
+    if (storers > MAX_STORING_THREADS) storers = MAX_STORING_THREADS;
+  }
+  unsigned workers = threads - 1 - storers;
   Flow flow;
-  flow.limit = workers * BLOCKS_PER_WORKER + 2;
+  flow.storers = storers;
+  flow.limit = workers * BLOCKS_PER_WORKER + storers + 2;
   FormatListNode* formats = entry->formats;
   // What the one-thread reader has buffered comes first (after auto-detection, the line that
   // made the formats, to be read again).
@@ -340,17 +611,48 @@ bool readLinesInParallel(Settings* settings, LineContext* cx, LogFileEntry* entr
   if (own.readPos) buffered.assign(own.readPos, own.dataEnd);
   // A thread the system cannot start leaves the file to the one-thread loop (no reader) or
   // to fewer workers: the counting thread parses a block itself when it would wait for it.
+  // The storing threads start first, all or none: those started are told the file is over
+  // (before the reader starts there are no blocks) when one cannot start.
+  Storing storing{settings, cx, entry, formats, storers, *entry, settings->window, cx->parsed};
+  DateWindow helperWindow = settings->window;
+  std::vector<std::thread> storingThreads;
+  for (unsigned t = 0; t < storers; ++t) {
+    try {
+      storingThreads.emplace_back(storeBlocks, &flow, &storing, t, gStoringPools[t]);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  if (storingThreads.size() < storers) {
+    {
+      std::lock_guard<std::mutex> lock(flow.mutex);
+      flow.readerDone = true;
+      for (std::condition_variable& t : flow.turn) t.notify_all();
+    }
+    for (std::thread& t : storingThreads) t.join();
+    storingThreads.clear();
+    flow.readerDone = false;
+    storers = storing.threads = flow.storers = 0;
+    workers = threads - 1;
+    flow.limit = workers * BLOCKS_PER_WORKER + 2;
+  }
   std::thread reader;
   try {
     reader =
         std::thread(readBlocks, &flow, entry, std::move(buffered), own.readPos && own.sourceEnded);
   } catch (const std::system_error&) {
+    {
+      std::lock_guard<std::mutex> lock(flow.mutex);
+      flow.readerDone = true;
+      for (std::condition_variable& t : flow.turn) t.notify_all();
+    }
+    for (std::thread& t : storingThreads) t.join();
     return false;
   }
   std::vector<std::thread> parsers;
   for (unsigned i = 0; i < workers; ++i) {
     try {
-      parsers.emplace_back(parseBlocks, &flow, entry, formats);
+      parsers.emplace_back(parseBlocks, &flow, &storing);
     } catch (const std::system_error&) {
       break;
     }
@@ -362,9 +664,13 @@ bool readLinesInParallel(Settings* settings, LineContext* cx, LogFileEntry* entr
     bool parseHere = false;
     {
       std::unique_lock<std::mutex> lock(flow.mutex);
-      flow.counting.wait(lock, [&] {
-        return (!flow.inFlight.empty() && flow.inFlight.front()->state != BlockState::PARSING) ||
-               (flow.inFlight.empty() && flow.readerDone);
+      // With storing threads the first of them parses a block rather than wait, not this
+      // thread: its counting is the longest part of a line's way.
+      flow.turn[storers].wait(lock, [&] {
+        if (flow.inFlight.empty()) return flow.readerDone;
+        const Block* front = flow.inFlight.front();
+        return (front->state == BlockState::READ && storers == 0) ||
+               (front->state == BlockState::PARSED && front->stored == storers);
       });
       if (flow.inFlight.empty()) break;
       b = flow.inFlight.front();
@@ -378,17 +684,23 @@ bool readLinesInParallel(Settings* settings, LineContext* cx, LogFileEntry* entr
     if (parseHere) {
       if (!helper) helper = newLineContext();
       parseBlock(helper, entry, formats, b);
+      if (storers) beginParsedLines(&storing, &helperWindow, b);
       std::lock_guard<std::mutex> lock(flow.mutex);
       b->state = BlockState::PARSED;
       continue;
     }
-    countBlock(settings, cx, b, counter);
+    if (storers)
+      countStoredBlock(settings, cx, b, counter);
+    else
+      countBlock(settings, cx, b, counter);
     std::lock_guard<std::mutex> lock(flow.mutex);
     flow.spare.push_back(b);
     flow.space.notify_one();
   }
   reader.join();
   for (std::thread& t : parsers) t.join();
+  for (std::thread& t : storingThreads) t.join();
+  if (storers) cx->parsed = storing.carried;
   for (Block* b : flow.spare) delete b;
   if (helper) {
     for (StringPool& pool : helper->textPools) poolReleaseBlocks(&pool);

@@ -1,5 +1,5 @@
 // Wildcard matching by anchored ends and first-fit middle pieces, and the PCRE2 wrapper:
-// one shared match-data block and one match context with a work limit, made on first use.
+// a match-data block and a match context with a work limit for each thread, made on first use.
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include "input/patterns.h"
 
@@ -17,16 +17,25 @@ struct CompiledRegex {
 
 namespace {
 
-pcre2_match_data* gMatchData = nullptr;
-pcre2_match_context* gMatchContext = nullptr;
+// Each thread that matches has its own (the kinds of a parallel read are tested on different
+// threads); they are freed when the thread ends.
+struct Matching {
+  pcre2_match_data* data = nullptr;
+  pcre2_match_context* context = nullptr;
+  ~Matching() {
+    pcre2_match_data_free(data);
+    pcre2_match_context_free(context);
+  }
+};
+thread_local Matching gMatching;
 
 void prepareMatching() {
-  if (gMatchData) return;
-  gMatchData = pcre2_match_data_create(CAPTURE_PAIRS, nullptr);
-  gMatchContext = pcre2_match_context_create(nullptr);
-  if (!gMatchData || !gMatchContext) fatal("Ran out of memory: cannot continue");
-  pcre2_set_match_limit(gMatchContext, REGEX_MATCH_LIMIT);
-  pcre2_set_depth_limit(gMatchContext, REGEX_MATCH_LIMIT);
+  if (gMatching.data) return;
+  gMatching.data = pcre2_match_data_create(CAPTURE_PAIRS, nullptr);
+  gMatching.context = pcre2_match_context_create(nullptr);
+  if (!gMatching.data || !gMatching.context) fatal("Ran out of memory: cannot continue");
+  pcre2_set_match_limit(gMatching.context, REGEX_MATCH_LIMIT);
+  pcre2_set_depth_limit(gMatching.context, REGEX_MATCH_LIMIT);
 }
 
 // One pattern character against one name character.
@@ -117,8 +126,8 @@ unsigned regexCaptureCount(const CompiledRegex* regex) { return regex->captureCo
 
 bool matchRegex(const CompiledRegex* regex, const char* name, size_t length, int* captures) {
   prepareMatching();
-  int rc = pcre2_match(regex->code, reinterpret_cast<PCRE2_SPTR>(name), length, 0, 0, gMatchData,
-                       gMatchContext);
+  int rc = pcre2_match(regex->code, reinterpret_cast<PCRE2_SPTR>(name), length, 0, 0,
+                       gMatching.data, gMatching.context);
   // 0 means more groups than the vector holds: still a match. Negative results, the
   // match and depth limits among them, are no match.
   if (rc < 0) {
@@ -127,8 +136,8 @@ bool matchRegex(const CompiledRegex* regex, const char* name, size_t length, int
   }
   if (captures) {
     clearCaptures(captures);
-    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(gMatchData);
-    uint32_t pairs = pcre2_get_ovector_count(gMatchData);
+    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(gMatching.data);
+    uint32_t pairs = pcre2_get_ovector_count(gMatching.data);
     if (pairs > static_cast<uint32_t>(CAPTURE_PAIRS)) pairs = CAPTURE_PAIRS;
     for (uint32_t i = 0; i < pairs; i++) {
       if (ovector[2 * i] == PCRE2_UNSET) continue;

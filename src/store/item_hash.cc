@@ -119,7 +119,7 @@ ItemEntry* addName(StringPool* workspace, ItemHash* table, char* name, size_t le
     }
     return entry;
   }
-  ItemEntry* entry = static_cast<ItemEntry*>(poolAlloc(&gItemPool, sizeof(ItemEntry)));
+  ItemEntry* entry = static_cast<ItemEntry*>(poolAlloc(gThreadItemPool, sizeof(ItemEntry)));
   entry->name = name;
   entry->own = nullptr;
   entry->result = nullptr;

@@ -4,6 +4,8 @@
 #include <cstring>
 
 StringPool gItemPool = {.alignment = 8};
+thread_local StringPool* gThreadItemPool = &gItemPool;
+thread_local StringPool* gThreadRecordPool = &gItemPool;
 
 namespace {
 
@@ -37,7 +39,7 @@ ItemRecord gExcludedRecord = {0, 0, gSentinelCounters[0], 1, 0};
 ItemRecord gBlankRecord = {0, 0, gSentinelCounters[1], 1, 0};
 
 ItemRecord* recordNew(unsigned ncols, bool page) {
-  ItemRecord* record = allocRecord(&gItemPool, ncols);
+  ItemRecord* record = allocRecord(gThreadRecordPool, ncols);
   record->bytes = 0;
   record->bytes7 = 0;
   std::memset(record->counters, 0, ncols * sizeof(uint32_t));

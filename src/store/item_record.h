@@ -28,6 +28,12 @@ inline LineCounts makeLineCounts(bool in7, bool page, TimeCode code) {
 
 // Item records and entries live here for the whole run (alignment 8).
 extern StringPool gItemPool;
+// Where the entries and the records made on this thread come from: gItemPool for both, or on
+// a storing thread of a parallel read two pools of that thread's own, which live for the run
+// as well: the counting thread writes the records' counters while the storing thread reads
+// the entries, so the two must not share cache lines.
+extern thread_local StringPool* gThreadItemPool;
+extern thread_local StringPool* gThreadRecordPool;
 
 // Shared sentinels, with 14 zero counters that nothing ever changes. EXCLUDED: the item is
 // excluded by its kind's include/exclude list, so the line is not counted. BLANK: the item is
@@ -43,7 +49,8 @@ inline bool isRealRecord(const ItemRecord* record) {
   return record && record != EXCLUDED && record != BLANK;
 }
 
-// A record from gItemPool with ncols zero counters, zero bytes, item-owned and the page flag.
+// A record from gThreadRecordPool with ncols zero counters, zero bytes, item-owned and the page
+// flag.
 ItemRecord* recordNew(unsigned ncols, bool page);
 
 // A private copy (item-owned 0) of record's first ncols counters, bytes and page flag, from pool.

@@ -3,8 +3,9 @@
 
 namespace {
 
-// prepareItem's changed name; itemAdd copies it into the workspace before the next call.
-char gChangedName[NAME_BUFFER_SIZE];
+// prepareItem's changed name; itemAdd copies it into the workspace before the next call. One
+// per thread: the kinds of a parallel read are stored on different threads.
+thread_local char gChangedName[NAME_BUFFER_SIZE];
 
 const KindRules* self(const ItemRules* rules) {
   return static_cast<const KindRules*>(rules->context);

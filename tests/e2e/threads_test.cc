@@ -1,7 +1,8 @@
-// The same runs with 1, 2 and 7 reading threads: every report, cache file and message must be
-// byte for byte the same, over generated logs long enough to span many blocks (every
-// compression kind, standard input, an uncompress command, the LOWMEM levels, FROM/TO,
-// filters and aliases with captures, corrupt and over-long lines, W3C headers that change the
+// The same runs with 1, 2, 7, 8 and 12 reading threads (the last three store the items on 2, 3
+// and 4 threads of their own): every report, cache file and message must be byte for byte the
+// same, over generated logs long enough to span many blocks (every compression kind, standard
+// input, an uncompress command, the LOWMEM levels, FROM/TO, filters and aliases with captures,
+// corrupt and over-long lines, virtual hosts in the file prefix, W3C headers that change the
 // fields mid-file, overlapping logfiles, cache files in and out).
 #include <gtest/gtest.h>
 
@@ -100,6 +101,25 @@ std::string w3cLog(unsigned lines) {
   return out;
 }
 
+// Lines of a virtual host, a host and a second host (taken when the host is "-"), with now and
+// then no virtual host: such a line is corrupt when the file prefix holds %v, unless an
+// earlier item has excluded it.
+std::string vhostLog(unsigned lines) {
+  Lcg r{11};
+  std::string out;
+  for (unsigned i = 0; i < lines; ++i) {
+    std::string vhost = r.next(12) == 0 ? "-" : "vh" + std::to_string(r.next(5)) + ".example.com";
+    std::string host = r.next(4) == 0 ? "-" : "192.0.2." + std::to_string(r.next(90));
+    char date[64];
+    snprintf(date, sizeof date, "%02u/Mar/2024:%02u:%02u:00 +0000", i / 1440 % 28 + 1, i / 60 % 24,
+             i % 60);
+    out += vhost + " " + host + " 10.1.0." + std::to_string(r.next(40)) + " [" + date +
+           "] \"GET /v" + std::to_string(r.next(30)) + (r.next(3) ? ".html" : "/") +
+           " HTTP/1.1\" " + (r.next(5) ? "200" : "404") + " " + std::to_string(r.next(9000)) + "\n";
+  }
+  return out;
+}
+
 // The progress lines carry the clock; everything else must match as it is.
 std::string withoutClock(const std::string& text) {
   static const std::regex kClock("\\[\\d\\d:\\d\\d:\\d\\d\\]");
@@ -122,6 +142,7 @@ TEST(ThreadsEndToEnd, EveryThreadCountGivesTheSameReportAndMessages) {
   writeFile(dir + "/cut.log", combinedLog(500, 0, 4, false) + std::string(1200000, 'y') + "\n" +
                                   combinedLog(500, 1, 5, true) + "last line without end");
   writeFile(dir + "/w3c.log", w3cLog(3000));
+  writeFile(dir + "/vhost.log", vhostLog(5000));
   writeFile(dir + "/small.log", combinedLog(60, 0, 8, true));  // read whole at detection
   // Corrupt lines at the warning's threshold (more than a tenth of the others) and one past it.
   for (int extra = 0; extra < 2; ++extra) {
@@ -184,6 +205,11 @@ TEST(ThreadsEndToEnd, EveryThreadCountGivesTheSameReportAndMessages) {
         "DIR/clean.log"},
        ""},
       {"cut line and last line without end", {"+CDEBUG C", "+COUTPUT COMPUTER", "DIR/cut.log"}, ""},
+      {"virtual hosts in the file prefix, second hosts",
+       {"+COUTPUT COMPUTER", "+CALL ON", "+CDEBUG C",
+        "+CLOGFORMAT (%v %S %s [%d/%M/%Y:%h:%n:%j] \"%j%w%r%wHTTP%j\" %c %b)",
+        "+CVHOSTEXCLUDE vh1.*", "+CHOSTEXCLUDE 10.1.0.3*", "+CLOGFILE DIR/vhost.log http://%v"},
+       ""},
       {"w3c fields change mid-file", {"+COUTPUT COMPUTER", "+CALL ON", "DIR/w3c.log"}, ""},
       {"cache out", {"+COUTPUT NONE", "+CCACHEOUTFILE DIR/out-@.cache", "DIR/a.log"}, ""},
       {"cache in and log",
@@ -199,7 +225,7 @@ TEST(ThreadsEndToEnd, EveryThreadCountGivesTheSameReportAndMessages) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     std::string first;
-    for (const char* threads : {"1", "2", "7"}) {
+    for (const char* threads : {"1", "2", "7", "8", "12"}) {
       SCOPED_TRACE(threads);
       std::vector<std::string> args = {"-G", "+CERRLINELENGTH 0", "+CRUNTIME OFF",
                                        std::string("+CTHREADS ") + threads,
