@@ -111,7 +111,7 @@ const std::map<std::string, std::string> kMeanings = {
     {"MINGRAPHWIDTH", "least width of the bars, in characters"},
     {"ERRLINELENGTH", "warnings are wrapped at this width (0: not wrapped)"},
     {"PROGRESSFREQ", "a progress line every so many logfile lines (0: none)"},
-    {"THREADS", "threads reading logfiles (0: the available cores, at most 4; 1: a single thread)"},
+    {"THREADS", "threads reading logfiles (0: the available cores, at most 8; 1: a single thread)"},
     {"DNSGOODHOURS", "hours before a resolved address is looked up again"},
     {"DNSBADHOURS", "hours before an unresolved address is looked up again"},
     {"CHARTDIR", "directory of the pie charts, as the report refers to it"},

@@ -26,6 +26,7 @@
 #include "input/logfile_entry.h"
 #include "input/source.h"
 #include "run/driver.h"
+#include "run/platform.h"
 
 namespace {
 
@@ -37,6 +38,10 @@ constexpr unsigned MAX_DEFAULT_THREADS = 8;
 // parse.
 constexpr unsigned MIN_STORING_THREADS_AT = 6;
 constexpr unsigned MAX_STORING_THREADS = 4;
+// Parsing threads beyond these only cost memory: the calling thread's counting (without
+// storing threads) or the busiest storing thread takes as long as this many parse.
+constexpr unsigned MAX_PARSING_THREADS = 3;
+constexpr unsigned MAX_PARSING_BESIDE_STORING = 5;
 constexpr size_t BLOCK_BYTES = 128 * 1024;  // read per block, beside the carried line
 // A line still without its end after this many bytes is cut: it is far past the longest line
 // a format can match, so the block ends inside it and the next block skips its rest.
@@ -581,8 +586,7 @@ bool storesApart(const Settings* settings) {
 unsigned readingThreads() {
   unsigned long n = gRun.threads;
   if (n == 0) {
-    n = std::thread::hardware_concurrency();
-    if (n == 0) n = 1;
+    n = availableCores();
     if (n > MAX_DEFAULT_THREADS) n = MAX_DEFAULT_THREADS;
   }
   return n > MAX_THREADS ? MAX_THREADS : unsigned(n);
@@ -600,6 +604,8 @@ bool readLinesInParallel(Settings* settings, LineContext* cx, LogFileEntry* entr
     if (storers > MAX_STORING_THREADS) storers = MAX_STORING_THREADS;
   }
   unsigned workers = threads - 1 - storers;
+  unsigned maxWorkers = storers ? MAX_PARSING_BESIDE_STORING : MAX_PARSING_THREADS;
+  if (workers > maxWorkers) workers = maxWorkers;
   Flow flow;
   flow.storers = storers;
   flow.limit = workers * BLOCKS_PER_WORKER + storers + 2;
@@ -633,7 +639,7 @@ bool readLinesInParallel(Settings* settings, LineContext* cx, LogFileEntry* entr
     storingThreads.clear();
     flow.readerDone = false;
     storers = storing.threads = flow.storers = 0;
-    workers = threads - 1;
+    workers = threads - 1 < MAX_PARSING_THREADS ? threads - 1 : MAX_PARSING_THREADS;
     flow.limit = workers * BLOCKS_PER_WORKER + 2;
   }
   std::thread reader;

@@ -2,6 +2,8 @@
 // and cuts it into blocks at line ends, worker threads parse the blocks' lines into records
 // with contexts of their own, and the calling thread counts the records in line order with
 // the run's context, so every count, message and table comes out as the one-thread loop's.
+// With enough threads, storing threads between the two store each kind's items in line order
+// (each kind on one thread), so the calling thread only adds up the counts.
 #pragma once
 
 struct Settings;
@@ -10,7 +12,7 @@ struct LogFileEntry;
 struct LineCounter;
 
 // The number of threads a run reads logfiles with: THREADS (at most 16), or for 0 the
-// available cores (at most 4); at least 1.
+// cores available (at most 8); at least 1.
 unsigned readingThreads();
 
 // Reads and counts the rest of entry (opened and read by cx: what cx's buffer holds from

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <sched.h>
 #include <stdio.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -31,6 +32,16 @@ void lowerPriority() {
   errno = 0;
   int current = getpriority(PRIO_PROCESS, 0);
   if (errno == 0 && current < 19) setpriority(PRIO_PROCESS, 0, current + 1);
+}
+
+unsigned availableCores() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    int count = CPU_COUNT(&set);
+    if (count > 0) return unsigned(count);
+  }
+  long online = sysconf(_SC_NPROCESSORS_ONLN);
+  return online > 0 ? unsigned(online) : 1;
 }
 
 void setProgramPath(const char* argv0) {

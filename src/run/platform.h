@@ -1,5 +1,6 @@
 // The thin layer over the operating system: socket library start-up (nothing to do on
-// Linux), lowering the priority, the program's own directory, and the clock.
+// Linux), lowering the priority, the cores available, the program's own directory, and the
+// clock.
 #pragma once
 
 #include <ctime>
@@ -10,6 +11,9 @@ bool initNetwork();
 void closeNetwork();
 // One step below normal priority (nice +1); failure is harmless.
 void lowerPriority();
+// The cores this process may run on (its CPU affinity, which a container or taskset may
+// narrow), at least 1.
+unsigned availableCores();
 
 // Records argv[0]; programDirectory() is then the directory of the running executable,
 // ending in "/": from argv[0] when it holds a "/" (through any symbolic links, to the real
