@@ -26,6 +26,10 @@ struct LineContext {
   // source (a block of a file read by another thread); the block ends the data.
   const char* blockNext = nullptr;
   const char* blockEnd = nullptr;
+  // A parsing thread's context: the layout-detection element makes no formats and returns
+  // LINE_NEW_FORMAT at once, leaving the line (and the rest of its block) to the counting
+  // thread, which alone may change the formats.
+  bool stopsAtDetection = false;
   LineBuffer buffer;
   ParsedFields parsed;
   StringPool textPools[TEXT_FIELD_COUNT];

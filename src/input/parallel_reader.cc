@@ -49,7 +49,9 @@ constexpr size_t CUT_LINE_BYTES = 1024 * 1024;
 constexpr size_t BLOCK_SPARE = 64;  // after the data: the replayed line's sentinel
 constexpr size_t BLOCKS_PER_WORKER = 2;
 
-enum class Outcome : uint8_t { MATCHED, CORRUPT };
+// DETECTS: the line would make new formats (a header line of a header-driven layout); the
+// worker stopped there and the rest of the block is read by the counting thread.
+enum class Outcome : uint8_t { MATCHED, CORRUPT, DETECTS };
 
 // One line as a worker read it: where its bytes are in the block (from its first byte to
 // past its line ends), the node that matched it or how far the furthest format got, its
@@ -76,8 +78,10 @@ struct Block {
   size_t size = 0;
   bool startsInsideLine = false;  // the first bytes finish a line cut at the last block's end
   BlockState state = BlockState::READ;
-  uint64_t sequence = 0;  // the block's place in the file
-  unsigned stored = 0;    // storing threads that have gone over the block
+  FormatListNode* formats = nullptr;  // what the block was parsed with, of generation:
+  unsigned generation = 0;            // a block of an older one is parsed again
+  uint64_t sequence = 0;              // the block's place in the file
+  unsigned stored = 0;                // storing threads that have gone over the block
   std::vector<LineRecord> records;
   std::vector<char> texts;
   std::vector<LineState> states;  // with storing threads: each record's line so far
@@ -125,6 +129,11 @@ struct Flow {
   size_t limit = 0;
   uint64_t published = 0;
   bool readerDone = false;
+  bool stopReading = false;  // the file ended at a line that made formats
+  // The file's formats and how often they were made anew while it is read; changed by the
+  // counting thread only.
+  FormatListNode* formats = nullptr;
+  unsigned generation = 0;
 };
 
 // Reads up to n bytes, looping over short reads; false at the end of the source.
@@ -142,7 +151,9 @@ size_t readFully(LogFileEntry* entry, char* at, size_t n, bool* ended) {
 
 Block* takeFreeBlock(Flow* flow) {
   std::unique_lock<std::mutex> lock(flow->mutex);
-  flow->space.wait(lock, [&] { return !flow->spare.empty() || flow->made < flow->limit; });
+  flow->space.wait(
+      lock, [&] { return !flow->spare.empty() || flow->made < flow->limit || flow->stopReading; });
+  if (flow->stopReading) return nullptr;
   if (!flow->spare.empty()) {
     Block* b = flow->spare.back();
     flow->spare.pop_back();
@@ -168,6 +179,7 @@ void readBlocks(Flow* flow, LogFileEntry* entry, std::vector<char> carry, bool e
   bool insideLine = false;
   do {  // at least once: what was buffered before the source ended is a block too
     Block* b = takeFreeBlock(flow);
+    if (!b) break;
     b->startsInsideLine = insideLine;
     insideLine = false;
     b->bytes.resize(carry.size() + BLOCK_BYTES + BLOCK_SPARE);
@@ -308,6 +320,17 @@ void parseBlock(LineContext* w, LogFileEntry* entry, FormatListNode* formats, Bl
     if (result == LINE_EOF) return;
     LineRecord r;
     r.start = blockOffset(w, b, buf.lineStart);
+    if (result == LINE_NEW_FORMAT) {
+      r.outcome = Outcome::DETECTS;
+      r.node = nullptr;
+      r.texts = 0;
+      r.furthest = 0;
+      r.parsed = w->parsed;
+      r.end = r.start;
+      r.endByte = b->bytes[r.end];
+      b->records.push_back(r);
+      return;
+    }
     if (result == LINE_OK) {
       r.outcome = Outcome::MATCHED;
       r.node = node;
@@ -341,8 +364,15 @@ void parseBlock(LineContext* w, LogFileEntry* entry, FormatListNode* formats, Bl
   }
 }
 
-void parseBlocks(Flow* flow, const Storing* storing) {
+// A context for parsing blocks: it stops at a line that would make new formats.
+LineContext* newParsingContext() {
   LineContext* w = newLineContext();
+  w->stopsAtDetection = true;
+  return w;
+}
+
+void parseBlocks(Flow* flow, const Storing* storing) {
+  LineContext* w = newParsingContext();
   DateWindow window;
   if (storing->threads) window = storing->window;
   for (;;) {
@@ -360,8 +390,10 @@ void parseBlocks(Flow* flow, const Storing* storing) {
       }
       if (!b) break;
       b->state = BlockState::PARSING;
+      b->formats = flow->formats;
+      b->generation = flow->generation;
     }
-    parseBlock(w, storing->entry, storing->formats, b);
+    parseBlock(w, storing->entry, b->formats, b);
     if (storing->threads) beginParsedLines(storing, &window, b);
     std::lock_guard<std::mutex> lock(flow->mutex);
     b->state = BlockState::PARSED;
@@ -397,9 +429,77 @@ inline void prefetchLine(const Block* b, size_t i) {
   }
 }
 
-// Counts one block's records in order with the run's context.
-void countBlock(Settings* settings, LineContext* cx, Block* b, LineCounter* counter) {
+// What the counting thread needs to read the rest of a block itself: the context's own
+// buffer as the file's reading left it, and how the driver adopts new formats.
+struct CountingThread {
+  Settings* settings;
+  LineContext* cx;
+  LogFileEntry* entry;
+  LineCounter* counter;
+  LineBuffer own;
+  AdoptFormats adopt;
+  bool adopted = false;  // readRestOfBlock adopted new formats
+};
+
+// The rest of a block from a line that makes new formats, read as the one-thread loop reads
+// a file: each line tried against the entry's formats, and the formats each such line makes
+// adopted. The block's end is not the file's, so it is no pass of its own. False when the
+// file ends there: the new formats have no item being analysed, or the layout cannot be
+// detected.
+bool readRestOfBlock(CountingThread* ct, Block* b, uint32_t from) {
+  LineContext* cx = ct->cx;
+  LogFileEntry* entry = ct->entry;
+  ParsedFields carried = cx->parsed;
+  cx->buffer = ct->own;
+  resetLineReader(cx, entry);
+  cx->parsed = carried;
+  cx->blockNext = b->bytes.data() + from;
+  cx->blockEnd = b->bytes.data() + b->size;
+  bool fileGoesOn = true;
+  for (bool blockEnded = false; !blockEnded && fileGoesOn;) {
+    markLineStart(cx);
+    size_t furthest = 0;
+    for (FormatListNode* node = entry->formats; node;) {
+      LineResult result = parseLine(cx, node);
+      if (result == LINE_OK) {
+        processLine(ct->settings, cx, node);
+        break;
+      }
+      if (result == LINE_NO_MATCH) {
+        size_t reached = distanceIntoLine(cx);
+        if (reached > furthest) furthest = reached;
+        node = node->next;
+        if (!node) corruptLine(ct->settings, cx, furthest);
+        continue;
+      }
+      if (result == LINE_NEW_FORMAT) {
+        ct->adopted = true;
+        if (!ct->adopt(ct->settings, entry)) {
+          noteFormatsWithoutItems(entry);
+          fileGoesOn = false;
+        }
+      } else if (result == LINE_UNDETECTABLE) {
+        noteUndetectableLayout(entry);
+        fileGoesOn = false;
+      } else {
+        blockEnded = true;  // LINE_EOF
+      }
+      break;
+    }
+    if (!blockEnded) countLine(ct->counter);
+  }
+  cx->blockNext = cx->blockEnd = nullptr;
+  return fileGoesOn;
+}
+
+// Counts one block's records in order with the run's context; false when the file ended at
+// a line that made formats.
+bool countBlock(CountingThread* ct, Block* b) {
+  Settings* settings = ct->settings;
+  LineContext* cx = ct->cx;
+  LineCounter* counter = ct->counter;
   for (const LineRecord& r : b->records) {
+    if (r.outcome == Outcome::DETECTS) return readRestOfBlock(ct, b, r.start);
     layBufferOver(cx, b, r);
     takeSetFields(r.parsed, &cx->parsed);
     uint32_t corrupt = cx->entry->counters.count[CORRUPT_LINES];
@@ -415,6 +515,7 @@ void countBlock(Settings* settings, LineContext* cx, Block* b, LineCounter* coun
     if (cx->entry->counters.count[CORRUPT_LINES] != corrupt) b->bytes[r.end] = r.endByte;
     countLine(counter);
   }
+  return true;
 }
 
 // The counting of a block when storing threads store the items: every line's store steps
@@ -527,11 +628,13 @@ void storeBlocks(Flow* flow, Storing* st, unsigned index, StringPool* itemPools)
       b = flow->inFlight[size_t(next - flow->inFlight.front()->sequence)];
       if (b->state == BlockState::READ) {
         b->state = BlockState::PARSING;
+        b->formats = flow->formats;
+        b->generation = flow->generation;
         parseHere = true;
       }
     }
     if (parseHere) {
-      if (!helper) helper = newLineContext();
+      if (!helper) helper = newParsingContext();
       parseBlock(helper, st->entry, st->formats, b);
       beginParsedLines(st, &t.window, b);
       std::lock_guard<std::mutex> lock(flow->mutex);
@@ -565,10 +668,12 @@ StringPool gStoringPools[MAX_STORING_THREADS][2] = {{{.alignment = 8}, {.alignme
                                                     {{.alignment = 8}, {.alignment = 8}},
                                                     {{.alignment = 8}, {.alignment = 8}}};
 
-bool detectsWhileReading(const FormatListNode* formats) {
+// Whether a format has the layout-detection element: for the first line (mode 0 or 1) or
+// for header lines (the others).
+bool detectsWhileReading(const FormatListNode* formats, bool firstLine) {
   for (const FormatListNode* node = formats; node; node = node->next)
     for (const FormatElement* e = node->format->first; e->entry; e = e->next)
-      if (e->entry->parse == parseAutoDetect) return true;
+      if (e->entry->parse == parseAutoDetect && (!firstLine || e->argument <= 1)) return true;
   return false;
 }
 
@@ -593,11 +698,13 @@ unsigned readingThreads() {
 }
 
 bool readLinesInParallel(Settings* settings, LineContext* cx, LogFileEntry* entry,
-                         LineCounter* counter, unsigned threads) {
-  if (threads < 2 || !entry->formats || detectsWhileReading(entry->formats)) return false;
+                         LineCounter* counter, unsigned threads, AdoptFormats adopt) {
+  if (threads < 2 || !entry->formats || detectsWhileReading(entry->formats, true)) return false;
   prepareLineContext(settings, cx);
+  // Header lines change the formats as the file goes on: the lines are counted on this thread.
+  bool headerDriven = detectsWhileReading(entry->formats, false);
   unsigned storers = 0;
-  if (threads >= MIN_STORING_THREADS_AT && storesApart(settings)) {
+  if (threads >= MIN_STORING_THREADS_AT && storesApart(settings) && !headerDriven) {
     // Parsing a line costs about as much as storing all its items, and the calling thread
     // counts: 6 threads give 2 storing and 3 parsing, 8 give 3 and 4, 10 and more 4.
     storers = (threads - 2) / 2;
@@ -607,6 +714,7 @@ bool readLinesInParallel(Settings* settings, LineContext* cx, LogFileEntry* entr
   unsigned maxWorkers = storers ? MAX_PARSING_BESIDE_STORING : MAX_PARSING_THREADS;
   if (workers > maxWorkers) workers = maxWorkers;
   Flow flow;
+  flow.formats = entry->formats;
   flow.storers = storers;
   flow.limit = workers * BLOCKS_PER_WORKER + storers + 2;
   FormatListNode* formats = entry->formats;
@@ -665,6 +773,8 @@ bool readLinesInParallel(Settings* settings, LineContext* cx, LogFileEntry* entr
   }
 
   LineContext* helper = nullptr;  // the counting thread's own parsing context
+  CountingThread counting{settings, cx, entry, counter, own, adopt};
+  bool fileGoesOn = true;
   for (;;) {
     Block* b = nullptr;
     bool parseHere = false;
@@ -682,23 +792,41 @@ bool readLinesInParallel(Settings* settings, LineContext* cx, LogFileEntry* entr
       b = flow.inFlight.front();
       if (b->state == BlockState::READ) {
         b->state = BlockState::PARSING;
+        b->formats = flow.formats;
+        b->generation = flow.generation;
         parseHere = true;
       } else {
         flow.inFlight.pop_front();
       }
     }
-    if (parseHere) {
-      if (!helper) helper = newLineContext();
-      parseBlock(helper, entry, formats, b);
+    if (parseHere || (fileGoesOn && b->generation != flow.generation)) {
+      // A block parsed with formats that a header line has since replaced is parsed again.
+      if (!helper) helper = newParsingContext();
+      b->formats = entry->formats;
+      b->generation = flow.generation;
+      parseBlock(helper, entry, b->formats, b);
       if (storers) beginParsedLines(&storing, &helperWindow, b);
-      std::lock_guard<std::mutex> lock(flow.mutex);
-      b->state = BlockState::PARSED;
-      continue;
+      if (parseHere) {
+        std::lock_guard<std::mutex> lock(flow.mutex);
+        b->state = BlockState::PARSED;
+        continue;
+      }
     }
-    if (storers)
+    if (!fileGoesOn) {
+      // The file ended at a line that made formats: the blocks read ahead are dropped.
+    } else if (storers) {
       countStoredBlock(settings, cx, b, counter);
-    else
-      countBlock(settings, cx, b, counter);
+    } else if (!countBlock(&counting, b)) {
+      fileGoesOn = false;
+      std::lock_guard<std::mutex> lock(flow.mutex);
+      flow.stopReading = true;
+      flow.space.notify_all();
+    } else if (counting.adopted) {
+      counting.adopted = false;
+      std::lock_guard<std::mutex> lock(flow.mutex);
+      flow.formats = entry->formats;
+      ++flow.generation;
+    }
     std::lock_guard<std::mutex> lock(flow.mutex);
     flow.spare.push_back(b);
     flow.space.notify_one();

@@ -11,6 +11,11 @@ struct LineContext;
 struct LogFileEntry;
 struct LineCounter;
 
+// How the run driver adopts the formats that a line has just made (auto-detection or a header
+// line): the entry takes them, with only the fields the run needs; false when none of them has
+// an item being analysed.
+using AdoptFormats = bool (*)(Settings* settings, LogFileEntry* entry);
+
 // The number of threads a run reads logfiles with: THREADS (at most 16), or for 0 the
 // cores available (at most 8); at least 1.
 unsigned readingThreads();
@@ -18,10 +23,11 @@ unsigned readingThreads();
 // Reads and counts the rest of entry (opened and read by cx: what cx's buffer holds from
 // its read position, then the source) on `threads` threads (counting the calling thread; the
 // reader thread comes on top) and returns true. Returns false, having read nothing, when the file
-// must be read by the one-thread loop instead: fewer than 2 threads, or a format that detects the
-// layout while reading (auto-detection, header lines), since the lines after such a line are read
-// with the formats it makes. Each line passes the counter as in the one-thread loop, and once more
-// at the end; cx keeps its buffer, fields and pools as that loop leaves them, but its buffer holds
-// no data.
+// must be read by the one-thread loop instead: fewer than 2 threads, or formats that detect the
+// layout from the first line. A header line that makes new formats is read on the calling
+// thread, which adopts them with adopt, and the lines after it are parsed with them; the
+// file ends there when adopt fails or the layout cannot be detected, as in the one-thread loop.
+// Each line passes the counter as in that loop, and once more at the end; cx keeps its buffer,
+// fields and pools as that loop leaves them, but its buffer holds no data.
 bool readLinesInParallel(Settings* settings, LineContext* cx, LogFileEntry* entry,
-                         LineCounter* counter, unsigned threads);
+                         LineCounter* counter, unsigned threads, AdoptFormats adopt);

@@ -67,10 +67,9 @@ void removeLockFile() {
 
 void installSignalHandlers() {
   const char* name = gDiagnostics.programName.c_str();
-  snprintf(gTerminationLine, sizeof gTerminationLine,
-           "%s: Received termination signal: exiting\n", name);
-  snprintf(gInterruptLine, sizeof gInterruptLine, "%s: Received interrupt signal: exiting\n",
+  snprintf(gTerminationLine, sizeof gTerminationLine, "%s: Received termination signal: exiting\n",
            name);
+  snprintf(gInterruptLine, sizeof gInterruptLine, "%s: Received interrupt signal: exiting\n", name);
   struct sigaction action;
   memset(&action, 0, sizeof action);
   action.sa_handler = onSignal;
@@ -155,6 +154,14 @@ void countLine(LineCounter* counter) {
   counter->nextMark += static_cast<uint32_t>(counter->frequency);
 }
 
+void noteFormatsWithoutItems(const LogFileEntry* entry) {
+  debug('F', "Ignoring logfile %s, which contains no items being analysed", entry->name);
+}
+
+void noteUndetectableLayout(const LogFileEntry* entry) {
+  warn('F', 1, "Can't auto-detect format of logfile %s: ignoring it", entry->name);
+}
+
 // One file's lines: each line is tried against the entry's formats in turn.
 static void readLines(const RunStages& s, Settings* settings, LineContext* cx, LogFileEntry* entry,
                       LineCounter* counter) {
@@ -184,15 +191,13 @@ static void readLines(const RunStages& s, Settings* settings, LineContext* cx, L
       }
       if (result == LINE_NEW_FORMAT) {
         if (!s.adoptNewFormats(settings, entry)) {
-          debug('F', "Ignoring logfile %s, which contains no items being analysed",
-                entry->name);
+          noteFormatsWithoutItems(entry);
           fileEnded = true;
         }
         offerParallel = s.readInParallel != nullptr;
         break;
       }
-      if (result == LINE_UNDETECTABLE)
-        warn('F', 1, "Can't auto-detect format of logfile %s: ignoring it", entry->name);
+      if (result == LINE_UNDETECTABLE) noteUndetectableLayout(entry);
       fileEnded = true;  // LINE_UNDETECTABLE or LINE_EOF
       break;
     }

@@ -2,11 +2,11 @@
 // the line counter and progress line, shutdown, signals and the one orderly exit.
 #pragma once
 
+#include <signal.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-
-#include <signal.h>
 
 struct Settings;
 struct LogFileEntry;
@@ -78,6 +78,11 @@ void readLogfiles(const RunStages& stages, Settings* settings, LogFileEntry* lis
 
 // Counts one line read; writes the progress line when the counter reaches its mark.
 void countLine(LineCounter* counter);
+
+// The messages of a logfile that ends at a line that made new formats: none of them has an
+// item being analysed (debug F), or the layout cannot be detected (warning F).
+void noteFormatsWithoutItems(const LogFileEntry* entry);
+void noteUndetectableLayout(const LogFileEntry* entry);
 
 // The orderly exit: closes the network, removes a held DNS lock file, closes a diagnostics
 // file, and ends the process with code.

@@ -79,7 +79,7 @@ bool adoptNewFormats(Settings* s, LogFileEntry* entry) {
 }
 
 bool readInParallel(Settings* s, LineContext* cx, LogFileEntry* entry, LineCounter* counter) {
-  return readLinesInParallel(s, cx, entry, counter, readingThreads());
+  return readLinesInParallel(s, cx, entry, counter, readingThreads(), adoptNewFormats);
 }
 
 void closeLogfile(Settings* s, LogFileEntry* entry) {

@@ -77,26 +77,66 @@ std::string combinedLog(unsigned lines, unsigned firstDay, uint64_t seed, bool d
   return out;
 }
 
-// A W3C log whose field list changes halfway.
-std::string w3cLog(unsigned lines) {
+// A W3C log whose field list changes every `every` lines, among three lists, with the other
+// header lines now and then.
+std::string w3cLog(unsigned lines, unsigned every) {
+  static const char* const kFields[] = {
+      "date time c-ip cs-method cs-uri-stem sc-status sc-bytes",
+      "date time c-ip cs-method cs-uri-stem cs-uri-query sc-status sc-bytes cs(User-Agent)",
+      "date time cs-uri-stem c-ip sc-bytes sc-status cs(Referer)",
+  };
   Lcg r{7};
-  std::string out =
-      "#Software: Some Server 1.0\n#Version: 1.0\n#Date: 2024-03-01 00:00:00\n"
-      "#Fields: date time c-ip cs-method cs-uri-stem sc-status sc-bytes\n";
+  std::string out = "#Software: Some Server 1.0\n#Version: 1.0\n";
+  unsigned list = 0;
   for (unsigned i = 0; i < lines; ++i) {
-    if (i == lines / 2)
-      out +=
-          "#Date: 2024-03-02 00:00:00\n#Fields: date time c-ip cs-method cs-uri-stem "
-          "cs-uri-query sc-status sc-bytes cs(User-Agent)\n";
+    unsigned day = 1 + i / 2000 % 28;
+    if (i % every == 0) {
+      list = i / every % 3;
+      char date[40];
+      snprintf(date, sizeof date, "#Date: 2024-03-%02u 00:00:00\n", day);
+      out += date;
+      if (r.next(2)) out += "#Remark: fields follow\n";
+      out += std::string("#Fields: ") + kFields[list] + "\n";
+    }
     char time[32];
-    snprintf(time, sizeof time, "2024-03-%02u %02u:%02u:00", i < lines / 2 ? 1u : 2u, i / 60 % 24,
-             i % 60);
-    out += std::string(time) + " 10.0.0." + std::to_string(r.next(30)) + " GET /w" +
-           std::to_string(r.next(25)) + ".html ";
-    if (i >= lines / 2) out += "a=" + std::to_string(r.next(3)) + " ";
-    out += std::to_string(r.next(3) ? 200 : 404) + " " + std::to_string(r.next(5000));
-    if (i >= lines / 2) out += " Mozilla/4.0+(compatible)";
+    snprintf(time, sizeof time, "2024-03-%02u %02u:%02u:%02u", day, i / 60 % 24, i % 60,
+             r.next(60));
+    std::string host = "10.0.0." + std::to_string(r.next(30));
+    std::string file = "/w" + std::to_string(r.next(25)) + ".html";
+    std::string status = std::to_string(r.next(3) ? 200 : 404);
+    std::string bytes = std::to_string(r.next(5000));
+    if (list == 0)
+      out += std::string(time) + " " + host + " GET " + file + " " + status + " " + bytes;
+    else if (list == 1)
+      out += std::string(time) + " " + host + " GET " + file + " a=" + std::to_string(r.next(3)) +
+             " " + status + " " + bytes + " \"Mozilla/4.0+(compatible)\"";
+    else
+      out += std::string(time) + " " + file + " " + host + " " + bytes + " " + status +
+             " \"http://ref" + std::to_string(r.next(9)) + ".example.org/\"";
+    if (r.next(500) == 0) out += " stray";  // one field too many: corrupt
     out += "\n";
+  }
+  return out;
+}
+
+// A Netscape log whose format line is given again halfway, then once more broken (no closing
+// "%"): the layout cannot be detected there, so the file ends and the lines after it are not
+// read.
+std::string netscapeLog(unsigned lines) {
+  const std::string format =
+      "format=%Ses->client.ip% - %Req->vars.auth-user% [%SYSDATE%] "
+      "\"%Req->reqpb.clf-request%\" %Req->srvhdrs.clf-status% %Req->srvhdrs.content-length%\n";
+  Lcg r{13};
+  std::string out = format;
+  for (unsigned i = 0; i < lines; ++i) {
+    if (i == lines / 2) out += format;
+    if (i == lines - lines / 5) out += "format=%Ses->client.ip% - %SYSDATE\n";
+    char date[40];
+    snprintf(date, sizeof date, "%02u/Mar/2024:%02u:%02u:00 +0000", 1 + i / 1440 % 28, i / 60 % 24,
+             i % 60);
+    out += "192.0.2." + std::to_string(r.next(60)) + " - - [" + date + "] \"GET /n" +
+           std::to_string(r.next(40)) + ".html HTTP/1.0\" " + (r.next(4) ? "200" : "404") + " " +
+           std::to_string(r.next(8000)) + "\n";
   }
   return out;
 }
@@ -141,7 +181,9 @@ TEST(ThreadsEndToEnd, EveryThreadCountGivesTheSameReportAndMessages) {
   writeFile(dir + "/clean.log", combinedLog(4000, 10, 3, false));
   writeFile(dir + "/cut.log", combinedLog(500, 0, 4, false) + std::string(1200000, 'y') + "\n" +
                                   combinedLog(500, 1, 5, true) + "last line without end");
-  writeFile(dir + "/w3c.log", w3cLog(3000));
+  writeFile(dir + "/w3c.log", w3cLog(3000, 1500));
+  writeFile(dir + "/w3c-many.log", w3cLog(30000, 4000));
+  writeFile(dir + "/netscape.log", netscapeLog(20000));
   writeFile(dir + "/vhost.log", vhostLog(5000));
   writeFile(dir + "/small.log", combinedLog(60, 0, 8, true));  // read whole at detection
   // Corrupt lines at the warning's threshold (more than a tenth of the others) and one past it.
@@ -211,6 +253,10 @@ TEST(ThreadsEndToEnd, EveryThreadCountGivesTheSameReportAndMessages) {
         "+CVHOSTEXCLUDE vh1.*", "+CHOSTEXCLUDE 10.1.0.3*", "+CLOGFILE DIR/vhost.log http://%v"},
        ""},
       {"w3c fields change mid-file", {"+COUTPUT COMPUTER", "+CALL ON", "DIR/w3c.log"}, ""},
+      {"w3c fields change in many blocks; a netscape log ends at a broken format line",
+       {"+COUTPUT COMPUTER", "+CALL ON", "+CDEBUG CFS", "+CPROGRESSFREQ 1000", "DIR/w3c-many.log",
+        "DIR/netscape.log", "DIR/b.log"},
+       ""},
       {"cache out", {"+COUTPUT NONE", "+CCACHEOUTFILE DIR/out-@.cache", "DIR/a.log"}, ""},
       {"cache in and log",
        {"+COUTPUT COMPUTER", "+CALL ON", "+UDIR/in.cache", "DIR/clean.log"},
