@@ -176,9 +176,8 @@ void buildExtended(unsigned mode, char* text, size_t length, std::string* out) {
                      {"CS(HOST)", "S-DNS", "S-IP", "CS-SIP", "S-SITENAME", "S-COMPUTERNAME"});
   } else {
     keepFirstSynonym(text, length, d, {"C-DNS", "CS-DNS"});
-    keepFirstSynonym(
-        text, length, d,
-        {"CS(HOST)", "CS-HOST", "S-DNS", "S-IP", "S-SITENAME", "S-COMPUTERNAME", "CS-SIP"});
+    keepFirstSynonym(text, length, d, {"CS(HOST)", "CS-HOST", "S-DNS", "S-IP", "S-SITENAME",
+                                       "S-COMPUTERNAME", "CS-SIP"});
   }
   keepFirstSynonym(text, length, d, {"CS-URI-STEM", "CS-URI"});
   keepFirstSynonym(text, length, d, {"CS-USERNAME", "CS(FROM)", "CS(COOKIE)"});
@@ -194,9 +193,9 @@ bool buildNetscape(char* text, size_t length, std::string* out) {
   const char* d = "%";
   keepFirstSynonym(text, length, d, {"Req->vars.auth-user", "Req->vars.pauth-user"});
   keepFirstSynonym(text, length, d, {"Req->reqpb.clf-request", "Req->reqpb.proxy-request"});
-  keepFirstSynonym(
-      text, length, d,
-      {"Req->srvhdrs.content-length", "Req->headers.content-length", "Req->vars.p2c-cl"});
+  keepFirstSynonym(text, length, d,
+                   {"Req->srvhdrs.content-length", "Req->headers.content-length",
+                    "Req->vars.p2c-cl"});
   keepFirstSynonym(text, length, d, {"Req->vars.xfer-time", "Req->vars.xfer-time-total"});
   for (size_t i = 0; i < length; ++i) {
     if (text[i] != '%') {
@@ -392,8 +391,9 @@ int parseAutoDetect(LineContext* cx, StringPool*, unsigned mode) {
     return LINE_NEW_FORMAT;  // the line is read again with the new formats
   }
 
-  static const char* const kHeaderPairs[7] = {
-      nullptr, nullptr, "WEBSTAR", "EXTENDED", "NETSCAPE", "MS-EXTENDED", "WEBSTAR-EXTENDED"};
+  static const char* const kHeaderPairs[7] = {nullptr,   nullptr,       "WEBSTAR",
+                                              "EXTENDED", "NETSCAPE",   "MS-EXTENDED",
+                                              "WEBSTAR-EXTENDED"};
   // The compiled format keeps no pointer into the built text.
   std::string built;
   if (!buildHeaderFormat(mode, b.readPos, static_cast<size_t>(end - b.readPos), &built))
