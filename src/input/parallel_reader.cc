@@ -5,8 +5,10 @@
 // stays with the counting thread, which replays each record into the run's context.
 #include "input/parallel_reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <limits>
@@ -43,6 +45,9 @@ constexpr unsigned MAX_STORING_THREADS = 4;
 constexpr unsigned MAX_PARSING_THREADS = 3;
 constexpr unsigned MAX_PARSING_BESIDE_STORING = 5;
 constexpr size_t BLOCK_BYTES = 128 * 1024;  // read per block, beside the carried line
+// A file whose rest is no longer than this is read on the calling thread alone: its few blocks
+// would pass the threads one after the other, which costs more than it saves.
+constexpr size_t SMALL_FILE_BYTES = 1024 * 1024;
 // A line still without its end after this many bytes is cut: it is far past the longest line
 // a format can match, so the block ends inside it and the next block skips its rest.
 constexpr size_t CUT_LINE_BYTES = 1024 * 1024;
@@ -149,6 +154,29 @@ size_t readFully(LogFileEntry* entry, char* at, size_t n, bool* ended) {
   return total;
 }
 
+// What one file's reading leaves for the next, so that the memory of its blocks and parsing
+// contexts is not faulted in anew for every file of a run with many: at most as many as one
+// file used.
+struct Kept {
+  std::mutex mutex;
+  std::vector<Block*> blocks;
+  std::vector<LineContext*> contexts;
+};
+Kept gKept;
+
+Block* newBlock() {
+  std::lock_guard<std::mutex> lock(gKept.mutex);
+  if (gKept.blocks.empty()) return new Block;
+  Block* b = gKept.blocks.back();
+  gKept.blocks.pop_back();
+  return b;
+}
+
+void keepBlock(Block* b) {
+  std::lock_guard<std::mutex> lock(gKept.mutex);
+  gKept.blocks.push_back(b);
+}
+
 Block* takeFreeBlock(Flow* flow) {
   std::unique_lock<std::mutex> lock(flow->mutex);
   flow->space.wait(
@@ -160,7 +188,7 @@ Block* takeFreeBlock(Flow* flow) {
     return b;
   }
   ++flow->made;
-  return new Block;
+  return newBlock();
 }
 
 void publish(Flow* flow, Block* b) {
@@ -173,46 +201,123 @@ void publish(Flow* flow, Block* b) {
   flow->turn[0].notify_one();
 }
 
-// The reader thread: the source cut into blocks that end after a line end (the last block
-// ends with the data; a line longer than CUT_LINE_BYTES is cut).
-void readBlocks(Flow* flow, LogFileEntry* entry, std::vector<char> carry, bool ended) {
+// Where reading the source stands between blocks: the bytes after the last block's last line
+// end, whether that block ended inside a cut line, the bytes read ahead of the blocks (to tell
+// whether the file is small) that no block holds yet, and whether the source has ended and
+// every byte is in a block.
+struct ReadState {
+  std::vector<char> carry;
   bool insideLine = false;
-  do {  // at least once: what was buffered before the source ended is a block too
-    Block* b = takeFreeBlock(flow);
-    if (!b) break;
-    b->startsInsideLine = insideLine;
-    insideLine = false;
-    b->bytes.resize(carry.size() + BLOCK_BYTES + BLOCK_SPARE);
-    if (!carry.empty()) memcpy(b->bytes.data(), carry.data(), carry.size());
-    size_t size = carry.size();
-    carry.clear();
-    size_t cut = 0;  // bytes up to and including the block's last line end
-    for (;;) {
-      size += readFully(entry, b->bytes.data() + size, BLOCK_BYTES, &ended);
-      for (size_t i = size; i > 0; --i)
-        if (isLineEnd(b->bytes[i - 1])) {
-          cut = i;
-          break;
-        }
-      if (ended || cut > 0) break;
-      if (size >= CUT_LINE_BYTES) {
-        cut = size;
-        insideLine = true;
+  std::vector<char> ahead;
+  size_t aheadTaken = 0;
+  bool sourceEnded = false;
+  bool ended = false;
+};
+
+// Up to n bytes into at: the bytes read ahead first, then the source.
+size_t readBytes(LogFileEntry* entry, ReadState* rs, char* at, size_t n) {
+  size_t got = 0;
+  if (rs->aheadTaken < rs->ahead.size()) {
+    got = std::min(n, rs->ahead.size() - rs->aheadTaken);
+    memcpy(at, rs->ahead.data() + rs->aheadTaken, got);
+    rs->aheadTaken += got;
+    if (rs->aheadTaken == rs->ahead.size()) {
+      rs->ahead = std::vector<char>();
+      rs->aheadTaken = 0;
+    }
+  }
+  if (got < n && !rs->sourceEnded) got += readFully(entry, at + got, n - got, &rs->sourceEnded);
+  if (rs->sourceEnded && rs->ahead.empty()) rs->ended = true;
+  return got;
+}
+
+// Fills b with the carried bytes and at least `least` more (unless the source ends first), up
+// to and including the last line end; the rest is carried to the next block. A line still
+// without its end after CUT_LINE_BYTES is cut there (the last block ends with the data).
+void fillBlock(Block* b, LogFileEntry* entry, ReadState* rs, size_t least) {
+  std::vector<char>& carry = rs->carry;
+  b->startsInsideLine = rs->insideLine;
+  rs->insideLine = false;
+  b->bytes.resize(carry.size() + BLOCK_BYTES + BLOCK_SPARE);
+  if (!carry.empty()) memcpy(b->bytes.data(), carry.data(), carry.size());
+  size_t size = carry.size();
+  size_t start = size;
+  carry.clear();
+  size_t cut = 0;  // bytes up to and including the block's last line end
+  for (;;) {
+    if (b->bytes.size() < size + BLOCK_BYTES + BLOCK_SPARE)
+      b->bytes.resize(size + BLOCK_BYTES + BLOCK_SPARE);
+    size += readBytes(entry, rs, b->bytes.data() + size, BLOCK_BYTES);
+    if (!rs->ended && size - start < least) continue;
+    for (size_t i = size; i > 0; --i)
+      if (isLineEnd(b->bytes[i - 1])) {
+        cut = i;
         break;
       }
-      b->bytes.resize(size + BLOCK_BYTES + BLOCK_SPARE);
+    if (rs->ended || cut > 0) break;
+    if (size >= CUT_LINE_BYTES) {
+      cut = size;
+      rs->insideLine = true;
+      break;
     }
-    if (ended) cut = size;
-    carry.assign(b->bytes.begin() + long(cut), b->bytes.begin() + long(size));
-    b->size = cut;
-    memset(b->bytes.data() + cut, 0, BLOCK_SPARE);
-    if (cut > 0 || b->startsInsideLine) {
+  }
+  if (rs->ended) cut = size;
+  carry.assign(b->bytes.begin() + long(cut), b->bytes.begin() + long(size));
+  b->size = cut;
+  memset(b->bytes.data() + cut, 0, BLOCK_SPARE);
+}
+
+// In place of a reader thread that could not start: the next block, when one is free (the
+// calling thread frees them, so it must not wait for one).
+void readOneBlock(Flow* flow, LogFileEntry* entry, ReadState* rs) {
+  Block* b = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(flow->mutex);
+    if (flow->readerDone) return;
+    if (rs->ended || flow->stopReading) {
+      flow->readerDone = true;
+      flow->readable.notify_all();
+      for (std::condition_variable& t : flow->turn) t.notify_all();
+      return;
+    }
+    if (!flow->spare.empty()) {
+      b = flow->spare.back();
+      flow->spare.pop_back();
+    } else if (flow->made < flow->limit) {
+      ++flow->made;
+      b = newBlock();
+    } else {
+      return;
+    }
+  }
+  fillBlock(b, entry, rs, BLOCK_BYTES);
+  if (b->size > 0 || b->startsInsideLine) {
+    publish(flow, b);
+  } else {
+    std::lock_guard<std::mutex> lock(flow->mutex);
+    flow->spare.push_back(b);
+  }
+  std::lock_guard<std::mutex> lock(flow->mutex);
+  if (rs->ended) {
+    flow->readerDone = true;
+    flow->readable.notify_all();
+    for (std::condition_variable& t : flow->turn) t.notify_all();
+  }
+}
+
+// The reader thread: the rest of the source, after the first block, cut into blocks.
+void readBlocks(Flow* flow, LogFileEntry* entry, ReadState* rs) {
+  while (!rs->ended) {
+    Block* b = takeFreeBlock(flow);
+    if (!b) break;
+    fillBlock(b, entry, rs, BLOCK_BYTES);
+    if (b->size > 0 || b->startsInsideLine) {
       publish(flow, b);
     } else {
       std::lock_guard<std::mutex> lock(flow->mutex);
       flow->spare.push_back(b);
     }
-  } while (!ended);
+  }
   std::lock_guard<std::mutex> lock(flow->mutex);
   flow->readerDone = true;
   flow->readable.notify_all();
@@ -364,11 +469,27 @@ void parseBlock(LineContext* w, LogFileEntry* entry, FormatListNode* formats, Bl
   }
 }
 
-// A context for parsing blocks: it stops at a line that would make new formats.
+// A context for parsing blocks: it stops at a line that would make new formats. Parsing
+// contexts are kept for the next file (keepParsingContext): their pools hold no item names,
+// since every text goes back after it is copied.
 LineContext* newParsingContext() {
+  {
+    std::lock_guard<std::mutex> lock(gKept.mutex);
+    if (!gKept.contexts.empty()) {
+      LineContext* w = gKept.contexts.back();
+      gKept.contexts.pop_back();
+      return w;
+    }
+  }
   LineContext* w = newLineContext();
   w->stopsAtDetection = true;
   return w;
+}
+
+void keepParsingContext(LineContext* w) {
+  if (!w) return;
+  std::lock_guard<std::mutex> lock(gKept.mutex);
+  gKept.contexts.push_back(w);
 }
 
 void parseBlocks(Flow* flow, const Storing* storing) {
@@ -399,9 +520,7 @@ void parseBlocks(Flow* flow, const Storing* storing) {
     b->state = BlockState::PARSED;
     flow->turn[0].notify_one();
   }
-  // The worker's pools hold no item names: every text went back after it was copied.
-  for (StringPool& pool : w->textPools) poolReleaseBlocks(&pool);
-  deleteLineContext(w);
+  keepParsingContext(w);
 }
 
 // Lays cx's buffer over the record's line, so that a line found corrupt while counting is
@@ -645,10 +764,7 @@ void storeBlocks(Flow* flow, Storing* st, unsigned index, StringPool* itemPools)
     b->stored = index + 1;
     flow->turn[index + 1].notify_one();
   }
-  if (helper) {
-    for (StringPool& pool : helper->textPools) poolReleaseBlocks(&pool);
-    deleteLineContext(helper);
-  }
+  keepParsingContext(helper);
   // The pools and previous entries go back to the run's context (joined before it reads them);
   // the context's other pools hold nothing.
   for (unsigned k = t.first; k < t.end; ++k) {
@@ -719,10 +835,27 @@ bool readLinesInParallel(Settings* settings, LineContext* cx, LogFileEntry* entr
   flow.limit = workers * BLOCKS_PER_WORKER + storers + 2;
   FormatListNode* formats = entry->formats;
   // What the one-thread reader has buffered comes first (after auto-detection, the line that
-  // made the formats, to be read again).
+  // made the formats, to be read again). Up to SMALL_FILE_BYTES more are read here: when the
+  // source ends within them, this thread reads the file as one block.
   const LineBuffer own = cx->buffer;
-  std::vector<char> buffered;
-  if (own.readPos) buffered.assign(own.readPos, own.dataEnd);
+  CountingThread counting{settings, cx, entry, counter, own, adopt};
+  ReadState readState;
+  if (own.readPos) readState.carry.assign(own.readPos, own.dataEnd);
+  readState.sourceEnded = own.readPos && own.sourceEnded;
+  if (!readState.sourceEnded) {
+    readState.ahead.resize(SMALL_FILE_BYTES);
+    readState.ahead.resize(
+        readFully(entry, readState.ahead.data(), SMALL_FILE_BYTES, &readState.sourceEnded));
+  }
+  if (readState.sourceEnded) {
+    Block* whole = newBlock();
+    fillBlock(whole, entry, &readState, SIZE_MAX);
+    bool fileGoesOn = readRestOfBlock(&counting, whole, 0);
+    keepBlock(whole);
+    cx->buffer = own;
+    if (fileGoesOn) countLine(counter);  // the pass that ends the file
+    return true;
+  }
   // A thread the system cannot start leaves the file to the one-thread loop (no reader) or
   // to fewer workers: the counting thread parses a block itself when it would wait for it.
   // The storing threads start first, all or none: those started are told the file is over
@@ -750,18 +883,13 @@ bool readLinesInParallel(Settings* settings, LineContext* cx, LogFileEntry* entr
     workers = threads - 1 < MAX_PARSING_THREADS ? threads - 1 : MAX_PARSING_THREADS;
     flow.limit = workers * BLOCKS_PER_WORKER + 2;
   }
+  // Without a reader thread, this thread reads the rest of the file block by block.
   std::thread reader;
+  bool readerRuns = true;
   try {
-    reader =
-        std::thread(readBlocks, &flow, entry, std::move(buffered), own.readPos && own.sourceEnded);
+    reader = std::thread(readBlocks, &flow, entry, &readState);
   } catch (const std::system_error&) {
-    {
-      std::lock_guard<std::mutex> lock(flow.mutex);
-      flow.readerDone = true;
-      for (std::condition_variable& t : flow.turn) t.notify_all();
-    }
-    for (std::thread& t : storingThreads) t.join();
-    return false;
+    readerRuns = false;
   }
   std::vector<std::thread> parsers;
   for (unsigned i = 0; i < workers; ++i) {
@@ -773,13 +901,14 @@ bool readLinesInParallel(Settings* settings, LineContext* cx, LogFileEntry* entr
   }
 
   LineContext* helper = nullptr;  // the counting thread's own parsing context
-  CountingThread counting{settings, cx, entry, counter, own, adopt};
   bool fileGoesOn = true;
   for (;;) {
     Block* b = nullptr;
     bool parseHere = false;
+    if (!readerRuns) readOneBlock(&flow, entry, &readState);
     {
       std::unique_lock<std::mutex> lock(flow.mutex);
+      if (!readerRuns && flow.inFlight.empty() && !flow.readerDone) continue;  // read on
       // With storing threads the first of them parses a block rather than wait, not this
       // thread: its counting is the longest part of a line's way.
       flow.turn[storers].wait(lock, [&] {
@@ -831,16 +960,13 @@ bool readLinesInParallel(Settings* settings, LineContext* cx, LogFileEntry* entr
     flow.spare.push_back(b);
     flow.space.notify_one();
   }
-  reader.join();
+  if (readerRuns) reader.join();
   for (std::thread& t : parsers) t.join();
   for (std::thread& t : storingThreads) t.join();
   if (storers) cx->parsed = storing.carried;
-  for (Block* b : flow.spare) delete b;
-  if (helper) {
-    for (StringPool& pool : helper->textPools) poolReleaseBlocks(&pool);
-    deleteLineContext(helper);
-  }
+  for (Block* b : flow.spare) keepBlock(b);
+  keepParsingContext(helper);
   cx->buffer = own;
-  countLine(counter);  // the pass that ends the file
+  if (fileGoesOn) countLine(counter);  // the pass that ends the file
   return true;
 }

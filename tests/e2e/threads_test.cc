@@ -3,7 +3,9 @@
 // same, over generated logs long enough to span many blocks (every compression kind, standard
 // input, an uncompress command, the LOWMEM levels, FROM/TO, filters and aliases with captures,
 // corrupt and over-long lines, virtual hosts in the file prefix, W3C headers that change the
-// fields mid-file, overlapping logfiles, cache files in and out).
+// fields mid-file, overlapping logfiles, cache files in and out). Most logs are larger than a
+// megabyte, which a file must pass to be read on several threads; a few smaller ones are mixed
+// in.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -184,24 +186,24 @@ TEST(ThreadsEndToEnd, EveryThreadCountGivesTheSameReportAndMessages) {
   writeFile(dir + "/w3c.log", w3cLog(3000, 1500));
   writeFile(dir + "/w3c-many.log", w3cLog(30000, 4000));
   writeFile(dir + "/netscape.log", netscapeLog(20000));
-  writeFile(dir + "/vhost.log", vhostLog(5000));
+  writeFile(dir + "/vhost.log", vhostLog(12000));
   writeFile(dir + "/small.log", combinedLog(60, 0, 8, true));  // read whole at detection
   // Corrupt lines at the warning's threshold (more than a tenth of the others) and one past it.
   for (int extra = 0; extra < 2; ++extra) {
-    std::string good = combinedLog(1000, 0, 9 + extra, false), mixed;
+    std::string good = combinedLog(8000, 0, 9 + extra, false), mixed;
     size_t at = 0;
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 8000; ++i) {
       size_t end = good.find('\n', at) + 1;
       mixed += good.substr(at, end - at);
       at = end;
-      if (i % 10 == 9 || (extra && i == 500)) mixed += "corrupt line " + std::to_string(i) + "\n";
+      if (i % 10 == 9 || (extra && i == 4000)) mixed += "corrupt line " + std::to_string(i) + "\n";
     }
     writeFile(dir + "/threshold" + std::to_string(extra) + ".log", mixed);
   }
   writeGzip(dir + "/a.log.gz", big);
   writeBzip2(dir + "/a.log.bz2", big);
-  writeZip(dir + "/logs.zip", {{"one.log", combinedLog(2000, 0, 6, true)},
-                               {"two.log", combinedLog(2000, 5, 7, false)}});
+  writeZip(dir + "/logs.zip", {{"one.log", combinedLog(8000, 0, 6, true)},
+                               {"two.log", combinedLog(8000, 5, 7, false)}});
   writeGzip(dir + "/piped.Z", big);
 
   const std::vector<std::string> allReports = {"+CALL ON", "+CREQARGS ON"};
