@@ -12,6 +12,7 @@
 #include <cstring>
 #include <deque>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -85,6 +86,7 @@ struct Block {
   BlockState state = BlockState::READ;
   FormatListNode* formats = nullptr;  // what the block was parsed with, of generation:
   unsigned generation = 0;            // a block of an older one is parsed again
+  bool detects = false;               // its last record is a line that makes formats
   uint64_t sequence = 0;              // the block's place in the file
   unsigned stored = 0;                // storing threads that have gone over the block
   std::vector<LineRecord> records;
@@ -135,6 +137,7 @@ struct Flow {
   uint64_t published = 0;
   bool readerDone = false;
   bool stopReading = false;  // the file ended at a line that made formats
+  bool storersStop = false;  // the storing threads end at once (some could not start)
   // The file's formats and how often they were made anew while it is read; changed by the
   // counting thread only.
   FormatListNode* formats = nullptr;
@@ -161,6 +164,10 @@ struct Kept {
   std::mutex mutex;
   std::vector<Block*> blocks;
   std::vector<LineContext*> contexts;
+  // The bytes read ahead to tell a small file, not filled with zeros first as a vector would
+  // be: it is written by reading before it is read.
+  std::unique_ptr<char[]> ahead;
+  size_t aheadCapacity = 0;
 };
 Kept gKept;
 
@@ -208,7 +215,8 @@ void publish(Flow* flow, Block* b) {
 struct ReadState {
   std::vector<char> carry;
   bool insideLine = false;
-  std::vector<char> ahead;
+  const char* ahead = nullptr;  // [ahead + aheadTaken, ahead + aheadSize) is still to come
+  size_t aheadSize = 0;
   size_t aheadTaken = 0;
   bool sourceEnded = false;
   bool ended = false;
@@ -217,17 +225,13 @@ struct ReadState {
 // Up to n bytes into at: the bytes read ahead first, then the source.
 size_t readBytes(LogFileEntry* entry, ReadState* rs, char* at, size_t n) {
   size_t got = 0;
-  if (rs->aheadTaken < rs->ahead.size()) {
-    got = std::min(n, rs->ahead.size() - rs->aheadTaken);
-    memcpy(at, rs->ahead.data() + rs->aheadTaken, got);
+  if (rs->aheadTaken < rs->aheadSize) {
+    got = std::min(n, rs->aheadSize - rs->aheadTaken);
+    memcpy(at, rs->ahead + rs->aheadTaken, got);
     rs->aheadTaken += got;
-    if (rs->aheadTaken == rs->ahead.size()) {
-      rs->ahead = std::vector<char>();
-      rs->aheadTaken = 0;
-    }
   }
   if (got < n && !rs->sourceEnded) got += readFully(entry, at + got, n - got, &rs->sourceEnded);
-  if (rs->sourceEnded && rs->ahead.empty()) rs->ended = true;
+  if (rs->sourceEnded && rs->aheadTaken == rs->aheadSize) rs->ended = true;
   return got;
 }
 
@@ -328,17 +332,19 @@ void readBlocks(Flow* flow, LogFileEntry* entry, ReadState* rs) {
 // pools and previous entries of its kinds each thread takes over while it runs; copies of the
 // file's entry (the counting thread writes the entry's counters beside the fields read here,
 // so they would share cache lines) and of the date window (each thread copies it again, since
-// lineTime keeps its cache there); and the fields carried from line to line when the file
-// starts, which the first thread carries on and leaves here at its end.
+// lineTime keeps its cache there); and the fields carried from line to line when they start,
+// which the first thread carries on and leaves here at its end. They end after a block that
+// ends at a header line, which the counting thread reads itself with the whole context, then
+// starts them again after that block.
 struct Storing {
   Settings* settings;
   LineContext* cx;
   LogFileEntry* entry;
-  FormatListNode* formats;
   unsigned threads;
   LogFileEntry entryCopy;
   DateWindow window;
   ParsedFields carried;
+  uint64_t firstBlock;  // where the storing threads start: 0, or after a block with a header
 };
 
 inline const char* recordText(const Block* b, const LineRecord& r, unsigned field) {
@@ -398,6 +404,7 @@ uint32_t blockOffset(const LineContext* w, const Block* b, const char* p) {
 // Parses the block's lines with the worker's context as the one-thread loop parses a file's.
 void parseBlock(LineContext* w, LogFileEntry* entry, FormatListNode* formats, Block* b) {
   b->records.clear();
+  b->detects = false;
   b->texts.clear();
   resetLineReader(w, entry);
   w->parsed = kUnset;
@@ -434,6 +441,7 @@ void parseBlock(LineContext* w, LogFileEntry* entry, FormatListNode* formats, Bl
       r.end = r.start;
       r.endByte = b->bytes[r.end];
       b->records.push_back(r);
+      b->detects = true;
       return;
     }
     if (result == LINE_OK) {
@@ -495,7 +503,8 @@ void keepParsingContext(LineContext* w) {
 void parseBlocks(Flow* flow, const Storing* storing) {
   LineContext* w = newParsingContext();
   DateWindow window;
-  if (storing->threads) window = storing->window;
+  bool begin = storing->threads > 0;  // read once: the counting thread may drop them later
+  if (begin) window = storing->window;
   for (;;) {
     Block* b = nullptr;
     {
@@ -515,7 +524,7 @@ void parseBlocks(Flow* flow, const Storing* storing) {
       b->generation = flow->generation;
     }
     parseBlock(w, storing->entry, b->formats, b);
-    if (storing->threads) beginParsedLines(storing, &window, b);
+    if (begin) beginParsedLines(storing, &window, b);
     std::lock_guard<std::mutex> lock(flow->mutex);
     b->state = BlockState::PARSED;
     flow->turn[0].notify_one();
@@ -560,20 +569,21 @@ struct CountingThread {
   bool adopted = false;  // readRestOfBlock adopted new formats
 };
 
-// The rest of a block from a line that makes new formats, read as the one-thread loop reads
+// Bytes from a line that makes new formats (the rest of a block), or a whole small file, read
+// as the one-thread loop reads
 // a file: each line tried against the entry's formats, and the formats each such line makes
 // adopted. The block's end is not the file's, so it is no pass of its own. False when the
 // file ends there: the new formats have no item being analysed, or the layout cannot be
 // detected.
-bool readRestOfBlock(CountingThread* ct, Block* b, uint32_t from) {
+bool readRestOfBytes(CountingThread* ct, const char* from, const char* end) {
   LineContext* cx = ct->cx;
   LogFileEntry* entry = ct->entry;
   ParsedFields carried = cx->parsed;
   cx->buffer = ct->own;
   resetLineReader(cx, entry);
   cx->parsed = carried;
-  cx->blockNext = b->bytes.data() + from;
-  cx->blockEnd = b->bytes.data() + b->size;
+  cx->blockNext = from;
+  cx->blockEnd = end;
   bool fileGoesOn = true;
   for (bool blockEnded = false; !blockEnded && fileGoesOn;) {
     markLineStart(cx);
@@ -611,6 +621,10 @@ bool readRestOfBlock(CountingThread* ct, Block* b, uint32_t from) {
   return fileGoesOn;
 }
 
+bool readRestOfBlock(CountingThread* ct, Block* b, uint32_t from) {
+  return readRestOfBytes(ct, b->bytes.data() + from, b->bytes.data() + b->size);
+}
+
 // Counts one block's records in order with the run's context; false when the file ended at
 // a line that made formats.
 bool countBlock(CountingThread* ct, Block* b) {
@@ -639,11 +653,13 @@ bool countBlock(CountingThread* ct, Block* b) {
 
 // The counting of a block when storing threads store the items: every line's store steps
 // are done, so only its counts remain (finishLine), in line order.
-// The buffer is laid over a line only when it is shown as corrupt.
+// The buffer is laid over a line only when it is shown as corrupt. Stops at a line that makes
+// formats, which the storing threads have left alone.
 void countStoredBlock(Settings* settings, LineContext* cx, Block* b, LineCounter* counter) {
   for (size_t i = 0; i < b->records.size(); ++i) {
     prefetchLine(b, i + PREFETCH_LINES);
     const LineRecord& r = b->records[i];
+    if (r.outcome == Outcome::DETECTS) return;
     if (r.outcome == Outcome::MATCHED && b->states[i].outcome != LineOutcome::CORRUPT) {
       finishLine(settings, cx, r.parsed, &b->states[i]);
     } else {
@@ -690,6 +706,7 @@ void storeBlock(const Storing* st, StoringThread* t, Block* b) {
     prefetchLine(b, i + PREFETCH_LINES);
     LineRecord& r = b->records[i];
     LineState& line = b->states[i];
+    if (r.outcome == Outcome::DETECTS) break;
     if (firstThread) {
       takeSetFields(r.parsed, &t->carried);
       r.parsed = t->carried;
@@ -732,20 +749,23 @@ void storeBlocks(Flow* flow, Storing* st, unsigned index, StringPool* itemPools)
     t.window = st->window;
   }
   LineContext* helper = nullptr;
-  for (uint64_t next = 0;; ++next) {
+  for (uint64_t next = st->firstBlock;; ++next) {
     Block* b = nullptr;
     bool parseHere = false;
     {
       std::unique_lock<std::mutex> lock(flow->mutex);
       flow->turn[index].wait(lock, [&] {
+        if (flow->storersStop) return true;
         if (next >= flow->published) return flow->readerDone;
         Block* candidate = flow->inFlight[size_t(next - flow->inFlight.front()->sequence)];
         if (candidate->state == BlockState::PARSED) return candidate->stored == index;
         return index == 0 && candidate->state == BlockState::READ;
       });
-      if (next >= flow->published) break;
+      if (flow->storersStop || next >= flow->published) break;
       b = flow->inFlight[size_t(next - flow->inFlight.front()->sequence)];
-      if (b->state == BlockState::READ) {
+      // The first thread parses a block nobody has taken yet, and again one parsed with
+      // formats that a header line has since replaced.
+      if (index == 0 && (b->state == BlockState::READ || b->generation != flow->generation)) {
         b->state = BlockState::PARSING;
         b->formats = flow->formats;
         b->generation = flow->generation;
@@ -754,15 +774,17 @@ void storeBlocks(Flow* flow, Storing* st, unsigned index, StringPool* itemPools)
     }
     if (parseHere) {
       if (!helper) helper = newParsingContext();
-      parseBlock(helper, st->entry, st->formats, b);
+      parseBlock(helper, st->entry, b->formats, b);
       beginParsedLines(st, &t.window, b);
       std::lock_guard<std::mutex> lock(flow->mutex);
       b->state = BlockState::PARSED;
     }
     storeBlock(st, &t, b);
+    bool detects = b->detects;
     std::lock_guard<std::mutex> lock(flow->mutex);
     b->stored = index + 1;
     flow->turn[index + 1].notify_one();
+    if (detects) break;  // the counting thread reads the header line itself
   }
   keepParsingContext(helper);
   // The pools and previous entries go back to the run's context (joined before it reads them);
@@ -817,10 +839,8 @@ bool readLinesInParallel(Settings* settings, LineContext* cx, LogFileEntry* entr
                          LineCounter* counter, unsigned threads, AdoptFormats adopt) {
   if (threads < 2 || !entry->formats || detectsWhileReading(entry->formats, true)) return false;
   prepareLineContext(settings, cx);
-  // Header lines change the formats as the file goes on: the lines are counted on this thread.
-  bool headerDriven = detectsWhileReading(entry->formats, false);
   unsigned storers = 0;
-  if (threads >= MIN_STORING_THREADS_AT && storesApart(settings) && !headerDriven) {
+  if (threads >= MIN_STORING_THREADS_AT && storesApart(settings)) {
     // Parsing a line costs about as much as storing all its items, and the calling thread
     // counts: 6 threads give 2 storing and 3 parsing, 8 give 3 and 4, 10 and more 4.
     storers = (threads - 2) / 2;
@@ -833,53 +853,66 @@ bool readLinesInParallel(Settings* settings, LineContext* cx, LogFileEntry* entr
   flow.formats = entry->formats;
   flow.storers = storers;
   flow.limit = workers * BLOCKS_PER_WORKER + storers + 2;
-  FormatListNode* formats = entry->formats;
   // What the one-thread reader has buffered comes first (after auto-detection, the line that
-  // made the formats, to be read again). Up to SMALL_FILE_BYTES more are read here: when the
-  // source ends within them, this thread reads the file as one block.
+  // made the formats, to be read again). A small plain file is left to the one-thread loop;
+  // from another source up to SMALL_FILE_BYTES more are read here, and when it ends within
+  // them, this thread reads those bytes as the one-thread loop would.
   const LineBuffer own = cx->buffer;
+  size_t buffered = own.readPos ? size_t(own.dataEnd - own.readPos) : 0;
+  long long plainLeft = plainFileBytesLeft(entry);
+  if (plainLeft >= 0 && size_t(plainLeft) + buffered <= SMALL_FILE_BYTES) return false;
   CountingThread counting{settings, cx, entry, counter, own, adopt};
-  ReadState readState;
-  if (own.readPos) readState.carry.assign(own.readPos, own.dataEnd);
-  readState.sourceEnded = own.readPos && own.sourceEnded;
-  if (!readState.sourceEnded) {
-    readState.ahead.resize(SMALL_FILE_BYTES);
-    readState.ahead.resize(
-        readFully(entry, readState.ahead.data(), SMALL_FILE_BYTES, &readState.sourceEnded));
+  size_t aheadCapacity = buffered + SMALL_FILE_BYTES;
+  if (gKept.aheadCapacity < aheadCapacity) {
+    gKept.ahead.reset(new char[aheadCapacity]);
+    gKept.aheadCapacity = aheadCapacity;
   }
+  char* ahead = gKept.ahead.get();
+  if (buffered) memcpy(ahead, own.readPos, buffered);
+  ReadState readState;
+  readState.sourceEnded = own.readPos && own.sourceEnded;
+  size_t got = buffered;
+  if (!readState.sourceEnded)
+    got += readFully(entry, ahead + got, SMALL_FILE_BYTES, &readState.sourceEnded);
   if (readState.sourceEnded) {
-    Block* whole = newBlock();
-    fillBlock(whole, entry, &readState, SIZE_MAX);
-    bool fileGoesOn = readRestOfBlock(&counting, whole, 0);
-    keepBlock(whole);
+    bool fileGoesOn = readRestOfBytes(&counting, ahead, ahead + got);
     cx->buffer = own;
     if (fileGoesOn) countLine(counter);  // the pass that ends the file
     return true;
   }
-  // A thread the system cannot start leaves the file to the one-thread loop (no reader) or
-  // to fewer workers: the counting thread parses a block itself when it would wait for it.
-  // The storing threads start first, all or none: those started are told the file is over
-  // (before the reader starts there are no blocks) when one cannot start.
-  Storing storing{settings, cx, entry, formats, storers, *entry, settings->window, cx->parsed};
+  readState.ahead = ahead;
+  readState.aheadSize = got;
+  // A thread the system cannot start leaves the work to fewer threads: without a reader this
+  // thread reads the blocks, without workers it parses them (or the first storing thread
+  // does), without all storing threads this thread stores the items as it counts.
+  Storing storing{settings, cx, entry, storers, *entry, settings->window, cx->parsed, 0};
   DateWindow helperWindow = settings->window;
   std::vector<std::thread> storingThreads;
-  for (unsigned t = 0; t < storers; ++t) {
-    try {
-      storingThreads.emplace_back(storeBlocks, &flow, &storing, t, gStoringPools[t]);
-    } catch (const std::system_error&) {
-      break;
+  // All storing threads start at block `first`, or none: those started are stopped again.
+  auto startStorers = [&](uint64_t first) {
+    storing.firstBlock = first;
+    for (unsigned t = 0; t < storers; ++t) {
+      try {
+        storingThreads.emplace_back(storeBlocks, &flow, &storing, t, gStoringPools[t]);
+      } catch (const std::system_error&) {
+        break;
+      }
     }
-  }
-  if (storingThreads.size() < storers) {
+    if (storingThreads.size() == storers) return true;
     {
       std::lock_guard<std::mutex> lock(flow.mutex);
-      flow.readerDone = true;
+      flow.storersStop = true;
       for (std::condition_variable& t : flow.turn) t.notify_all();
     }
     for (std::thread& t : storingThreads) t.join();
     storingThreads.clear();
-    flow.readerDone = false;
-    storers = storing.threads = flow.storers = 0;
+    std::lock_guard<std::mutex> lock(flow.mutex);
+    flow.storersStop = false;
+    storers = flow.storers = 0;
+    return false;
+  };
+  if (storers && !startStorers(0)) {
+    storing.threads = 0;
     workers = threads - 1 < MAX_PARSING_THREADS ? threads - 1 : MAX_PARSING_THREADS;
     flow.limit = workers * BLOCKS_PER_WORKER + 2;
   }
@@ -945,6 +978,30 @@ bool readLinesInParallel(Settings* settings, LineContext* cx, LogFileEntry* entr
       // The file ended at a line that made formats: the blocks read ahead are dropped.
     } else if (storers) {
       countStoredBlock(settings, cx, b, counter);
+      if (b->detects) {
+        // The storing threads have ended after this block: this thread reads the header line
+        // and the rest of the block with the whole context, then starts them again.
+        for (std::thread& t : storingThreads) t.join();
+        storingThreads.clear();
+        cx->parsed = storing.carried;
+        fileGoesOn = readRestOfBlock(&counting, b, b->records.back().start);
+        if (fileGoesOn) {
+          storing.carried = cx->parsed;
+          {
+            std::lock_guard<std::mutex> lock(flow.mutex);
+            flow.formats = entry->formats;
+            ++flow.generation;
+          }
+          counting.adopted = false;
+          startStorers(b->sequence + 1);
+        } else {
+          storers = 0;
+          std::lock_guard<std::mutex> lock(flow.mutex);
+          flow.storers = 0;
+          flow.stopReading = true;
+          flow.space.notify_all();
+        }
+      }
     } else if (!countBlock(&counting, b)) {
       fileGoesOn = false;
       std::lock_guard<std::mutex> lock(flow.mutex);

@@ -23,11 +23,12 @@ unsigned readingThreads();
 // Reads and counts the rest of entry (opened and read by cx: what cx's buffer holds from
 // its read position, then the source) on `threads` threads (counting the calling thread; the
 // reader thread comes on top) and returns true. Returns false, having read nothing, when the file
-// must be read by the one-thread loop instead: fewer than 2 threads, or formats that detect the
-// layout from the first line. A header line that makes new formats is read on the calling
-// thread, which adopts them with adopt, and the lines after it are parsed with them; the
-// file ends there when adopt fails or the layout cannot be detected, as in the one-thread loop.
-// Each line passes the counter as in that loop, and once more at the end; cx keeps its buffer,
-// fields and pools as that loop leaves them, but its buffer holds no data.
+// must be read by the one-thread loop instead: fewer than 2 threads, formats that detect the
+// layout from the first line, or a plain file of at most a megabyte (other sources that end
+// within a megabyte are read on the calling thread alone). A header line that makes new formats is
+// read on the calling thread, which adopts them with adopt, and the lines after it are parsed with
+// them; the file ends there when adopt fails or the layout cannot be detected, as in the one-thread
+// loop. Each line passes the counter as in that loop, and once more at the end; cx keeps its
+// buffer, fields and pools as that loop leaves them, but its buffer holds no data.
 bool readLinesInParallel(Settings* settings, LineContext* cx, LogFileEntry* entry,
                          LineCounter* counter, unsigned threads, AdoptFormats adopt);

@@ -270,6 +270,16 @@ size_t readSource(LogFileEntry* entry, char* buffer, size_t n) {
   return 0;
 }
 
+long long plainFileBytesLeft(const LogFileEntry* entry) {
+  if (entry->kind != SOURCE_PLAIN || !entry->handle) return -1;
+  FILE* stream = static_cast<FILE*>(entry->handle);
+  struct stat info;
+  if (fstat(fileno(stream), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+  long at = ftell(stream);
+  if (at < 0) return -1;
+  return info.st_size > at ? static_cast<long long>(info.st_size - at) : 0;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Auxiliary files
 

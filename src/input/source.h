@@ -26,6 +26,9 @@ bool openSource(LogFileEntry* entry, const char* kindWord);
 bool startLogfile(LogFileEntry* entry);
 // Bytes read into buffer (0 at the end or on a read error).
 size_t readSource(LogFileEntry* entry, char* buffer, size_t n);
+// The bytes of a plain regular file that readSource has not given yet, or -1 for any other
+// source (standard input, a pipe, compressed data), whose length is not known beforehand.
+long long plainFileBytesLeft(const LogFileEntry* entry);
 // Summaries, totals and overlap test, then the close; does nothing for an entry never opened
 // or already closed (the kind stays as it was, so the entry is not opened again).
 // logfileList is nullptr when a cache file is closed. totals receives the fourteen counters
