@@ -271,6 +271,25 @@ void fillBlock(Block* b, LogFileEntry* entry, ReadState* rs, size_t least) {
   memset(b->bytes.data() + cut, 0, BLOCK_SPARE);
 }
 
+// The next block of the source into b, handed to the others (or back to the spare blocks when
+// it holds nothing).
+void readIntoBlock(Flow* flow, LogFileEntry* entry, ReadState* rs, Block* b) {
+  fillBlock(b, entry, rs, BLOCK_BYTES);
+  if (b->size > 0 || b->startsInsideLine) {
+    publish(flow, b);
+  } else {
+    std::lock_guard<std::mutex> lock(flow->mutex);
+    flow->spare.push_back(b);
+  }
+}
+
+// No block comes any more (the caller holds the mutex): the threads waiting for one are told.
+void endReading(Flow* flow) {
+  flow->readerDone = true;
+  flow->readable.notify_all();
+  for (std::condition_variable& t : flow->turn) t.notify_all();
+}
+
 // In place of a reader thread that could not start: the next block, when one is free (the
 // calling thread frees them, so it must not wait for one).
 void readOneBlock(Flow* flow, LogFileEntry* entry, ReadState* rs) {
@@ -279,9 +298,7 @@ void readOneBlock(Flow* flow, LogFileEntry* entry, ReadState* rs) {
     std::lock_guard<std::mutex> lock(flow->mutex);
     if (flow->readerDone) return;
     if (rs->ended || flow->stopReading) {
-      flow->readerDone = true;
-      flow->readable.notify_all();
-      for (std::condition_variable& t : flow->turn) t.notify_all();
+      endReading(flow);
       return;
     }
     if (!flow->spare.empty()) {
@@ -294,19 +311,9 @@ void readOneBlock(Flow* flow, LogFileEntry* entry, ReadState* rs) {
       return;
     }
   }
-  fillBlock(b, entry, rs, BLOCK_BYTES);
-  if (b->size > 0 || b->startsInsideLine) {
-    publish(flow, b);
-  } else {
-    std::lock_guard<std::mutex> lock(flow->mutex);
-    flow->spare.push_back(b);
-  }
+  readIntoBlock(flow, entry, rs, b);
   std::lock_guard<std::mutex> lock(flow->mutex);
-  if (rs->ended) {
-    flow->readerDone = true;
-    flow->readable.notify_all();
-    for (std::condition_variable& t : flow->turn) t.notify_all();
-  }
+  if (rs->ended) endReading(flow);
 }
 
 // The reader thread: the rest of the source, after the first block, cut into blocks.
@@ -314,18 +321,10 @@ void readBlocks(Flow* flow, LogFileEntry* entry, ReadState* rs) {
   while (!rs->ended) {
     Block* b = takeFreeBlock(flow);
     if (!b) break;
-    fillBlock(b, entry, rs, BLOCK_BYTES);
-    if (b->size > 0 || b->startsInsideLine) {
-      publish(flow, b);
-    } else {
-      std::lock_guard<std::mutex> lock(flow->mutex);
-      flow->spare.push_back(b);
-    }
+    readIntoBlock(flow, entry, rs, b);
   }
   std::lock_guard<std::mutex> lock(flow->mutex);
-  flow->readerDone = true;
-  flow->readable.notify_all();
-  for (std::condition_variable& t : flow->turn) t.notify_all();
+  endReading(flow);
 }
 
 // What the storing threads share, all read only while they run: the run's context, whose
