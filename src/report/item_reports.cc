@@ -38,12 +38,6 @@ bool isHostLike(unsigned report) {
 
 bool keepsBucketOrder(unsigned report) { return report == REP_SIZE || report == REP_PROCTIME; }
 
-bool listed(const uint8_t* reports, unsigned report) {
-  for (unsigned i = 0; i < 8 && reports[i] < REPORT_COUNT; ++i)
-    if (reports[i] == report) return true;
-  return false;
-}
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool beginsAndEndsWithDigit(const char* name) {
   size_t n = std::strlen(name);
@@ -189,7 +183,7 @@ void writeItemReport(const ReportJob& in, bool arrayRecords) {
   top.keep = keepByFilter;
 
   ReportTree* tree = info.subItems ? reportTreeOf(s, report) : nullptr;
-  const bool builtWhileReading = tree && listed(s->lowMemTreeReports, report);
+  const bool builtWhileReading = tree && reportBuiltWhileReading(s->lowMemTreeReports, report);
   if (tree && tree->cut && tree->root && !builtWhileReading)
     feedTree(tree, *in.first, *in.second, in.script, ncols);
   const bool isTree = tree && tree->cut && tree->root;
@@ -354,7 +348,7 @@ void writeDerivedReportBody(const ReportJob& job) {
   }
   if (treeMissing(s, job.report)) return;
   const unsigned ncols = job.map ? job.map->ncols : 0;
-  if (!listed(s->lowMemDerivedReports, job.report)) {
+  if (!reportBuiltWhileReading(s->lowMemDerivedReports, job.report)) {
     if (gLinePipeline.settings != s) initLinePipeline(s, nullptr);
     deriveItems(derived, *job.first, *job.second, &gLinePipeline.derived[d].rules, job.script,
                 ncols);
