@@ -257,13 +257,7 @@ void writeItemReport(const ReportJob& in, bool arrayRecords) {
   ops->tableStart(out, s);
   writeHeadings(out, s, rep, layout, nameGoesFirst(rep), heading);
 
-  TableTotals totals;
-  totals.requests = figures.totals.requests;
-  totals.requests7 = figures.totals.requests7;
-  totals.pages = figures.totals.pages;
-  totals.pages7 = figures.totals.pages7;
-  totals.bytes = figures.totals.bytes;
-  totals.bytes7 = figures.totals.bytes7;
+  const TableTotals& totals = figures.totals;
   const char* format = langText(s, 382);
   const char* format2 = langText(s, 383);
   RowNameInfo label;
