@@ -88,6 +88,20 @@ constexpr const char* kProcTimeSecondNames[17] = {
 };
 // clang-format on
 
+// The index of the catch-all bucket (bound -1), which ends the array.
+size_t catchAllBucket(const RangeBucket* buckets) {
+  size_t last = 0;
+  while (buckets[last].bound != -1) ++last;
+  return last;
+}
+
+// Whether the processing-time names are the fine ones: a bucket 1..6 (up to last) has requests.
+bool fineBucketNames(const RangeBucket* buckets, size_t last) {
+  for (size_t i = 1; i <= 6 && i <= last; ++i)
+    if (buckets[i].requests != 0) return true;
+  return false;
+}
+
 const char* bucketName(const Settings* s, unsigned report, size_t i, bool fine) {
   switch (report) {
     case REP_SIZE:
@@ -114,12 +128,10 @@ unsigned widestAlignedName(const Settings* s, unsigned report, const char* name,
 
 ItemEntry* arrayReportItems(const Settings* s, unsigned report, const RangeBucket* buckets) {
   if (!buckets) return nullptr;
-  size_t last = 0;
-  while (buckets[last].bound != -1) ++last;  // the catch-all bucket
+  size_t last = catchAllBucket(buckets);
   if (report != REP_STATUS)
     while (last > 0 && buckets[last].requests == 0) --last;
-  bool fine = false;
-  for (size_t i = 1; i <= 6 && i <= last; ++i) fine = fine || buckets[i].requests != 0;
+  const bool fine = fineBucketNames(buckets, last);
 
   ItemEntry* head = nullptr;
   ItemEntry** tail = &head;
@@ -152,10 +164,8 @@ int arrayBucketOfName(const Settings* s, unsigned report, const char* name) {
                                : report == REP_PROCTIME ? s->procTimeRanges
                                                         : nullptr;
   if (!buckets || !name) return -1;
-  size_t last = 0;
-  while (buckets[last].bound != -1) ++last;
-  bool fine = false;
-  for (size_t i = 1; i <= 6 && i <= last; ++i) fine = fine || buckets[i].requests != 0;
+  const size_t last = catchAllBucket(buckets);
+  const bool fine = fineBucketNames(buckets, last);
   for (size_t i = 0; i <= last; ++i) {
     const char* bucket = bucketName(s, report, i, fine);
     if (*bucket != '\0' && strcmp(bucket, name) == 0) return static_cast<int>(i);
