@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "config/language_files.h"
@@ -154,6 +155,18 @@ void latexPutChar(FILE* out, char c) {
     latexEscapeChar(out, c);
 }
 const char* latexRangeDash() { return gSpan.open ? "-" : "--"; }
+
+// chooseVerbatimDelimiter over any number of texts, so that a row can offer its name and
+// its aliased name without joining them.
+char firstFreeDelimiter(char markChar, char decPoint, std::initializer_list<const char*> texts) {
+  for (const char* c = kVerbatimDelimiters; *c; ++c) {
+    if (*c == markChar || *c == decPoint) continue;
+    bool taken = false;
+    for (const char* t : texts) taken = taken || (t && strchr(t, *c) != nullptr);
+    if (!taken) return *c;
+  }
+  return kLastResortDelimiter;
+}
 
 // A language or setting text outside a span.
 void text(FILE* out, const char* t) { writeLatexText(out, t); }
@@ -421,8 +434,7 @@ void latexRowStart(FILE* out, const Settings* s, int report, const ColumnList*, 
   const char* shown = name && report >= static_cast<int>(FIRST_ITEM_REPORT)
                           ? aliasedName(s, report, name)
                           : nullptr;
-  std::string names = std::string(name ? name : "") + (shown ? shown : "");
-  openSpan(out, chooseVerbatimDelimiter(s->markChar, s->decPoint, names.c_str(), text2, text3));
+  openSpan(out, firstFreeDelimiter(s->markChar, s->decPoint, {name, shown, text2, text3}));
 }
 
 void latexRowName(FILE* out, const Settings* s, int report, const RowLabel* label) {
@@ -560,13 +572,7 @@ static_assert(sizeof kVerbatimDelimiters - 1 == 27, "27 delimiter candidates");
 
 char chooseVerbatimDelimiter(char markChar, char decPoint, const char* name, const char* text2,
                              const char* text3) {
-  auto in = [](const char* t, char c) { return t && strchr(t, c) != nullptr; };
-  for (const char* c = kVerbatimDelimiters; *c; ++c) {
-    if (*c == markChar || *c == decPoint) continue;
-    if (in(name, *c) || in(text2, *c) || in(text3, *c)) continue;
-    return *c;
-  }
-  return kLastResortDelimiter;
+  return firstFreeDelimiter(markChar, decPoint, {name, text2, text3});
 }
 
 void writeLatexText(FILE* out, const char* t) {
