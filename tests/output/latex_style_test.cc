@@ -11,6 +11,7 @@
 #include "memory_stream.h"
 #include "run/diagnostics.h"
 #include "run/timecode.h"
+#include "support/temp_text_file.h"
 
 namespace {
 
@@ -103,17 +104,12 @@ TEST_F(LatexStyle, PageHeadAndFoot) {
 }
 
 TEST_F(LatexStyle, HeaderAndFooterFilesAreFramedBySeparators) {
-  char path[] = "/tmp/ovelin_latex_header_XXXXXX";
-  int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
-  FILE* f = fdopen(fd, "w");
-  fputs("\\textbf{HEADER}\n", f);
-  fclose(f);
-  s_.headerFile = path;
-  s_.footerFile = path;
+  test_support::TempTextFile header("\\textbf{HEADER}\n");
+  ASSERT_TRUE(header.written());
+  s_.headerFile = header.path();
+  s_.footerFile = header.path();
   ops_->pageTitle(out_.file(), &s_);
   ops_->pageFooter(out_.file(), &s_);
-  remove(path);
   EXPECT_EQ(out_.text(),
             "\\title{Web Server Statistics for Example Ltd}\n"
             "\\maketitle\\thispagestyle{empty}\n"

@@ -10,6 +10,7 @@
 #include "memory_stream.h"
 #include "run/diagnostics.h"
 #include "run/timecode.h"
+#include "support/temp_text_file.h"
 
 namespace {
 
@@ -67,14 +68,10 @@ TEST_F(PlainStyle, PageHeadWithoutAnalysedRequestsAndWrapped) {
 }
 
 TEST_F(PlainStyle, HeaderAndFooterFilesAreFramedByRules) {
-  char path[] = "/tmp/ovelin_plain_header_XXXXXX";
-  int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
-  FILE* f = fdopen(fd, "w");
-  fputs("HEADER TEXT\n", f);
-  fclose(f);
-  s_.headerFile = path;
-  s_.footerFile = path;
+  test_support::TempTextFile header("HEADER TEXT\n");
+  ASSERT_TRUE(header.written());
+  s_.headerFile = header.path();
+  s_.footerFile = header.path();
   ops_->pageTitle(out_.file(), &s_);
   ops_->pageFooter(out_.file(), &s_);
   EXPECT_EQ(out_.text(),
@@ -83,7 +80,6 @@ TEST_F(PlainStyle, HeaderAndFooterFilesAreFramedByRules) {
             "\n"
             "HEADER TEXT\n" +
                 kRule + kRule + "HEADER TEXT\n");
-  remove(path);
 
   MemoryStream missing;
   char gone[] = "/tmp/ovelin_no_such_header";
