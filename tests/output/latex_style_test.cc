@@ -7,15 +7,14 @@
 
 #include <string>
 
-#include "language_fixture.h"
-#include "memory_stream.h"
 #include "run/diagnostics.h"
 #include "run/timecode.h"
+#include "style_fixture.h"
 #include "support/temp_text_file.h"
 
 namespace {
 
-class LatexStyle : public ::testing::Test {
+class LatexStyle : public StyleFixture {
  protected:
   void SetUp() override {
     resetDiagnostics();
@@ -25,16 +24,10 @@ class LatexStyle : public ::testing::Test {
     language_.strings[223] = "page";
     language_.strings[224] = "pages";
     language_.strings[321] = "Report covers";
-    language_.bind();
-    prepareSettings(&s_, LATEX);
-    ops_ = s_.outputOps;
+    prepareStyle(LATEX);
     MemoryStream head;
     ops_->docHead(head.file(), &s_);  // the character set of the document: US-ASCII
   }
-  TestLanguage language_;
-  Settings s_;
-  const OutputOps* ops_ = nullptr;
-  MemoryStream out_;
 };
 
 const std::string kPreambleTail =

@@ -6,26 +6,19 @@
 
 #include <string>
 
-#include "language_fixture.h"
-#include "memory_stream.h"
 #include "run/diagnostics.h"
 #include "run/timecode.h"
+#include "style_fixture.h"
 #include "support/temp_text_file.h"
 
 namespace {
 
-class PlainStyle : public ::testing::Test {
+class PlainStyle : public StyleFixture {
  protected:
   void SetUp() override {
     resetDiagnostics();
-    language_.bind();
-    prepareSettings(&s_, ASCII);
-    ops_ = s_.outputOps;
+    prepareStyle(ASCII);
   }
-  TestLanguage language_;
-  Settings s_;
-  const OutputOps* ops_ = nullptr;
-  MemoryStream out_;
 };
 
 const std::string kRule = std::string(76, '-') + "\n\n";
