@@ -56,13 +56,6 @@ const BuildCapability kBuildCapabilities[] = {
 };
 // clang-format on
 
-bool isNoneName(const char* name) { return !name || equalsIgnoreCase(name, "none"); }
-bool isStdinFile(const char* name) {
-  return strcmp(name, "-") == 0 || equalsIgnoreCase(name, "stdin");
-}
-bool isStdoutFile(const char* name) {
-  return strcmp(name, "-") == 0 || equalsIgnoreCase(name, "stdout");
-}
 const char* onOff(bool on) { return on ? "ON" : "OFF"; }
 
 // "none", "all", or the known letters of set in the set's order.
@@ -385,7 +378,7 @@ void writeOutputSection(FILE* out, const Settings* s) {
       fputs("NB OUTPUT NONE and no cache output file is an error!\n", out);
     } else {
       fprintf(out, "Cache output file is %s\n",
-              isStdoutFile(s->cacheOutFile) ? "stdout" : s->cacheOutFile);
+              isStdoutName(s->cacheOutFile) ? "stdout" : s->cacheOutFile);
     }
     return;
   }
@@ -542,7 +535,7 @@ bool on(const Settings* s, unsigned report) { return s->reports[report].on != 0;
 }  // namespace
 
 void checkFileOpens(FILE* out, const char* name) {
-  if (isStdinFile(name)) return;
+  if (isStdinName(name)) return;
   FILE* file = fopen(name, "r");
   if (!file) {
     fputs("    Warning: cannot open that file\n", out);
@@ -564,7 +557,7 @@ void writeSettingsReport(FILE* out, const Settings* s) {
     const char* name = mandatory ? kMandatoryConfigFile : kDefaultConfigFile;
     const bool none = equalsIgnoreCase(name, "none");
     const char* shown =
-        none || isStdinFile(name) ? name : resolvePath(nullptr, kConfigDirectory, name);
+        none || isStdinName(name) ? name : resolvePath(nullptr, kConfigDirectory, name);
     fprintf(
         out,
         mandatory ? "  Madatory configuration file: %s\n" : "  Default configuration file: %s\n",
@@ -575,7 +568,7 @@ void writeSettingsReport(FILE* out, const Settings* s) {
   fputs("Configuration files read:\n", out);
   if (!s->configFiles) fputs("  none\n", out);
   for (const StringList* f = s->configFiles; f; f = f->next) {
-    if (isStdinFile(f->text)) {
+    if (isStdinName(f->text)) {
       fputs("  standard input\n", out);
     } else {
       fprintf(out, "  %s\n", f->text);
