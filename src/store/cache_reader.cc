@@ -147,8 +147,7 @@ struct CacheReader {
   }
 
   void countDay(TimeCode code, uint32_t requests, uint32_t pages, double bytes) {
-    addToDaySeries(&s->window, code, requests, pages, bytes,
-                   s->needs.bucketsPerDay ? s->needs.bucketsPerDay : 1);
+    addToDaySeries(&s->window, code, requests, pages, bytes, s->needs.bucketsPerDay);
     if (inSevenDays(code)) {
       FileCounters& c = entry->counters;
       c.count[SUCCESS_REQUESTS7] += requests;
@@ -358,7 +357,7 @@ LineVerdict CacheReader::hourLine(std::string_view line, bool* endOfFile) {
       };
       uint32_t requests = share(in.requests);
       addToDaySeries(&s->window, code, requests, share(in.pages), in.bytes / 12,
-                     s->needs.bucketsPerDay ? s->needs.bucketsPerDay : 1);
+                     s->needs.bucketsPerDay);
       if (requests) widen(code, code);
     }
     c.count[SUCCESS_REQUESTS] += in.requests;

@@ -173,7 +173,7 @@ void writeCache(Settings* s) {
     writer.line("D\t%u\t%u\n", w.earliest, w.latest);
   else
     writer.line("D\t0\t%u\n", NO_UPPER_LIMIT);
-  writeTimeLines(writer, w, s->needs.bucketsPerDay ? s->needs.bucketsPerDay : 1);
+  writeTimeLines(writer, w, s->needs.bucketsPerDay);
   writeItemLines(writer, s);
   writeBucketLines(writer, s);
 
