@@ -47,9 +47,6 @@ bool endsWithDigit(const char* name) {
   size_t n = std::strlen(name);
   return n > 0 && isDigit(name[n - 1]);
 }
-bool isDomainPlaceholder(const char* name) {
-  return std::strcmp(name, "[unknown domain]") == 0 || std::strcmp(name, "[domain not given]") == 0;
-}
 
 RowPeriod periodOf(TimeCode last, TimeCode first) {
   RowPeriod p;

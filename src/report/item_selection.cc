@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "report/hierarchies.h"
 #include "store/item_hash.h"
 #include "store/item_record.h"
 
@@ -373,9 +374,13 @@ FloorTest floorThreshold(const Floor& floor, const ReportSlots& slots, const Tab
   return test;
 }
 
+bool isDomainPlaceholder(const char* name) {
+  return std::strcmp(name, kUnknownDomain) == 0 || std::strcmp(name, kDomainNotGiven) == 0;
+}
+
 void hostSortKey(const char* name, std::string* key) {
   const size_t length = std::strlen(name);
-  if (std::strcmp(name, "[domain not given]") == 0 || std::strcmp(name, "[unknown domain]") == 0) {
+  if (isDomainPlaceholder(name)) {
     key->append(name, length);
     return;
   }

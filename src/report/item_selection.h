@@ -55,6 +55,10 @@ struct FloorTest {
 FloorTest floorThreshold(const Floor& floor, const ReportSlots& slots, const TableTotals& totals,
                          const ColumnMaxima& maxima);
 
+// Whether name is one of the two domain placeholders, "[unknown domain]" and
+// "[domain not given]".
+bool isDomainPlaceholder(const char* name);
+
 // The key alphabetical sorting of host-like reports compares: the two domain placeholders stay;
 // a name that begins and ends with a digit has each dot-separated number written with three
 // digits (leading zeros dropped, then added), so that 10.2.3.4 sorts as 010.002.003.004; any
