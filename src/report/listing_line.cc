@@ -64,12 +64,9 @@ unsigned classMeasure(unsigned code, ReportClass statusClass) {
 
 bool isDateCode(unsigned code) { return code == LASTDATE || code == FIRSTDATE; }
 
-void text(FILE* out, const Settings* s, const std::string& piece) {
-  outOps(s)->proseText(out, s, piece.c_str());
-}
-void text(FILE* out, const Settings* s, int string) {
-  text(out, s, std::string(langText(s, string)));
-}
+void text(FILE* out, const Settings* s, const char* piece) { outOps(s)->proseText(out, s, piece); }
+void text(FILE* out, const Settings* s, const std::string& piece) { text(out, s, piece.c_str()); }
+void text(FILE* out, const Settings* s, int string) { text(out, s, langText(s, string)); }
 
 // String 308 or 311 with the size prefix name in place of its "?".
 std::string prefixedBytesWords(const Settings* s, bool seven, unsigned power) {
@@ -177,7 +174,7 @@ void writeListingLine(FILE* out, const Settings* s, int report, unsigned long co
         } else {
           char number[400];  // "%.0f" of any double fits
           std::snprintf(number, sizeof number, "%.0f", whole);
-          text(out, s, std::string(number));
+          text(out, s, number);
           text(out, s, " ");
           text(out, s, whole == 1 ? words.singular : words.plural);
         }
