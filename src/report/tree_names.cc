@@ -15,7 +15,7 @@ void joinArguments(const char* const* pieces, size_t count, bool, std::string* o
 }
 
 // clang-format off
-const TreeNameRule kTreeNameRules[30] = {
+const TreeNameRule kTreeNameRules[REPORT_TREES] = {
     {REP_REQ,             joinArguments,        nullptr},
     {REP_REDIR,           joinArguments,        nullptr},
     {REP_FAIL,            joinArguments,        nullptr},
@@ -52,8 +52,8 @@ const TreeNameRule kTreeNameRules[30] = {
 void treeName(unsigned report, const char* const* pieces, size_t count, bool display,
               std::string* out) {
   if (count == 0) return;
-  const unsigned row = report - FIRST_ITEM_REPORT;
-  TreeNameJoin join = row < 30 ? kTreeNameRules[row].join : nullptr;
+  const unsigned row = report - FIRST_TREE_REPORT;
+  TreeNameJoin join = row < REPORT_TREES ? kTreeNameRules[row].join : nullptr;
   if (join) {
     join(pieces, count, display, out);
   } else {

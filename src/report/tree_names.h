@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string>
 
+#include "store/report_tree.h"
+
 struct ItemEntry;
 struct Settings;
 struct CountScript;
@@ -30,8 +32,8 @@ struct TreeNameRule {
   TreeNameJoin join;          // null: the node's own piece
   TreeTopLevelStep topLevel;  // null: none
 };
-// Row i is report 14 + i (the 30 report trees).
-extern const TreeNameRule kTreeNameRules[30];
+// Row i is report FIRST_TREE_REPORT + i.
+extern const TreeNameRule kTreeNameRules[REPORT_TREES];
 
 // The argument reports' join: the pieces joined by "?".
 void joinArguments(const char* const* pieces, size_t count, bool display, std::string* out);

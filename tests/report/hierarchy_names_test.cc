@@ -31,6 +31,11 @@ struct NameCase {
   const char* shown;  // as displayed
 };
 
+TEST(TreeName, RuleRowIIsReportFourteenPlusI) {
+  for (unsigned i = 0; i < REPORT_TREES; ++i)
+    EXPECT_EQ(kTreeNameRules[i].report, FIRST_TREE_REPORT + i);
+}
+
 TEST(TreeName, JoinsEachHierarchy) {
   const NameCase cases[] = {
       {"directory top", REP_DIR, {"/a"}, "/a", "/a/"},
