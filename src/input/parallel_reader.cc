@@ -556,68 +556,38 @@ inline void prefetchLine(const Block* b, size_t i) {
   }
 }
 
-// What the counting thread needs to read the rest of a block itself: the context's own
-// buffer as the file's reading left it, and how the driver adopts new formats.
+// What the counting thread needs to read bytes itself: the context's own buffer as the
+// file's reading left it, and the driver's per-line stages.
 struct CountingThread {
+  const RunStages* stages;
   Settings* settings;
   LineContext* cx;
   LogFileEntry* entry;
   LineCounter* counter;
   LineBuffer own;
-  AdoptFormats adopt;
-  bool adopted = false;  // readRestOfBlock adopted new formats
+  bool adopted = false;  // readRestOfBytes adopted new formats
 };
 
 // Bytes from a line that makes new formats (the rest of a block), or a whole small file, read
-// as the one-thread loop reads
-// a file: each line tried against the entry's formats, and the formats each such line makes
-// adopted. The block's end is not the file's, so it is no pass of its own. False when the
-// file ends there: the new formats have no item being analysed, or the layout cannot be
-// detected.
+// as the one-thread loop reads a file. Their end is not the file's, so it is no pass of its
+// own. False when the file ends there (a line made formats that cannot be read on).
 bool readRestOfBytes(CountingThread* ct, const char* from, const char* end) {
   LineContext* cx = ct->cx;
-  LogFileEntry* entry = ct->entry;
   ParsedFields carried = cx->parsed;
   cx->buffer = ct->own;
-  resetLineReader(cx, entry);
+  resetLineReader(cx, ct->entry);
   cx->parsed = carried;
   cx->blockNext = from;
   cx->blockEnd = end;
-  bool fileGoesOn = true;
-  for (bool blockEnded = false; !blockEnded && fileGoesOn;) {
-    markLineStart(cx);
-    size_t furthest = 0;
-    for (FormatListNode* node = entry->formats; node;) {
-      LineResult result = parseLine(cx, node);
-      if (result == LINE_OK) {
-        processLine(ct->settings, cx, node);
-        break;
-      }
-      if (result == LINE_NO_MATCH) {
-        size_t reached = distanceIntoLine(cx);
-        if (reached > furthest) furthest = reached;
-        node = node->next;
-        if (!node) corruptLine(ct->settings, cx, furthest);
-        continue;
-      }
-      if (result == LINE_NEW_FORMAT) {
-        ct->adopted = true;
-        if (!ct->adopt(ct->settings, entry)) {
-          noteFormatsWithoutItems(entry);
-          fileGoesOn = false;
-        }
-      } else if (result == LINE_UNDETECTABLE) {
-        noteUndetectableLayout(entry);
-        fileGoesOn = false;
-      } else {
-        blockEnded = true;  // LINE_EOF
-      }
-      break;
-    }
-    if (!blockEnded) countLine(ct->counter);
+  LinePass pass;
+  while ((pass = readLinePass(*ct->stages, ct->settings, cx, ct->entry)) !=
+         LinePass::NO_MORE_DATA) {
+    countLine(ct->counter);
+    if (pass == LinePass::FORMATS_ADOPTED) ct->adopted = true;
+    if (pass == LinePass::FILE_ENDED) break;
   }
   cx->blockNext = cx->blockEnd = nullptr;
-  return fileGoesOn;
+  return pass != LinePass::FILE_ENDED;
 }
 
 bool readRestOfBlock(CountingThread* ct, Block* b, uint32_t from) {
@@ -834,8 +804,8 @@ unsigned readingThreads() {
   return n > MAX_THREADS ? MAX_THREADS : unsigned(n);
 }
 
-bool readLinesInParallel(Settings* settings, LineContext* cx, LogFileEntry* entry,
-                         LineCounter* counter, unsigned threads, AdoptFormats adopt) {
+bool readLinesInParallel(const RunStages& stages, Settings* settings, LineContext* cx,
+                         LogFileEntry* entry, LineCounter* counter, unsigned threads) {
   if (threads < 2 || !entry->formats || detectsWhileReading(entry->formats, true)) return false;
   prepareLineContext(settings, cx);
   unsigned storers = 0;
@@ -860,7 +830,7 @@ bool readLinesInParallel(Settings* settings, LineContext* cx, LogFileEntry* entr
   size_t buffered = own.readPos ? size_t(own.dataEnd - own.readPos) : 0;
   long long plainLeft = plainFileBytesLeft(entry);
   if (plainLeft >= 0 && size_t(plainLeft) + buffered <= SMALL_FILE_BYTES) return false;
-  CountingThread counting{settings, cx, entry, counter, own, adopt};
+  CountingThread counting{&stages, settings, cx, entry, counter, own};
   size_t aheadCapacity = buffered + SMALL_FILE_BYTES;
   if (gKept.aheadCapacity < aheadCapacity) {
     gKept.ahead.reset(new char[aheadCapacity]);
