@@ -1,8 +1,9 @@
 // The threads of a parallel logfile read. Blocks end after a line end, so each worker parses
 // whole lines exactly as the one-thread reader would: the line reader's results do not depend
-// on where a line lies in its buffer. What the reader carries from line to line (the numeric
-// fields a format did not set, the text pools, the previous items, every counter and table)
-// stays with the counting thread, which replays each record into the run's context.
+// on where a line lies in its buffer. What carries from line to line stays on one thread in
+// line order: the numeric fields a format did not set and each kind's pool, previous entries
+// and store on the first storing thread and each kind's storing thread (or, without storing
+// threads, the counting thread), every counter, table and message on the counting thread.
 #include "input/parallel_reader.h"
 
 #include <algorithm>
@@ -37,8 +38,7 @@ constexpr unsigned MAX_THREADS = 16;
 // Beyond this the counting threads limit the speed, and every thread costs memory.
 constexpr unsigned MAX_DEFAULT_THREADS = 8;
 // From this many threads the items are stored by storing threads of their own, about as many
-// as parse (storingThreadsOf); below it the calling thread counts everything and the others
-// parse.
+// as parse; below it the calling thread counts everything and the others parse.
 constexpr unsigned MIN_STORING_THREADS_AT = 6;
 constexpr unsigned MAX_STORING_THREADS = 4;
 // Parsing threads beyond these only cost memory: the calling thread's counting (without
@@ -129,7 +129,6 @@ struct Flow {
   // Storing thread t waits on turn[t] for its next block to be parsed (t = 0) or stored by
   // the thread before; the counting thread on turn[storers].
   std::condition_variable turn[MAX_STORING_THREADS + 1];
-  unsigned storers = 0;
   std::deque<Block*> inFlight;
   std::vector<Block*> spare;
   size_t made = 0;
@@ -235,24 +234,23 @@ size_t readBytes(LogFileEntry* entry, ReadState* rs, char* at, size_t n) {
   return got;
 }
 
-// Fills b with the carried bytes and at least `least` more (unless the source ends first), up
-// to and including the last line end; the rest is carried to the next block. A line still
-// without its end after CUT_LINE_BYTES is cut there (the last block ends with the data).
-void fillBlock(Block* b, LogFileEntry* entry, ReadState* rs, size_t least) {
+// Fills b with the carried bytes and BLOCK_BYTES more (fewer when the source ends), up to and
+// including the last line end; the rest is carried to the next block. Without a line end it
+// reads on, and a line still without its end after CUT_LINE_BYTES is cut there (the last
+// block ends with the data).
+void fillBlock(Block* b, LogFileEntry* entry, ReadState* rs) {
   std::vector<char>& carry = rs->carry;
   b->startsInsideLine = rs->insideLine;
   rs->insideLine = false;
   b->bytes.resize(carry.size() + BLOCK_BYTES + BLOCK_SPARE);
   if (!carry.empty()) memcpy(b->bytes.data(), carry.data(), carry.size());
   size_t size = carry.size();
-  size_t start = size;
   carry.clear();
   size_t cut = 0;  // bytes up to and including the block's last line end
   for (;;) {
     if (b->bytes.size() < size + BLOCK_BYTES + BLOCK_SPARE)
       b->bytes.resize(size + BLOCK_BYTES + BLOCK_SPARE);
     size += readBytes(entry, rs, b->bytes.data() + size, BLOCK_BYTES);
-    if (!rs->ended && size - start < least) continue;
     for (size_t i = size; i > 0; --i)
       if (isLineEnd(b->bytes[i - 1])) {
         cut = i;
@@ -274,7 +272,7 @@ void fillBlock(Block* b, LogFileEntry* entry, ReadState* rs, size_t least) {
 // The next block of the source into b, handed to the others (or back to the spare blocks when
 // it holds nothing).
 void readIntoBlock(Flow* flow, LogFileEntry* entry, ReadState* rs, Block* b) {
-  fillBlock(b, entry, rs, BLOCK_BYTES);
+  fillBlock(b, entry, rs);
   if (b->size > 0 || b->startsInsideLine) {
     publish(flow, b);
   } else {
@@ -316,7 +314,7 @@ void readOneBlock(Flow* flow, LogFileEntry* entry, ReadState* rs) {
   if (rs->ended) endReading(flow);
 }
 
-// The reader thread: the rest of the source, after the first block, cut into blocks.
+// The reader thread: the bytes read ahead, then the rest of the source, cut into blocks.
 void readBlocks(Flow* flow, LogFileEntry* entry, ReadState* rs) {
   while (!rs->ended) {
     Block* b = takeFreeBlock(flow);
@@ -348,10 +346,6 @@ struct Storing {
 
 inline const char* recordText(const Block* b, const LineRecord& r, unsigned field) {
   return b->texts.data() + r.textStart[field];
-}
-
-inline bool isBlankText(const char* text) {
-  return text[0] == '\0' || (text[0] == '-' && text[1] == '\0');
 }
 
 // The status and date verdict of a matched line and its texts that later kinds' stores read.
@@ -543,19 +537,6 @@ inline void layBufferOver(LineContext* cx, Block* b, const LineRecord& r) {
   buf.sourceEnded = true;
 }
 
-// The records and line states of a block were written on other cores: fetching those a few
-// lines ahead hides most of the wait for them.
-constexpr size_t PREFETCH_LINES = 4;
-inline void prefetchLine(const Block* b, size_t i) {
-  if (i >= b->records.size()) return;
-  const char* record = reinterpret_cast<const char*>(&b->records[i]);
-  for (size_t at = 0; at < sizeof(LineRecord); at += 64) __builtin_prefetch(record + at);
-  if (i < b->states.size()) {
-    const char* state = reinterpret_cast<const char*>(&b->states[i]);
-    for (size_t at = 0; at < sizeof(LineState); at += 64) __builtin_prefetch(state + at);
-  }
-}
-
 // What the counting thread needs to read bytes itself: the context's own buffer as the
 // file's reading left it, and the driver's per-line stages.
 struct CountingThread {
@@ -626,7 +607,6 @@ bool countBlock(CountingThread* ct, Block* b) {
 // formats, which the storing threads have left alone.
 void countStoredBlock(Settings* settings, LineContext* cx, Block* b, LineCounter* counter) {
   for (size_t i = 0; i < b->records.size(); ++i) {
-    prefetchLine(b, i + PREFETCH_LINES);
     const LineRecord& r = b->records[i];
     if (r.outcome == Outcome::DETECTS) return;
     if (r.outcome == Outcome::MATCHED && b->states[i].outcome != LineOutcome::CORRUPT) {
@@ -672,7 +652,6 @@ void storeBlock(const Storing* st, StoringThread* t, Block* b) {
   LineContext* own = t->own;
   bool firstThread = t->index == 0;
   for (size_t i = 0; i < b->records.size(); ++i) {
-    prefetchLine(b, i + PREFETCH_LINES);
     LineRecord& r = b->records[i];
     LineState& line = b->states[i];
     if (r.outcome == Outcome::DETECTS) break;
@@ -820,7 +799,6 @@ bool readLinesInParallel(const RunStages& stages, Settings* settings, LineContex
   if (workers > maxWorkers) workers = maxWorkers;
   Flow flow;
   flow.formats = entry->formats;
-  flow.storers = storers;
   flow.limit = workers * BLOCKS_PER_WORKER + storers + 2;
   // What the one-thread reader has buffered comes first (after auto-detection, the line that
   // made the formats, to be read again). A small plain file is left to the one-thread loop;
@@ -877,7 +855,7 @@ bool readLinesInParallel(const RunStages& stages, Settings* settings, LineContex
     storingThreads.clear();
     std::lock_guard<std::mutex> lock(flow.mutex);
     flow.storersStop = false;
-    storers = flow.storers = 0;
+    storers = 0;
     return false;
   };
   if (storers && !startStorers(0)) {
@@ -966,7 +944,6 @@ bool readLinesInParallel(const RunStages& stages, Settings* settings, LineContex
         } else {
           storers = 0;
           std::lock_guard<std::mutex> lock(flow.mutex);
-          flow.storers = 0;
           flow.stopReading = true;
           flow.space.notify_all();
         }
