@@ -16,12 +16,6 @@
 
 namespace {
 
-bool isSizeOrProcTime(int report) { return report == REP_SIZE || report == REP_PROCTIME; }
-
-void spaces(FILE* out, long n) {
-  for (long i = 0; i < n; ++i) putc(' ', out);
-}
-
 void htmlCgiHeader(FILE* out, const Settings* s) {
   fprintf(out, "Content-Type: text/html; charset=%s\n\n", langText(s, 0));
 }
@@ -169,11 +163,11 @@ void htmlRowName(FILE* out, const Settings* s, int report, const RowLabel* label
   const char* shown = aliasedName(s, report, label->name ? label->name : "");
   const long length = static_cast<long>(outOps(s)->displayLength(shown));
   if (label->isBefore) {
-    spaces(out, static_cast<long>(label->width) - length);
+    writeSpaces(out, static_cast<long>(label->width) - length);
   } else if (label->alignRight) {
-    spaces(out, static_cast<long>(label->width) - static_cast<long>(label->indent) - length);
+    writeSpaces(out, static_cast<long>(label->width) - static_cast<long>(label->indent) - length);
   } else {
-    spaces(out, static_cast<long>(label->indent));
+    writeSpaces(out, static_cast<long>(label->indent));
   }
   writeLinkedName(out, s, label, shown, !isSizeOrProcTime(report));
   if (label->isBefore) fputs(": ", out);
@@ -201,14 +195,14 @@ void htmlNotListedTail(FILE* out, const Settings* s, int report, unsigned long c
 }
 
 void htmlDateCell(FILE* out, const Settings* s, int, int, const char* text, unsigned width) {
-  spaces(out, static_cast<long>(width) - static_cast<long>(outOps(s)->displayLength(text)));
+  writeSpaces(out, static_cast<long>(width) - static_cast<long>(outOps(s)->displayLength(text)));
   writeEscaped(out, s, text, ESCAPE_LANGUAGE);
   fputs(": ", out);
 }
 
 void htmlPercentCell(FILE* out, const Settings* s, int, int, double part, double total,
                      unsigned width) {
-  spaces(out, static_cast<long>(width) - 6);
+  writeSpaces(out, static_cast<long>(width) - 6);
   writePercent(out, s, part, total, "      ", "  100%");
   fputs(": ", out);
 }

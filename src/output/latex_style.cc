@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "config/language_files.h"
@@ -146,10 +147,6 @@ void spanText(FILE* out, const char* text) {
   for (const char* p = text ? text : ""; *p; ++p) spanChar(out, *p);
 }
 
-void spanSpaces(FILE* out, long n) {
-  for (long i = 0; i < n; ++i) putc(' ', out);
-}
-
 // putEscapedChar and rangeDash: the LaTeX forms, or inside a span the plain ones.
 void latexPutChar(FILE* out, char c) {
   if (gSpan.open)
@@ -159,9 +156,17 @@ void latexPutChar(FILE* out, char c) {
 }
 const char* latexRangeDash() { return gSpan.open ? "-" : "--"; }
 
-char sepChar(const Settings* s) { return s->sepChar == CHAR_NOT_GIVEN ? 0 : s->sepChar; }
-char repSepChar(const Settings* s) { return s->repSepChar == CHAR_NOT_GIVEN ? 0 : s->repSepChar; }
-bool isArrayNoListing(int report) { return report == REP_SIZE || report == REP_PROCTIME; }
+// chooseVerbatimDelimiter over any number of texts, so that a row can offer its name and
+// its aliased name without joining them.
+char firstFreeDelimiter(char markChar, char decPoint, std::initializer_list<const char*> texts) {
+  for (const char* c = kVerbatimDelimiters; *c; ++c) {
+    if (*c == markChar || *c == decPoint) continue;
+    bool taken = false;
+    for (const char* t : texts) taken = taken || (t && strchr(t, *c) != nullptr);
+    if (!taken) return *c;
+  }
+  return kLastResortDelimiter;
+}
 
 // A language or setting text outside a span.
 void text(FILE* out, const char* t) { writeLatexText(out, t); }
@@ -279,11 +284,11 @@ void latexReportDescription(FILE* out, const Settings* s, int report) {
   fputs("{\\em ", out);
   text(out, outDescription(s, report));
   fputs("}\n\n", out);
-  if (!isArrayNoListing(report)) fputs("\\smallskip\n", out);
+  if (!isSizeOrProcTime(report)) fputs("\\smallskip\n", out);
 }
 
 void latexReportSpan(FILE* out, const Settings* s, int report, TimeCode last, TimeCode first) {
-  if (isArrayNoListing(report) && s->descriptions && outDescription(s, report))
+  if (isSizeOrProcTime(report) && s->descriptions && outDescription(s, report))
     fputs("\\smallskip\n", out);
   fputs("{\\em ", out);
   lang(out, s, 321);
@@ -294,7 +299,7 @@ void latexReportSpan(FILE* out, const Settings* s, int report, TimeCode last, Ti
   putc(' ', out);
   text(out, timeText(s, 370, last));
   fputs(".}\n\n", out);
-  if (!isArrayNoListing(report)) fputs("\\smallskip\n", out);
+  if (!isSizeOrProcTime(report)) fputs("\\smallskip\n", out);
 }
 
 void beginObeylines(FILE* out, const Settings*) { fputs("\\begin{obeylines}\n", out); }
@@ -408,7 +413,7 @@ void latexColHeadCell(FILE* out, const Settings* s, int, int, unsigned width, co
                       bool isLast) {
   const char* h = heading ? heading : "";
   if (!isLast)
-    spanSpaces(out, static_cast<long>(width) - static_cast<long>(outOps(s)->displayLength(h)));
+    writeSpaces(out, static_cast<long>(width) - static_cast<long>(outOps(s)->displayLength(h)));
   spanText(out, h);
   if (!isLast) spanText(out, ": ");
 }
@@ -429,8 +434,7 @@ void latexRowStart(FILE* out, const Settings* s, int report, const ColumnList*, 
   const char* shown = name && report >= static_cast<int>(FIRST_ITEM_REPORT)
                           ? aliasedName(s, report, name)
                           : nullptr;
-  std::string names = std::string(name ? name : "") + (shown ? shown : "");
-  openSpan(out, chooseVerbatimDelimiter(s->markChar, s->decPoint, names.c_str(), text2, text3));
+  openSpan(out, firstFreeDelimiter(s->markChar, s->decPoint, {name, shown, text2, text3}));
 }
 
 void latexRowName(FILE* out, const Settings* s, int report, const RowLabel* label) {
@@ -438,7 +442,7 @@ void latexRowName(FILE* out, const Settings* s, int report, const RowLabel* labe
   const char* name = label->name ? label->name : "";
   const size_t length = outOps(s)->displayLength(name);
   if (label->isBefore) {
-    spanSpaces(out, static_cast<long>(label->width) - static_cast<long>(length));
+    writeSpaces(out, static_cast<long>(label->width) - static_cast<long>(length));
     spanText(out, name);
     spanText(out, ": ");
     return;
@@ -448,7 +452,7 @@ void latexRowName(FILE* out, const Settings* s, int report, const RowLabel* labe
                        ? static_cast<long>(label->width) - static_cast<long>(label->indent) -
                              static_cast<long>(strlen(shown))
                        : static_cast<long>(label->indent);
-  spanSpaces(out, pad);
+  writeSpaces(out, pad);
   spanText(out, shown);
 }
 
@@ -459,7 +463,7 @@ void latexCountCell(FILE* out, const Settings* s, int, int, uint32_t count, unsi
 
 void latexDateCell(FILE* out, const Settings* s, int, int, const char* date, unsigned width) {
   const char* d = date ? date : "";
-  spanSpaces(out, static_cast<long>(width) - static_cast<long>(outOps(s)->displayLength(d)));
+  writeSpaces(out, static_cast<long>(width) - static_cast<long>(outOps(s)->displayLength(d)));
   spanText(out, d);
   spanText(out, ": ");
 }
@@ -472,10 +476,10 @@ void latexBytesCell(FILE* out, const Settings* s, int, int, double bytes, unsign
 
 void latexPercentCell(FILE* out, const Settings* s, int, int, double part, double total,
                       unsigned width) {
-  spanSpaces(out, static_cast<long>(width) - 6);
+  writeSpaces(out, static_cast<long>(width) - 6);
   const double v = total == 0 ? 0 : part * 10000 / total;
   if (total == 0 || v < 0.5) {
-    spanSpaces(out, 6);
+    writeSpaces(out, 6);
   } else if (v >= 9999.5) {
     spanText(out, "  100%");
   } else {
@@ -492,7 +496,7 @@ void latexIndexCell(FILE* out, const Settings* s, int, int, long index, unsigned
   if (index > 0)
     writeCount(out, s, static_cast<double>(index), width, repSepChar(s));
   else
-    spanSpaces(out, width);
+    writeSpaces(out, width);
   spanText(out, ": ");
 }
 
@@ -568,13 +572,7 @@ static_assert(sizeof kVerbatimDelimiters - 1 == 27, "27 delimiter candidates");
 
 char chooseVerbatimDelimiter(char markChar, char decPoint, const char* name, const char* text2,
                              const char* text3) {
-  auto in = [](const char* t, char c) { return t && strchr(t, c) != nullptr; };
-  for (const char* c = kVerbatimDelimiters; *c; ++c) {
-    if (*c == markChar || *c == decPoint) continue;
-    if (in(name, *c) || in(text2, *c) || in(text3, *c)) continue;
-    return *c;
-  }
-  return kLastResortDelimiter;
+  return firstFreeDelimiter(markChar, decPoint, {name, text2, text3});
 }
 
 void writeLatexText(FILE* out, const char* t) {

@@ -22,6 +22,13 @@ void setOutputLanguage(const OutputLanguage& language);
 
 // The selected style's table.
 inline const OutputOps* outOps(const Settings* s) { return s->outputOps; }
+// SEPCHAR and REPSEPCHAR as the number writers take them: 0 (no separator) when not given.
+inline char sepChar(const Settings* s) { return s->sepChar == CHAR_NOT_GIVEN ? 0 : s->sepChar; }
+inline char repSepChar(const Settings* s) {
+  return s->repSepChar == CHAR_NOT_GIVEN ? 0 : s->repSepChar;
+}
+// The size and processing-time reports, whose rows are range buckets with language names.
+inline bool isSizeOrProcTime(int report) { return report == REP_SIZE || report == REP_PROCTIME; }
 // Language string n (0..432); "" when unbound or out of range, never null.
 const char* langText(const Settings* s, int n);
 const char* dayName(const Settings* s, int day);      // 0 Sunday .. 6

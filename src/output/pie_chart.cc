@@ -11,6 +11,7 @@
 
 #include "output/chart_colours.h"
 #include "output/escaping.h"
+#include "output/html_family.h"
 #include "output/output_settings.h"
 #include "report/report_table.h"
 #include "run/diagnostics.h"
@@ -273,7 +274,7 @@ void drawPieChart(FILE* out, const Settings* s, const PieChartData& data) {
   fputs("<p><em>", out);
   writeEscaped(out, s, caption.c_str(), ESCAPE_LANGUAGE);
   fputs("</em></p>\n", out);
-  const char* extension = s->pngImages ? "png" : "gif";
+  const char* extension = imageExtension(s);
   auto legendLine = [&](int colour, const char* label) {
     fputs(xhtml ? "<br /><img src=\"" : "<br><img src=\"", out);
     writeEscaped(out, s, s->imageDir ? s->imageDir : "", ESCAPE_URL);

@@ -20,21 +20,16 @@ unsigned plainPageWidth(const Settings* s) { return s->plainPageWidth; }
 unsigned wrapWidth(const Settings* s) { return s->plainPageWidth > 0 ? s->plainPageWidth : 1; }
 void paragraphEnd(FILE* out) { writeWrapped(out, 0, " "); }
 
-char sepChar(const Settings* s) { return s->sepChar == CHAR_NOT_GIVEN ? 0 : s->sepChar; }
-char repSepChar(const Settings* s) { return s->repSepChar == CHAR_NOT_GIVEN ? 0 : s->repSepChar; }
-
-bool isArrayNoListing(int report) { return report == REP_SIZE || report == REP_PROCTIME; }
-
 void ruleLine(FILE* out, const Settings* s) {
   for (unsigned i = 0; i < s->plainPageWidth; ++i) putc('-', out);
   fputs("\n\n", out);
 }
 
-void spaces(FILE* out, long n) {
+}  // namespace
+
+void writeSpaces(FILE* out, long n) {
   for (long i = 0; i < n; ++i) putc(' ', out);
 }
-
-}  // namespace
 
 void writeBytesWord(FILE* out, const Settings* s, unsigned unit) {
   const char* word = langText(s, 14);
@@ -148,11 +143,11 @@ void plainReportDescription(FILE* out, const Settings* s, int report) {
   const char* text = outDescription(s, report);
   if (text) writeWrapped(out, wrapWidth(s), "%s", text);
   paragraphEnd(out);
-  if (!isArrayNoListing(report)) putc('\n', out);
+  if (!isSizeOrProcTime(report)) putc('\n', out);
 }
 
 void plainReportSpan(FILE* out, const Settings* s, int report, TimeCode last, TimeCode first) {
-  if (isArrayNoListing(report) && s->descriptions && outDescription(s, report)) putc('\n', out);
+  if (isSizeOrProcTime(report) && s->descriptions && outDescription(s, report)) putc('\n', out);
   const char* format = langText(s, 370);
   unsigned width = wrapWidth(s);
   writeWrapped(out, width, "%s %s ", langText(s, 321),
@@ -160,7 +155,7 @@ void plainReportSpan(FILE* out, const Settings* s, int report, TimeCode last, Ti
   writeWrapped(out, width, "%s %s.", langText(s, 233),
                formatTimeCode(s, format, last, MONTHS_BY_STYLE));
   paragraphEnd(out);
-  if (!isArrayNoListing(report)) putc('\n', out);
+  if (!isSizeOrProcTime(report)) putc('\n', out);
 }
 
 void plainGensumCount(FILE* out, const Settings* s, int string, uint32_t value, uint32_t value7,
@@ -244,7 +239,7 @@ void plainRowName(FILE* out, const Settings* s, int report, const RowLabel* labe
                                      static_cast<long>(label->indent) -
                                      static_cast<long>(strlen(shown))
                                : static_cast<long>(label->indent);
-  spaces(out, pad);
+  writeSpaces(out, pad);
   fputs(shown, out);
 }
 
@@ -265,7 +260,7 @@ void plainBytesCell(FILE* out, const Settings* s, int, int, double bytes, unsign
 
 void plainPercentCell(FILE* out, const Settings* s, int, int, double part, double total,
                       unsigned width) {
-  spaces(out, static_cast<long>(width) - 6);
+  writeSpaces(out, static_cast<long>(width) - 6);
   double v = total == 0 ? 0 : part * 10000 / total;
   if (total == 0 || v < 0.5) {
     fputs("      ", out);
@@ -284,7 +279,7 @@ void plainIndexCell(FILE* out, const Settings* s, int, int, long index, unsigned
   if (index > 0) {
     writeCount(out, s, static_cast<double>(index), width, repSepChar(s));
   } else {
-    spaces(out, width);
+    writeSpaces(out, width);
   }
   fputs(": ", out);
 }

@@ -11,6 +11,8 @@ extern const OutputOps kPlainOps;
 void formatLeastDecimals(char* buffer, size_t size, double number, char decimalPoint);
 
 // Writers the markup styles share with the plain one.
+// n spaces; nothing when n is 0 or less.
+void writeSpaces(FILE* out, long n);
 // String 14 with the size prefix (string 53 + unit) in place of its "?".
 void writeBytesWord(FILE* out, const Settings* s, unsigned unit);
 // A byte amount in its own unit with its word: "1.50 kilobytes", or "999 bytes" (SEPCHAR).

@@ -15,12 +15,9 @@
 
 namespace {
 
-char repSepChar(const Settings* s) { return s->repSepChar == CHAR_NOT_GIVEN ? 0 : s->repSepChar; }
-char sepChar(const Settings* s) { return s->sepChar == CHAR_NOT_GIVEN ? 0 : s->sepChar; }
 char columnLetter(int column) {
   return column >= 0 && column < COLUMN_COUNT ? kColumnLetters[column] : 'x';
 }
-bool isSizeOrProcTime(int report) { return report == REP_SIZE || report == REP_PROCTIME; }
 
 void xhtmlCgiHeader(FILE* out, const Settings* s) {
   fprintf(out, "Content-Type: application/xhtml+xml; charset=%s\n\n", langText(s, 0));
