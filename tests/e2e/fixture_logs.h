@@ -1,6 +1,6 @@
 // Line builders and output readers for the end-to-end counting tests: combined-format and
-// six-field log lines, the per-file summary block written under DEBUG S, and the figures of
-// the computer-readable General Summary.
+// six-field log lines, the per-file summary block written under DEBUG S, the figures of the
+// computer-readable General Summary and one report of a plain run.
 #pragma once
 
 #include <string>
@@ -121,6 +121,16 @@ inline std::string gensumFigure(const std::string& out, const std::string& code)
   std::string lines = linesStarting(out, "x\t" + code + "\t");
   if (lines.empty()) return "";
   return lines.substr(3 + code.size(), lines.size() - 4 - code.size());
+}
+
+// One report of a plain run: from its title line up to (not including) the rule line that
+// ends it; the whole run after a marker when the title or the rule line is missing.
+inline std::string plainSection(const std::string& report, const std::string& title) {
+  size_t start = report.find(title + "\n");
+  if (start == std::string::npos) return "<no " + title + ">\n" + report;
+  size_t end = report.find(std::string(76, '-') + "\n", start + 2 * title.size() + 2);
+  if (end == std::string::npos) return "<no rule line>\n" + report;
+  return report.substr(start, end - start);
 }
 
 // The arguments of a counting run: computer-readable report on standard output, per-file

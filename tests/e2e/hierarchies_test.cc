@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/fixture_logs.h"
 #include "e2e/run_binary.h"
 
 namespace {
@@ -142,15 +143,6 @@ TEST(HierarchiesEndToEnd, LowMemThreeBuildsTheSameReportsWhileReading) {
   }
 }
 
-// One report of a plain run: from its title line up to the rule line that ends it.
-std::string section(const std::string& report, const std::string& title) {
-  size_t start = report.find(title + "\n");
-  if (start == std::string::npos) return "<no " + title + ">\n" + report;
-  size_t end = report.find(std::string(76, '-') + "\n", start + 2 * title.size() + 2);
-  if (end == std::string::npos) return "<no rule line>\n" + report;
-  return report.substr(start, end - start);
-}
-
 std::string line(const std::string& host, const std::string& request, long bytes,
                  const std::string& referrer, const std::string& agent) {
   return host + " - - [01/Mar/2024:10:00:00 +0000] \"GET " + request + " HTTP/1.1\" 200 " +
@@ -196,7 +188,7 @@ TEST(HierarchiesEndToEnd, HostileNamesGiveSoundLevels) {
                              dir + "/hostile.log"});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(section(run.out, "Domain Report"),
+  EXPECT_EQ(fixture::plainSection(run.out, "Domain Report"),
             "Domain Report\n"
             "-------------\n"
             "Listing domains, sorted by the amount of traffic.\n"
@@ -207,7 +199,7 @@ TEST(HierarchiesEndToEnd, HostileNamesGiveSoundLevels) {
             "   1: 30.00%: [unknown domain]\n"
             "   1: 20.00%: .com (Commercial)\n"
             "   1: 10.00%: [domain not given]\n");
-  EXPECT_EQ(section(run.out, "Directory Report"),
+  EXPECT_EQ(fixture::plainSection(run.out, "Directory Report"),
             "Directory Report\n"
             "----------------\n"
             "Listing directories with at least 0.01% of the traffic, sorted by the amount\n"
@@ -217,7 +209,7 @@ TEST(HierarchiesEndToEnd, HostileNamesGiveSoundLevels) {
             "----: ------: ---------\n"
             "   3: 70.00%: [root directory]\n"
             "   1: 30.00%: /\xff/\n");
-  EXPECT_EQ(section(run.out, "Operating System Report"),
+  EXPECT_EQ(fixture::plainSection(run.out, "Operating System Report"),
             "Operating System Report\n"
             "-----------------------\n"
             "Listing operating systems, sorted by the number of page requests.\n"

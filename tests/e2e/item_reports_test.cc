@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/fixture_logs.h"
 #include "e2e/run_binary.h"
 
 namespace {
@@ -70,15 +71,6 @@ BinaryRun runWith(const std::string& style, const std::vector<std::string>& extr
   args.insert(args.end(), extra.begin(), extra.end());
   args.push_back(kLog);
   return runOvelin(args);
-}
-
-// One report of a plain run: its title line up to and including the rule line that ends it.
-std::string section(const std::string& report, const std::string& title) {
-  size_t start = report.find(title + "\n");
-  if (start == std::string::npos) return "<no " + title + ">\n" + report;
-  size_t end = report.find(std::string(76, '-') + "\n", start + 2 * title.size() + 2);
-  if (end == std::string::npos) return "<no rule line>\n" + report;
-  return report.substr(start, end - start);
 }
 
 const std::string kHostHead = "Host Report\n-----------\n";
@@ -236,7 +228,7 @@ TEST(ItemReportsEndToEnd, HostReportFloorsAndSortKeys) {
     SCOPED_TRACE(c.id);
     BinaryRun run = runWith("PLAIN", c.settings);
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(section(run.out, "Host Report"), kHostHead + c.body);
+    EXPECT_EQ(fixture::plainSection(run.out, "Host Report"), kHostHead + c.body);
   }
 }
 
@@ -268,7 +260,7 @@ TEST(ItemReportsEndToEnd, EqualCountsFollowTheEarlierReportsOrder) {
     SCOPED_TRACE(c.id);
     BinaryRun run = runWith("PLAIN", c.settings);
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(section(run.out, "Host Failure Report"), head + c.body);
+    EXPECT_EQ(fixture::plainSection(run.out, "Host Failure Report"), head + c.body);
   }
 }
 
@@ -281,7 +273,7 @@ TEST(ItemReportsEndToEnd, ReportSpanOfTheReportsOwnDates) {
       "Listing hosts, sorted by the number of failed requests.\n\nreqs: host\n----: ----\n"
       "   1: 9.1.1.1\n   1: x.a.com\n";
   BinaryRun spanned = runWith("PLAIN", {"+CREPORTSPAN ON"});
-  EXPECT_EQ(section(spanned.out, "Host Failure Report"),
+  EXPECT_EQ(fixture::plainSection(spanned.out, "Host Failure Report"),
             head +
                 "This report covers the period from Sat 02-Mar-2024 10:00 to Mon 04-Mar-2024\n"
                 "  12:00.\n\n" +
@@ -291,7 +283,7 @@ TEST(ItemReportsEndToEnd, ReportSpanOfTheReportsOwnDates) {
                               "L\t*f\t"),
             std::string::npos);
   BinaryRun unspanned = runWith("PLAIN", {"+CREPORTSPAN ON", "+CREPORTSPANTHRESHOLD 100000"});
-  EXPECT_EQ(section(unspanned.out, "Host Failure Report"), head + rest);
+  EXPECT_EQ(fixture::plainSection(unspanned.out, "Host Failure Report"), head + rest);
 }
 
 TEST(ItemReportsEndToEnd, ComputerFloorAndSortLine) {
@@ -337,12 +329,12 @@ TEST(ItemReportsEndToEnd, DerivedSearchReports) {
   BinaryRun run = runOvelin(args);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(section(run.out, "Search Query Report"),
+  EXPECT_EQ(fixture::plainSection(run.out, "Search Query Report"),
             "Search Query Report\n-------------------\n"
             "Listing search queries, sorted by the number of requests.\n\n"
             "reqs: search query\n----: ------------\n"
             "   3: red cats\n   2: red dogs\n   1: blue\n");
-  EXPECT_EQ(section(run.out, "Search Word Report"),
+  EXPECT_EQ(fixture::plainSection(run.out, "Search Word Report"),
             "Search Word Report\n------------------\n"
             "Listing search words, sorted by the number of requests.\n\n"
             "reqs: search word\n----: -----------\n"
@@ -362,7 +354,7 @@ TEST(ItemReportsEndToEnd, EmptyReportsAreTurnedOff) {
                          program + ": Warning R: Turning off empty Redirected Referrer Report\n" +
                          "  (For help on all errors and warnings, see docs/errors.html)\n" +
                          program + ": Warning R: Turning off empty Failed Referrer Report\n");
-  EXPECT_EQ(section(run.out, "Redirected Referrer Report").substr(0, 4), "<no ");
+  EXPECT_EQ(fixture::plainSection(run.out, "Redirected Referrer Report").substr(0, 4), "<no ");
   EXPECT_NE(run.out.find("Host Report\n"), std::string::npos);
 }
 

@@ -3,7 +3,6 @@
 // onsgmls with Debian's local W3C DTDs, nothing fetched), a hostile log that must yield a
 // valid page without live markup, and the sample report rendered in headless Chromium.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "e2e/fixture_logs.h"
+#include "e2e/markup_validation.h"
 #include "e2e/run_binary.h"
 
 namespace {
@@ -22,48 +22,10 @@ const std::string kSource = OVELIN_SOURCE_DIR;
 const std::string kData = kSource + "/tests/e2e/data/";
 const std::string kBuildDir = kProgram.substr(0, kProgram.rfind('/'));
 
-// Runs a shell command; returns its exit status and, in *output, what it wrote.
-int shell(const std::string& command, std::string* output = nullptr) {
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return -1;
-  std::string text;
-  char block[4096];
-  size_t n;
-  while ((n = fread(block, 1, sizeof block, pipe)) > 0) text.append(block, n);
-  int status = pclose(pipe);
-  if (output) *output = text;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-bool onPath(const std::string& tool) { return shell("command -v " + tool + " >/dev/null") == 0; }
-
 std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);
   return text;
-}
-
-// The XHTML page is valid against the DTD of its DOCTYPE, loaded through the system's XML
-// catalog (w3c-sgml-lib) with the network off.
-void expectValidXhtml(const std::string& path) {
-  ASSERT_TRUE(onPath("xmllint")) << "xmllint missing: install libxml2-utils (scripts/bootstrap.sh)";
-  std::string messages;
-  int status =
-      shell("XML_CATALOG_FILES=/etc/xml/catalog xmllint --valid --nonet --noout '" + path + "'",
-            &messages);
-  EXPECT_EQ(status, 0) << messages;
-  EXPECT_EQ(messages, "");
-}
-
-// The HTML page parses against the HTML 2.0 DTD through w3c-sgml-lib's SGML catalog.
-void expectValidHtml(const std::string& path) {
-  const std::string catalog = "/usr/share/xml/w3c-sgml-lib/schema/dtd/sgml.soc";
-  ASSERT_TRUE(onPath("onsgmls")) << "onsgmls missing: install opensp (scripts/bootstrap.sh)";
-  ASSERT_EQ(access(catalog.c_str(), R_OK), 0) << "install w3c-sgml-lib (scripts/bootstrap.sh)";
-  std::string messages;
-  int status = shell("SGML_CATALOG_FILES=" + catalog + " onsgmls -s '" + path + "'", &messages);
-  EXPECT_EQ(status, 0) << messages;
-  EXPECT_EQ(messages, "");
 }
 
 // The switches of the golden runs: no configuration file, no clock-dependent lines.
@@ -307,11 +269,9 @@ TEST(MarkupReportEndToEnd, EveryImageThePageNamesIsDrawnByTheBuild) {
 
 // Headless Chromium's serialised DOM of a page, or "" when it could not run.
 std::string renderedDom(const std::string& page) {
-  std::string dom;
-  shell(
-      "chromium --headless --no-sandbox --disable-gpu --dump-dom 'file://" + page + "' 2>/dev/null",
-      &dom);
-  return dom;
+  return runShell("chromium --headless --no-sandbox --disable-gpu --dump-dom 'file://" + page +
+                  "' 2>/dev/null")
+      .out;
 }
 
 bool chromiumAbsent() { return !onPath("chromium"); }
@@ -355,13 +315,11 @@ TEST(MarkupReportInBrowser, SampleReportRendersWithEveryBlockAndImage) {
     EXPECT_EQ(access((kBuildDir + "/" + src).c_str(), R_OK), 0);
   }
   remove(shot.c_str());
-  std::string messages;
-  shell(
+  BinaryRun chromium = runShell(
       "chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --window-size=1100,1600 "
       "--screenshot='" +
-          shot + "' 'file://" + page + "'",
-      &messages);
-  EXPECT_EQ(access(shot.c_str(), R_OK), 0) << messages;
+      shot + "' 'file://" + page + "'");
+  EXPECT_EQ(access(shot.c_str(), R_OK), 0) << chromium.out;
 }
 
 TEST(MarkupReportInBrowser, HostileLogRunsNoScript) {

@@ -5,13 +5,13 @@
 // item_reports_test.cc for items.log.
 #include <gd.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "e2e/markup_validation.h"
 #include "e2e/run_binary.h"
 
 namespace {
@@ -87,41 +87,6 @@ PngFacts pngFacts(const std::string& path) {
   facts.secondSquare = at(255, 62);
   gdImageDestroy(image);
   return facts;
-}
-
-// Runs a shell command; returns its exit status and, in *output, what it wrote.
-int shell(const std::string& command, std::string* output) {
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return -1;
-  std::string text;
-  char block[4096];
-  size_t n;
-  while ((n = fread(block, 1, sizeof block, pipe)) > 0) text.append(block, n);
-  int status = pclose(pipe);
-  *output = text;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// The page is valid against the DTD its DOCTYPE names, through the system's catalogs
-// (w3c-sgml-lib) with the network off: xmllint for XHTML, onsgmls for HTML.
-void expectValidXhtml(const std::string& path) {
-  std::string messages;
-  EXPECT_EQ(
-      shell("XML_CATALOG_FILES=/etc/xml/catalog xmllint --valid --nonet --noout '" + path + "'",
-            &messages),
-      0)
-      << messages;
-  EXPECT_EQ(messages, "");
-}
-void expectValidHtml(const std::string& path) {
-  std::string messages;
-  EXPECT_EQ(shell("SGML_CATALOG_FILES=/usr/share/xml/w3c-sgml-lib/schema/dtd/sgml.soc onsgmls "
-                  "-s '" +
-                      path + "'",
-                  &messages),
-            0)
-      << messages;
-  EXPECT_EQ(messages, "");
 }
 
 TEST(PieChartsEndToEnd, XhtmlImageTagsAndChartFilesBesideTheReport) {

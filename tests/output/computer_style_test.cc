@@ -6,24 +6,17 @@
 
 #include <string>
 
-#include "language_fixture.h"
-#include "memory_stream.h"
 #include "run/timecode.h"
+#include "style_fixture.h"
 
 namespace {
 
-class ComputerStyle : public ::testing::Test {
+class ComputerStyle : public StyleFixture {
  protected:
   void SetUp() override {
     language_.useComputerCodes();
-    language_.bind();
-    prepareSettings(&s_, COMPUTER);
-    ops_ = s_.outputOps;
+    prepareStyle(COMPUTER);
   }
-  TestLanguage language_;
-  Settings s_;
-  const OutputOps* ops_ = nullptr;
-  MemoryStream out_;
 };
 
 TEST_F(ComputerStyle, PageHeadSummaryAndFoot) {

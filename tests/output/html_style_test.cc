@@ -10,6 +10,7 @@
 #include "input/filters.h"
 #include "markup_fixture.h"
 #include "run/timecode.h"
+#include "support/temp_text_file.h"
 
 namespace {
 
@@ -98,16 +99,12 @@ TEST_F(HtmlStyle, AnalysisSpanGeneralSummaryAndFoot) {
 }
 
 TEST_F(HtmlStyle, GotoLinesAndFramedIncludeFiles) {
-  char path[] = "/tmp/ovelin_html_header_XXXXXX";
-  int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
-  FILE* f = fdopen(fd, "w");
-  fputs("OURS\n", f);
-  fclose(f);
+  test_support::TempTextFile header("OURS\n");
+  ASSERT_TRUE(header.written());
   static char none[] = "none";
   s_.logo = none;
-  s_.headerFile = path;
-  s_.footerFile = path;
+  s_.headerFile = header.path();
+  s_.footerFile = header.path();
   s_.gotos = 2;
   s_.pngImages = 0;
   ops_->pageTitle(out_.file(), &s_);
@@ -124,7 +121,6 @@ TEST_F(HtmlStyle, GotoLinesAndFramedIncludeFiles) {
                 gotoLine +
                 "<hr>\nOURS\n<p><a href=\"https://validator.w3.org/check?uri=referer\">\n"
                 "<img src=\"images/html2.gif\"\nalt=\"HTML 2.0 Conformant!\"></a>\n");
-  remove(path);
 
   s_.gotos = 1;
   MemoryStream current;

@@ -7,14 +7,14 @@
 
 #include <string>
 
-#include "language_fixture.h"
-#include "memory_stream.h"
 #include "run/diagnostics.h"
 #include "run/timecode.h"
+#include "style_fixture.h"
+#include "support/temp_text_file.h"
 
 namespace {
 
-class LatexStyle : public ::testing::Test {
+class LatexStyle : public StyleFixture {
  protected:
   void SetUp() override {
     resetDiagnostics();
@@ -24,16 +24,10 @@ class LatexStyle : public ::testing::Test {
     language_.strings[223] = "page";
     language_.strings[224] = "pages";
     language_.strings[321] = "Report covers";
-    language_.bind();
-    prepareSettings(&s_, LATEX);
-    ops_ = s_.outputOps;
+    prepareStyle(LATEX);
     MemoryStream head;
     ops_->docHead(head.file(), &s_);  // the character set of the document: US-ASCII
   }
-  TestLanguage language_;
-  Settings s_;
-  const OutputOps* ops_ = nullptr;
-  MemoryStream out_;
 };
 
 const std::string kPreambleTail =
@@ -103,17 +97,12 @@ TEST_F(LatexStyle, PageHeadAndFoot) {
 }
 
 TEST_F(LatexStyle, HeaderAndFooterFilesAreFramedBySeparators) {
-  char path[] = "/tmp/ovelin_latex_header_XXXXXX";
-  int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
-  FILE* f = fdopen(fd, "w");
-  fputs("\\textbf{HEADER}\n", f);
-  fclose(f);
-  s_.headerFile = path;
-  s_.footerFile = path;
+  test_support::TempTextFile header("\\textbf{HEADER}\n");
+  ASSERT_TRUE(header.written());
+  s_.headerFile = header.path();
+  s_.footerFile = header.path();
   ops_->pageTitle(out_.file(), &s_);
   ops_->pageFooter(out_.file(), &s_);
-  remove(path);
   EXPECT_EQ(out_.text(),
             "\\title{Web Server Statistics for Example Ltd}\n"
             "\\maketitle\\thispagestyle{empty}\n"

@@ -3,16 +3,13 @@
 // General Summary, the Monthly Report and the Request Report on in that order.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <string>
 
-#include "language_fixture.h"
-#include "memory_stream.h"
 #include "output/escaping.h"
 #include "run/diagnostics.h"
+#include "style_fixture.h"
 
-class MarkupStyle : public ::testing::Test {
+class MarkupStyle : public StyleFixture {
  protected:
   void prepare(OutputStyle style) {
     resetDiagnostics();
@@ -26,7 +23,6 @@ class MarkupStyle : public ::testing::Test {
     language_.strings[251] = "Go To";
     language_.strings[252] = "Top";
     language_.strings[321] = "Report covers";
-    language_.bind();
     static char logo[] = "ovelino";
     static char logoUrl[] = "https://ovelin.example.org/";
     static char imageDir[] = "images/";
@@ -44,11 +40,6 @@ class MarkupStyle : public ::testing::Test {
     s_.reports[REP_MONTH].on = 1;
     s_.reports[REP_REQ].on = 1;
     s_.reports[REP_HOST].on = 0;
-    prepareSettings(&s_, style);
-    ops_ = s_.outputOps;
+    prepareStyle(style);
   }
-  TestLanguage language_;
-  Settings s_;
-  const OutputOps* ops_ = nullptr;
-  MemoryStream out_;
 };

@@ -6,25 +6,19 @@
 
 #include <string>
 
-#include "language_fixture.h"
-#include "memory_stream.h"
 #include "run/diagnostics.h"
 #include "run/timecode.h"
+#include "style_fixture.h"
+#include "support/temp_text_file.h"
 
 namespace {
 
-class PlainStyle : public ::testing::Test {
+class PlainStyle : public StyleFixture {
  protected:
   void SetUp() override {
     resetDiagnostics();
-    language_.bind();
-    prepareSettings(&s_, ASCII);
-    ops_ = s_.outputOps;
+    prepareStyle(ASCII);
   }
-  TestLanguage language_;
-  Settings s_;
-  const OutputOps* ops_ = nullptr;
-  MemoryStream out_;
 };
 
 const std::string kRule = std::string(76, '-') + "\n\n";
@@ -67,14 +61,10 @@ TEST_F(PlainStyle, PageHeadWithoutAnalysedRequestsAndWrapped) {
 }
 
 TEST_F(PlainStyle, HeaderAndFooterFilesAreFramedByRules) {
-  char path[] = "/tmp/ovelin_plain_header_XXXXXX";
-  int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
-  FILE* f = fdopen(fd, "w");
-  fputs("HEADER TEXT\n", f);
-  fclose(f);
-  s_.headerFile = path;
-  s_.footerFile = path;
+  test_support::TempTextFile header("HEADER TEXT\n");
+  ASSERT_TRUE(header.written());
+  s_.headerFile = header.path();
+  s_.footerFile = header.path();
   ops_->pageTitle(out_.file(), &s_);
   ops_->pageFooter(out_.file(), &s_);
   EXPECT_EQ(out_.text(),
@@ -83,7 +73,6 @@ TEST_F(PlainStyle, HeaderAndFooterFilesAreFramedByRules) {
             "\n"
             "HEADER TEXT\n" +
                 kRule + kRule + "HEADER TEXT\n");
-  remove(path);
 
   MemoryStream missing;
   char gone[] = "/tmp/ovelin_no_such_header";

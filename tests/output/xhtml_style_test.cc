@@ -13,6 +13,7 @@
 #include "run/pool.h"
 #include "run/timecode.h"
 #include "support/captured_diagnostics.h"
+#include "support/temp_text_file.h"
 
 namespace {
 
@@ -278,24 +279,19 @@ TEST_F(XhtmlStyle, GeneralSummaryAndFoot) {
 }
 
 TEST_F(XhtmlStyle, HeaderAndFooterFilesAreCopiedUnframed) {
-  char path[] = "/tmp/ovelin_xhtml_header_XXXXXX";
-  int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
-  FILE* f = fdopen(fd, "w");
-  fputs("<p>OURS</p>\n", f);
-  fclose(f);
+  test_support::TempTextFile header("<p>OURS</p>\n");
+  ASSERT_TRUE(header.written());
   static char none[] = "none";
   s_.logo = none;
   s_.logoUrl = none;
-  s_.headerFile = path;
-  s_.footerFile = path;
+  s_.headerFile = header.path();
+  s_.footerFile = header.path();
   s_.gotos = 0;
   ops_->pageTitle(out_.file(), &s_);
   ops_->pageFooter(out_.file(), &s_);
   EXPECT_EQ(out_.text(),
             "<div class=\"header\"><h1><a name=\"Top\" id=\"Top\">Web Server Statistics for "
             "Example Ltd</a></h1>\n\n<p>OURS</p>\n</p>\n</div>\n<p>OURS</p>\n");
-  remove(path);
 }
 
 TEST_F(XhtmlStyle, TimeReportTable) {

@@ -10,26 +10,19 @@
 
 #include "config/language_files.h"
 #include "config/run_settings.h"
-#include "language_fixture.h"
-#include "memory_stream.h"
 #include "run/diagnostics.h"
 #include "run/platform.h"
 #include "run/timecode.h"
+#include "style_fixture.h"
 
 namespace {
 
-class XmlStyle : public ::testing::Test {
+class XmlStyle : public StyleFixture {
  protected:
   void SetUp() override {
     resetDiagnostics();
-    language_.bind();
-    prepareSettings(&s_, XML);
-    ops_ = s_.outputOps;
+    prepareStyle(XML);
   }
-  TestLanguage language_;
-  Settings s_;
-  const OutputOps* ops_ = nullptr;
-  MemoryStream out_;
 };
 
 TEST_F(XmlStyle, DocumentHeadAndTail) {
