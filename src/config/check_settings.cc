@@ -21,10 +21,6 @@ namespace {
 constexpr unsigned MAX_PAGE_WIDTH = 240;
 constexpr uint8_t LANGUAGE_ENGLISH = 11;
 
-bool isStdoutName(const char* name) {
-  return name && (strcmp(name, "-") == 0 || equalsIgnoreCase(name, "stdout"));
-}
-
 void moveCurrentTime() {
   if (gRun.timeOffset == 0) return;
   startClock(timeShift(gClock.now, gRun.timeOffset));
@@ -132,7 +128,7 @@ void dropVhostFromPrefixes(Settings* s) {
 
 void checkFilesAndData(Settings* s) {
   if (s->cssPrefix && equalsIgnoreCase(s->cssPrefix, "none")) s->cssPrefix = copyString("");
-  const bool cacheOutput = s->cacheOutFile && !equalsIgnoreCase(s->cacheOutFile, "none");
+  const bool cacheOutput = !isNoneName(s->cacheOutFile);
   const bool noReport = s->output == NONE;
   if (cacheOutput) {
     if (!noReport) {

@@ -32,10 +32,6 @@
 namespace {
 
 bool isStdin(const char* name) { return name && isStdinName(name); }
-bool isStdout(const char* name) {
-  return name && (strcmp(name, "-") == 0 || equalsIgnoreCase(name, "stdout"));
-}
-bool isNone(const char* name) { return name && equalsIgnoreCase(name, "none"); }
 
 char* resolved(const char* name) { return resolvePath(nullptr, "", name); }
 
@@ -69,14 +65,14 @@ void reverseAliasLists(Settings* s) {
 }
 
 void resolveOutputFiles(Settings* s) {
-  if (s->headerFile && !isNone(s->headerFile) && !isStdin(s->headerFile))
+  if (!isNoneName(s->headerFile) && !isStdin(s->headerFile))
     s->headerFile = resolved(s->headerFile);
-  if (s->footerFile && !isNone(s->footerFile) && !isStdin(s->footerFile))
+  if (!isNoneName(s->footerFile) && !isStdin(s->footerFile))
     s->footerFile = resolved(s->footerFile);
   const TimeCode when = s->window.sevenDayEnd;
-  if (s->cacheOutFile && !isNone(s->cacheOutFile) && !isStdout(s->cacheOutFile))
+  if (!isNoneName(s->cacheOutFile) && !isStdoutName(s->cacheOutFile))
     s->cacheOutFile = expandDateCodes(resolved(s->cacheOutFile), when);
-  if (s->outFile && !isStdout(s->outFile)) s->outFile = expandDateCodes(s->outFile, when);
+  if (s->outFile && !isStdoutName(s->outFile)) s->outFile = expandDateCodes(s->outFile, when);
 }
 
 void expandLogNames(LogFileEntry** list, TimeCode when) {
@@ -99,7 +95,7 @@ void finishCharts(Settings* s) {
     if (!anyChart) return;
     if (s->chartDir) warn('C', 1, "Ignoring CHARTDIR because LOCALCHARTDIR is unset");
     if (s->localChartDir) warn('C', 1, "Ignoring LOCALCHARTDIR because CHARTDIR is unset");
-    if (isStdout(s->outFile)) {
+    if (isStdoutName(s->outFile)) {
       warn('D', 1, "Turning all pie charts off because OUTFILE is stdout and CHARTDIR is unset");
       for (unsigned r = FIRST_ITEM_REPORT; r < REPORT_COUNT; ++r) s->reports[r].chart = CHART_NONE;
     } else {
@@ -145,7 +141,7 @@ void loadLanguage(Settings* s) {
     s->searchCharConvert = defaultSearchCharConvert(texts);
   s->searchDecodeThreshold =
       static_cast<uint8_t>(searchDecodeThreshold(texts, s->searchCharConvert != 0));
-  if (isNone(s->baseUrl)) s->baseUrl = nullptr;
+  if (isNoneName(s->baseUrl)) s->baseUrl = nullptr;
   static_assert(CHAR_NOT_GIVEN == static_cast<char>(SEPARATOR_NOT_GIVEN));
   applyLanguageSeparators(texts, reinterpret_cast<unsigned char*>(&s->sepChar),
                           reinterpret_cast<unsigned char*>(&s->decPoint));
@@ -183,7 +179,7 @@ StatusClass statusClassOf(ReportClass c) {
 void chooseColumns(Settings* s) {
   const bool charts = s->output == XHTML || s->output == HTML;
   ColumnSelection selection;
-  selection.cacheOutput = s->cacheOutFile && !isNone(s->cacheOutFile);
+  selection.cacheOutput = !isNoneName(s->cacheOutFile);
   selection.outputNone = s->output == NONE;
   selection.reportSpan = s->reportSpan != 0;
   for (unsigned r = FIRST_COLUMN_REPORT; r <= LAST_COLUMN_REPORT; ++r) {

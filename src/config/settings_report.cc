@@ -56,13 +56,6 @@ const BuildCapability kBuildCapabilities[] = {
 };
 // clang-format on
 
-bool isNoneName(const char* name) { return !name || equalsIgnoreCase(name, "none"); }
-bool isStdinFile(const char* name) {
-  return strcmp(name, "-") == 0 || equalsIgnoreCase(name, "stdin");
-}
-bool isStdoutFile(const char* name) {
-  return strcmp(name, "-") == 0 || equalsIgnoreCase(name, "stdout");
-}
 const char* onOff(bool on) { return on ? "ON" : "OFF"; }
 
 // "none", "all", or the known letters of set in the set's order.
@@ -170,94 +163,54 @@ void writeStatusCodes(FILE* out, const uint8_t* classes) {
   fputs(any ? "\n" : "none\n", out);
 }
 
-const char* sortText(unsigned code) {
-  switch (code) {
+// What a sort, a chart or a floor counts, by its quantity code; any other code is the bytes in
+// the last 7 days.
+const char* quantityText(unsigned q) {
+  switch (q) {
     case REQUESTS:
-      return "by number of requests\n";
+      return "requests";
     case REQUESTS7:
-      return "by number of requests in the last 7 days\n";
+      return "requests in the last 7 days";
     case PAGES:
-      return "by number of requests for pages\n";
+      return "requests for pages";
     case PAGES7:
-      return "by number of requests for pages in the last 7 days\n";
-    case LASTDATE:
-      return "by date of last request\n";
-    case FIRSTDATE:
-      return "by date of first request\n";
+      return "requests for pages in the last 7 days";
     case BYTES:
-      return "by number of bytes\n";
-    case ALPHABETICAL:
-      return "alphabetically\n";
-    case RANDOM:
-      return "randomly\n";
+      return "bytes";
     default:
-      return "by number of bytes in the last 7 days\n";
+      return "bytes in the last 7 days";
   }
 }
 
+// "number of requests\n" and the like, or the date of the last or first request.
+void writeOrderText(FILE* out, unsigned q) {
+  if (q == LASTDATE) {
+    fputs("date of last request\n", out);
+  } else if (q == FIRSTDATE) {
+    fputs("date of first request\n", out);
+  } else {
+    fprintf(out, "number of %s\n", quantityText(q));
+  }
+}
+
+void writeSortText(FILE* out, unsigned code) {
+  if (code == ALPHABETICAL) {
+    fputs("alphabetically\n", out);
+  } else if (code == RANDOM) {
+    fputs("randomly\n", out);
+  } else {
+    fputs("by ", out);
+    writeOrderText(out, code);
+  }
+}
+
+// A chart goes by a count, never by a date.
 void writeChartLine(FILE* out, ChartBy chart) {
   if (chart == CHART_NONE) {
     fputs("    No pie chart\n", out);
     return;
   }
-  const bool known = chart <= PAGES7 || chart == BYTES;
-  fprintf(out, "    Plotting pie chart %s",
-          known ? sortText(chart) : "by number of bytes in the last 7 days\n");
-}
-
-const char* topText(unsigned q) {
-  switch (q) {
-    case REQUESTS:
-      return "number of requests\n";
-    case REQUESTS7:
-      return "number of requests in the last 7 days\n";
-    case PAGES:
-      return "number of requests for pages\n";
-    case PAGES7:
-      return "number of requests for pages in the last 7 days\n";
-    case LASTDATE:
-      return "date of last request\n";
-    case FIRSTDATE:
-      return "date of first request\n";
-    case BYTES:
-      return "number of bytes\n";
-    default:
-      return "number of bytes in the last 7 days\n";
-  }
-}
-
-const char* percentText(unsigned q) {
-  switch (q) {
-    case REQUESTS:
-      return "% of the requests\n";
-    case REQUESTS7:
-      return "% of the requests in the last 7 days\n";
-    case PAGES:
-      return "% of the requests for pages\n";
-    case PAGES7:
-      return "% of the requests for pages in the last 7 days\n";
-    case BYTES:
-      return "% of the bytes\n";
-    default:
-      return "% of the bytes in the last 7 days\n";
-  }
-}
-
-const char* maximumText(unsigned q) {
-  switch (q) {
-    case REQUESTS:
-      return "% of the maximum number of requests\n";
-    case REQUESTS7:
-      return "% of the maximum number of requests in the last 7 days\n";
-    case PAGES:
-      return "% of the maximum number of requests for pages\n";
-    case PAGES7:
-      return "% of the maximum number of requests for pages in the last 7 days\n";
-    case BYTES:
-      return "% of the maximum number of bytes\n";
-    default:
-      return "% of the maximum number of bytes in the last 7 days\n";
-  }
+  fprintf(out, "    Plotting pie chart by number of %s\n", quantityText(chart));
 }
 
 // A count floor: "requests" and the like, singular for exactly one.
@@ -292,7 +245,8 @@ void writeFloor(FILE* out, const char* heading, const Floor& f) {
   const unsigned q = f.quantity;
   if (v < 0) {
     const unsigned long n = static_cast<unsigned long>(0.00000001 - v);
-    fprintf(out, "Top %lu item%s by %s", n, n == 1 ? "" : "s", topText(q));
+    fprintf(out, "Top %lu item%s by ", n, n == 1 ? "" : "s");
+    writeOrderText(out, q);
     return;
   }
   if (q == LASTDATE || q == FIRSTDATE) {
@@ -313,9 +267,9 @@ void writeFloor(FILE* out, const char* heading, const Floor& f) {
     *(error == std::errc() ? end : number) = '\0';
     fputs(number, out);
     if (f.unit == '%') {
-      fputs(percentText(q), out);
+      fprintf(out, "%% of the %s\n", quantityText(q));
     } else if (f.unit == ':') {
-      fputs(maximumText(q), out);
+      fprintf(out, "%% of the maximum number of %s\n", quantityText(q));
     } else {
       fprintf(out, " %cbytes%s\n", f.unit, q == BYTES ? "" : " in the last 7 days");
     }
@@ -369,10 +323,12 @@ void writeReportLayout(FILE* out, const Settings* s, unsigned r) {
     if (charts) writeChartLine(out, rs.chart);
     return;
   }
-  fprintf(out, "    Sorting %s", sortText(rs.sortBy));
+  fputs("    Sorting ", out);
+  writeSortText(out, rs.sortBy);
   writeFloor(out, "    Floor is: ", rs.floor);
   if (rs.subSortBy != SORT_NONE) {
-    fprintf(out, "    Sorting sub-items %s", sortText(rs.subSortBy));
+    fputs("    Sorting sub-items ", out);
+    writeSortText(out, rs.subSortBy);
     writeFloor(out, "    Floor for sub-items is: ", rs.subFloor);
   }
   if (charts) writeChartLine(out, rs.chart);
@@ -422,7 +378,7 @@ void writeOutputSection(FILE* out, const Settings* s) {
       fputs("NB OUTPUT NONE and no cache output file is an error!\n", out);
     } else {
       fprintf(out, "Cache output file is %s\n",
-              isStdoutFile(s->cacheOutFile) ? "stdout" : s->cacheOutFile);
+              isStdoutName(s->cacheOutFile) ? "stdout" : s->cacheOutFile);
     }
     return;
   }
@@ -579,7 +535,7 @@ bool on(const Settings* s, unsigned report) { return s->reports[report].on != 0;
 }  // namespace
 
 void checkFileOpens(FILE* out, const char* name) {
-  if (isStdinFile(name)) return;
+  if (isStdinName(name)) return;
   FILE* file = fopen(name, "r");
   if (!file) {
     fputs("    Warning: cannot open that file\n", out);
@@ -601,7 +557,7 @@ void writeSettingsReport(FILE* out, const Settings* s) {
     const char* name = mandatory ? kMandatoryConfigFile : kDefaultConfigFile;
     const bool none = equalsIgnoreCase(name, "none");
     const char* shown =
-        none || isStdinFile(name) ? name : resolvePath(nullptr, kConfigDirectory, name);
+        none || isStdinName(name) ? name : resolvePath(nullptr, kConfigDirectory, name);
     fprintf(
         out,
         mandatory ? "  Madatory configuration file: %s\n" : "  Default configuration file: %s\n",
@@ -612,7 +568,7 @@ void writeSettingsReport(FILE* out, const Settings* s) {
   fputs("Configuration files read:\n", out);
   if (!s->configFiles) fputs("  none\n", out);
   for (const StringList* f = s->configFiles; f; f = f->next) {
-    if (isStdinFile(f->text)) {
+    if (isStdinName(f->text)) {
       fputs("  standard input\n", out);
     } else {
       fprintf(out, "  %s\n", f->text);

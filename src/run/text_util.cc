@@ -32,6 +32,12 @@ bool equalsIgnoreCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && startsWithIgnoreCase(a, b);
 }
 
+bool isStdoutName(const char* name) {
+  return name && (strcmp(name, "-") == 0 || equalsIgnoreCase(name, "stdout"));
+}
+
+bool isNoneName(const char* name) { return !name || equalsIgnoreCase(name, "none"); }
+
 char* upperCaseLine(char* text) {
   for (char* p = text; *p && *p != '\n' && *p != '\r'; ++p)
     *p = static_cast<char>(toupper(static_cast<unsigned char>(*p)));

@@ -9,6 +9,10 @@ bool startsWithLower(std::string_view text, std::string_view lowerPrefix);
 bool startsWith(std::string_view text, std::string_view prefix);
 bool startsWithIgnoreCase(std::string_view text, std::string_view prefix);
 bool equalsIgnoreCase(std::string_view a, std::string_view b);
+// A file setting that names standard output: "-" or "stdout" (any case); false for null.
+bool isStdoutName(const char* name);
+// A file setting that names no file: null or "none" (any case).
+bool isNoneName(const char* name);
 // Upper-cases in place up to the end, a newline or a carriage return; returns text.
 char* upperCaseLine(char* text);
 // Lower-cases in place up to the end or the first "?".

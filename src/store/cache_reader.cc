@@ -147,8 +147,7 @@ struct CacheReader {
   }
 
   void countDay(TimeCode code, uint32_t requests, uint32_t pages, double bytes) {
-    addToDaySeries(&s->window, code, requests, pages, bytes,
-                   s->needs.bucketsPerDay ? s->needs.bucketsPerDay : 1);
+    addToDaySeries(&s->window, code, requests, pages, bytes, s->needs.bucketsPerDay);
     if (inSevenDays(code)) {
       FileCounters& c = entry->counters;
       c.count[SUCCESS_REQUESTS7] += requests;
@@ -263,17 +262,6 @@ LineVerdict CacheReader::itemLine(std::string_view line) {
   return LineVerdict::OK;
 }
 
-void addToBucket(RangeBucket* bucket, uint32_t requests, uint32_t pages, double bytes,
-                 TimeCode last) {
-  bucket->requests += requests;
-  bucket->pages += pages;
-  bucket->bytes += bytes;
-  if (last) {
-    if (last > bucket->lastDate) bucket->lastDate = last;
-    if (bucket->firstDate == 0 || last < bucket->firstDate) bucket->firstDate = last;
-  }
-}
-
 // z: index, requests, pages, last, bytes; c: code, requests, last; P: bound, requests, pages,
 // last, bytes.
 LineVerdict CacheReader::bucketLine(std::string_view line) {
@@ -293,7 +281,11 @@ LineVerdict CacheReader::bucketLine(std::string_view line) {
   if (!parseCounts(f, 2, 3, v) || !parseBytes(f.field[5], &bytes)) return LineVerdict::CORRUPT;
   if (letter == 'z') {
     if (first >= SIZE_BUCKETS) return LineVerdict::CORRUPT;
-    if (s->sizeRanges) addToBucket(&s->sizeRanges[first], v[0], v[1], bytes, v[2]);
+    if (s->sizeRanges) {
+      // Searched from the bucket itself with its own bound, addToRange adds to that bucket.
+      RangeBucket* bucket = &s->sizeRanges[first];
+      addToRange(bucket, bucket->bound, v[0], 0, v[1], 0, bytes, 0, v[2]);
+    }
   } else {
     if (first >= PROCTIME_LIMIT) return LineVerdict::CORRUPT;
     if (s->procTimeRanges) addToRange(s->procTimeRanges, first, v[0], 0, v[1], 0, bytes, 0, v[2]);
@@ -365,7 +357,7 @@ LineVerdict CacheReader::hourLine(std::string_view line, bool* endOfFile) {
       };
       uint32_t requests = share(in.requests);
       addToDaySeries(&s->window, code, requests, share(in.pages), in.bytes / 12,
-                     s->needs.bucketsPerDay ? s->needs.bucketsPerDay : 1);
+                     s->needs.bucketsPerDay);
       if (requests) widen(code, code);
     }
     c.count[SUCCESS_REQUESTS] += in.requests;
@@ -382,6 +374,7 @@ LineVerdict CacheReader::hourLine(std::string_view line, bool* endOfFile) {
 }
 
 void warnAboutLine(LineVerdict verdict, std::string_view line) {
+  if (verdict == LineVerdict::OK) return;
   std::string quoted(line.substr(0, QUOTED_LINE));
   switch (verdict) {
     case LineVerdict::INCOMPLETE:

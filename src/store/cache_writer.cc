@@ -27,11 +27,6 @@ CacheOutput gCacheOutput;
 constexpr size_t OUTPUT_BUFFER = 1 << 20;
 constexpr size_t MAX_BASE_FOR_TEMPORARY = 200;
 
-bool isNoneName(const char* name) { return !name || equalsIgnoreCase(name, "none"); }
-bool isStdoutName(const char* name) {
-  return strcmp(name, "-") == 0 || equalsIgnoreCase(name, "stdout");
-}
-
 [[noreturn]] void writeFailed(const char* name) {
   fatal("failed to write cache output file %s", name);
 }
@@ -178,7 +173,7 @@ void writeCache(Settings* s) {
     writer.line("D\t%u\t%u\n", w.earliest, w.latest);
   else
     writer.line("D\t0\t%u\n", NO_UPPER_LIMIT);
-  writeTimeLines(writer, w, s->needs.bucketsPerDay ? s->needs.bucketsPerDay : 1);
+  writeTimeLines(writer, w, s->needs.bucketsPerDay);
   writeItemLines(writer, s);
   writeBucketLines(writer, s);
 
