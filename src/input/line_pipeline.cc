@@ -47,10 +47,6 @@ uint8_t formatTexts(LineContext* cx, const FormatListNode* node) {
 
 namespace {
 
-inline bool isBlankText(const char* text) {
-  return text[0] == '\0' || (text[0] == '-' && text[1] == '\0');
-}
-
 inline bool keepName(const ItemRules& rules, const char* name, bool isPage) {
   return !rules.keep || rules.keep(&rules, name, isPage);
 }

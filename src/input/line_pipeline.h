@@ -45,6 +45,11 @@ extern LinePipeline gLinePipeline;
 // settings it was not prepared for.
 void initLinePipeline(const Settings* settings, const ConversionOptions* options);
 
+// An item text that stands for no item: empty or "-".
+inline bool isBlankText(const char* text) {
+  return text[0] == '\0' || (text[0] == '-' && text[1] == '\0');
+}
+
 // The text fields node's format stores (bit f for TextField f), cached in cx for the node
 // seen last.
 uint8_t formatTexts(LineContext* cx, const FormatListNode* node);

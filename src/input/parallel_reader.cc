@@ -1,18 +1,16 @@
-// The threads of a parallel logfile read. Blocks end after a line end, so each worker parses
-// whole lines exactly as the one-thread reader would: the line reader's results do not depend
-// on where a line lies in its buffer. What the reader carries from line to line (the numeric
-// fields a format did not set, the text pools, the previous items, every counter and table)
-// stays with the counting thread, which replays each record into the run's context.
+// The threads of a parallel logfile read and how they share the work: the parsing threads'
+// loop, the storing threads, the counting and the start of it all (the blocks themselves are
+// in parallel_blocks). Blocks end after a line end, so each worker parses whole lines exactly
+// as the one-thread reader would: the line reader's results do not depend on where a line lies
+// in its buffer. What carries from line to line stays on one thread in
+// line order: the numeric fields a format did not set and each kind's pool, previous entries
+// and store on the first storing thread and each kind's storing thread (or, without storing
+// threads, the counting thread), every counter, table and message on the counting thread.
 #include "input/parallel_reader.h"
 
-#include <algorithm>
-#include <cmath>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
-#include <deque>
-#include <limits>
-#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -27,6 +25,7 @@
 #include "input/line_reader.h"
 #include "input/log_format.h"
 #include "input/logfile_entry.h"
+#include "input/parallel_blocks.h"
 #include "input/source.h"
 #include "run/driver.h"
 #include "run/platform.h"
@@ -37,295 +36,16 @@ constexpr unsigned MAX_THREADS = 16;
 // Beyond this the counting threads limit the speed, and every thread costs memory.
 constexpr unsigned MAX_DEFAULT_THREADS = 8;
 // From this many threads the items are stored by storing threads of their own, about as many
-// as parse (storingThreadsOf); below it the calling thread counts everything and the others
-// parse.
+// as parse; below it the calling thread counts everything and the others parse.
 constexpr unsigned MIN_STORING_THREADS_AT = 6;
-constexpr unsigned MAX_STORING_THREADS = 4;
 // Parsing threads beyond these only cost memory: the calling thread's counting (without
 // storing threads) or the busiest storing thread takes as long as this many parse.
 constexpr unsigned MAX_PARSING_THREADS = 3;
 constexpr unsigned MAX_PARSING_BESIDE_STORING = 5;
-constexpr size_t BLOCK_BYTES = 128 * 1024;  // read per block, beside the carried line
 // A file whose rest is no longer than this is read on the calling thread alone: its few blocks
 // would pass the threads one after the other, which costs more than it saves.
 constexpr size_t SMALL_FILE_BYTES = 1024 * 1024;
-// A line still without its end after this many bytes is cut: it is far past the longest line
-// a format can match, so the block ends inside it and the next block skips its rest.
-constexpr size_t CUT_LINE_BYTES = 1024 * 1024;
-constexpr size_t BLOCK_SPARE = 64;  // after the data: the replayed line's sentinel
 constexpr size_t BLOCKS_PER_WORKER = 2;
-
-// DETECTS: the line would make new formats (a header line of a header-driven layout); the
-// worker stopped there and the rest of the block is read by the counting thread.
-enum class Outcome : uint8_t { MATCHED, CORRUPT, DETECTS };
-
-// One line as a worker read it: where its bytes are in the block (from its first byte to
-// past its line ends), the node that matched it or how far the furthest format got, its
-// numeric fields and its texts.
-struct LineRecord {
-  uint32_t start;
-  uint32_t end;
-  char endByte;  // the block's byte at end, which showing a corrupt line overwrites
-  Outcome outcome;
-  uint32_t furthest;
-  FormatListNode* node;
-  uint8_t texts;        // formatTexts of node
-  bool begun;           // with storing threads: its LineState has the status and date verdict
-  ParsedFields parsed;  // fields the block's lines did not set so far hold kUnset's values
-  // Each text is followed by a NUL in the block's texts.
-  uint32_t textStart[TEXT_FIELD_COUNT];
-  uint32_t textLength[TEXT_FIELD_COUNT];
-};
-
-enum class BlockState : uint8_t { READ, PARSING, PARSED };
-
-struct Block {
-  std::vector<char> bytes;  // size + BLOCK_SPARE
-  size_t size = 0;
-  bool startsInsideLine = false;  // the first bytes finish a line cut at the last block's end
-  BlockState state = BlockState::READ;
-  FormatListNode* formats = nullptr;  // what the block was parsed with, of generation:
-  unsigned generation = 0;            // a block of an older one is parsed again
-  bool detects = false;               // its last record is a line that makes formats
-  uint64_t sequence = 0;              // the block's place in the file
-  unsigned stored = 0;                // storing threads that have gone over the block
-  std::vector<LineRecord> records;
-  std::vector<char> texts;
-  std::vector<LineState> states;  // with storing threads: each record's line so far
-};
-
-// Values no parser gives, so the counting thread sees which fields a block's lines set.
-ParsedFields unsetFields() {
-  ParsedFields f;
-  f.minute = f.hour = f.day = f.month = f.year = f.procTime = f.status =
-      std::numeric_limits<unsigned>::max();
-  f.ampm = 0x7f;
-  f.unixTime = std::numeric_limits<uint64_t>::max();
-  f.bytes = std::numeric_limits<double>::quiet_NaN();
-  return f;
-}
-const ParsedFields kUnset = unsetFields();
-
-// The fields of `from` that a line of the block set, over `to`.
-void takeSetFields(const ParsedFields& from, ParsedFields* to) {
-  if (from.minute != kUnset.minute) to->minute = from.minute;
-  if (from.hour != kUnset.hour) to->hour = from.hour;
-  if (from.ampm != kUnset.ampm) to->ampm = from.ampm;
-  if (from.day != kUnset.day) to->day = from.day;
-  if (from.month != kUnset.month) to->month = from.month;
-  if (from.year != kUnset.year) to->year = from.year;
-  if (from.unixTime != kUnset.unixTime) to->unixTime = from.unixTime;
-  if (from.procTime != kUnset.procTime) to->procTime = from.procTime;
-  if (from.status != kUnset.status) to->status = from.status;
-  if (!std::isnan(from.bytes)) to->bytes = from.bytes;
-}
-
-// The blocks of one file between the reader, the workers and the counting thread, in file
-// order; `spare` holds used blocks for reuse, so at most `limit` blocks ever exist.
-struct Flow {
-  std::mutex mutex;
-  std::condition_variable space;     // the reader waits for a free block
-  std::condition_variable readable;  // workers wait for a block to parse
-  // Storing thread t waits on turn[t] for its next block to be parsed (t = 0) or stored by
-  // the thread before; the counting thread on turn[storers].
-  std::condition_variable turn[MAX_STORING_THREADS + 1];
-  unsigned storers = 0;
-  std::deque<Block*> inFlight;
-  std::vector<Block*> spare;
-  size_t made = 0;
-  size_t limit = 0;
-  uint64_t published = 0;
-  bool readerDone = false;
-  bool stopReading = false;  // the file ended at a line that made formats
-  bool storersStop = false;  // the storing threads end at once (some could not start)
-  // The file's formats and how often they were made anew while it is read; changed by the
-  // counting thread only.
-  FormatListNode* formats = nullptr;
-  unsigned generation = 0;
-};
-
-// Reads up to n bytes, looping over short reads; false at the end of the source.
-size_t readFully(LogFileEntry* entry, char* at, size_t n, bool* ended) {
-  size_t total = 0;
-  while (total < n && !*ended) {
-    size_t got = readSource(entry, at + total, n - total);
-    if (got == 0)
-      *ended = true;
-    else
-      total += got;
-  }
-  return total;
-}
-
-// What one file's reading leaves for the next, so that the memory of its blocks and parsing
-// contexts is not faulted in anew for every file of a run with many: at most as many as one
-// file used.
-struct Kept {
-  std::mutex mutex;
-  std::vector<Block*> blocks;
-  std::vector<LineContext*> contexts;
-  // The bytes read ahead to tell a small file, not filled with zeros first as a vector would
-  // be: it is written by reading before it is read.
-  std::unique_ptr<char[]> ahead;
-  size_t aheadCapacity = 0;
-};
-Kept gKept;
-
-Block* newBlock() {
-  std::lock_guard<std::mutex> lock(gKept.mutex);
-  if (gKept.blocks.empty()) return new Block;
-  Block* b = gKept.blocks.back();
-  gKept.blocks.pop_back();
-  return b;
-}
-
-void keepBlock(Block* b) {
-  std::lock_guard<std::mutex> lock(gKept.mutex);
-  gKept.blocks.push_back(b);
-}
-
-Block* takeFreeBlock(Flow* flow) {
-  std::unique_lock<std::mutex> lock(flow->mutex);
-  flow->space.wait(
-      lock, [&] { return !flow->spare.empty() || flow->made < flow->limit || flow->stopReading; });
-  if (flow->stopReading) return nullptr;
-  if (!flow->spare.empty()) {
-    Block* b = flow->spare.back();
-    flow->spare.pop_back();
-    return b;
-  }
-  ++flow->made;
-  return newBlock();
-}
-
-void publish(Flow* flow, Block* b) {
-  std::lock_guard<std::mutex> lock(flow->mutex);
-  b->state = BlockState::READ;
-  b->stored = 0;
-  b->sequence = flow->published++;
-  flow->inFlight.push_back(b);
-  flow->readable.notify_one();
-  flow->turn[0].notify_one();
-}
-
-// Where reading the source stands between blocks: the bytes after the last block's last line
-// end, whether that block ended inside a cut line, the bytes read ahead of the blocks (to tell
-// whether the file is small) that no block holds yet, and whether the source has ended and
-// every byte is in a block.
-struct ReadState {
-  std::vector<char> carry;
-  bool insideLine = false;
-  const char* ahead = nullptr;  // [ahead + aheadTaken, ahead + aheadSize) is still to come
-  size_t aheadSize = 0;
-  size_t aheadTaken = 0;
-  bool sourceEnded = false;
-  bool ended = false;
-};
-
-// Up to n bytes into at: the bytes read ahead first, then the source.
-size_t readBytes(LogFileEntry* entry, ReadState* rs, char* at, size_t n) {
-  size_t got = 0;
-  if (rs->aheadTaken < rs->aheadSize) {
-    got = std::min(n, rs->aheadSize - rs->aheadTaken);
-    memcpy(at, rs->ahead + rs->aheadTaken, got);
-    rs->aheadTaken += got;
-  }
-  if (got < n && !rs->sourceEnded) got += readFully(entry, at + got, n - got, &rs->sourceEnded);
-  if (rs->sourceEnded && rs->aheadTaken == rs->aheadSize) rs->ended = true;
-  return got;
-}
-
-// Fills b with the carried bytes and at least `least` more (unless the source ends first), up
-// to and including the last line end; the rest is carried to the next block. A line still
-// without its end after CUT_LINE_BYTES is cut there (the last block ends with the data).
-void fillBlock(Block* b, LogFileEntry* entry, ReadState* rs, size_t least) {
-  std::vector<char>& carry = rs->carry;
-  b->startsInsideLine = rs->insideLine;
-  rs->insideLine = false;
-  b->bytes.resize(carry.size() + BLOCK_BYTES + BLOCK_SPARE);
-  if (!carry.empty()) memcpy(b->bytes.data(), carry.data(), carry.size());
-  size_t size = carry.size();
-  size_t start = size;
-  carry.clear();
-  size_t cut = 0;  // bytes up to and including the block's last line end
-  for (;;) {
-    if (b->bytes.size() < size + BLOCK_BYTES + BLOCK_SPARE)
-      b->bytes.resize(size + BLOCK_BYTES + BLOCK_SPARE);
-    size += readBytes(entry, rs, b->bytes.data() + size, BLOCK_BYTES);
-    if (!rs->ended && size - start < least) continue;
-    for (size_t i = size; i > 0; --i)
-      if (isLineEnd(b->bytes[i - 1])) {
-        cut = i;
-        break;
-      }
-    if (rs->ended || cut > 0) break;
-    if (size >= CUT_LINE_BYTES) {
-      cut = size;
-      rs->insideLine = true;
-      break;
-    }
-  }
-  if (rs->ended) cut = size;
-  carry.assign(b->bytes.begin() + long(cut), b->bytes.begin() + long(size));
-  b->size = cut;
-  memset(b->bytes.data() + cut, 0, BLOCK_SPARE);
-}
-
-// The next block of the source into b, handed to the others (or back to the spare blocks when
-// it holds nothing).
-void readIntoBlock(Flow* flow, LogFileEntry* entry, ReadState* rs, Block* b) {
-  fillBlock(b, entry, rs, BLOCK_BYTES);
-  if (b->size > 0 || b->startsInsideLine) {
-    publish(flow, b);
-  } else {
-    std::lock_guard<std::mutex> lock(flow->mutex);
-    flow->spare.push_back(b);
-  }
-}
-
-// No block comes any more (the caller holds the mutex): the threads waiting for one are told.
-void endReading(Flow* flow) {
-  flow->readerDone = true;
-  flow->readable.notify_all();
-  for (std::condition_variable& t : flow->turn) t.notify_all();
-}
-
-// In place of a reader thread that could not start: the next block, when one is free (the
-// calling thread frees them, so it must not wait for one).
-void readOneBlock(Flow* flow, LogFileEntry* entry, ReadState* rs) {
-  Block* b = nullptr;
-  {
-    std::lock_guard<std::mutex> lock(flow->mutex);
-    if (flow->readerDone) return;
-    if (rs->ended || flow->stopReading) {
-      endReading(flow);
-      return;
-    }
-    if (!flow->spare.empty()) {
-      b = flow->spare.back();
-      flow->spare.pop_back();
-    } else if (flow->made < flow->limit) {
-      ++flow->made;
-      b = newBlock();
-    } else {
-      return;
-    }
-  }
-  readIntoBlock(flow, entry, rs, b);
-  std::lock_guard<std::mutex> lock(flow->mutex);
-  if (rs->ended) endReading(flow);
-}
-
-// The reader thread: the rest of the source, after the first block, cut into blocks.
-void readBlocks(Flow* flow, LogFileEntry* entry, ReadState* rs) {
-  while (!rs->ended) {
-    Block* b = takeFreeBlock(flow);
-    if (!b) break;
-    readIntoBlock(flow, entry, rs, b);
-  }
-  std::lock_guard<std::mutex> lock(flow->mutex);
-  endReading(flow);
-}
 
 // What the storing threads share, all read only while they run: the run's context, whose
 // pools and previous entries of its kinds each thread takes over while it runs; copies of the
@@ -346,16 +66,8 @@ struct Storing {
   uint64_t firstBlock;  // where the storing threads start: 0, or after a block with a header
 };
 
-inline const char* recordText(const Block* b, const LineRecord& r, unsigned field) {
-  return b->texts.data() + r.textStart[field];
-}
-
-inline bool isBlankText(const char* text) {
-  return text[0] == '\0' || (text[0] == '-' && text[1] == '\0');
-}
-
 // The status and date verdict of a matched line and its texts that later kinds' stores read.
-void beginRecordLine(const Storing* st, DateWindow* window, const Block* b, const LineRecord& r,
+void beginRecordLine(const Storing* st, DateWindow* window, const LineBlock* b, const LineRecord& r,
                      LineState* line) {
   beginLine(st->settings, window, &st->entryCopy, r.parsed, r.node, r.texts, line);
   if (r.texts & (1u << TEXT_QUERY)) {
@@ -373,143 +85,38 @@ void beginRecordLine(const Storing* st, DateWindow* window, const Block* b, cons
 
 // Whether the fields beginLine reads for a line of this format are ones the block's lines set.
 inline bool verdictFieldsSet(const ParsedFields& f, const uint8_t* flags) {
-  if (flags[FLAG_STATUS] && f.status == kUnset.status) return false;
+  if (flags[FLAG_STATUS] && f.status == kUnsetFields.status) return false;
   if (!flags[FLAG_DATE]) return true;
-  if (flags[FLAG_UNIXTIME]) return f.unixTime != kUnset.unixTime;
-  if (f.minute == kUnset.minute || f.hour == kUnset.hour || f.day == kUnset.day ||
-      f.month == kUnset.month || f.year == kUnset.year)
+  if (flags[FLAG_UNIXTIME]) return f.unixTime != kUnsetFields.unixTime;
+  if (f.minute == kUnsetFields.minute || f.hour == kUnsetFields.hour || f.day == kUnsetFields.day ||
+      f.month == kUnsetFields.month || f.year == kUnsetFields.year)
     return false;
-  return !flags[FLAG_AMPM] || f.ampm != kUnset.ampm;
+  return !flags[FLAG_AMPM] || f.ampm != kUnsetFields.ampm;
 }
 
 // With storing threads, on the thread that parsed the block: the verdicts of the lines whose
 // verdict reads only fields the block's lines set, since nothing carried from the blocks
 // before can change them. The first storing thread gives the others theirs.
-void beginParsedLines(const Storing* st, DateWindow* window, Block* b) {
+void beginParsedLines(const Storing* st, DateWindow* window, LineBlock* b) {
   b->states.resize(b->records.size());
   for (size_t i = 0; i < b->records.size(); ++i) {
     LineRecord& r = b->records[i];
-    r.begun = r.outcome == Outcome::MATCHED && verdictFieldsSet(r.parsed, r.node->flags.slot);
+    r.begun = r.outcome == RecordOutcome::MATCHED && verdictFieldsSet(r.parsed, r.node->flags.slot);
     if (r.begun) beginRecordLine(st, window, b, r, &b->states[i]);
   }
 }
 
-// Where a position of the worker's buffer lies in its block.
-uint32_t blockOffset(const LineContext* w, const Block* b, const char* p) {
-  size_t consumed = size_t(w->blockNext - b->bytes.data());
-  return uint32_t(consumed - size_t(w->buffer.dataEnd - p));
-}
-
-// Parses the block's lines with the worker's context as the one-thread loop parses a file's.
-void parseBlock(LineContext* w, LogFileEntry* entry, FormatListNode* formats, Block* b) {
-  b->records.clear();
-  b->detects = false;
-  b->texts.clear();
-  resetLineReader(w, entry);
-  w->parsed = kUnset;
-  w->blockNext = b->bytes.data();
-  w->blockEnd = b->bytes.data() + b->size;
-  LineBuffer& buf = w->buffer;
-  if (b->startsInsideLine) {
-    // The rest of a cut line: it was counted with the block before.
-    if (fillBuffer(w, buf.bufferStart, LINE_BUFFER_SIZE) != 0) return;
-    buf.readPos = buf.lineStart = buf.bufferStart;
-    skipToLineEnd(w);
-    consumeLineEnds(w);
-  }
-  for (;;) {
-    markLineStart(w);
-    size_t furthest = 0;
-    FormatListNode* node = formats;
-    LineResult result = LINE_NO_MATCH;
-    for (; node; node = node->next) {
-      result = parseLine(w, node);
-      if (result != LINE_NO_MATCH) break;
-      size_t reached = distanceIntoLine(w);
-      if (reached > furthest) furthest = reached;
-    }
-    if (result == LINE_EOF) return;
-    LineRecord r;
-    r.start = blockOffset(w, b, buf.lineStart);
-    if (result == LINE_NEW_FORMAT) {
-      r.outcome = Outcome::DETECTS;
-      r.node = nullptr;
-      r.texts = 0;
-      r.furthest = 0;
-      r.parsed = w->parsed;
-      r.end = r.start;
-      r.endByte = b->bytes[r.end];
-      b->records.push_back(r);
-      b->detects = true;
-      return;
-    }
-    if (result == LINE_OK) {
-      r.outcome = Outcome::MATCHED;
-      r.node = node;
-      r.furthest = 0;
-      uint8_t texts = formatTexts(w, node);
-      r.texts = texts;
-      for (unsigned f = 0; f < TEXT_FIELD_COUNT; ++f) {
-        if (!(texts & (1u << f))) continue;
-        const char* text = parsedText(w, TextField(f));
-        size_t length = strlen(text);
-        r.textStart[f] = uint32_t(b->texts.size());
-        r.textLength[f] = uint32_t(length);
-        b->texts.insert(b->texts.end(), text, text + length + 1);
-        giveBackText(w, TextField(f));
-      }
-    } else {
-      // No format matched (the formats were checked to make no new ones): the line is
-      // skipped as the corrupt-line handler skips it.
-      r.outcome = Outcome::CORRUPT;
-      r.node = nullptr;
-      r.texts = 0;
-      r.furthest = uint32_t(furthest);
-      buf.readPos = buf.lineStart;
-      skipToLineEnd(w);
-      skipLineEnd(w);
-    }
-    r.parsed = w->parsed;
-    r.end = blockOffset(w, b, buf.readPos);
-    r.endByte = b->bytes[r.end];
-    b->records.push_back(r);
-  }
-}
-
-// A context for parsing blocks: it stops at a line that would make new formats. Parsing
-// contexts are kept for the next file (keepParsingContext): their pools hold no item names,
-// since every text goes back after it is copied.
-LineContext* newParsingContext() {
-  {
-    std::lock_guard<std::mutex> lock(gKept.mutex);
-    if (!gKept.contexts.empty()) {
-      LineContext* w = gKept.contexts.back();
-      gKept.contexts.pop_back();
-      return w;
-    }
-  }
-  LineContext* w = newLineContext();
-  w->stopsAtDetection = true;
-  return w;
-}
-
-void keepParsingContext(LineContext* w) {
-  if (!w) return;
-  std::lock_guard<std::mutex> lock(gKept.mutex);
-  gKept.contexts.push_back(w);
-}
-
-void parseBlocks(Flow* flow, const Storing* storing) {
+void parseBlocks(BlockFlow* flow, const Storing* storing) {
   LineContext* w = newParsingContext();
   DateWindow window;
   bool begin = storing->threads > 0;  // read once: the counting thread may drop them later
   if (begin) window = storing->window;
   for (;;) {
-    Block* b = nullptr;
+    LineBlock* b = nullptr;
     {
       std::unique_lock<std::mutex> lock(flow->mutex);
       for (;;) {
-        for (Block* candidate : flow->inFlight)
+        for (LineBlock* candidate : flow->inFlight)
           if (candidate->state == BlockState::READ) {
             b = candidate;
             break;
@@ -534,7 +141,7 @@ void parseBlocks(Flow* flow, const Storing* storing) {
 // Lays cx's buffer over the record's line, so that a line found corrupt while counting is
 // shown and skipped as it would be. The block's bytes are only touched for such a line: they
 // were written on other cores.
-inline void layBufferOver(LineContext* cx, Block* b, const LineRecord& r) {
+inline void layBufferOver(LineContext* cx, LineBlock* b, const LineRecord& r) {
   LineBuffer& buf = cx->buffer;
   char* start = b->bytes.data() + r.start;
   char* end = b->bytes.data() + r.end;
@@ -543,99 +150,56 @@ inline void layBufferOver(LineContext* cx, Block* b, const LineRecord& r) {
   buf.sourceEnded = true;
 }
 
-// The records and line states of a block were written on other cores: fetching those a few
-// lines ahead hides most of the wait for them.
-constexpr size_t PREFETCH_LINES = 4;
-inline void prefetchLine(const Block* b, size_t i) {
-  if (i >= b->records.size()) return;
-  const char* record = reinterpret_cast<const char*>(&b->records[i]);
-  for (size_t at = 0; at < sizeof(LineRecord); at += 64) __builtin_prefetch(record + at);
-  if (i < b->states.size()) {
-    const char* state = reinterpret_cast<const char*>(&b->states[i]);
-    for (size_t at = 0; at < sizeof(LineState); at += 64) __builtin_prefetch(state + at);
-  }
-}
-
-// What the counting thread needs to read the rest of a block itself: the context's own
-// buffer as the file's reading left it, and how the driver adopts new formats.
+// What the counting thread needs to read bytes itself: the context's own buffer as the
+// file's reading left it, and the driver's per-line stages.
 struct CountingThread {
+  const RunStages* stages;
   Settings* settings;
   LineContext* cx;
   LogFileEntry* entry;
   LineCounter* counter;
   LineBuffer own;
-  AdoptFormats adopt;
-  bool adopted = false;  // readRestOfBlock adopted new formats
+  bool adopted = false;  // readRestOfBytes adopted new formats
 };
 
 // Bytes from a line that makes new formats (the rest of a block), or a whole small file, read
-// as the one-thread loop reads
-// a file: each line tried against the entry's formats, and the formats each such line makes
-// adopted. The block's end is not the file's, so it is no pass of its own. False when the
-// file ends there: the new formats have no item being analysed, or the layout cannot be
-// detected.
+// as the one-thread loop reads a file. Their end is not the file's, so it is no pass of its
+// own. False when the file ends there (a line made formats that cannot be read on).
 bool readRestOfBytes(CountingThread* ct, const char* from, const char* end) {
   LineContext* cx = ct->cx;
-  LogFileEntry* entry = ct->entry;
   ParsedFields carried = cx->parsed;
   cx->buffer = ct->own;
-  resetLineReader(cx, entry);
+  resetLineReader(cx, ct->entry);
   cx->parsed = carried;
   cx->blockNext = from;
   cx->blockEnd = end;
-  bool fileGoesOn = true;
-  for (bool blockEnded = false; !blockEnded && fileGoesOn;) {
-    markLineStart(cx);
-    size_t furthest = 0;
-    for (FormatListNode* node = entry->formats; node;) {
-      LineResult result = parseLine(cx, node);
-      if (result == LINE_OK) {
-        processLine(ct->settings, cx, node);
-        break;
-      }
-      if (result == LINE_NO_MATCH) {
-        size_t reached = distanceIntoLine(cx);
-        if (reached > furthest) furthest = reached;
-        node = node->next;
-        if (!node) corruptLine(ct->settings, cx, furthest);
-        continue;
-      }
-      if (result == LINE_NEW_FORMAT) {
-        ct->adopted = true;
-        if (!ct->adopt(ct->settings, entry)) {
-          noteFormatsWithoutItems(entry);
-          fileGoesOn = false;
-        }
-      } else if (result == LINE_UNDETECTABLE) {
-        noteUndetectableLayout(entry);
-        fileGoesOn = false;
-      } else {
-        blockEnded = true;  // LINE_EOF
-      }
-      break;
-    }
-    if (!blockEnded) countLine(ct->counter);
+  LinePass pass;
+  while ((pass = readLinePass(*ct->stages, ct->settings, cx, ct->entry)) !=
+         LinePass::NO_MORE_DATA) {
+    countLine(ct->counter);
+    if (pass == LinePass::FORMATS_ADOPTED) ct->adopted = true;
+    if (pass == LinePass::FILE_ENDED) break;
   }
   cx->blockNext = cx->blockEnd = nullptr;
-  return fileGoesOn;
+  return pass != LinePass::FILE_ENDED;
 }
 
-bool readRestOfBlock(CountingThread* ct, Block* b, uint32_t from) {
+bool readRestOfBlock(CountingThread* ct, LineBlock* b, uint32_t from) {
   return readRestOfBytes(ct, b->bytes.data() + from, b->bytes.data() + b->size);
 }
 
 // Counts one block's records in order with the run's context; false when the file ended at
 // a line that made formats.
-bool countBlock(CountingThread* ct, Block* b) {
+bool countBlock(CountingThread* ct, LineBlock* b) {
   Settings* settings = ct->settings;
   LineContext* cx = ct->cx;
   LineCounter* counter = ct->counter;
   for (const LineRecord& r : b->records) {
-    if (r.outcome == Outcome::DETECTS) return readRestOfBlock(ct, b, r.start);
+    if (r.outcome == RecordOutcome::DETECTS) return readRestOfBlock(ct, b, r.start);
     layBufferOver(cx, b, r);
     takeSetFields(r.parsed, &cx->parsed);
     uint32_t corrupt = cx->entry->counters.count[CORRUPT_LINES];
-    if (r.outcome == Outcome::MATCHED) {
+    if (r.outcome == RecordOutcome::MATCHED) {
       for (unsigned f = 0; f < TEXT_FIELD_COUNT; ++f)
         if (r.texts & (1u << f))
           poolCopy(&cx->textPools[f],
@@ -654,16 +218,15 @@ bool countBlock(CountingThread* ct, Block* b) {
 // are done, so only its counts remain (finishLine), in line order.
 // The buffer is laid over a line only when it is shown as corrupt. Stops at a line that makes
 // formats, which the storing threads have left alone.
-void countStoredBlock(Settings* settings, LineContext* cx, Block* b, LineCounter* counter) {
+void countStoredBlock(Settings* settings, LineContext* cx, LineBlock* b, LineCounter* counter) {
   for (size_t i = 0; i < b->records.size(); ++i) {
-    prefetchLine(b, i + PREFETCH_LINES);
     const LineRecord& r = b->records[i];
-    if (r.outcome == Outcome::DETECTS) return;
-    if (r.outcome == Outcome::MATCHED && b->states[i].outcome != LineOutcome::CORRUPT) {
+    if (r.outcome == RecordOutcome::DETECTS) return;
+    if (r.outcome == RecordOutcome::MATCHED && b->states[i].outcome != LineOutcome::CORRUPT) {
       finishLine(settings, cx, r.parsed, &b->states[i]);
     } else {
       layBufferOver(cx, b, r);
-      if (r.outcome == Outcome::MATCHED)
+      if (r.outcome == RecordOutcome::MATCHED)
         finishLine(settings, cx, r.parsed, &b->states[i]);
       else
         corruptLine(settings, cx, r.furthest);
@@ -698,20 +261,19 @@ struct StoringThread {
 
 // Storing thread t's part of a block, in line order: the first thread also gives each line
 // the fields carried over and its status and date verdict (beginLine).
-void storeBlock(const Storing* st, StoringThread* t, Block* b) {
+void storeBlock(const Storing* st, StoringThread* t, LineBlock* b) {
   LineContext* own = t->own;
   bool firstThread = t->index == 0;
   for (size_t i = 0; i < b->records.size(); ++i) {
-    prefetchLine(b, i + PREFETCH_LINES);
     LineRecord& r = b->records[i];
     LineState& line = b->states[i];
-    if (r.outcome == Outcome::DETECTS) break;
+    if (r.outcome == RecordOutcome::DETECTS) break;
     if (firstThread) {
       takeSetFields(r.parsed, &t->carried);
       r.parsed = t->carried;
-      if (r.outcome != Outcome::MATCHED) continue;
+      if (r.outcome != RecordOutcome::MATCHED) continue;
       if (!r.begun) beginRecordLine(st, &t->window, b, r, &line);
-    } else if (r.outcome != Outcome::MATCHED) {
+    } else if (r.outcome != RecordOutcome::MATCHED) {
       continue;
     }
     for (unsigned k = t->first; k < t->end && line.wanted; ++k) {
@@ -729,7 +291,7 @@ void storeBlock(const Storing* st, StoringThread* t, Block* b) {
 
 // A storing thread: the blocks in file order, each once the thread before has stored it
 // (the first thread: once it is parsed; it parses a block itself rather than wait).
-void storeBlocks(Flow* flow, Storing* st, unsigned index, StringPool* itemPools) {
+void storeBlocks(BlockFlow* flow, Storing* st, unsigned index, StringPool* itemPools) {
   gThreadItemPool = &itemPools[0];
   gThreadRecordPool = &itemPools[1];
   StoringThread t;
@@ -749,14 +311,14 @@ void storeBlocks(Flow* flow, Storing* st, unsigned index, StringPool* itemPools)
   }
   LineContext* helper = nullptr;
   for (uint64_t next = st->firstBlock;; ++next) {
-    Block* b = nullptr;
+    LineBlock* b = nullptr;
     bool parseHere = false;
     {
       std::unique_lock<std::mutex> lock(flow->mutex);
       flow->turn[index].wait(lock, [&] {
         if (flow->storersStop) return true;
         if (next >= flow->published) return flow->readerDone;
-        Block* candidate = flow->inFlight[size_t(next - flow->inFlight.front()->sequence)];
+        LineBlock* candidate = flow->inFlight[size_t(next - flow->inFlight.front()->sequence)];
         if (candidate->state == BlockState::PARSED) return candidate->stored == index;
         return index == 0 && candidate->state == BlockState::READ;
       });
@@ -834,8 +396,8 @@ unsigned readingThreads() {
   return n > MAX_THREADS ? MAX_THREADS : unsigned(n);
 }
 
-bool readLinesInParallel(Settings* settings, LineContext* cx, LogFileEntry* entry,
-                         LineCounter* counter, unsigned threads, AdoptFormats adopt) {
+bool readLinesInParallel(const RunStages& stages, Settings* settings, LineContext* cx,
+                         LogFileEntry* entry, LineCounter* counter, unsigned threads) {
   if (threads < 2 || !entry->formats || detectsWhileReading(entry->formats, true)) return false;
   prepareLineContext(settings, cx);
   unsigned storers = 0;
@@ -848,9 +410,8 @@ bool readLinesInParallel(Settings* settings, LineContext* cx, LogFileEntry* entr
   unsigned workers = threads - 1 - storers;
   unsigned maxWorkers = storers ? MAX_PARSING_BESIDE_STORING : MAX_PARSING_THREADS;
   if (workers > maxWorkers) workers = maxWorkers;
-  Flow flow;
+  BlockFlow flow;
   flow.formats = entry->formats;
-  flow.storers = storers;
   flow.limit = workers * BLOCKS_PER_WORKER + storers + 2;
   // What the one-thread reader has buffered comes first (after auto-detection, the line that
   // made the formats, to be read again). A small plain file is left to the one-thread loop;
@@ -860,19 +421,15 @@ bool readLinesInParallel(Settings* settings, LineContext* cx, LogFileEntry* entr
   size_t buffered = own.readPos ? size_t(own.dataEnd - own.readPos) : 0;
   long long plainLeft = plainFileBytesLeft(entry);
   if (plainLeft >= 0 && size_t(plainLeft) + buffered <= SMALL_FILE_BYTES) return false;
-  CountingThread counting{settings, cx, entry, counter, own, adopt};
+  CountingThread counting{&stages, settings, cx, entry, counter, own};
   size_t aheadCapacity = buffered + SMALL_FILE_BYTES;
-  if (gKept.aheadCapacity < aheadCapacity) {
-    gKept.ahead.reset(new char[aheadCapacity]);
-    gKept.aheadCapacity = aheadCapacity;
-  }
-  char* ahead = gKept.ahead.get();
+  char* ahead = aheadBuffer(aheadCapacity);
   if (buffered) memcpy(ahead, own.readPos, buffered);
   ReadState readState;
   readState.sourceEnded = own.readPos && own.sourceEnded;
   size_t got = buffered;
   if (!readState.sourceEnded)
-    got += readFully(entry, ahead + got, SMALL_FILE_BYTES, &readState.sourceEnded);
+    got += readSourceFully(entry, ahead + got, SMALL_FILE_BYTES, &readState.sourceEnded);
   if (readState.sourceEnded) {
     bool fileGoesOn = readRestOfBytes(&counting, ahead, ahead + got);
     cx->buffer = own;
@@ -907,7 +464,7 @@ bool readLinesInParallel(Settings* settings, LineContext* cx, LogFileEntry* entr
     storingThreads.clear();
     std::lock_guard<std::mutex> lock(flow.mutex);
     flow.storersStop = false;
-    storers = flow.storers = 0;
+    storers = 0;
     return false;
   };
   if (storers && !startStorers(0)) {
@@ -935,7 +492,7 @@ bool readLinesInParallel(Settings* settings, LineContext* cx, LogFileEntry* entr
   LineContext* helper = nullptr;  // the counting thread's own parsing context
   bool fileGoesOn = true;
   for (;;) {
-    Block* b = nullptr;
+    LineBlock* b = nullptr;
     bool parseHere = false;
     if (!readerRuns) readOneBlock(&flow, entry, &readState);
     {
@@ -945,7 +502,7 @@ bool readLinesInParallel(Settings* settings, LineContext* cx, LogFileEntry* entr
       // thread: its counting is the longest part of a line's way.
       flow.turn[storers].wait(lock, [&] {
         if (flow.inFlight.empty()) return flow.readerDone;
-        const Block* front = flow.inFlight.front();
+        const LineBlock* front = flow.inFlight.front();
         return (front->state == BlockState::READ && storers == 0) ||
                (front->state == BlockState::PARSED && front->stored == storers);
       });
@@ -996,7 +553,6 @@ bool readLinesInParallel(Settings* settings, LineContext* cx, LogFileEntry* entr
         } else {
           storers = 0;
           std::lock_guard<std::mutex> lock(flow.mutex);
-          flow.storers = 0;
           flow.stopReading = true;
           flow.space.notify_all();
         }
@@ -1020,7 +576,7 @@ bool readLinesInParallel(Settings* settings, LineContext* cx, LogFileEntry* entr
   for (std::thread& t : parsers) t.join();
   for (std::thread& t : storingThreads) t.join();
   if (storers) cx->parsed = storing.carried;
-  for (Block* b : flow.spare) keepBlock(b);
+  for (LineBlock* b : flow.spare) keepBlock(b);
   keepParsingContext(helper);
   cx->buffer = own;
   if (fileGoesOn) countLine(counter);  // the pass that ends the file

@@ -10,11 +10,7 @@ struct Settings;
 struct LineContext;
 struct LogFileEntry;
 struct LineCounter;
-
-// How the run driver adopts the formats that a line has just made (auto-detection or a header
-// line): the entry takes them, with only the fields the run needs; false when none of them has
-// an item being analysed.
-using AdoptFormats = bool (*)(Settings* settings, LogFileEntry* entry);
+struct RunStages;
 
 // The number of threads a run reads logfiles with: THREADS (at most 16), or for 0 the
 // cores available (at most 8); at least 1.
@@ -22,13 +18,14 @@ unsigned readingThreads();
 
 // Reads and counts the rest of entry (opened and read by cx: what cx's buffer holds from
 // its read position, then the source) on `threads` threads (counting the calling thread; the
-// reader thread comes on top) and returns true. Returns false, having read nothing, when the file
-// must be read by the one-thread loop instead: fewer than 2 threads, formats that detect the
-// layout from the first line, or a plain file of at most a megabyte (other sources that end
-// within a megabyte are read on the calling thread alone). A header line that makes new formats is
-// read on the calling thread, which adopts them with adopt, and the lines after it are parsed with
-// them; the file ends there when adopt fails or the layout cannot be detected, as in the one-thread
-// loop. Each line passes the counter as in that loop, and once more at the end; cx keeps its
-// buffer, fields and pools as that loop leaves them, but its buffer holds no data.
-bool readLinesInParallel(Settings* settings, LineContext* cx, LogFileEntry* entry,
-                         LineCounter* counter, unsigned threads, AdoptFormats adopt);
+// reader thread comes on top) and returns true. Returns false, having read nothing, when the
+// file must be read by the one-thread loop instead: fewer than 2 threads, formats that detect
+// the layout from the first line, or a plain file of at most a megabyte. Lines the calling
+// thread reads itself go through readLinePass with stages, as in the one-thread loop: those of
+// another source that ends within a megabyte, and a header line that makes new formats with
+// the rest of its block (the lines after it are parsed with the new formats; the file ends
+// there when it cannot be read on). Each line passes the counter as in that loop, and once more
+// at the end; cx keeps its buffer, fields and pools as that loop leaves them, but its buffer
+// holds no data.
+bool readLinesInParallel(const RunStages& stages, Settings* settings, LineContext* cx,
+                         LogFileEntry* entry, LineCounter* counter, unsigned threads);

@@ -38,12 +38,6 @@ bool isHostLike(unsigned report) {
 
 bool keepsBucketOrder(unsigned report) { return report == REP_SIZE || report == REP_PROCTIME; }
 
-bool listed(const uint8_t* reports, unsigned report) {
-  for (unsigned i = 0; i < 8 && reports[i] < REPORT_COUNT; ++i)
-    if (reports[i] == report) return true;
-  return false;
-}
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool beginsAndEndsWithDigit(const char* name) {
   size_t n = std::strlen(name);
@@ -94,6 +88,20 @@ constexpr const char* kProcTimeSecondNames[17] = {
 };
 // clang-format on
 
+// The index of the catch-all bucket (bound -1), which ends the array.
+size_t catchAllBucket(const RangeBucket* buckets) {
+  size_t last = 0;
+  while (buckets[last].bound != -1) ++last;
+  return last;
+}
+
+// Whether the processing-time names are the fine ones: a bucket 1..6 (up to last) has requests.
+bool fineBucketNames(const RangeBucket* buckets, size_t last) {
+  for (size_t i = 1; i <= 6 && i <= last; ++i)
+    if (buckets[i].requests != 0) return true;
+  return false;
+}
+
 const char* bucketName(const Settings* s, unsigned report, size_t i, bool fine) {
   switch (report) {
     case REP_SIZE:
@@ -120,12 +128,10 @@ unsigned widestAlignedName(const Settings* s, unsigned report, const char* name,
 
 ItemEntry* arrayReportItems(const Settings* s, unsigned report, const RangeBucket* buckets) {
   if (!buckets) return nullptr;
-  size_t last = 0;
-  while (buckets[last].bound != -1) ++last;  // the catch-all bucket
+  size_t last = catchAllBucket(buckets);
   if (report != REP_STATUS)
     while (last > 0 && buckets[last].requests == 0) --last;
-  bool fine = false;
-  for (size_t i = 1; i <= 6 && i <= last; ++i) fine = fine || buckets[i].requests != 0;
+  const bool fine = fineBucketNames(buckets, last);
 
   ItemEntry* head = nullptr;
   ItemEntry** tail = &head;
@@ -158,10 +164,8 @@ int arrayBucketOfName(const Settings* s, unsigned report, const char* name) {
                                : report == REP_PROCTIME ? s->procTimeRanges
                                                         : nullptr;
   if (!buckets || !name) return -1;
-  size_t last = 0;
-  while (buckets[last].bound != -1) ++last;
-  bool fine = false;
-  for (size_t i = 1; i <= 6 && i <= last; ++i) fine = fine || buckets[i].requests != 0;
+  const size_t last = catchAllBucket(buckets);
+  const bool fine = fineBucketNames(buckets, last);
   for (size_t i = 0; i <= last; ++i) {
     const char* bucket = bucketName(s, report, i, fine);
     if (*bucket != '\0' && strcmp(bucket, name) == 0) return static_cast<int>(i);
@@ -189,7 +193,7 @@ void writeItemReport(const ReportJob& in, bool arrayRecords) {
   top.keep = keepByFilter;
 
   ReportTree* tree = info.subItems ? reportTreeOf(s, report) : nullptr;
-  const bool builtWhileReading = tree && listed(s->lowMemTreeReports, report);
+  const bool builtWhileReading = tree && reportBuiltWhileReading(s->lowMemTreeReports, report);
   if (tree && tree->cut && tree->root && !builtWhileReading)
     feedTree(tree, *in.first, *in.second, in.script, ncols);
   const bool isTree = tree && tree->cut && tree->root;
@@ -263,13 +267,7 @@ void writeItemReport(const ReportJob& in, bool arrayRecords) {
   ops->tableStart(out, s);
   writeHeadings(out, s, rep, layout, nameGoesFirst(rep), heading);
 
-  TableTotals totals;
-  totals.requests = figures.totals.requests;
-  totals.requests7 = figures.totals.requests7;
-  totals.pages = figures.totals.pages;
-  totals.pages7 = figures.totals.pages7;
-  totals.bytes = figures.totals.bytes;
-  totals.bytes7 = figures.totals.bytes7;
+  const TableTotals& totals = figures.totals;
   const char* format = langText(s, 382);
   const char* format2 = langText(s, 383);
   RowNameInfo label;
@@ -354,7 +352,7 @@ void writeDerivedReportBody(const ReportJob& job) {
   }
   if (treeMissing(s, job.report)) return;
   const unsigned ncols = job.map ? job.map->ncols : 0;
-  if (!listed(s->lowMemDerivedReports, job.report)) {
+  if (!reportBuiltWhileReading(s->lowMemDerivedReports, job.report)) {
     if (gLinePipeline.settings != s) initLinePipeline(s, nullptr);
     deriveItems(derived, *job.first, *job.second, &gLinePipeline.derived[d].rules, job.script,
                 ncols);

@@ -322,7 +322,7 @@ uint32_t slotValue(const ItemRecord* record, uint8_t slot) {
   return slot == NO_SLOT || !record || !record->counters ? 0 : record->counters[slot];
 }
 
-FloorTest floorThreshold(const Floor& floor, const ReportSlots& slots, const ReportTotals& totals,
+FloorTest floorThreshold(const Floor& floor, const ReportSlots& slots, const TableTotals& totals,
                          const ColumnMaxima& maxima) {
   FloorTest test;
   double t = floor.value;

@@ -11,6 +11,7 @@
 #include "output/output_ops.h"
 #include "report/item_counts.h"
 #include "report/report_table.h"
+#include "report/table_writer.h"
 #include "run/timecode.h"
 #include "store/columns.h"
 
@@ -32,11 +33,6 @@ ReportSlots arraySlots();
 // The value of slot in record (0 for NO_SLOT).
 uint32_t slotValue(const ItemRecord* record, uint8_t slot);
 
-// The report totals of the six measures, over the items that pass the include list.
-struct ReportTotals {
-  double requests = 0, requests7 = 0, pages = 0, pages7 = 0, bytes = 0, bytes7 = 0;
-};
-
 // Sums of the items left out by the floor: counts (stopping at the largest 32-bit value),
 // bytes, the latest last date and the earliest non-zero first date.
 struct NotListedRecord {
@@ -56,7 +52,7 @@ struct FloorTest {
 // The measure and threshold of floor: "%" scales the number by the report total of the
 // measure, ":" by the largest single item (both times 0.01), a byte prefix letter multiplies
 // by 1024 per step ("k" 1 .. "Y" 8); dates are compared as time codes, unscaled.
-FloorTest floorThreshold(const Floor& floor, const ReportSlots& slots, const ReportTotals& totals,
+FloorTest floorThreshold(const Floor& floor, const ReportSlots& slots, const TableTotals& totals,
                          const ColumnMaxima& maxima);
 
 // The key alphabetical sorting of host-like reports compares: the two domain placeholders stay;
@@ -85,10 +81,11 @@ struct SelectOptions {
   const void* nameContext = nullptr;
 };
 
-// Totals and maxima of the report (raised by the not-listed record at the top level), and
-// the latest last date and earliest non-zero first date of the accepted items (0 for none).
+// Totals of the six measures over the items that pass the include list, maxima of the report
+// (raised by the not-listed record at the top level), and the latest last date and earliest
+// non-zero first date of the accepted items (0 for none).
 struct SelectFigures {
-  ReportTotals totals;
+  TableTotals totals;
   ColumnMaxima maxima;
   TimeCode latest = 0;
   TimeCode earliest = 0;

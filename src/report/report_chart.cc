@@ -59,7 +59,7 @@ void collectChartWedges(const ReportChartInput& in, ChartBy quantity, double tot
   }
 }
 
-double chartTotal(ChartBy quantity, const ReportTotals& totals) {
+double chartTotal(ChartBy quantity, const TableTotals& totals) {
   switch (quantity) {
     case REQUESTS:
       return totals.requests;

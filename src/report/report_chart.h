@@ -20,7 +20,7 @@ struct ReportChartInput {
   const ItemEntry* rows = nullptr;  // flat reports: the shown list
   const TreeTable* tree = nullptr;  // tree reports: the shown tree (rows is then unused)
   ReportSlots slots;
-  ReportTotals totals;
+  TableTotals totals;
 };
 
 // Writes the chart (file and page text) when the style is HTML or XHTML with its own table;
@@ -35,4 +35,4 @@ void collectChartWedges(const ReportChartInput& input, ChartBy quantity, double 
 double chartShare(const ItemRecord* record, ChartBy quantity, const ReportSlots& slots,
                   double total);
 // The report total of a chart quantity.
-double chartTotal(ChartBy quantity, const ReportTotals& totals);
+double chartTotal(ChartBy quantity, const TableTotals& totals);

@@ -29,12 +29,6 @@ bool isStdout(const char* name) {
   return !name || std::strcmp(name, "-") == 0 || strcasecmp(name, "stdout") == 0;
 }
 
-bool reportBuiltWhileReading(const uint8_t* list, unsigned report) {
-  for (unsigned i = 0; i < 8 && list[i] < REPORT_COUNT; ++i)
-    if (list[i] == report) return true;
-  return false;
-}
-
 RangeBucket* bucketsOf(Settings* s, unsigned report) {
   switch (report) {
     case REP_SIZE:
@@ -90,6 +84,12 @@ bool itemReportShows(Settings* s, const ReportServices& services, ItemEntry* con
 }
 
 }  // namespace
+
+bool reportBuiltWhileReading(const uint8_t* list, unsigned report) {
+  for (unsigned i = 0; i < 8 && list[i] < REPORT_COUNT; ++i)
+    if (list[i] == report) return true;
+  return false;
+}
 
 ReportServices gReportServices = [] {
   ReportServices services;

@@ -3,6 +3,7 @@
 // writer, and the page foot, all through the selected style's output operations.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 
@@ -75,3 +76,7 @@ void writeReportWith(Settings* settings, const ReportServices& services, time_t 
 // settings->itemLists.
 void pruneEmptyReports(Settings* settings, const ReportServices& services,
                        ItemEntry* const* secondLists);
+
+// Whether report is in list (a LOWMEM list of Settings: up to 8 reports, ended by
+// REPORT_COUNT), so its tree or derived items were built while reading.
+bool reportBuiltWhileReading(const uint8_t* list, unsigned report);

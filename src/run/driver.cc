@@ -152,12 +152,35 @@ void countLine(LineCounter* counter) {
   counter->nextMark += static_cast<uint32_t>(counter->frequency);
 }
 
-void noteFormatsWithoutItems(const LogFileEntry* entry) {
-  debug('F', "Ignoring logfile %s, which contains no items being analysed", entry->name);
-}
-
-void noteUndetectableLayout(const LogFileEntry* entry) {
-  warn('F', 1, "Can't auto-detect format of logfile %s: ignoring it", entry->name);
+LinePass readLinePass(const RunStages& s, Settings* settings, LineContext* cx,
+                      LogFileEntry* entry) {
+  s.markLineStart(cx);
+  size_t furthest = 0;
+  for (FormatListNode* node = entry->formats; node;) {
+    LineResult result = s.parseLine(cx, node);
+    if (result == LINE_OK) {
+      s.processLine(settings, cx, node);
+      return LinePass::LINE_READ;
+    }
+    if (result == LINE_NO_MATCH) {
+      size_t reached = s.distanceIntoLine(cx);
+      if (reached > furthest) furthest = reached;
+      node = s.nextFormat(node);
+      if (!node) s.corruptLine(settings, cx, furthest);
+      continue;
+    }
+    if (result == LINE_NEW_FORMAT) {
+      if (s.adoptNewFormats(settings, entry)) return LinePass::FORMATS_ADOPTED;
+      debug('F', "Ignoring logfile %s, which contains no items being analysed", entry->name);
+      return LinePass::FILE_ENDED;
+    }
+    if (result == LINE_UNDETECTABLE) {
+      warn('F', 1, "Can't auto-detect format of logfile %s: ignoring it", entry->name);
+      return LinePass::FILE_ENDED;
+    }
+    return LinePass::NO_MORE_DATA;  // LINE_EOF
+  }
+  return LinePass::LINE_READ;  // no format matched: the line was shown as corrupt
 }
 
 // One file's lines: each line is tried against the entry's formats in turn.
@@ -169,38 +192,12 @@ static void readLines(const RunStages& s, Settings* settings, LineContext* cx, L
   for (;;) {
     if (offerParallel) {
       offerParallel = false;
-      if (s.readInParallel(settings, cx, entry, counter)) return;
+      if (s.readInParallel(s, settings, cx, entry, counter)) return;
     }
-    s.markLineStart(cx);
-    bool fileEnded = false;
-    size_t furthest = 0;
-    for (FormatListNode* node = entry->formats; node;) {
-      LineResult result = s.parseLine(cx, node);
-      if (result == LINE_OK) {
-        s.processLine(settings, cx, node);
-        break;
-      }
-      if (result == LINE_NO_MATCH) {
-        size_t reached = s.distanceIntoLine(cx);
-        if (reached > furthest) furthest = reached;
-        node = s.nextFormat(node);
-        if (!node) s.corruptLine(settings, cx, furthest);
-        continue;
-      }
-      if (result == LINE_NEW_FORMAT) {
-        if (!s.adoptNewFormats(settings, entry)) {
-          noteFormatsWithoutItems(entry);
-          fileEnded = true;
-        }
-        offerParallel = s.readInParallel != nullptr;
-        break;
-      }
-      if (result == LINE_UNDETECTABLE) noteUndetectableLayout(entry);
-      fileEnded = true;  // LINE_UNDETECTABLE or LINE_EOF
-      break;
-    }
+    LinePass pass = readLinePass(s, settings, cx, entry);
     countLine(counter);  // also on the pass that ends the file
-    if (fileEnded) return;
+    if (pass == LinePass::FILE_ENDED || pass == LinePass::NO_MORE_DATA) return;
+    if (pass == LinePass::FORMATS_ADOPTED) offerParallel = s.readInParallel != nullptr;
   }
 }
 

@@ -50,9 +50,11 @@ struct RunStages {
   void (*processLine)(Settings*, LineContext*, FormatListNode*);
   void (*corruptLine)(Settings*, LineContext*, size_t furthest);
   // Reads and counts the rest of a started logfile (from the context's read position) on
-  // several threads, exactly as the per-line operations above would; false (nothing read)
+  // several threads, exactly as the per-line operations above would (the lines it reads on
+  // the calling thread go through readLinePass with these stages); false (nothing read)
   // leaves the file to them. Offered when a file starts and after adoptNewFormats.
-  bool (*readInParallel)(Settings*, LineContext*, LogFileEntry*, LineCounter*);
+  bool (*readInParallel)(const RunStages&, Settings*, LineContext*, LogFileEntry*,
+                         LineCounter*);
   // After LINE_NEW_FORMAT: adopt the rebuilt formats; false when no item is analysed.
   bool (*adoptNewFormats)(Settings*, LogFileEntry*);
   void (*closeLogfile)(Settings*, LogFileEntry*);
@@ -79,10 +81,15 @@ void readLogfiles(const RunStages& stages, Settings* settings, LogFileEntry* lis
 // Counts one line read; writes the progress line when the counter reaches its mark.
 void countLine(LineCounter* counter);
 
-// The messages of a logfile that ends at a line that made new formats: none of them has an
-// item being analysed (debug F), or the layout cannot be detected (warning F).
-void noteFormatsWithoutItems(const LogFileEntry* entry);
-void noteUndetectableLayout(const LogFileEntry* entry);
+// How one pass of the line loop ended: a line was counted or shown as corrupt; a line made
+// new formats and they were adopted; the file ends there (the new formats have no item being
+// analysed, or the layout cannot be detected; the message is given); no line is left.
+enum class LinePass : uint8_t { LINE_READ, FORMATS_ADOPTED, FILE_ENDED, NO_MORE_DATA };
+
+// One pass of the line loop over cx's next line: each of the entry's formats is tried in
+// turn with the stages' per-line operations. The caller counts the pass (countLine).
+LinePass readLinePass(const RunStages& stages, Settings* settings, LineContext* cx,
+                      LogFileEntry* entry);
 
 // The orderly exit: closes the network, removes a held DNS lock file, closes a diagnostics
 // file, and ends the process with code.

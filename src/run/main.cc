@@ -78,8 +78,9 @@ bool adoptNewFormats(Settings* s, LogFileEntry* entry) {
   return checkLogfileItems(s, entry) != nullptr;
 }
 
-bool readInParallel(Settings* s, LineContext* cx, LogFileEntry* entry, LineCounter* counter) {
-  return readLinesInParallel(s, cx, entry, counter, readingThreads(), adoptNewFormats);
+bool readInParallel(const RunStages& stages, Settings* s, LineContext* cx, LogFileEntry* entry,
+                    LineCounter* counter) {
+  return readLinesInParallel(stages, s, cx, entry, counter, readingThreads());
 }
 
 void closeLogfile(Settings* s, LogFileEntry* entry) {

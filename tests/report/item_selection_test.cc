@@ -72,7 +72,7 @@ bool keepNotHidden(const char* name, size_t length, bool isPage, const FilterEnt
 
 TEST(ItemSelection, FloorThresholdByMeasureAndUnit) {
   ReportSlots slots = reportSlots(&fullColumnMap(), ReportClass::SUCCESS);
-  ReportTotals totals;
+  TableTotals totals;
   totals.requests = 1000, totals.pages = 200, totals.bytes = 4096;
   ColumnMaxima maxima;
   maxima.requests = 300, maxima.bytes = 2048;

@@ -56,7 +56,7 @@ std::vector<std::pair<std::string, double>> wedges(const WedgeTable& t) {
 ReportSlots fixedSlots() { return arraySlots(); }
 
 TEST(ReportChart, TotalsAndSharesByQuantity) {
-  ReportTotals totals;
+  TableTotals totals;
   totals.requests = 40;
   totals.requests7 = 20;
   totals.pages = 10;

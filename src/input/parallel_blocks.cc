@@ -1,0 +1,317 @@
+// The blocks of a parallel logfile read: reading the source into blocks that end after a line
+// end, handing them on, and parsing one block's lines into records.
+#include "input/parallel_blocks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+#include "input/line_context.h"
+#include "input/line_reader.h"
+#include "input/log_format.h"
+#include "input/source.h"
+
+namespace {
+
+// Values no parser gives, so the counting thread sees which fields a block's lines set.
+ParsedFields unsetFields() {
+  ParsedFields f;
+  f.minute = f.hour = f.day = f.month = f.year = f.procTime = f.status =
+      std::numeric_limits<unsigned>::max();
+  f.ampm = 0x7f;
+  f.unixTime = std::numeric_limits<uint64_t>::max();
+  f.bytes = std::numeric_limits<double>::quiet_NaN();
+  return f;
+}
+
+// What one file's reading leaves for the next, so that the memory of its blocks and parsing
+// contexts is not faulted in anew for every file of a run with many: at most as many as one
+// file used.
+struct Kept {
+  std::mutex mutex;
+  std::vector<LineBlock*> blocks;
+  std::vector<LineContext*> contexts;
+  // The bytes read ahead to tell a small file, not filled with zeros first as a vector would
+  // be: it is written by reading before it is read.
+  std::unique_ptr<char[]> ahead;
+  size_t aheadCapacity = 0;
+};
+Kept gKept;
+
+LineBlock* takeFreeBlock(BlockFlow* flow) {
+  std::unique_lock<std::mutex> lock(flow->mutex);
+  flow->space.wait(
+      lock, [&] { return !flow->spare.empty() || flow->made < flow->limit || flow->stopReading; });
+  if (flow->stopReading) return nullptr;
+  if (!flow->spare.empty()) {
+    LineBlock* b = flow->spare.back();
+    flow->spare.pop_back();
+    return b;
+  }
+  ++flow->made;
+  return newBlock();
+}
+
+void publishBlock(BlockFlow* flow, LineBlock* b) {
+  std::lock_guard<std::mutex> lock(flow->mutex);
+  b->state = BlockState::READ;
+  b->stored = 0;
+  b->sequence = flow->published++;
+  flow->inFlight.push_back(b);
+  flow->readable.notify_one();
+  flow->turn[0].notify_one();
+}
+
+// Up to n bytes into at: the bytes read ahead first, then the source.
+size_t readBytes(LogFileEntry* entry, ReadState* rs, char* at, size_t n) {
+  size_t got = 0;
+  if (rs->aheadTaken < rs->aheadSize) {
+    got = std::min(n, rs->aheadSize - rs->aheadTaken);
+    memcpy(at, rs->ahead + rs->aheadTaken, got);
+    rs->aheadTaken += got;
+  }
+  if (got < n && !rs->sourceEnded)
+    got += readSourceFully(entry, at + got, n - got, &rs->sourceEnded);
+  if (rs->sourceEnded && rs->aheadTaken == rs->aheadSize) rs->ended = true;
+  return got;
+}
+
+// Fills b with the carried bytes and BLOCK_BYTES more (fewer when the source ends), up to and
+// including the last line end; the rest is carried to the next block. Without a line end it
+// reads on, and a line still without its end after CUT_LINE_BYTES is cut there (the last
+// block ends with the data).
+void fillBlock(LineBlock* b, LogFileEntry* entry, ReadState* rs) {
+  std::vector<char>& carry = rs->carry;
+  b->startsInsideLine = rs->insideLine;
+  rs->insideLine = false;
+  b->bytes.resize(carry.size() + BLOCK_BYTES + BLOCK_SPARE);
+  if (!carry.empty()) memcpy(b->bytes.data(), carry.data(), carry.size());
+  size_t size = carry.size();
+  carry.clear();
+  size_t cut = 0;  // bytes up to and including the block's last line end
+  for (;;) {
+    if (b->bytes.size() < size + BLOCK_BYTES + BLOCK_SPARE)
+      b->bytes.resize(size + BLOCK_BYTES + BLOCK_SPARE);
+    size += readBytes(entry, rs, b->bytes.data() + size, BLOCK_BYTES);
+    for (size_t i = size; i > 0; --i)
+      if (isLineEnd(b->bytes[i - 1])) {
+        cut = i;
+        break;
+      }
+    if (rs->ended || cut > 0) break;
+    if (size >= CUT_LINE_BYTES) {
+      cut = size;
+      rs->insideLine = true;
+      break;
+    }
+  }
+  if (rs->ended) cut = size;
+  carry.assign(b->bytes.begin() + long(cut), b->bytes.begin() + long(size));
+  b->size = cut;
+  memset(b->bytes.data() + cut, 0, BLOCK_SPARE);
+}
+
+// The next block of the source into b, handed to the others (or back to the spare blocks when
+// it holds nothing).
+void readIntoBlock(BlockFlow* flow, LogFileEntry* entry, ReadState* rs, LineBlock* b) {
+  fillBlock(b, entry, rs);
+  if (b->size > 0 || b->startsInsideLine) {
+    publishBlock(flow, b);
+  } else {
+    std::lock_guard<std::mutex> lock(flow->mutex);
+    flow->spare.push_back(b);
+  }
+}
+
+// Where a position of the worker's buffer lies in its block.
+uint32_t blockOffset(const LineContext* w, const LineBlock* b, const char* p) {
+  size_t consumed = size_t(w->blockNext - b->bytes.data());
+  return uint32_t(consumed - size_t(w->buffer.dataEnd - p));
+}
+
+}  // namespace
+
+const ParsedFields kUnsetFields = unsetFields();
+
+void takeSetFields(const ParsedFields& from, ParsedFields* to) {
+  if (from.minute != kUnsetFields.minute) to->minute = from.minute;
+  if (from.hour != kUnsetFields.hour) to->hour = from.hour;
+  if (from.ampm != kUnsetFields.ampm) to->ampm = from.ampm;
+  if (from.day != kUnsetFields.day) to->day = from.day;
+  if (from.month != kUnsetFields.month) to->month = from.month;
+  if (from.year != kUnsetFields.year) to->year = from.year;
+  if (from.unixTime != kUnsetFields.unixTime) to->unixTime = from.unixTime;
+  if (from.procTime != kUnsetFields.procTime) to->procTime = from.procTime;
+  if (from.status != kUnsetFields.status) to->status = from.status;
+  if (!std::isnan(from.bytes)) to->bytes = from.bytes;
+}
+
+size_t readSourceFully(LogFileEntry* entry, char* at, size_t n, bool* ended) {
+  size_t total = 0;
+  while (total < n && !*ended) {
+    size_t got = readSource(entry, at + total, n - total);
+    if (got == 0)
+      *ended = true;
+    else
+      total += got;
+  }
+  return total;
+}
+
+char* aheadBuffer(size_t capacity) {
+  if (gKept.aheadCapacity < capacity) {
+    gKept.ahead.reset(new char[capacity]);
+    gKept.aheadCapacity = capacity;
+  }
+  return gKept.ahead.get();
+}
+
+LineBlock* newBlock() {
+  std::lock_guard<std::mutex> lock(gKept.mutex);
+  if (gKept.blocks.empty()) return new LineBlock;
+  LineBlock* b = gKept.blocks.back();
+  gKept.blocks.pop_back();
+  return b;
+}
+
+void keepBlock(LineBlock* b) {
+  std::lock_guard<std::mutex> lock(gKept.mutex);
+  gKept.blocks.push_back(b);
+}
+
+void endReading(BlockFlow* flow) {
+  flow->readerDone = true;
+  flow->readable.notify_all();
+  for (std::condition_variable& t : flow->turn) t.notify_all();
+}
+
+void readOneBlock(BlockFlow* flow, LogFileEntry* entry, ReadState* rs) {
+  LineBlock* b = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(flow->mutex);
+    if (flow->readerDone) return;
+    if (rs->ended || flow->stopReading) {
+      endReading(flow);
+      return;
+    }
+    if (!flow->spare.empty()) {
+      b = flow->spare.back();
+      flow->spare.pop_back();
+    } else if (flow->made < flow->limit) {
+      ++flow->made;
+      b = newBlock();
+    } else {
+      return;
+    }
+  }
+  readIntoBlock(flow, entry, rs, b);
+  std::lock_guard<std::mutex> lock(flow->mutex);
+  if (rs->ended) endReading(flow);
+}
+
+void readBlocks(BlockFlow* flow, LogFileEntry* entry, ReadState* rs) {
+  while (!rs->ended) {
+    LineBlock* b = takeFreeBlock(flow);
+    if (!b) break;
+    readIntoBlock(flow, entry, rs, b);
+  }
+  std::lock_guard<std::mutex> lock(flow->mutex);
+  endReading(flow);
+}
+
+void parseBlock(LineContext* w, LogFileEntry* entry, FormatListNode* formats, LineBlock* b) {
+  b->records.clear();
+  b->detects = false;
+  b->texts.clear();
+  resetLineReader(w, entry);
+  w->parsed = kUnsetFields;
+  w->blockNext = b->bytes.data();
+  w->blockEnd = b->bytes.data() + b->size;
+  LineBuffer& buf = w->buffer;
+  if (b->startsInsideLine) {
+    // The rest of a cut line: it was counted with the block before.
+    if (fillBuffer(w, buf.bufferStart, LINE_BUFFER_SIZE) != 0) return;
+    buf.readPos = buf.lineStart = buf.bufferStart;
+    skipToLineEnd(w);
+    consumeLineEnds(w);
+  }
+  for (;;) {
+    markLineStart(w);
+    size_t furthest = 0;
+    FormatListNode* node = formats;
+    LineResult result = LINE_NO_MATCH;
+    for (; node; node = node->next) {
+      result = parseLine(w, node);
+      if (result != LINE_NO_MATCH) break;
+      size_t reached = distanceIntoLine(w);
+      if (reached > furthest) furthest = reached;
+    }
+    if (result == LINE_EOF) return;
+    LineRecord r;
+    r.start = blockOffset(w, b, buf.lineStart);
+    if (result == LINE_NEW_FORMAT) {
+      r.outcome = RecordOutcome::DETECTS;
+      r.node = nullptr;
+      r.texts = 0;
+      r.furthest = 0;
+      r.parsed = w->parsed;
+      r.end = r.start;
+      r.endByte = b->bytes[r.end];
+      b->records.push_back(r);
+      b->detects = true;
+      return;
+    }
+    if (result == LINE_OK) {
+      r.outcome = RecordOutcome::MATCHED;
+      r.node = node;
+      r.furthest = 0;
+      uint8_t texts = formatTexts(w, node);
+      r.texts = texts;
+      for (unsigned f = 0; f < TEXT_FIELD_COUNT; ++f) {
+        if (!(texts & (1u << f))) continue;
+        const char* text = parsedText(w, TextField(f));
+        size_t length = strlen(text);
+        r.textStart[f] = uint32_t(b->texts.size());
+        r.textLength[f] = uint32_t(length);
+        b->texts.insert(b->texts.end(), text, text + length + 1);
+        giveBackText(w, TextField(f));
+      }
+    } else {
+      // No format matched (the formats were checked to make no new ones): the line is
+      // skipped as the corrupt-line handler skips it.
+      r.outcome = RecordOutcome::CORRUPT;
+      r.node = nullptr;
+      r.texts = 0;
+      r.furthest = uint32_t(furthest);
+      buf.readPos = buf.lineStart;
+      skipToLineEnd(w);
+      skipLineEnd(w);
+    }
+    r.parsed = w->parsed;
+    r.end = blockOffset(w, b, buf.readPos);
+    r.endByte = b->bytes[r.end];
+    b->records.push_back(r);
+  }
+}
+
+LineContext* newParsingContext() {
+  {
+    std::lock_guard<std::mutex> lock(gKept.mutex);
+    if (!gKept.contexts.empty()) {
+      LineContext* w = gKept.contexts.back();
+      gKept.contexts.pop_back();
+      return w;
+    }
+  }
+  LineContext* w = newLineContext();
+  w->stopsAtDetection = true;
+  return w;
+}
+
+void keepParsingContext(LineContext* w) {
+  if (!w) return;
+  std::lock_guard<std::mutex> lock(gKept.mutex);
+  gKept.contexts.push_back(w);
+}
