@@ -14,7 +14,7 @@ constexpr unsigned DOMLEVEL_LISTS = 677;  // "" plus every two-letter code aa..z
 
 struct RunSettings {
   unsigned long progressFreq = 0;      // PROGRESSFREQ; 0: no progress lines
-  unsigned long threads = 0;           // THREADS; 0: the available cores, at most 4
+  unsigned long threads = 0;           // THREADS; 0: the available cores, at most 8
   bool settingsReport = false;         // SETTINGS
   int timeOffset = 0;                  // TIMEOFFSET, minutes
   int logTimeOffset = 0;               // LOGTIMEOFFSET, minutes

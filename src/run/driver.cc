@@ -22,11 +22,21 @@ namespace {
 // write(2), unlink(2) and _exit(2).
 char gTerminationLine[320];
 char gInterruptLine[320];
-char gLockPath[4096];
-volatile sig_atomic_t gLockHeld = 0;
-char gTemporaryPath[4096];
-volatile sig_atomic_t gTemporaryHeld = 0;
+// A file the signal handler removes, by the path copied when it was noted.
+struct NotedFile {
+  char path[4096];
+  volatile sig_atomic_t held = 0;
+};
+NotedFile gLockFile;       // the DNS lock file
+NotedFile gTemporaryFile;  // the cache output before it is moved into place
 volatile sig_atomic_t gChannelFd = STDERR_FILENO;
+
+void note(NotedFile* file, const char* name) {
+  file->held = 0;
+  if (!name) return;
+  snprintf(file->path, sizeof file->path, "%s", name);
+  file->held = 1;
+}
 
 void writeAll(int fd, const char* text) {
   size_t length = strlen(text);
@@ -47,8 +57,8 @@ void onSignal(int signalNumber) {
     const char* shortLine = strstr(line, "Received ");
     if (shortLine) writeAll(STDERR_FILENO, shortLine);
   }
-  if (gLockHeld) unlink(gLockPath);
-  if (gTemporaryHeld) unlink(gTemporaryPath);
+  if (gLockFile.held) unlink(gLockFile.path);
+  if (gTemporaryFile.held) unlink(gTemporaryFile.path);
   _exit(2);
 }
 
@@ -56,7 +66,7 @@ void removeLockFile() {
   if (!gDnsFiles.lock) return;
   fclose(gDnsFiles.lock);
   gDnsFiles.lock = nullptr;
-  gLockHeld = 0;
+  gLockFile.held = 0;
   if (unlink(gDnsFiles.lockName) != 0)
     warn('F', 1, "Trouble deleting DNS lock file %s", gDnsFiles.lockName);
   else
@@ -91,22 +101,9 @@ SignalsHeld::SignalsHeld() {
 
 SignalsHeld::~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
 
-void noteDnsLockFile(const char* name) {
-  if (!name) {
-    gLockHeld = 0;
-    return;
-  }
-  snprintf(gLockPath, sizeof gLockPath, "%s", name);
-  gLockHeld = 1;
-}
+void noteDnsLockFile(const char* name) { note(&gLockFile, name); }
 
-void noteTemporaryFile(const char* name) {
-  gTemporaryHeld = 0;
-  if (name) {
-    snprintf(gTemporaryPath, sizeof gTemporaryPath, "%s", name);
-    gTemporaryHeld = 1;
-  }
-}
+void noteTemporaryFile(const char* name) { note(&gTemporaryFile, name); }
 
 void closeDnsFiles() {
   if (gDnsFiles.output) {
@@ -127,9 +124,9 @@ void exitProgram(int code) {
   if (gExitInterceptor) gExitInterceptor(code);
   closeNetwork();
   removeLockFile();
-  if (gTemporaryHeld) {
-    gTemporaryHeld = 0;
-    unlink(gTemporaryPath);
+  if (gTemporaryFile.held) {
+    gTemporaryFile.held = 0;
+    unlink(gTemporaryFile.path);
   }
   if (!diagnosticsIsStderr()) {
     fclose(gDiagnostics.channel);

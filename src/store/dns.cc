@@ -43,10 +43,9 @@ struct DnsCache {
 DnsCache gCache;
 StringPool gDnsPool;
 
-uint32_t hashOf(const char* text) {
+uint32_t hashOf(std::string_view text) {
   uint32_t h = 0;
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p)
-    h = h * 9 + *p;
+  for (unsigned char c : text) h = h * 9 + c;
   return h;
 }
 
@@ -67,9 +66,9 @@ void makeBuckets(unsigned size) {
   free(old);
 }
 
-DnsEntry* find(const char* address) {
+DnsEntry* find(std::string_view address) {
   for (DnsEntry* e = gCache.buckets[hashOf(address) % gCache.size]; e; e = e->next)
-    if (strcmp(e->address, address) == 0) return e;
+    if (e->address == address) return e;
   return nullptr;
 }
 
@@ -123,8 +122,7 @@ void readLine(std::string_view line, uint32_t now, uint32_t goodLimit, uint32_t 
   const bool resolved = field[2] != "*";
   if (when < (resolved ? goodLimit : badLimit)) return;  // too old to trust
   if (when > now && when - now > FUTURE_SLACK) return;
-  std::string address(field[1]);
-  DnsEntry* e = find(address.c_str());
+  DnsEntry* e = find(field[1]);
   if (!e) e = add(field[1]);
   e->name = resolved ? poolCopy(&gDnsPool, field[2]) : nullptr;
 }
