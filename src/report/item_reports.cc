@@ -36,7 +36,7 @@ bool isHostLike(unsigned report) {
          report == REP_ORG;
 }
 
-bool keepsBucketOrder(unsigned report) { return report == REP_SIZE || report == REP_PROCTIME; }
+bool keepsBucketOrder(unsigned report) { return isSizeOrProcTime(static_cast<int>(report)); }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool beginsAndEndsWithDigit(const char* name) {

@@ -36,9 +36,7 @@ unsigned prefixOf(const TableLayout& layout, int column) {
 
 }  // namespace
 
-bool nameGoesFirst(int report) {
-  return isTimeReport(report) || report == REP_SIZE || report == REP_PROCTIME;
-}
+bool nameGoesFirst(int report) { return isTimeReport(report) || isSizeOrProcTime(report); }
 
 void writeHeadings(FILE* out, const Settings* s, int report, const TableLayout& layout,
                    bool nameFirst, const char* nameHeading) {
@@ -89,9 +87,9 @@ void writeRow(FILE* out, const Settings* s, int report, const RowCounts& counts,
 
   RowLabel label;
   label.name = name;
-  label.escapeMode = timeReport                                     ? ESCAPE_NONE
-                     : report == REP_SIZE || report == REP_PROCTIME ? ESCAPE_LANGUAGE
-                                                                    : ESCAPE_ITEM;
+  label.escapeMode = timeReport                 ? ESCAPE_NONE
+                     : isSizeOrProcTime(report) ? ESCAPE_LANGUAGE
+                                                : ESCAPE_ITEM;
   label.width = layout.widths[0];
   label.labelFirst = first;
   label.isBefore = true;
