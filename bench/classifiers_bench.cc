@@ -11,7 +11,7 @@
 #include "report/classifiers.h"
 #include "report/hierarchies.h"
 #include "report/search_terms.h"
-#include "run/lists.h"
+#include "base/lists.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "run/pool.h"
+#include "base/pool.h"
 #include "store/item_hash.h"
 
 namespace {

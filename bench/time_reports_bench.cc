@@ -10,7 +10,7 @@
 #include "output/output_ops.h"
 #include "output/output_settings.h"
 #include "report/time_reports.h"
-#include "run/timecode.h"
+#include "base/timecode.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "config/command_table.h"
 #include "config/settings.h"
 #include "input/builtin_formats.h"
-#include "report/report_table.h"
+#include "config/report_table.h"
 
 namespace {
 

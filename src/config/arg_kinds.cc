@@ -22,10 +22,10 @@
 #include "input/format_commands.h"
 #include "input/logfile_entry.h"
 #include "input/source.h"
-#include "run/diagnostics.h"
-#include "run/platform.h"
-#include "run/pool.h"
-#include "run/text_util.h"
+#include "base/diagnostics.h"
+#include "base/platform.h"
+#include "base/pool.h"
+#include "base/text_util.h"
 
 // Marks the head of a format list replaceable, so that the next LOGFORMAT starts a new list.
 // The format subsystem provides it; until it is linked in, nothing is marked.

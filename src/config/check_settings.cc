@@ -10,11 +10,11 @@
 #include "input/aliases.h"
 #include "input/format_commands.h"
 #include "input/logfile_entry.h"
-#include "report/report_table.h"
-#include "run/diagnostics.h"
-#include "run/platform.h"
-#include "run/pool.h"
-#include "run/text_util.h"
+#include "config/report_table.h"
+#include "base/diagnostics.h"
+#include "base/platform.h"
+#include "base/pool.h"
+#include "base/text_util.h"
 
 namespace {
 

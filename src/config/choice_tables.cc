@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "config/settings.h"
-#include "run/text_util.h"
+#include "base/text_util.h"
 
 #define TABLE(name, rows) const KeywordTable name{rows, sizeof(rows) / sizeof(rows[0])}
 

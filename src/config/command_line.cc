@@ -14,7 +14,7 @@
 #include "config/config_reader.h"
 #include "config/run_settings.h"
 #include "config/settings.h"
-#include "run/diagnostics.h"
+#include "base/diagnostics.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "config/run_settings.h"
 #include "config/settings.h"
 #include "input/format_commands.h"
-#include "run/diagnostics.h"
+#include "base/diagnostics.h"
 
 #define ST(field) Target{nullptr, static_cast<uint32_t>(offsetof(Settings, field))}
 #define RP(report, field) \

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "input/filter_command.h"
-#include "run/diagnostics.h"
+#include "base/diagnostics.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include "config/settings.h"
 #include "input/format_commands.h"
 #include "input/source.h"
-#include "run/diagnostics.h"
-#include "run/driver.h"
-#include "run/text_util.h"
+#include "base/diagnostics.h"
+#include "app/driver.h"
+#include "base/text_util.h"
 
 ConfigState gConfig;
 

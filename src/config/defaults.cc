@@ -15,11 +15,11 @@
 #include "config/settings.h"
 #include "config/store_setup.h"
 #include "input/format_commands.h"
-#include "run/diagnostics.h"
-#include "run/driver.h"
-#include "run/platform.h"
-#include "run/pool.h"
-#include "run/timecode.h"
+#include "base/diagnostics.h"
+#include "app/driver.h"
+#include "base/platform.h"
+#include "base/pool.h"
+#include "base/timecode.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 
 #include "input/source.h"
 #include "output/computer_codes.h"
-#include "run/diagnostics.h"
-#include "run/platform.h"
-#include "run/pool.h"
-#include "run/text_util.h"
+#include "base/diagnostics.h"
+#include "base/platform.h"
+#include "base/pool.h"
+#include "base/text_util.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "config/check_settings.h"
 #include "input/log_format.h"
 #include "input/logfile_entry.h"
-#include "run/diagnostics.h"
+#include "base/diagnostics.h"
 
 namespace {
 

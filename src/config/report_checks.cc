@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "report/report_table.h"
-#include "run/diagnostics.h"
+#include "config/report_table.h"
+#include "base/diagnostics.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "run/lists.h"
-#include "run/timecode.h"
+#include "base/lists.h"
+#include "base/timecode.h"
 
 enum DnsLevel : uint8_t { DNS_NONE = 0, DNS_READ = 1, DNS_LOOKUP = 2, DNS_WRITE = 3 };
 

@@ -9,8 +9,8 @@
 
 #include "input/logfile_entry.h"
 #include "store/columns.h"
-#include "run/lists.h"
-#include "run/timecode.h"
+#include "base/lists.h"
+#include "base/timecode.h"
 
 // Records owned by other subsystems; Settings only points at them.
 struct ItemHash;

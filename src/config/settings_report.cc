@@ -15,9 +15,9 @@
 #include "input/log_format.h"
 #include "input/source.h"
 #include "report/formatting.h"
-#include "report/report_table.h"
-#include "run/diagnostics.h"
-#include "run/text_util.h"
+#include "config/report_table.h"
+#include "base/diagnostics.h"
+#include "base/text_util.h"
 #include "store/columns.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "config/settings.h"
-#include "run/pool.h"
+#include "base/pool.h"
 #include "store/derived_items.h"
 #include "store/item_hash.h"
 

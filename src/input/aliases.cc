@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "run/diagnostics.h"
-#include "run/pool.h"
-#include "run/text_util.h"
+#include "base/diagnostics.h"
+#include "base/pool.h"
+#include "base/text_util.h"
 
 namespace {
 

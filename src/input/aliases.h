@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "input/filter_command.h"
-#include "input/patterns.h"
+#include "base/patterns.h"
 
 constexpr uint8_t NO_CAPTURE = 255;
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "run/text_util.h"
+#include "base/text_util.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "input/format_commands.h"
 #include "input/line_context.h"
 #include "input/line_reader.h"
-#include "run/diagnostics.h"
-#include "run/text_util.h"
+#include "base/diagnostics.h"
+#include "base/text_util.h"
 
 namespace {
 

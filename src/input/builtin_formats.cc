@@ -3,7 +3,7 @@
 // header-driven kinds pair a header element with a format that skips other comment lines.
 #include "input/builtin_formats.h"
 
-#include "run/text_util.h"
+#include "base/text_util.h"
 
 #define CLF_HEAD "%S %j %u [%d/%M/%Y:%h:%n:%j] "
 

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "run/pool.h"
+#include "base/pool.h"
 
 CompressionMagic compressionMagic(const unsigned char* bytes, size_t count) {
   if (count >= 3 && bytes[0] == 'B' && bytes[1] == 'Z' && bytes[2] == 'h') return MAGIC_BZIP2;

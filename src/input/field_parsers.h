@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "run/pool.h"
+#include "base/pool.h"
 
 struct LineContext;
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "input/filter_command.h"
-#include "input/patterns.h"
-#include "run/lists.h"
+#include "base/patterns.h"
+#include "base/lists.h"
 #include "store/item_kind.h"
 
 enum FilterKind : int8_t {

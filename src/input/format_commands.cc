@@ -8,9 +8,9 @@
 #include "input/apache_format.h"
 #include "input/builtin_formats.h"
 #include "input/log_format.h"
-#include "run/diagnostics.h"
-#include "run/pool.h"
-#include "run/text_util.h"
+#include "base/diagnostics.h"
+#include "base/pool.h"
+#include "base/text_util.h"
 
 FormatListNode* gLogFormatList = nullptr;
 FormatListNode* gDefaultLogFormatList = nullptr;

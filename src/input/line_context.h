@@ -8,7 +8,7 @@
 
 #include "input/field_parsers.h"
 #include "input/line_reader.h"
-#include "run/pool.h"
+#include "base/pool.h"
 #include "store/columns.h"
 #include "store/item_hash.h"
 

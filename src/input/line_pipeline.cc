@@ -14,7 +14,7 @@
 #include "input/line_context.h"
 #include "input/line_reader.h"
 #include "input/log_format.h"
-#include "run/diagnostics.h"
+#include "base/diagnostics.h"
 #include "store/item_record.h"
 #include "store/report_tree.h"
 

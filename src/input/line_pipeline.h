@@ -8,11 +8,11 @@
 #include <cstdint>
 
 #include "input/conversions.h"
-#include "run/timecode.h"
+#include "base/timecode.h"
 #include "store/columns.h"
 #include "store/derived_items.h"
 #include "store/item_hash.h"
-#include "store/item_rules.h"
+#include "input/item_rules.h"
 
 struct Settings;
 struct LogFileEntry;

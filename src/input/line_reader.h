@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "run/driver.h"  // LineResult
+#include "app/driver.h"  // LineResult
 
 struct LogFileEntry;
 struct LineContext;

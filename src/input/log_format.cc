@@ -6,7 +6,7 @@
 
 #include "input/autodetect.h"
 #include "input/field_parsers.h"
-#include "run/pool.h"
+#include "base/pool.h"
 
 // One row per code in search order; a row's text field names the pool its text goes to
 // (numeric values go to the parsed fields). Example: {'r', 1, ARG_DELIMITER, TEXT_REQUEST,

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "run/timecode.h"
+#include "base/timecode.h"
 
 struct FormatListNode;  // the formats to try on each line (log_format.h)
 

@@ -27,8 +27,8 @@
 #include "input/logfile_entry.h"
 #include "input/parallel_blocks.h"
 #include "input/source.h"
-#include "run/driver.h"
-#include "run/platform.h"
+#include "app/driver.h"
+#include "base/platform.h"
 
 namespace {
 

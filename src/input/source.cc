@@ -14,11 +14,11 @@
 
 #include "config/run_settings.h"
 #include "input/compressed_source.h"
-#include "input/patterns.h"
+#include "base/patterns.h"
 #include "input/pipe_source.h"
-#include "run/diagnostics.h"
-#include "run/pool.h"
-#include "run/text_util.h"
+#include "base/diagnostics.h"
+#include "base/pool.h"
+#include "base/text_util.h"
 
 SourceLinks gSourceLinks;
 

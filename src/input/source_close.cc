@@ -8,7 +8,7 @@
 #include "input/pipe_source.h"
 #include "input/source.h"
 #include "report/formatting.h"
-#include "run/diagnostics.h"
+#include "base/diagnostics.h"
 
 constexpr size_t ITEM_FLAG_SLOTS = 12;
 constexpr size_t REQUEST_SLOT = 1;

@@ -8,7 +8,7 @@
 #include "output/escaping.h"
 #include "output/output_settings.h"
 #include "report/formatting.h"
-#include "run/text_util.h"
+#include "base/text_util.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "config/settings.h"
-#include "run/diagnostics.h"
-#include "run/text_util.h"
+#include "base/diagnostics.h"
+#include "base/text_util.h"
 
 namespace {
 

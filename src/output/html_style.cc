@@ -12,7 +12,7 @@
 #include "output/output_settings.h"
 #include "output/plain_style.h"
 #include "report/formatting.h"
-#include "report/report_table.h"
+#include "config/report_table.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "output/output_settings.h"
 #include "output/plain_style.h"
 #include "report/formatting.h"
-#include "report/report_table.h"
-#include "run/text_util.h"
+#include "config/report_table.h"
+#include "base/text_util.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "output/plain_style.h"
 #include "output/xhtml_style.h"
 #include "output/xml_style.h"
-#include "run/diagnostics.h"
-#include "run/text_util.h"
+#include "base/diagnostics.h"
+#include "base/text_util.h"
 
 namespace {
 

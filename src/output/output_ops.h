@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "config/settings.h"
-#include "run/timecode.h"
+#include "base/timecode.h"
 
 // The times one report document covers: when the program started, and the earliest and
 // latest time analysed (latest earlier than earliest means nothing was analysed).

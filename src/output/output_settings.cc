@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "report/report_table.h"
+#include "config/report_table.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "output/escaping.h"
 #include "output/html_family.h"
 #include "output/output_settings.h"
-#include "report/report_table.h"
-#include "run/diagnostics.h"
-#include "run/text_util.h"
+#include "config/report_table.h"
+#include "base/diagnostics.h"
+#include "base/text_util.h"
 #include "store/columns.h"
 
 namespace {

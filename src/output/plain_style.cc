@@ -9,8 +9,8 @@
 #include "output/escaping.h"
 #include "output/output_settings.h"
 #include "report/formatting.h"
-#include "report/report_table.h"
-#include "run/diagnostics.h"
+#include "config/report_table.h"
+#include "base/diagnostics.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "output/escaping.h"
 #include "report/formatting.h"
 #include "report/item_reports.h"
-#include "run/diagnostics.h"
-#include "run/platform.h"
+#include "base/diagnostics.h"
+#include "base/platform.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "output/output_settings.h"
 #include "output/escaping.h"
-#include "run/pool.h"
+#include "base/pool.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "output/output_ops.h"
-#include "run/timecode.h"
+#include "base/timecode.h"
 
 struct Settings;
 

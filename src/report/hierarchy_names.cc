@@ -6,8 +6,8 @@
 #include "config/settings.h"
 #include "input/aliases.h"
 #include "report/hierarchies.h"
-#include "run/diagnostics.h"
-#include "run/pool.h"
+#include "base/diagnostics.h"
+#include "base/pool.h"
 #include "store/item_hash.h"
 #include "store/item_record.h"
 

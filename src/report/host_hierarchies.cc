@@ -11,7 +11,7 @@
 
 #include "config/run_settings.h"
 #include "report/hierarchies.h"
-#include "run/diagnostics.h"
+#include "base/diagnostics.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "report/report_chart.h"
 #include "report/table_writer.h"
 #include "report/tree_writer.h"
-#include "run/diagnostics.h"
+#include "base/diagnostics.h"
 #include "store/derived_items.h"
 #include "store/item_hash.h"
 #include "store/item_record.h"

@@ -10,9 +10,9 @@
 #include "config/settings.h"
 #include "output/output_ops.h"
 #include "report/item_counts.h"
-#include "report/report_table.h"
+#include "config/report_table.h"
 #include "report/table_writer.h"
-#include "run/timecode.h"
+#include "base/timecode.h"
 #include "store/columns.h"
 
 struct ItemEntry;

@@ -8,7 +8,7 @@
 #include "output/output_settings.h"
 #include "report/formatting.h"
 #include "report/item_selection.h"
-#include "report/report_table.h"
+#include "config/report_table.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "report/item_reports.h"
 #include "report/listing_line.h"
 #include "report/time_reports.h"
-#include "run/diagnostics.h"
-#include "run/platform.h"
+#include "base/diagnostics.h"
+#include "base/platform.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <ctime>
 
 #include "report/item_counts.h"
-#include "report/report_table.h"
+#include "config/report_table.h"
 
 struct Settings;
 struct ItemEntry;

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "input/patterns.h"
-#include "run/lists.h"
+#include "base/patterns.h"
+#include "base/lists.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "report/formatting.h"
 #include "report/report_driver.h"
 #include "report/table_writer.h"
-#include "run/timecode.h"
+#include "base/timecode.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "config/settings.h"
-#include "run/diagnostics.h"
-#include "run/driver.h"
-#include "run/platform.h"
-#include "run/text_util.h"
+#include "base/diagnostics.h"
+#include "app/driver.h"
+#include "base/platform.h"
+#include "base/text_util.h"
 #include "store/cache_file.h"
 #include "store/item_hash.h"
 

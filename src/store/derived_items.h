@@ -3,7 +3,7 @@
 // another kind's items by a cut function and counted in a hash of their own.
 #pragma once
 
-#include "run/pool.h"
+#include "base/pool.h"
 #include "store/item_hash.h"
 #include "store/report_tree.h"
 

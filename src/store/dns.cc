@@ -14,11 +14,11 @@
 
 #include "config/run_settings.h"
 #include "input/source.h"
-#include "run/diagnostics.h"
-#include "run/driver.h"
-#include "run/platform.h"
-#include "run/pool.h"
-#include "run/timecode.h"
+#include "base/diagnostics.h"
+#include "app/driver.h"
+#include "base/platform.h"
+#include "base/pool.h"
+#include "base/timecode.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "run/pool.h"
+#include "base/pool.h"
 #include "store/item_record.h"
 
 struct TreeTable;

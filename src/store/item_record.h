@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "run/pool.h"
-#include "run/timecode.h"
+#include "base/pool.h"
+#include "base/timecode.h"
 #include "store/columns.h"
 
 struct ItemRecord {

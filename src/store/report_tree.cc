@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "input/patterns.h"
+#include "base/patterns.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "run/pool.h"
+#include "base/pool.h"
 #include "store/item_hash.h"
 
 // Bucket 0 holds wildcard patterns; buckets 1..size-1 plain names.

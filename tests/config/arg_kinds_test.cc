@@ -12,8 +12,8 @@
 #include "config/config_state.h"
 #include "config/run_settings.h"
 #include "config_fixture.h"
-#include "run/platform.h"
-#include "run/text_util.h"
+#include "base/platform.h"
+#include "base/text_util.h"
 
 namespace {
 

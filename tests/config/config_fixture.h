@@ -13,7 +13,7 @@
 #include "config/config_reader.h"
 #include "config/defaults.h"
 #include "config/settings.h"
-#include "run/diagnostics.h"
+#include "base/diagnostics.h"
 
 class ConfigTest : public ::testing::Test {
  protected:

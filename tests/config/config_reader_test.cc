@@ -13,7 +13,7 @@
 #include "config/config_state.h"
 #include "config/run_settings.h"
 #include "config_fixture.h"
-#include "run/platform.h"
+#include "base/platform.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "run/diagnostics.h"
-#include "run/platform.h"
-#include "run/text_util.h"
+#include "base/diagnostics.h"
+#include "base/platform.h"
+#include "base/text_util.h"
 
 namespace {
 

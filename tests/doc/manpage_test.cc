@@ -11,7 +11,7 @@
 #include "config/command_line.h"
 #include "config/command_table.h"
 #include "e2e/run_binary.h"
-#include "report/report_table.h"
+#include "config/report_table.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "config/defaults.h"
-#include "run/diagnostics.h"
-#include "run/driver.h"
+#include "base/diagnostics.h"
+#include "app/driver.h"
 
 namespace fuzz {
 

@@ -16,7 +16,7 @@
 #include "report/hierarchies.h"
 #include "report/search_terms.h"
 #include "report/tree_names.h"
-#include "run/lists.h"
+#include "base/lists.h"
 
 namespace {
 

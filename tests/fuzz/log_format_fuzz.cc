@@ -12,7 +12,7 @@
 #include "input/log_format.h"
 #include "input/logfile_entry.h"
 #include "input/source.h"
-#include "run/pool.h"
+#include "base/pool.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "input/aliases.h"
 #include "input/conversions.h"
 #include "input/filters.h"
-#include "input/patterns.h"
+#include "base/patterns.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "input/filter_command.h"
-#include "run/diagnostics.h"
+#include "base/diagnostics.h"
 
 namespace testing_support {
 

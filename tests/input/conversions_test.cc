@@ -9,7 +9,7 @@
 #include <string>
 
 #include "command_recorder.h"
-#include "run/text_util.h"
+#include "base/text_util.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "input/line_reader.h"
 #include "input/log_format.h"
 #include "input/source.h"
-#include "run/diagnostics.h"
+#include "base/diagnostics.h"
 #include "support/captured_diagnostics.h"
 #include "support/test_line_context.h"
 

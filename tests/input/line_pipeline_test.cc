@@ -23,7 +23,7 @@
 #include "input/line_reader.h"
 #include "input/source.h"
 #include "input_test_support.h"
-#include "run/driver.h"
+#include "app/driver.h"
 #include "store/derived_items.h"
 #include "store/report_tree.h"
 

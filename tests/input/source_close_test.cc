@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "input/source.h"
-#include "run/timecode.h"
+#include "base/timecode.h"
 #include "source_test_support.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <map>
 #include <thread>
 
-#include "run/lists.h"
+#include "base/lists.h"
 #include "source_test_support.h"
 
 namespace {

@@ -19,8 +19,8 @@
 
 #include "config/run_settings.h"
 #include "input/source.h"
-#include "run/diagnostics.h"
-#include "run/pool.h"
+#include "base/diagnostics.h"
+#include "base/pool.h"
 #include "support/captured_diagnostics.h"
 
 namespace source_test {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "run/timecode.h"
+#include "base/timecode.h"
 #include "style_fixture.h"
 
 namespace {

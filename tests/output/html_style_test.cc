@@ -9,7 +9,7 @@
 
 #include "input/filters.h"
 #include "markup_fixture.h"
-#include "run/timecode.h"
+#include "base/timecode.h"
 #include "support/temp_text_file.h"
 
 namespace {

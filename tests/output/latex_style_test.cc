@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "run/diagnostics.h"
-#include "run/timecode.h"
+#include "base/diagnostics.h"
+#include "base/timecode.h"
 #include "style_fixture.h"
 #include "support/temp_text_file.h"
 

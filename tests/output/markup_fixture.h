@@ -6,7 +6,7 @@
 #include <string>
 
 #include "output/escaping.h"
-#include "run/diagnostics.h"
+#include "base/diagnostics.h"
 #include "style_fixture.h"
 
 class MarkupStyle : public StyleFixture {

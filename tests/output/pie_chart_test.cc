@@ -19,7 +19,7 @@
 #include "output/chart_colours.h"
 #include "output/language_fixture.h"
 #include "output/memory_stream.h"
-#include "run/diagnostics.h"
+#include "base/diagnostics.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "input/filters.h"
 #include "markup_fixture.h"
 #include "output/html_family.h"
-#include "run/pool.h"
-#include "run/timecode.h"
+#include "base/pool.h"
+#include "base/timecode.h"
 #include "support/captured_diagnostics.h"
 #include "support/temp_text_file.h"
 

@@ -10,9 +10,9 @@
 
 #include "config/language_files.h"
 #include "config/run_settings.h"
-#include "run/diagnostics.h"
-#include "run/platform.h"
-#include "run/timecode.h"
+#include "base/diagnostics.h"
+#include "base/platform.h"
+#include "base/timecode.h"
 #include "style_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "../output/memory_stream.h"
 #include "output/escaping.h"
-#include "run/timecode.h"
+#include "base/timecode.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "config/run_settings.h"
 #include "config/settings.h"
 #include "cut_pieces.h"
-#include "run/lists.h"
+#include "base/lists.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "output/pie_chart.h"
-#include "run/lists.h"
+#include "base/lists.h"
 #include "store/item_hash.h"
 #include "store/item_record.h"
 #include "store/report_tree.h"

@@ -21,8 +21,8 @@
 #include "output/plain_style.h"
 #include "report/item_fixture.h"
 #include "report/recording_ops.h"
-#include "run/diagnostics.h"
-#include "run/platform.h"
+#include "base/diagnostics.h"
+#include "base/platform.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "cut_pieces.h"
-#include "run/lists.h"
+#include "base/lists.h"
 
 namespace {
 

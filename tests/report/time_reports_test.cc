@@ -13,7 +13,7 @@
 #include "config/settings.h"
 #include "output/language_fixture.h"
 #include "report/recording_ops.h"
-#include "run/timecode.h"
+#include "base/timecode.h"
 
 namespace {
 

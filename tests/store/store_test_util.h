@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "run/pool.h"
+#include "base/pool.h"
 #include "store/item_hash.h"
 
 struct FakeRules {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "run/diagnostics.h"
+#include "base/diagnostics.h"
 
 namespace test_support {
 

@@ -1,5 +1,5 @@
 // The 44 rows of the report table, one per report number, and the look-ups on it.
-#include "report/report_table.h"
+#include "config/report_table.h"
 
 #include <cstring>
 #include <string>

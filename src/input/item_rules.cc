@@ -1,5 +1,5 @@
 // The filter code behind ItemRules.
-#include "store/item_rules.h"
+#include "input/item_rules.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // one that exists, exclusive creation, reverse look-ups of loopback and non-addresses, and
 // the program's own directory through symbolic links to the real executable (an installed
 // program is called through bin/ovelin pointing into lib/ovelin/), other names as typed.
-#include "run/platform.h"
+#include "base/platform.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -11,7 +11,7 @@
 #include "input/line_context.h"
 #include "input/line_pipeline.h"
 #include "input/line_reader.h"
-#include "run/diagnostics.h"
+#include "base/diagnostics.h"
 #include "store/cache_file.h"
 #include "store/item_hash.h"
 

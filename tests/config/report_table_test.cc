@@ -1,6 +1,6 @@
 // The report table: row i is report i, the codes spell the default report order, the
 // families cover the number ranges their writers expect, and names and anchors are unique.
-#include "report/report_table.h"
+#include "config/report_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The diagnostics channel: banner, trailer, both wrap-column rules, cutting long texts,
 // debug letters, fatal errors on the channel and on standard error, and quoteForMessage.
-#include "run/diagnostics.h"
+#include "base/diagnostics.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // TimeCode conversions, lineTime's validity rules, FROM/TO time texts and the day series.
-#include "run/timecode.h"
+#include "base/timecode.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // String, path and number helpers.
-#include "run/text_util.h"
+#include "base/text_util.h"
 
 #include <cctype>
 #include <cstdarg>
 #include <cstring>
 
-#include "run/platform.h"
-#include "run/pool.h"
+#include "base/platform.h"
+#include "base/pool.h"
 
 static inline char lower(char c) { return static_cast<char>(tolower(static_cast<unsigned char>(c))); }
 

@@ -1,9 +1,9 @@
 // Appending to the string and pair lists that list commands fill in command order.
-#include "run/lists.h"
+#include "base/lists.h"
 
 #include <cstring>
 
-#include "run/pool.h"
+#include "base/pool.h"
 
 void appendString(StringList** list, const char* text) {
   StringList* node = static_cast<StringList*>(poolAlloc(&gGeneralPool, sizeof(StringList)));

@@ -1,11 +1,11 @@
 // itemAdd with the real conversions, chains and page test behind KindRules.
-#include "store/item_rules.h"
+#include "input/item_rules.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "store_test_util.h"
+#include "store/store_test_util.h"
 
 namespace {
 

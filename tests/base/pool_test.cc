@@ -1,13 +1,13 @@
 // Block pools and the string, path and number helpers.
-#include "run/pool.h"
+#include "base/pool.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "run/platform.h"
-#include "run/text_util.h"
+#include "base/platform.h"
+#include "base/text_util.h"
 
 namespace {
 

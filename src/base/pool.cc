@@ -1,11 +1,11 @@
 // Fail-stop allocation and the block pools. Blocks are 32768 bytes; a request that does not
 // fit one block gets a block of its own size, so no allocation ever spans memory it lacks.
-#include "run/pool.h"
+#include "base/pool.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "run/diagnostics.h"
+#include "base/diagnostics.h"
 
 StringPool gGeneralPool{nullptr, nullptr, nullptr, nullptr, nullptr, 8};
 StringPool gNamePool{nullptr, nullptr, nullptr, nullptr, nullptr, 8};

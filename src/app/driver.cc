@@ -1,6 +1,6 @@
 // The run's spine: each stage in its fixed order, the loop that feeds logfile lines to the
 // formats and the line pipeline, the progress line, signals and the orderly exit.
-#include "run/driver.h"
+#include "app/driver.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -11,8 +11,8 @@
 
 #include "config/run_settings.h"
 #include "input/logfile_entry.h"
-#include "run/diagnostics.h"
-#include "run/platform.h"
+#include "base/diagnostics.h"
+#include "base/platform.h"
 
 DnsRunFiles gDnsFiles;
 

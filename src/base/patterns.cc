@@ -1,14 +1,14 @@
 // Wildcard matching by anchored ends and first-fit middle pieces, and the PCRE2 wrapper:
 // a match-data block and a match context with a work limit for each thread, made on first use.
 #define PCRE2_CODE_UNIT_WIDTH 8
-#include "input/patterns.h"
+#include "base/patterns.h"
 
 #include <pcre2.h>
 
 #include <cstring>
 
-#include "run/diagnostics.h"
-#include "run/pool.h"
+#include "base/diagnostics.h"
+#include "base/pool.h"
 
 struct CompiledRegex {
   pcre2_code* code;

@@ -1,7 +1,7 @@
 // Linux side of the platform layer: nothing to start for sockets, nice(1) for priority, the
 // executable's own directory for finding lang/ and the default configuration file, files that
 // appear whole under their name, exclusive lock files, and reverse name look-ups.
-#include "run/platform.h"
+#include "base/platform.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 // Wildcard matching with captures, regular expressions with captures and case, the limits
 // that keep hostile patterns from stalling a run, and the "REGEXP:" prefix test.
-#include "input/patterns.h"
+#include "base/patterns.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The run driver's signal handler and line loop, with the loop's stages played by fakes.
-#include "run/driver.h"
+#include "app/driver.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "input/logfile_entry.h"
-#include "run/diagnostics.h"
+#include "base/diagnostics.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Warnings, fatal errors and debug lines, the banner and help trailer, and the wrapping
 // writer that folds warnings to ERRLINELENGTH with indented continuation lines.
-#include "run/diagnostics.h"
+#include "base/diagnostics.h"
 
 #include <climits>
 #include <cstdarg>
@@ -8,8 +8,8 @@
 
 #include <unistd.h>
 
-#include "run/driver.h"
-#include "run/text_util.h"
+#include "app/driver.h"
+#include "base/text_util.h"
 
 DiagnosticsState gDiagnostics;
 

@@ -1,11 +1,11 @@
 // Conversions between calendar fields and TimeCode, the FROM/TO time texts, and the
 // per-day series of time-of-day buckets.
-#include "run/timecode.h"
+#include "base/timecode.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "run/pool.h"
+#include "base/pool.h"
 
 const unsigned kDaysInMonth[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 const unsigned kDaysBeforeMonth[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
