@@ -7,8 +7,8 @@
 #include <random>
 
 #include "config/settings.h"
-#include "output/output_ops.h"
-#include "output/output_settings.h"
+#include "output/shared_ops.h"
+#include "report/output_settings.h"
 #include "report/time_reports.h"
 #include "base/timecode.h"
 

@@ -17,8 +17,7 @@
 #include "base/patterns.h"
 #include "input/source.h"
 #include "input/status_codes.h"
-#include "output/output_ops.h"
-#include "output/output_settings.h"
+#include "output/shared_ops.h"
 #include "report/formatting.h"
 #include "config/report_table.h"
 #include "base/diagnostics.h"
@@ -119,17 +118,6 @@ void dispatchDomainLine(void* context, const char* code, const char* level, cons
   dispatchCommand(s, "DOMOUTPUTALIAS", code, alias, COUNT_DEFAULT);
 }
 
-// The output-alias step of the styles, through the input code's alias matcher.
-bool matchOutputAliases(char* buffer, size_t capacity, const AliasEntry* aliases) {
-  static char rewritten[NAME_BUFFER_SIZE];
-  size_t length = 0;
-  if (!applyAliases(buffer, strlen(buffer), rewritten, &length, aliases)) return false;
-  if (length >= capacity) return false;
-  memcpy(buffer, rewritten, length);
-  buffer[length] = '\0';
-  return true;
-}
-
 void loadLanguage(Settings* s) {
   LanguageTexts* texts = new (allocOrFail(sizeof(LanguageTexts))) LanguageTexts();
   readLanguageFile(s->langFile, s->output, texts);
@@ -155,17 +143,6 @@ void loadLanguage(Settings* s) {
     }
   }
   s->descriptionTexts = descriptions ? descriptions->text : nullptr;
-
-  OutputLanguage view;
-  view.strings = texts->strings;
-  view.dayNames = texts->dayNames;
-  view.monthNames = texts->monthNames;
-  view.dayNameWidth = texts->dayNameWidth;
-  view.monthNameWidth = texts->monthNameWidth;
-  view.noonWidth = texts->noonWidth;
-  view.descriptions = s->descriptionTexts;
-  setOutputLanguage(view);
-  setOutputAliasMatcher(matchOutputAliases);
 }
 
 StatusClass statusClassOf(ReportClass c) {

@@ -6,9 +6,10 @@
 #include <cstring>
 
 #include "output/escaping.h"
-#include "output/output_settings.h"
+#include "report/output_settings.h"
 #include "report/formatting.h"
 #include "base/text_util.h"
+#include "report/report_context.h"
 
 namespace {
 
@@ -16,14 +17,16 @@ const char* sep(const Settings* s) { return s->compSep ? s->compSep : "\t"; }
 char letterOf(int report) {
   return report >= 0 && report < static_cast<int>(REPORT_COUNT) ? kReportCodes[report] : 'x';
 }
-const char* timeText(const Settings* s, TimeCode code) {
-  return formatTimeCode(s, langText(s, 370), code, MONTHS_BY_STYLE);
+const char* timeText(ReportContext& ctx, TimeCode code) {
+  return formatTimeCode(ctx, langText(ctx.settings, 370), code, MONTHS_BY_STYLE);
 }
 // Character i of a General Summary code, or nothing past its end.
 char codeChar(const char* code, size_t i) { return i < strlen(code) ? code[i] : '\0'; }
 
-void computerPageTitle(FILE* out, const Settings* s) {
-  if (includeFileWanted(s->headerFile)) outOps(s)->includeFile(out, s, s->headerFile, 'h');
+void computerPageTitle(ReportContext& ctx) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
+  if (includeFileWanted(s->headerFile)) ctx.ops->includeFile(ctx, s->headerFile, 'h');
   const char* S = sep(s);
   fprintf(out,
           "x%sVE%s</a>ovelin Velmor Edition %s ( <a href=\"%s\">Ovelin</a> | <a "
@@ -35,27 +38,34 @@ void computerPageTitle(FILE* out, const Settings* s) {
   }
 }
 
-void computerAnalysisSpan(FILE* out, const Settings* s, const RunSpan* span) {
+void computerAnalysisSpan(ReportContext& ctx, const RunSpan* span) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   const char* S = sep(s);
-  if (s->runTime) fprintf(out, "x%sPS%s%s\n", S, S, timeText(s, span->programStart));
+  if (s->runTime) fprintf(out, "x%sPS%s%s\n", S, S, timeText(ctx, span->programStart));
   if (span->last < span->first) return;
-  fprintf(out, "x%sFR%s%s\n", S, S, timeText(s, span->first));
-  fprintf(out, "x%sLR%s%s\n", S, S, timeText(s, span->last));
+  fprintf(out, "x%sFR%s%s\n", S, S, timeText(ctx, span->first));
+  fprintf(out, "x%sLR%s%s\n", S, S, timeText(ctx, span->last));
 }
 
-void computerPageFooter(FILE* out, const Settings* s) {
-  if (includeFileWanted(s->footerFile)) outOps(s)->includeFile(out, s, s->footerFile, 'f');
+void computerPageFooter(ReportContext& ctx) {
+  const Settings* s = ctx.settings;
+  if (includeFileWanted(s->footerFile)) ctx.ops->includeFile(ctx, s->footerFile, 'f');
 }
 
-void computerReportSpan(FILE* out, const Settings* s, int report, TimeCode last,
+void computerReportSpan(ReportContext& ctx, int report, TimeCode last,
                         TimeCode first) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   const char* S = sep(s);
-  fprintf(out, "%c%s*FR%s%s\n", letterOf(report), S, S, timeText(s, first));
-  fprintf(out, "%c%s*LR%s%s\n", letterOf(report), S, S, timeText(s, last));
+  fprintf(out, "%c%s*FR%s%s\n", letterOf(report), S, S, timeText(ctx, first));
+  fprintf(out, "%c%s*LR%s%s\n", letterOf(report), S, S, timeText(ctx, last));
 }
 
-void computerGensumCount(FILE* out, const Settings* s, int string, uint32_t value,
+void computerGensumCount(ReportContext& ctx, int string, uint32_t value,
                          uint32_t value7, bool isAverage) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   if (isAverage) return;
   const char* S = sep(s);
   const char* code = langText(s, string);
@@ -68,8 +78,10 @@ void computerGensumCount(FILE* out, const Settings* s, int string, uint32_t valu
   putc('\n', out);
 }
 
-void computerGensumBytes(FILE* out, const Settings* s, int string, double bytes, double bytes7,
+void computerGensumBytes(ReportContext& ctx, int string, double bytes, double bytes7,
                          bool isAverage) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   if (isAverage) return;
   const char* S = sep(s);
   const char* code = langText(s, string);
@@ -78,12 +90,14 @@ void computerGensumBytes(FILE* out, const Settings* s, int string, double bytes,
   putc('\n', out);
 }
 
-void computerGensumLastSeven(FILE* out, const Settings* s, TimeCode time) {
+void computerGensumLastSeven(ReportContext& ctx, TimeCode time) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   const char* S = sep(s);
-  fprintf(out, "x%sE7%s%s\n", S, S, formatTimeCode(s, langText(s, 369), time, MONTHS_BY_STYLE));
+  fprintf(out, "x%sE7%s%s\n", S, S, formatTimeCode(ctx, langText(s, 369), time, MONTHS_BY_STYLE));
 }
 
-void computerColumnWidths(const Settings*, int, unsigned* widths, unsigned* bytesUnit,
+void computerColumnWidths(ReportContext&, int, unsigned* widths, unsigned* bytesUnit,
                           unsigned* bytes7Unit, double* barUnit, const ColumnMaxima*) {
   for (int i = 0; i < COLUMN_COUNT; ++i) widths[i] = 0;
   *bytesUnit = 0;
@@ -91,8 +105,10 @@ void computerColumnWidths(const Settings*, int, unsigned* widths, unsigned* byte
   *barUnit = 0;
 }
 
-void computerRowStart(FILE* out, const Settings* s, int report, const ColumnList* columns,
+void computerRowStart(ReportContext& ctx, int report, const ColumnList* columns,
                       int level, const char*, const char*, const char*) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   const char* S = sep(s);
   fprintf(out, "%c%s", letterOf(report), S);
   if (level > 0) putc('l', out);
@@ -102,39 +118,55 @@ void computerRowStart(FILE* out, const Settings* s, int report, const ColumnList
   fputs(S, out);
 }
 
-void computerRowLevel(FILE* out, const Settings* s, int, int level) {
+void computerRowLevel(ReportContext& ctx, int, int level) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   if (level > 0) fprintf(out, "%d%s", level, sep(s));
 }
 
-void computerRowName(FILE* out, const Settings* s, int report, const RowLabel* label) {
+void computerRowName(ReportContext& ctx, int report, const RowLabel* label) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   if (label->isBefore) return;
-  fputs(aliasedName(s, report, label->name), out);
+  fputs(aliasedName(ctx, report, label->name), out);
 }
 
-void computerCountCell(FILE* out, const Settings* s, int, int, uint32_t count, unsigned) {
+void computerCountCell(ReportContext& ctx, int, int, uint32_t count, unsigned) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   fprintf(out, "%lu%s", static_cast<unsigned long>(count), sep(s));
 }
 
-void computerDateCell(FILE* out, const Settings* s, int, int, const char* text, unsigned) {
+void computerDateCell(ReportContext& ctx, int, int, const char* text, unsigned) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   fprintf(out, "%s%s", text ? text : "", sep(s));
 }
 
-void computerBytesCell(FILE* out, const Settings* s, int, int, double bytes, unsigned, unsigned) {
+void computerBytesCell(ReportContext& ctx, int, int, double bytes, unsigned, unsigned) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   fprintf(out, "%.0f%s", bytes, sep(s));
 }
 
-void computerPercentCell(FILE* out, const Settings* s, int, int, double part, double total,
+void computerPercentCell(ReportContext& ctx, int, int, double part, double total,
                          unsigned) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   fprintf(out, "%.3f%s", total == 0 ? 0.0 : part * 100 / total, sep(s));
 }
 
-void computerIndexCell(FILE* out, const Settings* s, int, int, long index, unsigned) {
+void computerIndexCell(ReportContext& ctx, int, int, long index, unsigned) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   if (index > 0) fprintf(out, "%ld", index);
   fputs(sep(s), out);
 }
 
-void computerBusiestLine(FILE* out, const Settings* s, int report, const char* dateFormat,
+void computerBusiestLine(ReportContext& ctx, int report, const char* dateFormat,
                          const PeriodAmount* p, char graphBy) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   const char* S = sep(s);
   putc(letterOf(report), out);
   if (graphBy == 'r' || graphBy == 'R') {
@@ -147,11 +179,13 @@ void computerBusiestLine(FILE* out, const Settings* s, int report, const char* d
     fprintf(out, "%s*BT%sB%s%.0f", S, S, S, p->bytes);
   }
   fprintf(out, "%s%s\n", S,
-          formatDate(s, dateFormat, p->fromDay, p->fromHour, p->fromMinute, p->toDay, p->toHour,
+          formatDate(ctx, dateFormat, p->fromDay, p->fromHour, p->fromMinute, p->toDay, p->toHour,
                      p->toMinute, true, MONTHS_BY_STYLE));
 }
 
-void computerNotListedTail(FILE* out, const Settings* s, int report, unsigned long count) {
+void computerNotListedTail(ReportContext& ctx, int report, unsigned long count) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   fprintf(out, "[%s: %lu]", langText(s, 225 + reportNounGender(s, report)), count);
 }
 
@@ -183,8 +217,10 @@ char sortLetter(unsigned sortBy) {
   }
 }
 
-void computerListingLine(FILE* out, const Settings* s, int report, unsigned long,
+void computerListingLine(ReportContext& ctx, int report, unsigned long,
                          const RunSpan*) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   const char* S = sep(s);
   const ReportSettings& r = s->reports[report];
   double v = r.floor.value;
@@ -193,7 +229,7 @@ void computerListingLine(FILE* out, const Settings* s, int report, unsigned long
   if (v < 0) {
     fprintf(out, "-%.0f", std::trunc(0.00000001 - v));  // as %lu, for any size of floor
   } else if (r.floor.quantity == LASTDATE || r.floor.quantity == FIRSTDATE) {
-    fputs(formatTimeCode(s, "%Y%M%D:%H%n", static_cast<TimeCode>(v + 0.00000001), MONTHS_BY_STYLE),
+    fputs(formatTimeCode(ctx, "%Y%M%D:%H%n", static_cast<TimeCode>(v + 0.00000001), MONTHS_BY_STYLE),
           out);
   } else if (qualifier) {
     fprintf(out, "%f", v);
@@ -266,5 +302,6 @@ const OutputOps kComputerOps = {
     .proseText         = kEmptyOperation,
     .proseNumber       = kEmptyOperation,
     .includeFile       = includeFileUnchanged,
+    .pieChart          = kEmptyOperation,
 };
 // clang-format on

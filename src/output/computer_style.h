@@ -3,6 +3,6 @@
 #pragma once
 
 #include "output/computer_codes.h"
-#include "output/output_ops.h"
+#include "output/shared_ops.h"
 
 extern const OutputOps kComputerOps;

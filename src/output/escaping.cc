@@ -5,14 +5,12 @@
 #include <cstring>
 
 #include "config/settings.h"
+#include "report/output_settings.h"
+#include "report/report_context.h"
 #include "base/diagnostics.h"
 #include "base/text_util.h"
 
 namespace {
-
-bool gControlChars[256];
-bool gControlCharsReady = false;
-bool gUtf8Page = false;
 
 // Output is collected in small pieces so that a long name is not written byte by byte.
 class PieceWriter {
@@ -39,31 +37,35 @@ class PieceWriter {
 
 const char kHexDigits[] = "0123456789ABCDEF";
 
+// The two control-character tables: 1..8, 10..31 and 127, and with them 128..159.
+struct ControlChars {
+  bool entries[256];
+};
+constexpr ControlChars controlCharsOf(bool high) {
+  ControlChars table{};
+  for (int c = 0; c < 256; ++c)
+    table.entries[c] = (c >= 1 && c <= 31 && c != 9) || c == 127 || (high && c >= 128 && c <= 159);
+  return table;
+}
+constexpr ControlChars kLowControlChars = controlCharsOf(false);
+constexpr ControlChars kHighControlChars = controlCharsOf(true);
+
+bool hasHighControls(const char* charset) {
+  return charset &&
+         (startsWithIgnoreCase(charset, "iso-8859-") || equalsIgnoreCase(charset, "armscii-8"));
+}
+
 }  // namespace
 
 void buildControlChars(const char* charset, bool table[256]) {
-  for (int c = 0; c < 256; ++c) table[c] = (c >= 1 && c <= 31 && c != 9) || c == 127;
-  if (charset && (startsWithIgnoreCase(charset, "iso-8859-") ||
-                  equalsIgnoreCase(charset, "armscii-8"))) {
-    for (int c = 128; c <= 159; ++c) table[c] = true;
-  }
+  memcpy(table, controlCharTable(charset), 256);
 }
 
-const bool* controlCharTable() {
-  if (!gControlCharsReady) {
-    buildControlChars(nullptr, gControlChars);
-    gControlCharsReady = true;
-  }
-  return gControlChars;
+const bool* controlCharTable(const char* charset) {
+  return hasHighControls(charset) ? kHighControlChars.entries : kLowControlChars.entries;
 }
 
-void setControlCharset(const char* charset) {
-  buildControlChars(charset, gControlChars);
-  gControlCharsReady = true;
-  gUtf8Page = charset && equalsIgnoreCase(charset, "UTF-8");
-}
-
-bool utf8Page() { return gUtf8Page; }
+bool isUtf8Charset(const char* charset) { return charset && equalsIgnoreCase(charset, "UTF-8"); }
 
 size_t utf8SequenceLength(const unsigned char* p) {
   const unsigned c = p[0];
@@ -145,16 +147,17 @@ void writeEscapedWith(FILE* out, const char* text, int mode, const EscapeOptions
 }
 
 EscapeOptions escapeOptionsOf(const Settings* settings) {
+  const char* charset = settings ? langText(settings, 0) : nullptr;
   EscapeOptions options;
   options.rawLanguageText = settings && settings->rawLanguageText;
   options.cgi = gDiagnostics.cgi;
-  options.controlChars = controlCharTable();
-  options.utf8 = gUtf8Page;
+  options.controlChars = controlCharTable(charset);
+  options.utf8 = isUtf8Charset(charset);
   return options;
 }
 
-void writeEscaped(FILE* out, const Settings* settings, const char* text, int mode) {
-  writeEscapedWith(out, text, mode, escapeOptionsOf(settings));
+void writeEscaped(ReportContext& ctx, const char* text, int mode) {
+  writeEscapedWith(ctx.out, text, mode, escapeOptionsOf(ctx.settings));
 }
 
 void writeUrl(FILE* out, const char* text) {
@@ -175,8 +178,6 @@ void writeUrl(FILE* out, const char* text) {
     }
   }
 }
-
-size_t byteLength(const char* text) { return text ? strlen(text) : 0; }
 
 size_t entityLength(const char* text) {
   if (!text) return 0;
@@ -251,3 +252,5 @@ void putCharAsEntity(FILE* out, char c) {
       break;
   }
 }
+
+void putEscapedEntity(ReportContext& ctx, char c) { putCharAsEntity(ctx.out, c); }

@@ -6,16 +6,10 @@
 #include <cstddef>
 #include <cstdio>
 
-struct Settings;
+#include "report/output_ops.h"
 
-// How much a text to be escaped is trusted.
-enum EscapeMode : int {
-  ESCAPE_NONE = 0,      // dates and texts made by the program: copied unchanged
-  ESCAPE_LANGUAGE = 1,  // language texts: backslash escapes honoured, controls pass
-  ESCAPE_HOSTNAME = 2,  // HOSTNAME: like 1 unless CGI is on
-  ESCAPE_ITEM = 3,      // item names from the logs: controls become "?"
-  ESCAPE_URL = 4,       // URLs inside attributes: controls become "%XX"
-};
+struct Settings;
+struct ReportContext;
 
 // The facts the escaping depends on, taken from the settings and the run.
 struct EscapeOptions {
@@ -26,17 +20,13 @@ struct EscapeOptions {
                                   // written as U+FFFD ("%XX" in mode 4)
 };
 
-// Fills table[256] with the control characters of a character set: 1..8, 10..31 and 127,
-// plus 128..159 when the name (any case) begins with "iso-8859-" or is "armscii-8".
+// The control characters of a character set: 1..8, 10..31 and 127, plus 128..159 when the
+// name (any case) begins with "iso-8859-" or is "armscii-8". controlCharTable gives one of
+// two constant tables of 256 entries; buildControlChars copies it into table.
+const bool* controlCharTable(const char* charset);
 void buildControlChars(const char* charset, bool table[256]);
-
-// The process-wide control-character table used by writeEscaped(Settings); starts as the
-// table of a character set with no high controls and is replaced when the language file's
-// character set is known (setControlCharset).
-const bool* controlCharTable();
-void setControlCharset(const char* charset);
-// True when the language file's character set, as last given to setControlCharset, is UTF-8.
-bool utf8Page();
+// True when the character set is "UTF-8" (any case).
+bool isUtf8Charset(const char* charset);
 
 // The length of the valid UTF-8 sequence at text (1..4), or 0 when the bytes there are not
 // one: a stray continuation byte, a cut or overlong sequence, a surrogate, a code point above
@@ -52,19 +42,19 @@ void writeEscapedWith(FILE* out, const char* text, int mode, const EscapeOptions
 // The options of the settings: rawLanguageText, CGI, the control table, a UTF-8 page.
 EscapeOptions escapeOptionsOf(const Settings* settings);
 // writeEscapedWith with the options of the settings.
-void writeEscaped(FILE* out, const Settings* settings, const char* text, int mode);
+void writeEscaped(ReportContext& ctx, const char* text, int mode);
 
 // One character for markup text: '"' "&quot;", '&' "&amp;", '<' "&lt;", '>' "&gt;", any other
 // character unchanged; a NUL (MARKCHAR none) writes nothing. The HTML styles' putEscapedChar.
 void putCharAsEntity(FILE* out, char c);
+void putEscapedEntity(ReportContext& ctx, char c);  // putCharAsEntity into ctx.out
 
 // Writes a link target: letters, digits and "$%+,-./:;=?@_~" unchanged, "&" as "&amp;",
 // every other byte as "%XX" (upper-case hexadecimal).
 void writeUrl(FILE* out, const char* text);
 
-// Display columns of a text; a null text has length 0.
-// Byte length (COMPUTER, LATEX, PLAIN, XML).
-size_t byteLength(const char* text);
+// Display columns of a text (byteLength, in report/formatting.h, is the fourth); a null text
+// has length 0.
 // HTML entities count one column each; an unclosed "&" gives the byte length.
 size_t entityLength(const char* text);
 // UTF-8 pages: a three-byte sequence (1110xxxx 10xxxxxx 10xxxxxx) counts two columns,

@@ -9,13 +9,14 @@
 #include "config/settings.h"
 #include "input/filters.h"
 #include "output/escaping.h"
-#include "output/output_settings.h"
+#include "report/output_settings.h"
 #include "output/plain_style.h"
 #include "report/formatting.h"
 #include "config/report_table.h"
 #include "base/diagnostics.h"
 #include "base/pool.h"
 #include "base/text_util.h"
+#include "report/report_context.h"
 
 namespace {
 
@@ -38,7 +39,9 @@ char addressChar(const char* prefix, size_t prefixLength, const char* name, size
 
 unsigned htmlPageWidth(const Settings* s) { return s->htmlPageWidth; }
 
-void writeLeastDecimalsNumber(FILE* out, const Settings* s, double number) {
+void writeLeastDecimalsNumber(ReportContext& ctx, double number) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   char text[64];
   formatLeastDecimals(text, sizeof text, number, '.');
   for (const char* p = text; *p; ++p) putCharAsEntity(out, *p == '.' ? s->decPoint : *p);
@@ -64,14 +67,18 @@ void checkClassPrefix(Settings* s) {
 
 bool settingGiven(const char* value) { return value && !equalsIgnoreCase(value, "none"); }
 
-void writeLogoSource(FILE* out, const Settings* s) {
+void writeLogoSource(ReportContext& ctx) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   const char* logo = s->logo ? s->logo : "";
-  if (logo[0] != '/' && !strstr(logo, "://")) writeEscaped(out, s, s->imageDir, ESCAPE_URL);
-  writeEscaped(out, s, logo, ESCAPE_URL);
+  if (logo[0] != '/' && !strstr(logo, "://")) writeEscaped(ctx, s->imageDir, ESCAPE_URL);
+  writeEscaped(ctx, logo, ESCAPE_URL);
   if (strcmp(logo, "ovelino") == 0) fprintf(out, ".%s", imageExtension(s));
 }
 
-void writeGotoLine(FILE* out, const Settings* s, int current, bool xhtml) {
+void writeGotoLine(ReportContext& ctx, int current, bool xhtml) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   const char* sep = langText(s, 366);
   if (xhtml) {
     const char* P = classPrefix(s);
@@ -123,14 +130,16 @@ bool linkTargetIsSafe(const char* prefix, const char* name) {
          equalsIgnoreCase(scheme, "ftp");
 }
 
-void writeLinkedName(FILE* out, const Settings* s, const RowLabel* label, const char* shown,
+void writeLinkedName(ReportContext& ctx, const RowLabel* label, const char* shown,
                      bool rawAllowed) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   const char* name = label->name ? label->name : "";
   const bool link = label->links && evaluateFilter(name, label->isPage, label->links) &&
                     linkTargetIsSafe(label->linkPrefix, name);
   if (link) {
     fputs("<a href=\"", out);
-    if (label->linkPrefix) writeEscaped(out, s, label->linkPrefix, ESCAPE_URL);
+    if (label->linkPrefix) writeEscaped(ctx, label->linkPrefix, ESCAPE_URL);
     writeUrl(out, name);
     fputs("\">", out);
   }
@@ -140,7 +149,9 @@ void writeLinkedName(FILE* out, const Settings* s, const RowLabel* label, const 
   if (link) fputs("</a>", out);
 }
 
-void writeBar(FILE* out, const Settings* s, unsigned long marks, char graphBy, const char* close) {
+void writeBar(ReportContext& ctx, unsigned long marks, char graphBy, const char* close) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   if (graphBy >= 'a' && graphBy <= 'z') {
     if (s->markChar == '\0') return;
     for (unsigned long i = 0; i < marks; ++i) putCharAsEntity(out, s->markChar);
@@ -152,7 +163,7 @@ void writeBar(FILE* out, const Settings* s, unsigned long marks, char graphBy, c
   for (unsigned long n = 32; n >= 1; n /= 2) {
     while (left >= n) {
       fputs("<img src=\"", out);
-      writeEscaped(out, s, s->imageDir, ESCAPE_URL);
+      writeEscaped(ctx, s->imageDir, ESCAPE_URL);
       fprintf(out, "bar%c%lu.%s\" alt=\"", s->barStyle, n, ext);
       if (first && s->markChar != '\0') {
         for (unsigned long i = 0; i < marks; ++i) putCharAsEntity(out, s->markChar);
@@ -164,8 +175,10 @@ void writeBar(FILE* out, const Settings* s, unsigned long marks, char graphBy, c
   }
 }
 
-void writeBarUnitMark(FILE* out, const Settings* s, char graphBy, const char* markOpen,
+void writeBarUnitMark(ReportContext& ctx, char graphBy, const char* markOpen,
                       const char* markClose, const char* close) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   if (graphBy >= 'a' && graphBy <= 'z') {
     fputs(markOpen, out);
     putCharAsEntity(out, s->markChar);
@@ -173,14 +186,16 @@ void writeBarUnitMark(FILE* out, const Settings* s, char graphBy, const char* ma
     return;
   }
   fputs("<img src=\"", out);
-  writeEscaped(out, s, s->imageDir, ESCAPE_URL);
+  writeEscaped(ctx, s->imageDir, ESCAPE_URL);
   fprintf(out, "bar%c1.%s\" alt=\"", s->barStyle, imageExtension(s));
   putCharAsEntity(out, s->markChar);
   fputs(close, out);
 }
 
-void writeBarUnitWords(FILE* out, const Settings* s, char graphBy, double unit,
+void writeBarUnitWords(ReportContext& ctx, char graphBy, double unit,
                        unsigned bytesUnit) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   int singular = 0, plural = 0;
   if (graphBy == 'R' || graphBy == 'r') {
     singular = 15, plural = 16;
@@ -188,7 +203,7 @@ void writeBarUnitWords(FILE* out, const Settings* s, char graphBy, double unit,
     singular = 223, plural = 224;
   }
   if (singular != 0 || bytesUnit == 0) {
-    writeCount(out, s, unit, 0, sepChar(s));
+    writeCount(ctx, unit, 0, sepChar(s));
     if (singular != 0 && unit == 1) {
       fprintf(out, " %s.", langText(s, singular));
     } else {
@@ -196,26 +211,30 @@ void writeBarUnitWords(FILE* out, const Settings* s, char graphBy, double unit,
     }
     return;
   }
-  writeLeastDecimalsNumber(out, s, unit);
+  writeLeastDecimalsNumber(ctx, unit);
   putc(' ', out);
-  writeBytesWord(out, s, bytesUnit);
+  writeBytesWord(ctx, bytesUnit);
   fprintf(out, " %s.", langText(s, 222));
 }
 
-void writeBusiestAmount(FILE* out, const Settings* s, const PeriodAmount* p, char graphBy) {
+void writeBusiestAmount(ReportContext& ctx, const PeriodAmount* p, char graphBy) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   const char graph = static_cast<char>(graphBy | 0x20);
   if (graph == 'r') {
-    writeCount(out, s, p->requests, 0, sepChar(s));
+    writeCount(ctx, p->requests, 0, sepChar(s));
     fprintf(out, " %s", langText(s, p->requests == 1 ? 15 : 16));
   } else if (graph == 'p') {
-    writeCount(out, s, p->pages, 0, sepChar(s));
+    writeCount(ctx, p->pages, 0, sepChar(s));
     fprintf(out, " %s", langText(s, p->pages == 1 ? 223 : 224));
   } else {
-    writeAmountWithWord(out, s, p->bytes);
+    writeAmountWithWord(ctx, p->bytes);
   }
 }
 
-void writeSpanDays(FILE* out, const Settings* s, const RunSpan* span) {
+void writeSpanDays(ReportContext& ctx, const RunSpan* span) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   // Whole minutes, rounded once: a double here turned 1.125 days into "1.12".
   unsigned long whole;
   unsigned hundredths;
@@ -225,8 +244,10 @@ void writeSpanDays(FILE* out, const Settings* s, const RunSpan* span) {
   fprintf(out, "%02u %s)", hundredths, langText(s, 6));
 }
 
-void writePercent(FILE* out, const Settings* s, double part, double total, const char* blank,
+void writePercent(ReportContext& ctx, double part, double total, const char* blank,
                   const char* hundred) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   const double v = total == 0 ? 0 : part * 10000 / total;
   if (total == 0 || v < 0.5) {
     fputs(blank, out);

@@ -2,6 +2,6 @@
 // report, go-to links, and the tables as preformatted text in the plain style's columns.
 #pragma once
 
-#include "output/output_ops.h"
+#include "output/shared_ops.h"
 
 extern const OutputOps kHtmlOps;

@@ -11,24 +11,22 @@
 
 #include "config/language_files.h"
 #include "output/escaping.h"
-#include "output/output_settings.h"
+#include "report/listing_line.h"
+#include "report/output_settings.h"
 #include "output/plain_style.h"
 #include "report/formatting.h"
 #include "config/report_table.h"
 #include "base/text_util.h"
+#include "report/report_context.h"
 
 namespace {
 
 // Which bytes from 128 up the document's character set can take.
 enum class HighBytes { NONE, LATIN1, LATIN2 };
 
-// The verbatim span being written: open or not, its delimiter, and the character set.
-struct VerbatimSpan {
-  bool open = false;
-  char delimiter = '|';
-  HighBytes high = HighBytes::NONE;
-};
-VerbatimSpan gSpan;
+// The verbatim span being written (open or not, its delimiter) and the character set are
+// the style's part of the context's StyleState.
+HighBytes highBytes(const StyleState& state) { return static_cast<HighBytes>(state.highBytes); }
 
 // A bar never runs past the page; the cap keeps a wild unit from asking LaTeX for a rule
 // longer than it can measure or a line longer than it can hold.
@@ -42,11 +40,11 @@ HighBytes highBytesOf(const char* charset) {
 
 // The math form of the bytes of the character set that the basic LaTeX fonts have no text
 // glyph for; nullptr for every other byte.
-const char* mathFormOf(unsigned char c) {
-  if (gSpan.high == HighBytes::NONE) return nullptr;
+const char* mathFormOf(const StyleState& state, unsigned char c) {
+  if (highBytes(state) == HighBytes::NONE) return nullptr;
   if (c == 0xD7) return "\\times";
   if (c == 0xF7) return "\\div";
-  if (gSpan.high != HighBytes::LATIN1) return nullptr;
+  if (highBytes(state) != HighBytes::LATIN1) return nullptr;
   switch (c) {
     case 0xAC:
       return "\\neg";
@@ -67,15 +65,16 @@ const char* mathFormOf(unsigned char c) {
 
 // The byte as it may appear in the document: controls (and bytes from 128 up the character
 // set does not have) become "?".
-unsigned char readable(unsigned char c) {
+unsigned char readable(const StyleState& state, unsigned char c) {
   if (c < 0x20 || c == 0x7F) return '?';
-  if (c >= 0x80 && (gSpan.high == HighBytes::NONE || c < 0xA0)) return '?';
+  if (c >= 0x80 && (highBytes(state) == HighBytes::NONE || c < 0xA0)) return '?';
   return c;
 }
 
-void latexEscapeChar(FILE* out, char ch) {
-  const unsigned char c = readable(static_cast<unsigned char>(ch));
-  if (const char* math = mathFormOf(c)) {
+void latexEscapeChar(ReportContext& ctx, char ch) {
+  FILE* out = ctx.out;
+  const unsigned char c = readable(ctx.style, static_cast<unsigned char>(ch));
+  if (const char* math = mathFormOf(ctx.style, c)) {
     fprintf(out, "\\ensuremath{%s}", math);
     return;
   }
@@ -111,50 +110,52 @@ void latexEscapeChar(FILE* out, char ch) {
   }
 }
 
-void openSpan(FILE* out, char delimiter) {
-  gSpan.delimiter = delimiter;
-  gSpan.open = true;
-  fputs("\\verb", out);
-  putc(delimiter, out);
+void openSpan(ReportContext& ctx, char delimiter) {
+  ctx.style.spanDelimiter = delimiter;
+  ctx.style.spanOpen = true;
+  fputs("\\verb", ctx.out);
+  putc(delimiter, ctx.out);
 }
 
-void closeSpan(FILE* out) {
-  if (!gSpan.open) return;
-  putc(gSpan.delimiter, out);
-  gSpan.open = false;
+void closeSpan(ReportContext& ctx) {
+  if (!ctx.style.spanOpen) return;
+  putc(ctx.style.spanDelimiter, ctx.out);
+  ctx.style.spanOpen = false;
 }
 
 // One byte inside the open span. The delimiter itself, and the bytes that need math, are
 // written between a closed span and a reopened one, so no text can end the span early.
-void spanChar(FILE* out, char ch) {
-  const unsigned char c = readable(static_cast<unsigned char>(ch));
-  const char* math = mathFormOf(c);
-  if (!math && c != static_cast<unsigned char>(gSpan.delimiter)) {
+void spanChar(ReportContext& ctx, char ch) {
+  FILE* out = ctx.out;
+  const char delimiter = ctx.style.spanDelimiter;
+  const unsigned char c = readable(ctx.style, static_cast<unsigned char>(ch));
+  const char* math = mathFormOf(ctx.style, c);
+  if (!math && c != static_cast<unsigned char>(delimiter)) {
     putc(c, out);
     return;
   }
-  putc(gSpan.delimiter, out);
+  putc(delimiter, out);
   if (math)
     fprintf(out, "{\\ttfamily\\ensuremath{%s}}", math);
   else
     fprintf(out, "{\\ttfamily\\char%d}", c);
   putc('\\', out);
   fputs("verb", out);
-  putc(gSpan.delimiter, out);
+  putc(delimiter, out);
 }
 
-void spanText(FILE* out, const char* text) {
-  for (const char* p = text ? text : ""; *p; ++p) spanChar(out, *p);
+void spanText(ReportContext& ctx, const char* text) {
+  for (const char* p = text ? text : ""; *p; ++p) spanChar(ctx, *p);
 }
 
 // putEscapedChar and rangeDash: the LaTeX forms, or inside a span the plain ones.
-void latexPutChar(FILE* out, char c) {
-  if (gSpan.open)
-    spanChar(out, c);
+void latexPutChar(ReportContext& ctx, char c) {
+  if (ctx.style.spanOpen)
+    spanChar(ctx, c);
   else
-    latexEscapeChar(out, c);
+    latexEscapeChar(ctx, c);
 }
-const char* latexRangeDash() { return gSpan.open ? "-" : "--"; }
+const char* latexRangeDash(const ReportContext& ctx) { return ctx.style.spanOpen ? "-" : "--"; }
 
 // chooseVerbatimDelimiter over any number of texts, so that a row can offer its name and
 // its aliased name without joining them.
@@ -169,17 +170,19 @@ char firstFreeDelimiter(char markChar, char decPoint, std::initializer_list<cons
 }
 
 // A language or setting text outside a span.
-void text(FILE* out, const char* t) { writeLatexText(out, t); }
-void lang(FILE* out, const Settings* s, int n) { writeLatexText(out, langText(s, n)); }
+void text(ReportContext& ctx, const char* t) { writeLatexText(ctx, t); }
+void lang(ReportContext& ctx, int n) { writeLatexText(ctx, langText(ctx.settings, n)); }
 
 void separator(FILE* out) { fputs("\\medskip\\hrule\n", out); }
 
 unsigned latexPageWidth(const Settings* s) { return s->latexPageWidth; }
 
-void latexDocHead(FILE* out, const Settings* s) {
+void latexDocHead(ReportContext& ctx) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   const char* charset = langText(s, 0);
-  gSpan = VerbatimSpan();
-  gSpan.high = highBytesOf(charset);
+  ctx.style = StyleState();
+  ctx.style.highBytes = static_cast<uint8_t>(highBytesOf(charset));
   fputs("\\documentclass{article}\n", out);
   if (!equalsIgnoreCase(charset, "US-ASCII")) {
     const char* latin = strlen(charset) > 9 ? charset + 9 : "1";
@@ -203,178 +206,200 @@ void latexDocHead(FILE* out, const Settings* s) {
       out);
 }
 
-void latexPageTitle(FILE* out, const Settings* s) {
+void latexPageTitle(ReportContext& ctx) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   fputs("\\title{", out);
-  lang(out, s, 53);
+  lang(ctx, 53);
   putc(' ', out);
-  text(out, s->hostName);
+  text(ctx, s->hostName);
   fputs("}\n\\maketitle\\thispagestyle{empty}\n", out);
-  if (includeFileWanted(s->headerFile)) outOps(s)->includeFile(out, s, s->headerFile, 'h');
+  if (includeFileWanted(s->headerFile)) ctx.ops->includeFile(ctx, s->headerFile, 'h');
 }
 
-const char* timeText(const Settings* s, int format, TimeCode code) {
-  return formatTimeCode(s, langText(s, format), code, MONTHS_BY_STYLE);
+const char* timeText(ReportContext& ctx, int format, TimeCode code) {
+  return formatTimeCode(ctx, langText(ctx.settings, format), code, MONTHS_BY_STYLE);
 }
 
-void latexAnalysisSpan(FILE* out, const Settings* s, const RunSpan* span) {
+void latexAnalysisSpan(ReportContext& ctx, const RunSpan* span) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   if (s->runTime) {
-    lang(out, s, 231);
+    lang(ctx, 231);
     putc(' ', out);
-    text(out, timeText(s, 370, span->programStart));
+    text(ctx, timeText(ctx, 370, span->programStart));
     fputs(".\n\n", out);
   }
   if (span->last < span->first) return;
-  lang(out, s, 232);
+  lang(ctx, 232);
   putc(' ', out);
-  text(out, timeText(s, 370, span->first));
+  text(ctx, timeText(ctx, 370, span->first));
   putc(' ', out);
-  lang(out, s, 233);
+  lang(ctx, 233);
   putc(' ', out);
-  text(out, timeText(s, 370, span->last));
+  text(ctx, timeText(ctx, 370, span->last));
   unsigned long whole;
   unsigned hundredths;
   dayCountParts(span->first, span->last, &whole, &hundredths);
   fprintf(out, " (%lu", whole);
-  latexPutChar(out, s->decPoint);
+  latexPutChar(ctx, s->decPoint);
   fprintf(out, "%02u ", hundredths);
-  lang(out, s, 6);
+  lang(ctx, 6);
   fputs(").\n", out);
 }
 
-void latexCreditLine(FILE* out, const Settings* s) {
+void latexCreditLine(ReportContext& ctx) {
+  FILE* out = ctx.out;
   fputs("\\smallskip\n", out);
-  lang(out, s, 217);
+  lang(ctx, 217);
   fprintf(out, " ovelin %s.\n", kReportVersion);
 }
 
-void latexRunTimeLine(FILE* out, const Settings* s, long seconds) {
+void latexRunTimeLine(ReportContext& ctx, long seconds) {
+  FILE* out = ctx.out;
   fputs("\n{\\bf ", out);
-  lang(out, s, 218);
+  lang(ctx, 218);
   fputs(":} ", out);
   if (seconds <= 0) {
-    lang(out, s, 219);
+    lang(ctx, 219);
     putc(' ', out);
-    lang(out, s, 10);
+    lang(ctx, 10);
   } else if (seconds < 60) {
     fprintf(out, "%ld ", seconds);
-    lang(out, s, seconds == 1 ? 10 : 11);
+    lang(ctx, seconds == 1 ? 10 : 11);
   } else {
     const long rest = seconds % 60;
     fprintf(out, "%ld ", seconds / 60);
-    lang(out, s, seconds < 120 ? 8 : 9);
+    lang(ctx, seconds < 120 ? 8 : 9);
     fprintf(out, ", %ld ", rest);
-    lang(out, s, rest == 1 ? 10 : 11);
+    lang(ctx, rest == 1 ? 10 : 11);
   }
   fputs(".\n", out);
 }
 
-void latexPageFooter(FILE* out, const Settings* s) {
-  if (includeFileWanted(s->footerFile)) outOps(s)->includeFile(out, s, s->footerFile, 'f');
+void latexPageFooter(ReportContext& ctx) {
+  const Settings* s = ctx.settings;
+  if (includeFileWanted(s->footerFile)) ctx.ops->includeFile(ctx, s->footerFile, 'f');
 }
 
-void latexDocTail(FILE* out, const Settings*) { fputs("\\end{document}\n", out); }
+void latexDocTail(ReportContext& ctx) { fputs("\\end{document}\n", ctx.out); }
 
-void latexReportTitle(FILE* out, const Settings* s, int report) {
+void latexReportTitle(ReportContext& ctx, int report) {
+  FILE* out = ctx.out;
   fputs("\\section*{", out);
-  lang(out, s, reportInfo(static_cast<unsigned>(report)).title);
+  lang(ctx, reportInfo(static_cast<unsigned>(report)).title);
   fputs("}\n", out);
 }
 
-void latexReportDescription(FILE* out, const Settings* s, int report) {
+void latexReportDescription(ReportContext& ctx, int report) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   fputs("{\\em ", out);
-  text(out, outDescription(s, report));
+  text(ctx, outDescription(s, report));
   fputs("}\n\n", out);
   if (!isSizeOrProcTime(report)) fputs("\\smallskip\n", out);
 }
 
-void latexReportSpan(FILE* out, const Settings* s, int report, TimeCode last, TimeCode first) {
+void latexReportSpan(ReportContext& ctx, int report, TimeCode last, TimeCode first) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   if (isSizeOrProcTime(report) && s->descriptions && outDescription(s, report))
     fputs("\\smallskip\n", out);
   fputs("{\\em ", out);
-  lang(out, s, 321);
+  lang(ctx, 321);
   putc(' ', out);
-  text(out, timeText(s, 370, first));
+  text(ctx, timeText(ctx, 370, first));
   putc(' ', out);
-  lang(out, s, 233);
+  lang(ctx, 233);
   putc(' ', out);
-  text(out, timeText(s, 370, last));
+  text(ctx, timeText(ctx, 370, last));
   fputs(".}\n\n", out);
   if (!isSizeOrProcTime(report)) fputs("\\smallskip\n", out);
 }
 
-void beginObeylines(FILE* out, const Settings*) { fputs("\\begin{obeylines}\n", out); }
-void endObeylines(FILE* out, const Settings*) { fputs("\\end{obeylines}\n", out); }
+void beginObeylines(ReportContext& ctx) { fputs("\\begin{obeylines}\n", ctx.out); }
+void endObeylines(ReportContext& ctx) { fputs("\\end{obeylines}\n", ctx.out); }
 
-void labelOf(FILE* out, const Settings* s, int string) {
+void labelOf(ReportContext& ctx, int string) {
+  FILE* out = ctx.out;
   fputs("{\\bf ", out);
-  lang(out, s, string);
-  lang(out, s, 366);
+  lang(ctx, string);
+  lang(ctx, 366);
   fputs("} ", out);
 }
 
 // String 14 with the size prefix (string 53 + unit) in place of its "?".
-void bytesWord(FILE* out, const Settings* s, unsigned unit) {
+void bytesWord(ReportContext& ctx, unsigned unit) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   const char* word = langText(s, 14);
   const char* mark = strchr(word, '?');
   if (!mark) {
-    text(out, word);
+    text(ctx, word);
     return;
   }
-  text(out, std::string(word, mark).c_str());
-  lang(out, s, 53 + static_cast<int>(unit));
-  text(out, mark + 1);
+  text(ctx, std::string(word, mark).c_str());
+  lang(ctx, 53 + static_cast<int>(unit));
+  text(ctx, mark + 1);
 }
 
 // A byte amount in its own unit, a space, and its word.
-void amountWithWord(FILE* out, const Settings* s, double bytes) {
+void amountWithWord(ReportContext& ctx, double bytes) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   const unsigned unit = s->rawBytes ? 0 : bytesPrefix(bytes, s->bytesDp);
-  writeBytes(out, s, bytes, unit, 0, sepChar(s));
+  writeBytes(ctx, bytes, unit, 0, sepChar(s));
   putc(' ', out);
   if (unit == 0)
-    lang(out, s, 13);
+    lang(ctx, 13);
   else
-    bytesWord(out, s, unit);
+    bytesWord(ctx, unit);
 }
 
-void latexGensumCount(FILE* out, const Settings* s, int string, uint32_t value, uint32_t value7,
+void latexGensumCount(ReportContext& ctx, int string, uint32_t value, uint32_t value7,
                       bool) {
-  labelOf(out, s, string);
-  writeCountAndSevenDay(out, s, value, value7);
+  labelOf(ctx, string);
+  writeCountAndSevenDay(ctx, value, value7);
 }
 
-void latexGensumBytes(FILE* out, const Settings* s, int string, double bytes, double bytes7, bool) {
-  labelOf(out, s, string);
-  writeAmountAndSevenDay(out, s, bytes, bytes7, amountWithWord);
+void latexGensumBytes(ReportContext& ctx, int string, double bytes, double bytes7, bool) {
+  labelOf(ctx, string);
+  writeAmountAndSevenDay(ctx, bytes, bytes7, amountWithWord);
 }
 
-void latexGensumLastSeven(FILE* out, const Settings* s, TimeCode time) {
+void latexGensumLastSeven(ReportContext& ctx, TimeCode time) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   putc('(', out);
-  lang(out, s, 248);
+  lang(ctx, 248);
   putc(' ', out);
-  lang(out, s, 249);
+  lang(ctx, 249);
   putc(' ', out);
-  text(out, timeText(s, 369, time));
+  text(ctx, timeText(ctx, 369, time));
   fputs(").\n", out);
 }
 
-void latexTableStart(FILE* out, const Settings*) {
+void latexTableStart(ReportContext& ctx) {
+  FILE* out = ctx.out;
   fputs("\\smallskip\n\\begin{obeylines}\n", out);
 }
 
-void latexReportSeparator(FILE* out, const Settings*) { separator(out); }
+void latexReportSeparator(ReportContext& ctx) { separator(ctx.out); }
 
-void latexBarUnitLine(FILE* out, const Settings* s, char graphBy, double unit, unsigned bytesUnit) {
-  lang(out, s, 220);
+void latexBarUnitLine(ReportContext& ctx, char graphBy, double unit, unsigned bytesUnit) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
+  lang(ctx, 220);
   fputs(" (", out);
   if (graphBy >= 'a' && graphBy <= 'z') {
-    openSpan(out, s->markChar == '|' ? '+' : '|');
-    if (s->markChar) spanChar(out, s->markChar);
-    closeSpan(out);
+    openSpan(ctx, s->markChar == '|' ? '+' : '|');
+    if (s->markChar) spanChar(ctx, s->markChar);
+    closeSpan(ctx);
   } else {
     fputs("\\barchart{1}", out);
   }
   fputs(") ", out);
-  lang(out, s, 221);
+  lang(ctx, 221);
   putc(' ', out);
   int singular = 0, plural = 0;
   if (graphBy == 'R' || graphBy == 'r') {
@@ -383,182 +408,210 @@ void latexBarUnitLine(FILE* out, const Settings* s, char graphBy, double unit, u
     singular = 223, plural = 224;
   }
   if (singular != 0 || bytesUnit == 0) {
-    writeCount(out, s, unit, 0, sepChar(s));
+    writeCount(ctx, unit, 0, sepChar(s));
     putc(' ', out);
     if (singular != 0 && unit == 1) {
-      lang(out, s, singular);
+      lang(ctx, singular);
     } else {
-      lang(out, s, singular != 0 ? plural : 13);
+      lang(ctx, singular != 0 ? plural : 13);
       putc(' ', out);
-      lang(out, s, 222);
+      lang(ctx, 222);
     }
   } else {
-    outOps(s)->proseNumber(out, s, unit);
+    ctx.ops->proseNumber(ctx, unit);
     putc(' ', out);
-    bytesWord(out, s, bytesUnit);
+    bytesWord(ctx, bytesUnit);
     putc(' ', out);
-    lang(out, s, 222);
+    lang(ctx, 222);
   }
   fputs(".\n", out);
 }
 
 // Heading and rule lines are spans delimited by "|"; a "|" in a heading splits the span.
-void latexSpanLineStart(FILE* out, const Settings*, int) { openSpan(out, '|'); }
-void latexSpanLineEnd(FILE* out, const Settings*, int) {
-  closeSpan(out);
+void latexSpanLineStart(ReportContext& ctx, int) { openSpan(ctx, '|'); }
+void latexSpanLineEnd(ReportContext& ctx, int) {
+  FILE* out = ctx.out;
+  closeSpan(ctx);
   putc('\n', out);
 }
 
-void latexColHeadCell(FILE* out, const Settings* s, int, int, unsigned width, const char* heading,
+void latexColHeadCell(ReportContext& ctx, int, int, unsigned width, const char* heading,
                       bool isLast) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   const char* h = heading ? heading : "";
   if (!isLast)
-    writeSpaces(out, static_cast<long>(width) - static_cast<long>(outOps(s)->displayLength(h)));
-  spanText(out, h);
-  if (!isLast) spanText(out, ": ");
+    writeSpaces(out, static_cast<long>(width) - static_cast<long>(ctx.ops->displayLength(h)));
+  spanText(ctx, h);
+  if (!isLast) spanText(ctx, ": ");
 }
 
-void latexColRuleCell(FILE* out, const Settings* s, int, int column, unsigned width,
+void latexColRuleCell(ReportContext& ctx, int, int column, unsigned width,
                       const char* heading) {
+  FILE* out = ctx.out;
   if (column == 0 && width == 0) {
-    underlineText(out, s, heading ? heading : "", '-');
+    underlineText(ctx, heading ? heading : "", '-');
     return;
   }
   for (unsigned i = 0; i < width; ++i) putc('-', out);
-  spanText(out, ": ");
+  spanText(ctx, ": ");
 }
 
-void latexRowStart(FILE* out, const Settings* s, int report, const ColumnList*, int,
+void latexRowStart(ReportContext& ctx, int report, const ColumnList*, int,
                    const char* name, const char* text2, const char* text3) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   // The name as the row writes it may differ from the item's name by an output alias.
   const char* shown = name && report >= static_cast<int>(FIRST_ITEM_REPORT)
-                          ? aliasedName(s, report, name)
+                          ? aliasedName(ctx, report, name)
                           : nullptr;
-  openSpan(out, firstFreeDelimiter(s->markChar, s->decPoint, {name, shown, text2, text3}));
+  openSpan(ctx, firstFreeDelimiter(s->markChar, s->decPoint, {name, shown, text2, text3}));
 }
 
-void latexRowName(FILE* out, const Settings* s, int report, const RowLabel* label) {
+void latexRowName(ReportContext& ctx, int report, const RowLabel* label) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   if (label->isBefore != label->labelFirst) return;
   const char* name = label->name ? label->name : "";
-  const size_t length = outOps(s)->displayLength(name);
+  const size_t length = ctx.ops->displayLength(name);
   if (label->isBefore) {
     writeSpaces(out, static_cast<long>(label->width) - static_cast<long>(length));
-    spanText(out, name);
-    spanText(out, ": ");
+    spanText(ctx, name);
+    spanText(ctx, ": ");
     return;
   }
-  const char* shown = aliasedName(s, report, name);
+  const char* shown = aliasedName(ctx, report, name);
   const long pad = label->alignRight
                        ? static_cast<long>(label->width) - static_cast<long>(label->indent) -
                              static_cast<long>(strlen(shown))
                        : static_cast<long>(label->indent);
   writeSpaces(out, pad);
-  spanText(out, shown);
+  spanText(ctx, shown);
 }
 
-void latexCountCell(FILE* out, const Settings* s, int, int, uint32_t count, unsigned width) {
-  writeCount(out, s, count, width, repSepChar(s));
-  spanText(out, ": ");
+void latexCountCell(ReportContext& ctx, int, int, uint32_t count, unsigned width) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
+  writeCount(ctx, count, width, repSepChar(s));
+  spanText(ctx, ": ");
 }
 
-void latexDateCell(FILE* out, const Settings* s, int, int, const char* date, unsigned width) {
+void latexDateCell(ReportContext& ctx, int, int, const char* date, unsigned width) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   const char* d = date ? date : "";
-  writeSpaces(out, static_cast<long>(width) - static_cast<long>(outOps(s)->displayLength(d)));
-  spanText(out, d);
-  spanText(out, ": ");
+  writeSpaces(out, static_cast<long>(width) - static_cast<long>(ctx.ops->displayLength(d)));
+  spanText(ctx, d);
+  spanText(ctx, ": ");
 }
 
-void latexBytesCell(FILE* out, const Settings* s, int, int, double bytes, unsigned unit,
+void latexBytesCell(ReportContext& ctx, int, int, double bytes, unsigned unit,
                     unsigned width) {
-  writeBytes(out, s, bytes, unit, width, repSepChar(s));
-  spanText(out, ": ");
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
+  writeBytes(ctx, bytes, unit, width, repSepChar(s));
+  spanText(ctx, ": ");
 }
 
-void latexPercentCell(FILE* out, const Settings* s, int, int, double part, double total,
+void latexPercentCell(ReportContext& ctx, int, int, double part, double total,
                       unsigned width) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   writeSpaces(out, static_cast<long>(width) - 6);
   const double v = total == 0 ? 0 : part * 10000 / total;
   if (total == 0 || v < 0.5) {
     writeSpaces(out, 6);
   } else if (v >= 9999.5) {
-    spanText(out, "  100%");
+    spanText(ctx, "  100%");
   } else {
     const long n = static_cast<long>(v + 0.5);
     fprintf(out, "%2ld", n / 100);
-    spanChar(out, s->decPoint);
+    spanChar(ctx, s->decPoint);
     fprintf(out, "%02ld", n % 100);
-    spanChar(out, '%');
+    spanChar(ctx, '%');
   }
-  spanText(out, ": ");
+  spanText(ctx, ": ");
 }
 
-void latexIndexCell(FILE* out, const Settings* s, int, int, long index, unsigned width) {
+void latexIndexCell(ReportContext& ctx, int, int, long index, unsigned width) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   if (index > 0)
-    writeCount(out, s, static_cast<double>(index), width, repSepChar(s));
+    writeCount(ctx, static_cast<double>(index), width, repSepChar(s));
   else
     writeSpaces(out, width);
-  spanText(out, ": ");
+  spanText(ctx, ": ");
 }
 
-void latexRowEnd(FILE* out, const Settings*, int) {
-  closeSpan(out);
+void latexRowEnd(ReportContext& ctx, int) {
+  FILE* out = ctx.out;
+  closeSpan(ctx);
   putc('\n', out);
 }
 
-void latexPeriodBreak(FILE* out, const Settings*, const ColumnList*) { fputs("\\verb||\n", out); }
+void latexPeriodBreak(ReportContext& ctx, const ColumnList*) { fputs("\\verb||\n", ctx.out); }
 
-void latexBarCell(FILE* out, const Settings* s, unsigned long marks, char graphBy) {
+void latexBarCell(ReportContext& ctx, unsigned long marks, char graphBy) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   if (marks > kMaxBarMarks) marks = kMaxBarMarks;
   if (graphBy >= 'a' && graphBy <= 'z') {
-    for (unsigned long i = 0; s->markChar && i < marks; ++i) spanChar(out, s->markChar);
+    for (unsigned long i = 0; s->markChar && i < marks; ++i) spanChar(ctx, s->markChar);
     return;
   }
-  closeSpan(out);
+  closeSpan(ctx);
   fprintf(out, "\\barchart{%lu}", marks);
 }
 
-void latexBusiestLine(FILE* out, const Settings* s, int report, const char* dateFormat,
+void latexBusiestLine(ReportContext& ctx, int report, const char* dateFormat,
                       const PeriodAmount* p, char graphBy) {
-  lang(out, s, busiestLabelString(static_cast<unsigned>(report)));
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
+  lang(ctx, busiestLabelString(static_cast<unsigned>(report)));
   putc(' ', out);
-  text(out, formatDate(s, dateFormat, p->fromDay, p->fromHour, p->fromMinute, p->toDay, p->toHour,
+  text(ctx, formatDate(ctx, dateFormat, p->fromDay, p->fromHour, p->fromMinute, p->toDay, p->toHour,
                        p->toMinute, true, MONTHS_BY_STYLE));
   fputs(" (", out);
   const char graph = static_cast<char>(graphBy | 0x20);
   if (graph == 'r') {
-    writeCount(out, s, p->requests, 0, sepChar(s));
+    writeCount(ctx, p->requests, 0, sepChar(s));
     putc(' ', out);
-    lang(out, s, p->requests == 1 ? 15 : 16);
+    lang(ctx, p->requests == 1 ? 15 : 16);
   } else if (graph == 'p') {
-    writeCount(out, s, p->pages, 0, sepChar(s));
+    writeCount(ctx, p->pages, 0, sepChar(s));
     putc(' ', out);
-    lang(out, s, p->pages == 1 ? 223 : 224);
+    lang(ctx, p->pages == 1 ? 223 : 224);
   } else {
-    amountWithWord(out, s, p->bytes);
+    amountWithWord(ctx, p->bytes);
   }
   fputs(").\n", out);
 }
 
-void latexNotListedTail(FILE* out, const Settings* s, int report, unsigned long count) {
+void latexNotListedTail(ReportContext& ctx, int report, unsigned long count) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   const unsigned title = reportInfo(static_cast<unsigned>(report)).title;
-  spanChar(out, '[');
-  spanText(out, langText(s, 225 + reportNounGender(s, report)));
-  spanText(out, ": ");
-  writeCount(out, s, static_cast<double>(count), 0, sepChar(s));
-  spanChar(out, ' ');
-  spanText(out, langText(s, static_cast<int>(title) + (count == 1 ? 1 : 2)));
-  spanChar(out, ']');
+  spanChar(ctx, '[');
+  spanText(ctx, langText(s, 225 + reportNounGender(s, report)));
+  spanText(ctx, ": ");
+  writeCount(ctx, static_cast<double>(count), 0, sepChar(s));
+  spanChar(ctx, ' ');
+  spanText(ctx, langText(s, static_cast<int>(title) + (count == 1 ? 1 : 2)));
+  spanChar(ctx, ']');
 }
 
-void latexProseText(FILE* out, const Settings*, const char* t) { writeLatexText(out, t); }
+void latexProseText(ReportContext& ctx, const char* t) { writeLatexText(ctx, t); }
 
-void latexProseNumber(FILE* out, const Settings* s, double number) {
+void latexProseNumber(ReportContext& ctx, double number) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   char digits[64];
   formatLeastDecimals(digits, sizeof digits, number, s->decPoint);
-  for (const char* p = digits; *p; ++p) latexPutChar(out, *p);
+  for (const char* p = digits; *p; ++p) latexPutChar(ctx, *p);
 }
 
-void latexIncludeFile(FILE* out, const Settings*, const char* path, char kind) {
+void latexIncludeFile(ReportContext& ctx, const char* path, char kind) {
+  FILE* out = ctx.out;
   FILE* in = openIncludedFile(path, kind);
   if (!in) return;
   if (kind == 'f') fputs("\\medskip\\hrule\n\\smallskip\n", out);
@@ -575,8 +628,8 @@ char chooseVerbatimDelimiter(char markChar, char decPoint, const char* name, con
   return firstFreeDelimiter(markChar, decPoint, {name, text2, text3});
 }
 
-void writeLatexText(FILE* out, const char* t) {
-  for (const char* p = t ? t : ""; *p; ++p) latexEscapeChar(out, *p);
+void writeLatexText(ReportContext& ctx, const char* t) {
+  for (const char* p = t ? t : ""; *p; ++p) latexEscapeChar(ctx, *p);
 }
 
 // clang-format off
@@ -629,11 +682,12 @@ const OutputOps kLatexOps = {
     .barCell           = latexBarCell,
     .busiestLine       = latexBusiestLine,
     .notListedTail     = latexNotListedTail,
-    .listingLine       = writeListingLineThroughHook,
+    .listingLine       = writeListingLine,
     .proseStart        = kEmptyOperation,
     .proseEnd          = writeNewline,
     .proseText         = latexProseText,
     .proseNumber       = latexProseNumber,
     .includeFile       = latexIncludeFile,
+    .pieChart          = kEmptyOperation,
 };
 // clang-format on

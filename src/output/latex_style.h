@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "output/output_ops.h"
+#include "output/shared_ops.h"
 
 extern const OutputOps kLatexOps;
 
@@ -22,5 +22,6 @@ char chooseVerbatimDelimiter(char markChar, char decPoint, const char* name, con
 // Writes text escaped for LaTeX outside a verbatim span: "#$%&_" after a backslash, the
 // backslash as "$\backslash$", "^" and "~" as "\^{}" and "\~{}", braces as "$\{$" and "$\}$",
 // "|" as "$|$". Bytes LaTeX cannot take (controls, and bytes from 128 up unless the
-// character set is ISO-8859-1 or -2, whose controls 128..159 are left out too) become "?".
-void writeLatexText(FILE* out, const char* text);
+// character set that docHead gave the context is ISO-8859-1 or -2, whose controls 128..159
+// are left out too) become "?".
+void writeLatexText(ReportContext& ctx, const char* text);

@@ -12,11 +12,12 @@
 #include "output/chart_colours.h"
 #include "output/escaping.h"
 #include "output/html_family.h"
-#include "output/output_settings.h"
+#include "report/output_settings.h"
 #include "config/report_table.h"
 #include "base/diagnostics.h"
 #include "base/text_util.h"
 #include "store/columns.h"
+#include "report/report_context.h"
 
 namespace {
 
@@ -39,26 +40,31 @@ const unsigned char kLatin1Glyphs[96] = {
 };
 // clang-format on
 
-// The Latin-1 version of the small font, built once from its glyphs.
-gdFontPtr latin1Font() {
-  static gdFont font;
-  static std::string data;
-  if (data.empty()) {
-    const gdFontPtr small = gdFontGetSmall();
-    const size_t glyph = static_cast<size_t>(small->w) * static_cast<size_t>(small->h);
-    data.assign(small->data, glyph * static_cast<size_t>(small->nchars));
-    for (unsigned c = 0xA0; c <= 0xFF; ++c) {
-      const unsigned from = kLatin1Glyphs[c - 0xA0];
-      const int fromIndex = static_cast<int>(from) - small->offset;
-      const int toIndex = static_cast<int>(c) - small->offset;
-      if (fromIndex < 0 || toIndex < 0 || fromIndex >= small->nchars || toIndex >= small->nchars)
-        continue;
-      memcpy(&data[glyph * static_cast<size_t>(toIndex)],
-             small->data + glyph * static_cast<size_t>(fromIndex), glyph);
-    }
-    font = *small;
-    font.data = data.data();
+// The glyph bits of the Latin-1 version of the small font.
+std::string latin1Glyphs() {
+  const gdFontPtr small = gdFontGetSmall();
+  const size_t glyph = static_cast<size_t>(small->w) * static_cast<size_t>(small->h);
+  std::string data(small->data, glyph * static_cast<size_t>(small->nchars));
+  for (unsigned c = 0xA0; c <= 0xFF; ++c) {
+    const unsigned from = kLatin1Glyphs[c - 0xA0];
+    const int fromIndex = static_cast<int>(from) - small->offset;
+    const int toIndex = static_cast<int>(c) - small->offset;
+    if (fromIndex < 0 || toIndex < 0 || fromIndex >= small->nchars || toIndex >= small->nchars)
+      continue;
+    memcpy(&data[glyph * static_cast<size_t>(toIndex)],
+           small->data + glyph * static_cast<size_t>(fromIndex), glyph);
   }
+  return data;
+}
+
+// The Latin-1 small font: made once and never changed, the same for every chart of every run.
+gdFontPtr latin1Font() {
+  static const std::string kData = latin1Glyphs();
+  static gdFont font = [] {
+    gdFont record = *gdFontGetSmall();
+    record.data = const_cast<char*>(kData.data());
+    return record;
+  }();
   return &font;
 }
 
@@ -88,30 +94,6 @@ const char* otherWord(const Settings* s, unsigned report) {
 }
 
 }  // namespace
-
-void clearWedges(WedgeTable* table) { *table = WedgeTable(); }
-
-void offerWedge(WedgeTable* table, const char* name, double value) {
-  if (!(value > table->smallestValue)) return;
-  for (unsigned i = table->smallest; i + 1 < WEDGE_COUNT; ++i)
-    table->entries[i] = std::move(table->entries[i + 1]);
-  WedgeTable::Entry& last = table->entries[WEDGE_COUNT - 1];
-  last.name = name ? name : "";
-  last.named = true;
-  last.value = value;
-  unsigned smallest = 0;
-  for (unsigned i = 1; i < WEDGE_COUNT; ++i)
-    if (!(table->entries[i].value > table->entries[smallest].value)) smallest = i;
-  table->smallest = smallest;
-  table->smallestValue = table->entries[smallest].value;
-}
-
-double largestWedge(const WedgeTable& table) {
-  double largest = 0;
-  for (const WedgeTable::Entry& e : table.entries)
-    if (e.value > largest) largest = e.value;
-  return largest;
-}
 
 bool chartTextInImage(const char* charset) {
   return charset &&
@@ -216,7 +198,9 @@ bool closePieChart(PieChart* chart) {
   return written;
 }
 
-void drawPieChart(FILE* out, const Settings* s, const PieChartData& data) {
+void drawPieChart(ReportContext& ctx, const PieChartData& data) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   const unsigned r = data.report;
   if (data.quantity == CHART_NONE) return;
   const char* name = reportInfo(r).name;
@@ -253,7 +237,7 @@ void drawPieChart(FILE* out, const Settings* s, const PieChartData& data) {
     const WedgeTable::Entry& e = data.wedges.entries[i];
     colours[i] = -1;
     if (!e.named) continue;
-    names[i] = aliasedName(s, static_cast<int>(r), e.name.c_str());
+    names[i] = aliasedName(ctx, static_cast<int>(r), e.name.c_str());
     colours[i] = drawWedge(&chart, e.value, names[i].c_str());
   }
   const std::string caption =
@@ -267,24 +251,24 @@ void drawPieChart(FILE* out, const Settings* s, const PieChartData& data) {
   const char* chartDir = s->chartDir ? s->chartDir : "";
   // CHARTDIR goes into an attribute, so it is escaped as the other URLs there are.
   fputs("<p><img src=\"", out);
-  writeEscaped(out, s, chartDir, ESCAPE_URL);
+  writeEscaped(ctx, chartDir, ESCAPE_URL);
   fprintf(out, "%s.%s\" alt=\"\"%s\n", anchor, "png", xhtml ? " /></p>" : ">");
   if (textInImage) return;
 
   fputs("<p><em>", out);
-  writeEscaped(out, s, caption.c_str(), ESCAPE_LANGUAGE);
+  writeEscaped(ctx, caption.c_str(), ESCAPE_LANGUAGE);
   fputs("</em></p>\n", out);
   const char* extension = imageExtension(s);
   auto legendLine = [&](int colour, const char* label) {
     fputs(xhtml ? "<br /><img src=\"" : "<br><img src=\"", out);
-    writeEscaped(out, s, s->imageDir ? s->imageDir : "", ESCAPE_URL);
+    writeEscaped(ctx, s->imageDir ? s->imageDir : "", ESCAPE_URL);
     if (colour == CHART_GREY_WEDGE) {
       fprintf(out, "sqg.%s", extension);
     } else {
       fprintf(out, "sq%d.%s", colour, extension);
     }
     fputs(xhtml ? "\" alt=\"\" /> " : "\" alt=\"\"> ", out);
-    writeEscaped(out, s, label, ESCAPE_ITEM);
+    writeEscaped(ctx, label, ESCAPE_ITEM);
     fputc('\n', out);
   };
   for (unsigned i = 0; i < WEDGE_COUNT; ++i)

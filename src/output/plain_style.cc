@@ -7,10 +7,12 @@
 
 #include "config/language_files.h"
 #include "output/escaping.h"
-#include "output/output_settings.h"
+#include "report/listing_line.h"
+#include "report/output_settings.h"
 #include "report/formatting.h"
 #include "config/report_table.h"
 #include "base/diagnostics.h"
+#include "report/report_context.h"
 
 namespace {
 
@@ -20,7 +22,9 @@ unsigned plainPageWidth(const Settings* s) { return s->plainPageWidth; }
 unsigned wrapWidth(const Settings* s) { return s->plainPageWidth > 0 ? s->plainPageWidth : 1; }
 void paragraphEnd(FILE* out) { writeWrapped(out, 0, " "); }
 
-void ruleLine(FILE* out, const Settings* s) {
+void ruleLine(ReportContext& ctx) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   for (unsigned i = 0; i < s->plainPageWidth; ++i) putc('-', out);
   fputs("\n\n", out);
 }
@@ -31,7 +35,9 @@ void writeSpaces(FILE* out, long n) {
   for (long i = 0; i < n; ++i) putc(' ', out);
 }
 
-void writeBytesWord(FILE* out, const Settings* s, unsigned unit) {
+void writeBytesWord(ReportContext& ctx, unsigned unit) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   const char* word = langText(s, 14);
   const char* mark = strchr(word, '?');
   if (!mark) {
@@ -42,18 +48,22 @@ void writeBytesWord(FILE* out, const Settings* s, unsigned unit) {
           langText(s, 53 + static_cast<int>(unit)), mark + 1);
 }
 
-void writeAmountWithWord(FILE* out, const Settings* s, double bytes) {
+void writeAmountWithWord(ReportContext& ctx, double bytes) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   unsigned unit = s->rawBytes ? 0 : bytesPrefix(bytes, s->bytesDp);
-  writeBytes(out, s, bytes, unit, 0, sepChar(s));
+  writeBytes(ctx, bytes, unit, 0, sepChar(s));
   if (unit == 0) {
     fprintf(out, " %s", langText(s, 13));
   } else {
     putc(' ', out);
-    writeBytesWord(out, s, unit);
+    writeBytesWord(ctx, unit);
   }
 }
 
-void writeRunningTime(FILE* out, const Settings* s, long seconds) {
+void writeRunningTime(ReportContext& ctx, long seconds) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   if (seconds <= 0) {
     fprintf(out, "%s %s.\n", langText(s, 219), langText(s, 10));
   } else if (seconds < 60) {
@@ -65,22 +75,25 @@ void writeRunningTime(FILE* out, const Settings* s, long seconds) {
   }
 }
 
-void writeCountAndSevenDay(FILE* out, const Settings* s, uint32_t value, uint32_t value7) {
-  writeCount(out, s, value, 0, sepChar(s));
+void writeCountAndSevenDay(ReportContext& ctx, uint32_t value, uint32_t value7) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
+  writeCount(ctx, value, 0, sepChar(s));
   if (value7 != 0xFFFFFFFFu) {
     fputs(" (", out);
-    writeCount(out, s, value7, 0, sepChar(s));
+    writeCount(ctx, value7, 0, sepChar(s));
     putc(')', out);
   }
   putc('\n', out);
 }
 
-void writeAmountAndSevenDay(FILE* out, const Settings* s, double bytes, double bytes7,
-                            void (*amount)(FILE*, const Settings*, double)) {
-  amount(out, s, bytes);
+void writeAmountAndSevenDay(ReportContext& ctx, double bytes, double bytes7,
+                            void (*amount)(ReportContext& ctx, double)) {
+  FILE* out = ctx.out;
+  amount(ctx, bytes);
   if (bytes7 != -1) {
     fputs(" (", out);
-    amount(out, s, bytes7);
+    amount(ctx, bytes7);
     putc(')', out);
   }
   putc('\n', out);
@@ -88,28 +101,32 @@ void writeAmountAndSevenDay(FILE* out, const Settings* s, double bytes, double b
 
 namespace {
 
-void plainPageTitle(FILE* out, const Settings* s) {
+void plainPageTitle(ReportContext& ctx) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   const char* lead = langText(s, 53);
   const char* host = s->hostName ? s->hostName : "";
   fprintf(out, "%s %s\n", lead, host);
-  const OutputOps* ops = outOps(s);
-  repeatChar(out, s, static_cast<long>(ops->displayLength(host) + ops->displayLength(lead)), '=');
+  const OutputOps* ops = ctx.ops;
+  repeatChar(ctx, static_cast<long>(ops->displayLength(host) + ops->displayLength(lead)), '=');
   fputs("=\n\n", out);
-  if (includeFileWanted(s->headerFile)) ops->includeFile(out, s, s->headerFile, 'h');
+  if (includeFileWanted(s->headerFile)) ops->includeFile(ctx, s->headerFile, 'h');
 }
 
-void plainAnalysisSpan(FILE* out, const Settings* s, const RunSpan* span) {
+void plainAnalysisSpan(ReportContext& ctx, const RunSpan* span) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   const char* format = langText(s, 370);
   if (s->runTime) {
     fprintf(out, "%s %s.\n", langText(s, 231),
-            formatTimeCode(s, format, span->programStart, MONTHS_BY_STYLE));
+            formatTimeCode(ctx, format, span->programStart, MONTHS_BY_STYLE));
   }
   if (span->last < span->first) return;
   unsigned width = wrapWidth(s);
   writeWrapped(out, width, "%s %s ", langText(s, 232),
-               formatTimeCode(s, format, span->first, MONTHS_BY_STYLE));
+               formatTimeCode(ctx, format, span->first, MONTHS_BY_STYLE));
   writeWrapped(out, width, "%s %s", langText(s, 233),
-               formatTimeCode(s, format, span->last, MONTHS_BY_STYLE));
+               formatTimeCode(ctx, format, span->last, MONTHS_BY_STYLE));
   unsigned long whole;
   unsigned hundredths;
   dayCountParts(span->first, span->last, &whole, &hundredths);
@@ -119,65 +136,84 @@ void plainAnalysisSpan(FILE* out, const Settings* s, const RunSpan* span) {
   paragraphEnd(out);
 }
 
-void plainCreditLine(FILE* out, const Settings* s) {
+void plainCreditLine(ReportContext& ctx) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   fprintf(out, "%s ovelin %s.\n", langText(s, 217), kReportVersion);
 }
 
-void plainRunTimeLine(FILE* out, const Settings* s, long seconds) {
+void plainRunTimeLine(ReportContext& ctx, long seconds) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   fprintf(out, "%s: ", langText(s, 218));
-  writeRunningTime(out, s, seconds);
+  writeRunningTime(ctx, seconds);
 }
 
-void plainPageFooter(FILE* out, const Settings* s) {
-  if (includeFileWanted(s->footerFile)) outOps(s)->includeFile(out, s, s->footerFile, 'f');
+void plainPageFooter(ReportContext& ctx) {
+  const Settings* s = ctx.settings;
+  if (includeFileWanted(s->footerFile)) ctx.ops->includeFile(ctx, s->footerFile, 'f');
 }
 
-void plainReportTitle(FILE* out, const Settings* s, int report) {
+void plainReportTitle(ReportContext& ctx, int report) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   const char* title = langText(s, reportInfo(report).title);
   fprintf(out, "%s\n", title);
-  underlineText(out, s, title, '-');
+  underlineText(ctx, title, '-');
   putc('\n', out);
 }
 
-void plainReportDescription(FILE* out, const Settings* s, int report) {
+void plainReportDescription(ReportContext& ctx, int report) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   const char* text = outDescription(s, report);
   if (text) writeWrapped(out, wrapWidth(s), "%s", text);
   paragraphEnd(out);
   if (!isSizeOrProcTime(report)) putc('\n', out);
 }
 
-void plainReportSpan(FILE* out, const Settings* s, int report, TimeCode last, TimeCode first) {
+void plainReportSpan(ReportContext& ctx, int report, TimeCode last, TimeCode first) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   if (isSizeOrProcTime(report) && s->descriptions && outDescription(s, report)) putc('\n', out);
   const char* format = langText(s, 370);
   unsigned width = wrapWidth(s);
   writeWrapped(out, width, "%s %s ", langText(s, 321),
-               formatTimeCode(s, format, first, MONTHS_BY_STYLE));
+               formatTimeCode(ctx, format, first, MONTHS_BY_STYLE));
   writeWrapped(out, width, "%s %s.", langText(s, 233),
-               formatTimeCode(s, format, last, MONTHS_BY_STYLE));
+               formatTimeCode(ctx, format, last, MONTHS_BY_STYLE));
   paragraphEnd(out);
   if (!isSizeOrProcTime(report)) putc('\n', out);
 }
 
-void plainGensumCount(FILE* out, const Settings* s, int string, uint32_t value, uint32_t value7,
+void plainGensumCount(ReportContext& ctx, int string, uint32_t value, uint32_t value7,
                       bool) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   fprintf(out, "%s%s ", langText(s, string), langText(s, 366));
-  writeCountAndSevenDay(out, s, value, value7);
+  writeCountAndSevenDay(ctx, value, value7);
 }
 
-void plainGensumBytes(FILE* out, const Settings* s, int string, double bytes, double bytes7,
+void plainGensumBytes(ReportContext& ctx, int string, double bytes, double bytes7,
                       bool) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   fprintf(out, "%s%s ", langText(s, string), langText(s, 366));
-  writeAmountAndSevenDay(out, s, bytes, bytes7);
+  writeAmountAndSevenDay(ctx, bytes, bytes7);
 }
 
-void plainGensumLastSeven(FILE* out, const Settings* s, TimeCode time) {
+void plainGensumLastSeven(ReportContext& ctx, TimeCode time) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   writeWrapped(out, wrapWidth(s), "(%s %s %s).\n", langText(s, 248), langText(s, 249),
-               formatTimeCode(s, langText(s, 369), time, MONTHS_BY_STYLE));
+               formatTimeCode(ctx, langText(s, 369), time, MONTHS_BY_STYLE));
   paragraphEnd(out);
 }
 
-void plainBarUnitLine(FILE* out, const Settings* s, char graphBy, double unit,
+void plainBarUnitLine(ReportContext& ctx, char graphBy, double unit,
                       unsigned bytesUnit) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   unsigned width = wrapWidth(s);
   writeWrapped(out, width, "%s (%c) %s ", langText(s, 220), s->markChar, langText(s, 221));
   int singular, plural;
@@ -189,7 +225,7 @@ void plainBarUnitLine(FILE* out, const Settings* s, char graphBy, double unit,
     singular = plural = 0;
   }
   if (singular != 0 || bytesUnit == 0) {
-    gDiagnostics.column += static_cast<unsigned>(writeCount(out, s, unit, 0, sepChar(s)));
+    gDiagnostics.column += static_cast<unsigned>(writeCount(ctx, unit, 0, sepChar(s)));
     if (singular != 0 && unit == 1) {
       writeWrapped(out, width, " %s.", langText(s, singular));
     } else {
@@ -197,7 +233,7 @@ void plainBarUnitLine(FILE* out, const Settings* s, char graphBy, double unit,
                    langText(s, 222));
     }
   } else {
-    outOps(s)->proseNumber(out, s, unit);
+    ctx.ops->proseNumber(ctx, unit);
     const char* word = langText(s, 14);
     const char* mark = strchr(word, '?');
     int before = mark ? static_cast<int>(mark - word) : static_cast<int>(strlen(word));
@@ -208,8 +244,9 @@ void plainBarUnitLine(FILE* out, const Settings* s, char graphBy, double unit,
   paragraphEnd(out);
 }
 
-void plainColHeadCell(FILE* out, const Settings*, int, int, unsigned width, const char* heading,
+void plainColHeadCell(ReportContext& ctx, int, int, unsigned width, const char* heading,
                       bool isLast) {
+  FILE* out = ctx.out;
   if (isLast) {
     fputs(heading, out);
   } else {
@@ -217,24 +254,27 @@ void plainColHeadCell(FILE* out, const Settings*, int, int, unsigned width, cons
   }
 }
 
-void plainColRuleCell(FILE* out, const Settings* s, int, int column, unsigned width,
+void plainColRuleCell(ReportContext& ctx, int, int column, unsigned width,
                       const char* text) {
+  FILE* out = ctx.out;
   if (column == 0 && width == 0) {
-    underlineText(out, s, text, '-');
+    underlineText(ctx, text, '-');
     return;
   }
   for (unsigned i = 0; i < width; ++i) putc('-', out);
   fputs(": ", out);
 }
 
-void plainRowName(FILE* out, const Settings* s, int report, const RowLabel* label) {
+void plainRowName(ReportContext& ctx, int report, const RowLabel* label) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   if (label->isBefore != label->labelFirst) return;
   const char* name = label->name ? label->name : "";
   if (label->isBefore) {
     fprintf(out, "%*s: ", static_cast<int>(label->width), name);
     return;
   }
-  const char* shown = aliasedName(s, report, name);
+  const char* shown = aliasedName(ctx, report, name);
   long pad = label->alignRight ? static_cast<long>(label->width) -
                                      static_cast<long>(label->indent) -
                                      static_cast<long>(strlen(shown))
@@ -243,23 +283,30 @@ void plainRowName(FILE* out, const Settings* s, int report, const RowLabel* labe
   fputs(shown, out);
 }
 
-void plainCountCell(FILE* out, const Settings* s, int, int, uint32_t count, unsigned width) {
-  writeCount(out, s, count, width, repSepChar(s));
+void plainCountCell(ReportContext& ctx, int, int, uint32_t count, unsigned width) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
+  writeCount(ctx, count, width, repSepChar(s));
   fputs(": ", out);
 }
 
-void plainDateCell(FILE* out, const Settings*, int, int, const char* text, unsigned width) {
+void plainDateCell(ReportContext& ctx, int, int, const char* text, unsigned width) {
+  FILE* out = ctx.out;
   fprintf(out, "%*s: ", static_cast<int>(width), text);
 }
 
-void plainBytesCell(FILE* out, const Settings* s, int, int, double bytes, unsigned unit,
+void plainBytesCell(ReportContext& ctx, int, int, double bytes, unsigned unit,
                     unsigned width) {
-  writeBytes(out, s, bytes, unit, width, repSepChar(s));
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
+  writeBytes(ctx, bytes, unit, width, repSepChar(s));
   fputs(": ", out);
 }
 
-void plainPercentCell(FILE* out, const Settings* s, int, int, double part, double total,
+void plainPercentCell(ReportContext& ctx, int, int, double part, double total,
                       unsigned width) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   writeSpaces(out, static_cast<long>(width) - 6);
   double v = total == 0 ? 0 : part * 10000 / total;
   if (total == 0 || v < 0.5) {
@@ -275,62 +322,75 @@ void plainPercentCell(FILE* out, const Settings* s, int, int, double part, doubl
   fputs(": ", out);
 }
 
-void plainIndexCell(FILE* out, const Settings* s, int, int, long index, unsigned width) {
+void plainIndexCell(ReportContext& ctx, int, int, long index, unsigned width) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   if (index > 0) {
-    writeCount(out, s, static_cast<double>(index), width, repSepChar(s));
+    writeCount(ctx, static_cast<double>(index), width, repSepChar(s));
   } else {
     writeSpaces(out, width);
   }
   fputs(": ", out);
 }
 
-void plainBarCell(FILE* out, const Settings* s, unsigned long marks, char) {
+void plainBarCell(ReportContext& ctx, unsigned long marks, char) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   for (unsigned long i = 0; i < marks; ++i) putc(s->markChar, out);
 }
 
-void plainBusiestLine(FILE* out, const Settings* s, int report, const char* dateFormat,
+void plainBusiestLine(ReportContext& ctx, int report, const char* dateFormat,
                       const PeriodAmount* p, char graphBy) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   fprintf(out, "\n%s %s (", langText(s, busiestLabelString(report)),
-          formatDate(s, dateFormat, p->fromDay, p->fromHour, p->fromMinute, p->toDay, p->toHour,
+          formatDate(ctx, dateFormat, p->fromDay, p->fromHour, p->fromMinute, p->toDay, p->toHour,
                      p->toMinute, true, MONTHS_BY_STYLE));
   char graph = static_cast<char>(graphBy | 0x20);
   if (graph == 'r') {
-    writeCount(out, s, p->requests, 0, sepChar(s));
+    writeCount(ctx, p->requests, 0, sepChar(s));
     fprintf(out, " %s).\n", langText(s, p->requests == 1 ? 15 : 16));
   } else if (graph == 'p') {
-    writeCount(out, s, p->pages, 0, sepChar(s));
+    writeCount(ctx, p->pages, 0, sepChar(s));
     fprintf(out, " %s).\n", langText(s, p->pages == 1 ? 223 : 224));
   } else {
-    writeAmountWithWord(out, s, p->bytes);
+    writeAmountWithWord(ctx, p->bytes);
     fputs(").\n", out);
   }
 }
 
-void plainNotListedTail(FILE* out, const Settings* s, int report, unsigned long count) {
+void plainNotListedTail(ReportContext& ctx, int report, unsigned long count) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   unsigned title = reportInfo(report).title;
   fprintf(out, "[%s: ", langText(s, 225 + reportNounGender(s, report)));
-  writeCount(out, s, static_cast<double>(count), 0, sepChar(s));
+  writeCount(ctx, static_cast<double>(count), 0, sepChar(s));
   fprintf(out, " %s]", langText(s, title + (count == 1 ? 1 : 2)));
 }
 
-void plainProseText(FILE* out, const Settings* s, const char* text) {
+void plainProseText(ReportContext& ctx, const char* text) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   writeWrapped(out, wrapWidth(s), "%s", text);
 }
 
-void plainProseNumber(FILE* out, const Settings* s, double number) {
+void plainProseNumber(ReportContext& ctx, double number) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   char text[64];
   formatLeastDecimals(text, sizeof text, number, s->decPoint);
   writeWrapped(out, wrapWidth(s), "%s", text);
 }
 
-void plainProseEnd(FILE* out, const Settings*) { paragraphEnd(out); }
+void plainProseEnd(ReportContext& ctx) { paragraphEnd(ctx.out); }
 
-void plainIncludeFile(FILE* out, const Settings* s, const char* path, char kind) {
+void plainIncludeFile(ReportContext& ctx, const char* path, char kind) {
+  FILE* out = ctx.out;
   FILE* in = openIncludedFile(path, kind);
   if (!in) return;
-  if (kind == 'f') ruleLine(out, s);
+  if (kind == 'f') ruleLine(ctx);
   copyIncludedFile(out, in, path, kind);
-  if (kind == 'h') ruleLine(out, s);
+  if (kind == 'h') ruleLine(ctx);
 }
 
 }  // namespace
@@ -403,11 +463,12 @@ const OutputOps kPlainOps = {
     .barCell           = plainBarCell,
     .busiestLine       = plainBusiestLine,
     .notListedTail     = plainNotListedTail,
-    .listingLine       = writeListingLineThroughHook,
+    .listingLine       = writeListingLine,
     .proseStart        = kEmptyOperation,
     .proseEnd          = plainProseEnd,
     .proseText         = plainProseText,
     .proseNumber       = plainProseNumber,
     .includeFile       = plainIncludeFile,
+    .pieChart          = kEmptyOperation,
 };
 // clang-format on

@@ -3,7 +3,7 @@
 // escaped; lengths are byte counts.
 #pragma once
 
-#include "output/output_ops.h"
+#include "output/shared_ops.h"
 
 extern const OutputOps kPlainOps;
 
@@ -14,15 +14,15 @@ void formatLeastDecimals(char* buffer, size_t size, double number, char decimalP
 // n spaces; nothing when n is 0 or less.
 void writeSpaces(FILE* out, long n);
 // String 14 with the size prefix (string 53 + unit) in place of its "?".
-void writeBytesWord(FILE* out, const Settings* s, unsigned unit);
+void writeBytesWord(ReportContext& ctx, unsigned unit);
 // A byte amount in its own unit with its word: "1.50 kilobytes", or "999 bytes" (SEPCHAR).
-void writeAmountWithWord(FILE* out, const Settings* s, double bytes);
+void writeAmountWithWord(ReportContext& ctx, double bytes);
 // A General Summary figure, its seven-day figure in parentheses when there is one (value7
 // 0xFFFFFFFF: none), and the line end: "6,590 (1,200)".
-void writeCountAndSevenDay(FILE* out, const Settings* s, uint32_t value, uint32_t value7);
+void writeCountAndSevenDay(ReportContext& ctx, uint32_t value, uint32_t value7);
 // The same for byte amounts (bytes7 -1: none), each written by amount.
-void writeAmountAndSevenDay(FILE* out, const Settings* s, double bytes, double bytes7,
-                            void (*amount)(FILE*, const Settings*, double) = writeAmountWithWord);
+void writeAmountAndSevenDay(ReportContext& ctx, double bytes, double bytes7,
+                            void (*amount)(ReportContext& ctx, double) = writeAmountWithWord);
 // The running time after its label: "Less than 1 second.", "5 seconds.", "2 minutes, 5
 // seconds." and a newline.
-void writeRunningTime(FILE* out, const Settings* s, long seconds);
+void writeRunningTime(ReportContext& ctx, long seconds);

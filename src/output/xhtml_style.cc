@@ -7,11 +7,14 @@
 
 #include "config/language_files.h"
 #include "output/escaping.h"
+#include "report/listing_line.h"
 #include "output/html_family.h"
-#include "output/output_settings.h"
+#include "report/output_settings.h"
 #include "output/plain_style.h"
+#include "output/pie_chart.h"
 #include "report/formatting.h"
 #include "config/report_table.h"
+#include "report/report_context.h"
 
 namespace {
 
@@ -19,7 +22,9 @@ char columnLetter(int column) {
   return column >= 0 && column < COLUMN_COUNT ? kColumnLetters[column] : 'x';
 }
 
-void xhtmlCgiHeader(FILE* out, const Settings* s) {
+void xhtmlCgiHeader(ReportContext& ctx) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   fprintf(out, "Content-Type: application/xhtml+xml; charset=%s\n\n", langText(s, 0));
 }
 
@@ -55,7 +60,9 @@ const char* const kInternalStyle[] = {
     "</style>\n",
 };
 
-void writeInternalStyle(FILE* out, const Settings* s) {
+void writeInternalStyle(ReportContext& ctx) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   const char* P = classPrefix(s);
   for (const char* rule : kInternalStyle) {
     // A rule names the prefix at most once, as "%s".
@@ -70,7 +77,9 @@ void writeInternalStyle(FILE* out, const Settings* s) {
   }
 }
 
-void xhtmlDocHead(FILE* out, const Settings* s) {
+void xhtmlDocHead(ReportContext& ctx) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   const char* charset = langText(s, 0);
   fprintf(out, "<?xml version=\"1.0\" encoding=\"%s\"?>\n", charset);
   const bool internal = !settingGiven(s->styleSheet);
@@ -78,7 +87,7 @@ void xhtmlDocHead(FILE* out, const Settings* s) {
     fputs("<?xml-stylesheet href=\"#internalStyle\" type=\"text/css\"?>\n", out);
   } else {
     fputs("<?xml-stylesheet href=\"", out);
-    writeEscaped(out, s, s->styleSheet, ESCAPE_URL);
+    writeEscaped(ctx, s->styleSheet, ESCAPE_URL);
     fputs("\" type=\"text/css\"?>\n", out);
   }
   fputs(
@@ -88,128 +97,150 @@ void xhtmlDocHead(FILE* out, const Settings* s) {
       "<head>\n",
       out);
   fprintf(out, "<title>%s ", langText(s, 53));
-  writeEscaped(out, s, s->hostName, ESCAPE_HOSTNAME);
+  writeEscaped(ctx, s->hostName, ESCAPE_HOSTNAME);
   fputs("</title>\n", out);
   fprintf(out, "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=%s\" />\n", charset);
   if (s->noRobots) fputs("<meta name=\"robots\" content=\"noindex,nofollow\" />\n", out);
   fprintf(out, "<meta name=\"generator\" content=\"ovelin %s\" />\n", OVELIN_VERSION);
   if (internal) {
-    writeInternalStyle(out, s);
+    writeInternalStyle(ctx);
   } else {
     fputs("<link href=\"", out);
-    writeEscaped(out, s, s->styleSheet, ESCAPE_URL);
+    writeEscaped(ctx, s->styleSheet, ESCAPE_URL);
     fputs("\" rel=\"stylesheet\" />\n", out);
   }
   fputs("</head>\n<body>\n", out);
 }
 
-void xhtmlPageTitle(FILE* out, const Settings* s) {
+void xhtmlPageTitle(ReportContext& ctx) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   fprintf(out, "<div class=\"%sheader\">", classPrefix(s));
   fputs("<h1><a name=\"Top\" id=\"Top\"", out);
   if (settingGiven(s->logoUrl)) {
     fputs(" href=\"", out);
-    writeEscaped(out, s, s->logoUrl, ESCAPE_URL);
+    writeEscaped(ctx, s->logoUrl, ESCAPE_URL);
     putc('"', out);
   }
   putc('>', out);
   const bool logo = settingGiven(s->logo);
   if (logo) {
     fputs("<img src=\"", out);
-    writeLogoSource(out, s);
+    writeLogoSource(ctx);
     fputs("\" alt=\"\" /></a> ", out);
   }
   if (!settingGiven(s->hostUrl)) {
     fprintf(out, "%s ", langText(s, 53));
-    writeEscaped(out, s, s->hostName, ESCAPE_HOSTNAME);
+    writeEscaped(ctx, s->hostName, ESCAPE_HOSTNAME);
     if (!logo) fputs("</a>", out);
   } else {
     fputs(langText(s, 53), out);
     if (!logo) fputs("</a>", out);
     fputs(" <a href=\"", out);
-    writeEscaped(out, s, s->hostUrl, ESCAPE_URL);
+    writeEscaped(ctx, s->hostUrl, ESCAPE_URL);
     fputs("\">", out);
-    writeEscaped(out, s, s->hostName, ESCAPE_HOSTNAME);
+    writeEscaped(ctx, s->hostName, ESCAPE_HOSTNAME);
     fputs("</a>", out);
   }
   fputs("</h1>\n\n", out);
-  if (includeFileWanted(s->headerFile)) outOps(s)->includeFile(out, s, s->headerFile, 'h');
+  if (includeFileWanted(s->headerFile)) ctx.ops->includeFile(ctx, s->headerFile, 'h');
 }
 
-void xhtmlAnalysisSpan(FILE* out, const Settings* s, const RunSpan* span) {
+void xhtmlAnalysisSpan(ReportContext& ctx, const RunSpan* span) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   const bool empty = span->last < span->first;
   if (!s->runTime && empty) return;
   const char* format = langText(s, 370);
   fprintf(out, "<p class=\"%sanalysisspan\">", classPrefix(s));
   if (s->runTime) {
     fprintf(out, "%s %s.", langText(s, 231),
-            formatTimeCode(s, format, span->programStart, MONTHS_BY_STYLE));
+            formatTimeCode(ctx, format, span->programStart, MONTHS_BY_STYLE));
   }
   if (empty) {
     fputs("</p>\n", out);
     return;
   }
   if (s->runTime) fputs("\n<br />", out);
-  fprintf(out, "%s %s ", langText(s, 232), formatTimeCode(s, format, span->first, MONTHS_BY_STYLE));
-  fprintf(out, "%s %s", langText(s, 233), formatTimeCode(s, format, span->last, MONTHS_BY_STYLE));
-  writeSpanDays(out, s, span);
+  fprintf(out, "%s %s ", langText(s, 232), formatTimeCode(ctx, format, span->first, MONTHS_BY_STYLE));
+  fprintf(out, "%s %s", langText(s, 233), formatTimeCode(ctx, format, span->last, MONTHS_BY_STYLE));
+  writeSpanDays(ctx, span);
   fputs(".</p>\n", out);
 }
 
-void xhtmlHeadEnd(FILE* out, const Settings* s) {
+void xhtmlHeadEnd(ReportContext& ctx) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   fputs("</div>\n", out);
-  if (s->gotos == 2) writeGotoLine(out, s, -1, true);
+  if (s->gotos == 2) writeGotoLine(ctx, -1, true);
 }
 
-void xhtmlFootStart(FILE* out, const Settings* s) {
+void xhtmlFootStart(ReportContext& ctx) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   fprintf(out, "<div class=\"%sfooter\">", classPrefix(s));
 }
 
-void xhtmlCreditLine(FILE* out, const Settings* s) {
+void xhtmlCreditLine(ReportContext& ctx) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   fprintf(out,
           "<p class=\"%scredit\">%s <a href=\"%s\">ovelin</a> <a href=\"%s\">Velmor Edition "
           "%s</a>.\n",
           classPrefix(s), langText(s, 217), kProductUrl, kEditionUrl, kReportVersion);
 }
 
-void xhtmlRunTimeLine(FILE* out, const Settings* s, long seconds) {
+void xhtmlRunTimeLine(ReportContext& ctx, long seconds) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   fprintf(out, "<br /><span class=\"%sruntimetitle\">%s:</span> ", classPrefix(s),
           langText(s, 218));
-  writeRunningTime(out, s, seconds);
+  writeRunningTime(ctx, seconds);
 }
 
-void xhtmlPageFooter(FILE* out, const Settings* s) {
+void xhtmlPageFooter(ReportContext& ctx) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   fputs("</p>\n", out);
-  if (s->gotos != 0) writeGotoLine(out, s, -1, true);
+  if (s->gotos != 0) writeGotoLine(ctx, -1, true);
   fputs("</div>\n", out);
-  if (includeFileWanted(s->footerFile)) outOps(s)->includeFile(out, s, s->footerFile, 'f');
+  if (includeFileWanted(s->footerFile)) ctx.ops->includeFile(ctx, s->footerFile, 'f');
 }
 
-void xhtmlDocTail(FILE* out, const Settings*) { fputs("</body>\n</html>\n", out); }
+void xhtmlDocTail(ReportContext& ctx) { fputs("</body>\n</html>\n", ctx.out); }
 
-void xhtmlReportTitle(FILE* out, const Settings* s, int report) {
+void xhtmlReportTitle(ReportContext& ctx, int report) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   const ReportInfo& info = reportInfo(report);
   fprintf(out, "<div class=\"%s%s\">", classPrefix(s), info.anchor);
   fprintf(out, "<h2><a name=\"%s\" id=\"%s\">%s</a></h2>\n", info.anchor, info.anchor,
           langText(s, info.title));
-  if (s->gotos == 1) writeGotoLine(out, s, report, true);
+  if (s->gotos == 1) writeGotoLine(ctx, report, true);
 }
 
-void xhtmlReportEnd(FILE* out, const Settings*, int) { fputs("</div>", out); }
+void xhtmlReportEnd(ReportContext& ctx, int) { fputs("</div>", ctx.out); }
 
-void xhtmlReportDescription(FILE* out, const Settings* s, int report) {
+void xhtmlReportDescription(ReportContext& ctx, int report) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   const char* text = outDescription(s, report);
   fprintf(out, "<p class=\"%srepdesc\">%s</p>\n", classPrefix(s), text ? text : "");
 }
 
-void xhtmlReportSpan(FILE* out, const Settings* s, int, TimeCode last, TimeCode first) {
+void xhtmlReportSpan(ReportContext& ctx, int, TimeCode last, TimeCode first) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   const char* format = langText(s, 370);
   fprintf(out, "<p class=\"%srepspan\">%s %s ", classPrefix(s), langText(s, 321),
-          formatTimeCode(s, format, first, MONTHS_BY_STYLE));
-  fprintf(out, "%s %s.</p>\n", langText(s, 233), formatTimeCode(s, format, last, MONTHS_BY_STYLE));
+          formatTimeCode(ctx, format, first, MONTHS_BY_STYLE));
+  fprintf(out, "%s %s.</p>\n", langText(s, 233), formatTimeCode(ctx, format, last, MONTHS_BY_STYLE));
 }
 
-void xhtmlGensumCount(FILE* out, const Settings* s, int string, uint32_t value, uint32_t value7,
+void xhtmlGensumCount(ReportContext& ctx, int string, uint32_t value, uint32_t value7,
                       bool) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   const char* P = classPrefix(s);
   if (string == 234) {
     fprintf(out, "<p class=\"%sgensumlines\">\n", P);
@@ -218,55 +249,67 @@ void xhtmlGensumCount(FILE* out, const Settings* s, int string, uint32_t value, 
   }
   fprintf(out, "<span class=\"%sgensumtitle\">%s%s</span> ", P, langText(s, string),
           langText(s, 366));
-  writeCountAndSevenDay(out, s, value, value7);
+  writeCountAndSevenDay(ctx, value, value7);
 }
 
-void xhtmlGensumBytes(FILE* out, const Settings* s, int string, double bytes, double bytes7, bool) {
+void xhtmlGensumBytes(ReportContext& ctx, int string, double bytes, double bytes7, bool) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   fprintf(out, "<br /><span class=\"%sgensumtitle\">%s%s</span> ", classPrefix(s),
           langText(s, string), langText(s, 366));
-  writeAmountAndSevenDay(out, s, bytes, bytes7);
+  writeAmountAndSevenDay(ctx, bytes, bytes7);
 }
 
-void xhtmlGensumEnd(FILE* out, const Settings*) { fputs("</p>\n", out); }
+void xhtmlGensumEnd(ReportContext& ctx) { fputs("</p>\n", ctx.out); }
 
-void xhtmlGensumLastSeven(FILE* out, const Settings* s, TimeCode time) {
+void xhtmlGensumLastSeven(ReportContext& ctx, TimeCode time) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   fprintf(out, "<p class=\"%slastseven\">", classPrefix(s));
   fprintf(out, "%s %s %s.</p>\n", langText(s, 248), langText(s, 249),
-          formatTimeCode(s, langText(s, 369), time, MONTHS_BY_STYLE));
+          formatTimeCode(ctx, langText(s, 369), time, MONTHS_BY_STYLE));
 }
 
-void xhtmlTableStart(FILE* out, const Settings*) { fputs("<table>\n", out); }
-void xhtmlTableEnd(FILE* out, const Settings*) { fputs("</tbody></table>\n", out); }
-const char* xhtmlRangeDash() { return "&ndash;"; }
+void xhtmlTableStart(ReportContext& ctx) { fputs("<table>\n", ctx.out); }
+void xhtmlTableEnd(ReportContext& ctx) { fputs("</tbody></table>\n", ctx.out); }
+const char* xhtmlRangeDash(const ReportContext&) { return "&ndash;"; }
 
-void xhtmlBarUnitLine(FILE* out, const Settings* s, char graphBy, double unit, unsigned bytesUnit) {
+void xhtmlBarUnitLine(ReportContext& ctx, char graphBy, double unit, unsigned bytesUnit) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   fprintf(out, "<p class=\"%seachunit\">", classPrefix(s));
   fprintf(out, "%s (", langText(s, 220));
-  writeBarUnitMark(out, s, graphBy, "", "", "\" />");
+  writeBarUnitMark(ctx, graphBy, "", "", "\" />");
   fprintf(out, ") %s ", langText(s, 221));
-  writeBarUnitWords(out, s, graphBy, unit, bytesUnit);
+  writeBarUnitWords(ctx, graphBy, unit, bytesUnit);
   fputs("</p>\n", out);
 }
 
-void xhtmlColHeadStart(FILE* out, const Settings*, int) { fputs("<thead><tr>", out); }
+void xhtmlColHeadStart(ReportContext& ctx, int) { fputs("<thead><tr>", ctx.out); }
 
-void xhtmlColHeadCell(FILE* out, const Settings* s, int, int column, unsigned, const char* heading,
+void xhtmlColHeadCell(ReportContext& ctx, int, int column, unsigned, const char* heading,
                       bool isLast) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   fprintf(out, "<th class=\"%s%c%s\">%s</th>", classPrefix(s), columnLetter(column),
           isLast ? "l" : "", heading ? heading : "");
 }
 
-void xhtmlColHeadEnd(FILE* out, const Settings* s, int report) {
+void xhtmlColHeadEnd(ReportContext& ctx, int report) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   if (report >= 0 && report < static_cast<int>(TIME_REPORT_COUNT)) {
     fprintf(out, "<th class=\"%sbar\">&nbsp;</th>", classPrefix(s));
   }
   fputs("</tr></thead>\n", out);
 }
 
-void xhtmlColRuleEnd(FILE* out, const Settings*, int) { fputs("<tbody>", out); }
+void xhtmlColRuleEnd(ReportContext& ctx, int) { fputs("<tbody>", ctx.out); }
 
-void xhtmlRowStart(FILE* out, const Settings* s, int, const ColumnList*, int level, const char*,
+void xhtmlRowStart(ReportContext& ctx, int, const ColumnList*, int level, const char*,
                    const char*, const char*) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   if (level < 2) {
     fputs("<tr>", out);
   } else {
@@ -279,7 +322,9 @@ void nbsp(FILE* out, unsigned count) {
   for (unsigned i = 0; i < count; ++i) fputs("&nbsp;", out);
 }
 
-void xhtmlRowName(FILE* out, const Settings* s, int report, const RowLabel* label) {
+void xhtmlRowName(ReportContext& ctx, int report, const RowLabel* label) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   if (label->isBefore != label->labelFirst) return;
   const char* P = classPrefix(s);
   if (label->isBefore) {
@@ -287,53 +332,65 @@ void xhtmlRowName(FILE* out, const Settings* s, int report, const RowLabel* labe
   } else {
     fprintf(out, "<td class=\"%s%s\">", P, label->alignRight ? "xr" : "xl");
   }
-  const char* shown = aliasedName(s, report, label->name ? label->name : "");
+  const char* shown = aliasedName(ctx, report, label->name ? label->name : "");
   const bool trailing = !label->isBefore;
   if (trailing && !label->alignRight) nbsp(out, label->indent);
-  writeLinkedName(out, s, label, shown, !isSizeOrProcTime(report));
+  writeLinkedName(ctx, label, shown, !isSizeOrProcTime(report));
   if (trailing && label->alignRight) nbsp(out, label->indent);
   fputs("</td>", out);
 }
 
-void xhtmlCountCell(FILE* out, const Settings* s, int, int column, uint32_t count, unsigned) {
+void xhtmlCountCell(ReportContext& ctx, int, int column, uint32_t count, unsigned) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   fprintf(out, "<td class=\"%s%c\">", classPrefix(s), columnLetter(column));
-  writeCount(out, s, count, 0, repSepChar(s));
+  writeCount(ctx, count, 0, repSepChar(s));
   fputs("</td>", out);
 }
 
-void xhtmlDateCell(FILE* out, const Settings* s, int, int column, const char* text, unsigned) {
+void xhtmlDateCell(ReportContext& ctx, int, int column, const char* text, unsigned) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   fprintf(out, "<td class=\"%s%c\">", classPrefix(s), columnLetter(column));
-  writeEscaped(out, s, text, ESCAPE_LANGUAGE);
+  writeEscaped(ctx, text, ESCAPE_LANGUAGE);
   fputs("</td>", out);
 }
 
-void xhtmlBytesCell(FILE* out, const Settings* s, int, int column, double bytes, unsigned unit,
+void xhtmlBytesCell(ReportContext& ctx, int, int column, double bytes, unsigned unit,
                     unsigned) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   fprintf(out, "<td class=\"%s%c\">", classPrefix(s), columnLetter(column));
-  writeBytes(out, s, bytes, unit, 0, repSepChar(s));
+  writeBytes(ctx, bytes, unit, 0, repSepChar(s));
   fputs("</td>", out);
 }
 
-void xhtmlPercentCell(FILE* out, const Settings* s, int, int column, double part, double total,
+void xhtmlPercentCell(ReportContext& ctx, int, int column, double part, double total,
                       unsigned) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   fprintf(out, "<td class=\"%s%c\">", classPrefix(s), columnLetter(column));
-  writePercent(out, s, part, total, "&nbsp;", "100%");
+  writePercent(ctx, part, total, "&nbsp;", "100%");
   fputs("</td>", out);
 }
 
-void xhtmlIndexCell(FILE* out, const Settings* s, int, int column, long index, unsigned) {
+void xhtmlIndexCell(ReportContext& ctx, int, int column, long index, unsigned) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   fprintf(out, "<td class=\"%s%c\">", classPrefix(s), columnLetter(column));
   if (index > 0) {
-    writeCount(out, s, static_cast<double>(index), 0, repSepChar(s));
+    writeCount(ctx, static_cast<double>(index), 0, repSepChar(s));
   } else {
     fputs("&nbsp;", out);
   }
   fputs("</td>", out);
 }
 
-void xhtmlRowEnd(FILE* out, const Settings*, int) { fputs("</tr>\n", out); }
+void xhtmlRowEnd(ReportContext& ctx, int) { fputs("</tr>\n", ctx.out); }
 
-void xhtmlPeriodBreak(FILE* out, const Settings* s, const ColumnList* columns) {
+void xhtmlPeriodBreak(ReportContext& ctx, const ColumnList* columns) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   const char* P = classPrefix(s);
   fprintf(out, "<tr><td class=\"%sx\">&nbsp;</td>", P);
   if (columns) {
@@ -344,36 +401,44 @@ void xhtmlPeriodBreak(FILE* out, const Settings* s, const ColumnList* columns) {
   fprintf(out, "<td class=\"%sbar\">&nbsp;</td></tr>\n", P);
 }
 
-void xhtmlBarCell(FILE* out, const Settings* s, unsigned long marks, char graphBy) {
+void xhtmlBarCell(ReportContext& ctx, unsigned long marks, char graphBy) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   fprintf(out, "<td class=\"%sbar\">", classPrefix(s));
-  writeBar(out, s, marks, graphBy, "\" />");
+  writeBar(ctx, marks, graphBy, "\" />");
   fputs("</td>", out);
 }
 
-void xhtmlBusiestLine(FILE* out, const Settings* s, int report, const char* dateFormat,
+void xhtmlBusiestLine(ReportContext& ctx, int report, const char* dateFormat,
                       const PeriodAmount* p, char graphBy) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   fprintf(out, "<p class=\"%sbusiesttime\">%s %s (", classPrefix(s),
           langText(s, busiestLabelString(report)),
-          formatDate(s, dateFormat, p->fromDay, p->fromHour, p->fromMinute, p->toDay, p->toHour,
+          formatDate(ctx, dateFormat, p->fromDay, p->fromHour, p->fromMinute, p->toDay, p->toHour,
                      p->toMinute, true, MONTHS_BY_STYLE));
-  writeBusiestAmount(out, s, p, graphBy);
+  writeBusiestAmount(ctx, p, graphBy);
   fputs(").</p>\n", out);
 }
 
-void xhtmlNotListedTail(FILE* out, const Settings* s, int report, unsigned long count) {
+void xhtmlNotListedTail(ReportContext& ctx, int report, unsigned long count) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   const unsigned title = reportInfo(report).title;
   fprintf(out, "<td class=\"%sxl\">[%s: ", classPrefix(s),
           langText(s, 225 + reportNounGender(s, report)));
-  writeCount(out, s, static_cast<double>(count), 0, sepChar(s));
+  writeCount(ctx, static_cast<double>(count), 0, sepChar(s));
   fprintf(out, " %s]</td>", langText(s, title + (count == 1 ? 1 : 2)));
 }
 
-void xhtmlProseStart(FILE* out, const Settings* s) {
+void xhtmlProseStart(ReportContext& ctx) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   fprintf(out, "<p class=\"%swhatinc\">\n", classPrefix(s));
 }
-void xhtmlProseEnd(FILE* out, const Settings*) { fputs("</p>\n", out); }
-void xhtmlProseText(FILE* out, const Settings* s, const char* text) {
-  writeEscaped(out, s, text, ESCAPE_LANGUAGE);
+void xhtmlProseEnd(ReportContext& ctx) { fputs("</p>\n", ctx.out); }
+void xhtmlProseText(ReportContext& ctx, const char* text) {
+  writeEscaped(ctx, text, ESCAPE_LANGUAGE);
 }
 
 }  // namespace
@@ -404,7 +469,7 @@ const OutputOps kXhtmlOps = {
     .tableEnd          = xhtmlTableEnd,
     .reportSeparator   = kEmptyOperation,
     .rangeDash         = xhtmlRangeDash,
-    .putEscapedChar    = putCharAsEntity,
+    .putEscapedChar    = putEscapedEntity,
     .displayLength     = entityLength,
     .numericMonths     = numericMonthsNo,
     .columnWidths      = computeColumnWidths,
@@ -428,11 +493,12 @@ const OutputOps kXhtmlOps = {
     .barCell           = xhtmlBarCell,
     .busiestLine       = xhtmlBusiestLine,
     .notListedTail     = xhtmlNotListedTail,
-    .listingLine       = writeListingLineThroughHook,
+    .listingLine       = writeListingLine,
     .proseStart        = xhtmlProseStart,
     .proseEnd          = xhtmlProseEnd,
     .proseText         = xhtmlProseText,
     .proseNumber       = writeLeastDecimalsNumber,
     .includeFile       = includeFileUnchanged,
+    .pieChart          = drawPieChart,
 };
 // clang-format on

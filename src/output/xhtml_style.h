@@ -3,6 +3,6 @@
 // sheet unless STYLESHEET names one.
 #pragma once
 
-#include "output/output_ops.h"
+#include "output/shared_ops.h"
 
 extern const OutputOps kXhtmlOps;

@@ -16,6 +16,7 @@
 #include "report/item_reports.h"
 #include "base/diagnostics.h"
 #include "base/platform.h"
+#include "report/report_context.h"
 
 namespace {
 
@@ -187,7 +188,9 @@ void writeSystemId(FILE* out, const char* id) {
   }
 }
 
-void xmlDocHead(FILE* out, const Settings* s) {
+void xmlDocHead(ReportContext& ctx) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   fprintf(out, "<?xml version=\"%s\" encoding=\"%s\" standalone=\"no\" ?>\n", "1.0", "UTF-8");
   fputs("<!DOCTYPE ovelin-data PUBLIC \"::ferrow/ovelin-data::\" \"", out);
   writeSystemId(out, s->xmlDtd);
@@ -202,12 +205,13 @@ void xmlDocHead(FILE* out, const Settings* s) {
   fputs("\"/> ", out);
 }
 
-void xmlAnalysisSpan(FILE* out, const Settings*, const RunSpan* span) {
+void xmlAnalysisSpan(ReportContext& ctx, const RunSpan* span) {
+  FILE* out = ctx.out;
   writeTimespan(out, span->first, span->last);
 }
 
-void xmlHeadEnd(FILE* out, const Settings*) { fputs("\n</ovelin>", out); }
-void xmlDocTail(FILE* out, const Settings*) { fputs("\n</ovelin-data>", out); }
+void xmlHeadEnd(ReportContext& ctx) { fputs("\n</ovelin>", ctx.out); }
+void xmlDocTail(ReportContext& ctx) { fputs("\n</ovelin-data>", ctx.out); }
 
 // Reports with sub-items: their sub-item sort key and floor are written.
 bool hasSubItems(int report) {
@@ -226,7 +230,9 @@ void writeFloor(FILE* out, const Floor& floor, bool withQualifier) {
   fprintf(out, "by=\"%s\"/>", quantityName(floor.quantity));
 }
 
-void xmlReportTitle(FILE* out, const Settings* s, int report) {
+void xmlReportTitle(ReportContext& ctx, int report) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   gCurrentReport = report;
   fputs("\n<report name=\"", out);
   writeLower(out, reportName(report));
@@ -248,7 +254,8 @@ void xmlReportTitle(FILE* out, const Settings* s, int report) {
   }
 }
 
-void xmlReportSpan(FILE* out, const Settings*, int, TimeCode last, TimeCode first) {
+void xmlReportSpan(ReportContext& ctx, int, TimeCode last, TimeCode first) {
+  FILE* out = ctx.out;
   writeTimespan(out, first, last);
 }
 
@@ -258,7 +265,8 @@ const char* gensumKey(int string) {
   return "__unknown__";
 }
 
-void xmlGensumCount(FILE* out, const Settings*, int string, uint32_t value, uint32_t value7, bool) {
+void xmlGensumCount(ReportContext& ctx, int string, uint32_t value, uint32_t value7, bool) {
+  FILE* out = ctx.out;
   fprintf(out, "\n<row><col name=\"name\"><i18n key=\"%s\"/></col>", gensumKey(string));
   fputs("\n<col name=\"", out);
   writeLower(out, kColumnNames[1]);
@@ -269,7 +277,8 @@ void xmlGensumCount(FILE* out, const Settings*, int string, uint32_t value, uint
   fputs("\n</row>", out);
 }
 
-void xmlGensumBytes(FILE* out, const Settings*, int string, double bytes, double bytes7, bool) {
+void xmlGensumBytes(ReportContext& ctx, int string, double bytes, double bytes7, bool) {
+  FILE* out = ctx.out;
   fprintf(out, "\n<row><col name=\"name\"><i18n key=\"%s\"/></col>", gensumKey(string));
   fputs("\n<col name=\"", out);
   writeLower(out, kColumnNames[1]);
@@ -280,20 +289,23 @@ void xmlGensumBytes(FILE* out, const Settings*, int string, double bytes, double
   fputs("\n</row>", out);
 }
 
-void xmlGensumLastSeven(FILE* out, const Settings*, TimeCode time) {
+void xmlGensumLastSeven(ReportContext& ctx, TimeCode time) {
+  FILE* out = ctx.out;
   fputs("\n<!-- lastseven: ", out);
   writeStamp(out, time);
   fputs(" -->", out);
 }
 
-void xmlReportSeparator(FILE* out, const Settings*) {
+void xmlReportSeparator(ReportContext& ctx) {
+  FILE* out = ctx.out;
   fputs("\n</report><!-- name=\"", out);
   writeLower(out, reportName(gCurrentReport));
   fputs("\" -->", out);
 }
 
-void xmlRowStart(FILE* out, const Settings*, int, const ColumnList*, int level, const char*,
+void xmlRowStart(ReportContext& ctx, int, const ColumnList*, int level, const char*,
                  const char*, const char*) {
+  FILE* out = ctx.out;
   if (level == -1)
     fputs("\n<row>", out);
   else
@@ -338,7 +350,9 @@ bool isBracketed(const char* name) {
   return n >= 2 && name[0] == '[' && name[n - 1] == ']';
 }
 
-void xmlRowName(FILE* out, const Settings* s, int report, const RowLabel* label) {
+void xmlRowName(ReportContext& ctx, int report, const RowLabel* label) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   if (label->isBefore || !label->name) return;
   const char* name = label->name;
   fputs("\n<col name=\"name\">", out);
@@ -361,12 +375,14 @@ void xmlRowName(FILE* out, const Settings* s, int report, const RowLabel* label)
   fputs("</col>", out);
 }
 
-void xmlCountCell(FILE* out, const Settings*, int, int column, uint32_t count, unsigned) {
+void xmlCountCell(ReportContext& ctx, int, int column, uint32_t count, unsigned) {
+  FILE* out = ctx.out;
   openCol(out, column);
   fprintf(out, "%lu</col>", static_cast<unsigned long>(count));
 }
 
-void xmlDateCell(FILE* out, const Settings*, int, int column, const char* text, unsigned) {
+void xmlDateCell(ReportContext& ctx, int, int column, const char* text, unsigned) {
+  FILE* out = ctx.out;
   openCol(out, column);
   if (text && *text) {
     fputs("<timespan ", out);
@@ -377,26 +393,30 @@ void xmlDateCell(FILE* out, const Settings*, int, int column, const char* text, 
   fputs("</col>", out);
 }
 
-void xmlBytesCell(FILE* out, const Settings*, int, int column, double bytes, unsigned, unsigned) {
+void xmlBytesCell(ReportContext& ctx, int, int column, double bytes, unsigned, unsigned) {
+  FILE* out = ctx.out;
   openCol(out, column);
   fprintf(out, "%f</col>", bytes);
 }
 
-void xmlPercentCell(FILE* out, const Settings*, int, int column, double part, double total,
+void xmlPercentCell(ReportContext& ctx, int, int column, double part, double total,
                     unsigned) {
+  FILE* out = ctx.out;
   openCol(out, column);
   fprintf(out, "%f</col>", total > 0 ? part * 100 / total : 0.0);
 }
 
-void xmlIndexCell(FILE* out, const Settings*, int, int column, long index, unsigned) {
+void xmlIndexCell(ReportContext& ctx, int, int column, long index, unsigned) {
+  FILE* out = ctx.out;
   openCol(out, column);
   fprintf(out, "%ld</col>", index);
 }
 
-void xmlRowEnd(FILE* out, const Settings*, int) { fputs("\n</row>", out); }
+void xmlRowEnd(ReportContext& ctx, int) { fputs("\n</row>", ctx.out); }
 
-void xmlBusiestLine(FILE* out, const Settings*, int, const char*, const PeriodAmount* p,
+void xmlBusiestLine(ReportContext& ctx, int, const char*, const PeriodAmount* p,
                     char graphBy) {
+  FILE* out = ctx.out;
   fputs("\n<busiest time=\"", out);
   writeStampOfDay(out, p->fromDay, p->fromHour, p->fromMinute);
   fputs("\" ", out);
@@ -409,7 +429,8 @@ void xmlBusiestLine(FILE* out, const Settings*, int, const char*, const PeriodAm
   fputs("/>", out);
 }
 
-void xmlNotListedTail(FILE* out, const Settings*, int report, unsigned long count) {
+void xmlNotListedTail(ReportContext& ctx, int report, unsigned long count) {
+  FILE* out = ctx.out;
   fputs("\n<col name=\"name\"><i18n key=\"notlisted-", out);
   writeLower(out, reportName(report));
   fprintf(out, "\" var=\"%lu\"/></col>", count);
@@ -523,5 +544,6 @@ const OutputOps kXmlOps = {
     .proseText         = kEmptyOperation,
     .proseNumber       = kEmptyOperation,
     .includeFile       = kEmptyOperation,
+    .pieChart          = kEmptyOperation,
 };
 // clang-format on

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "output/output_ops.h"
+#include "output/shared_ops.h"
 
 extern const OutputOps kXmlOps;
 

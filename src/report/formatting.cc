@@ -6,14 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "output/output_settings.h"
-#include "output/escaping.h"
+#include "report/output_settings.h"
 #include "base/pool.h"
 
 namespace {
-
-// The one result buffer of formatDate; it only grows.
-std::string gDateBuffer;
 
 void appendDigits(std::string* out, unsigned value, int digits, char fill) {
   char text[16];
@@ -50,6 +46,8 @@ unsigned decimalDigits(unsigned long long n) {
 
 }  // namespace
 
+size_t byteLength(const char* text) { return text ? strlen(text) : 0; }
+
 // clang-format off
 const DateNames kEnglishDateNames = {
     {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"},
@@ -63,9 +61,9 @@ const DateNames kEnglishDateNames = {
 };
 // clang-format on
 
-DateNames dateNamesOf(const Settings* s) {
-  if (!s) return kEnglishDateNames;
-  const OutputOps* ops = outOps(s);
+DateNames dateNamesOf(const ReportContext& ctx) {
+  const Settings* s = ctx.settings;
+  const OutputOps* ops = ctx.ops;
   DateNames names;
   for (int m = 0; m < 12; ++m) names.months[m] = monthName(s, m);
   for (int d = 0; d < 7; ++d) names.days[d] = dayName(s, d);
@@ -75,17 +73,17 @@ DateNames dateNamesOf(const Settings* s) {
   names.dayWidth = dayNameWidth(s);
   names.noonWidth = noonWordWidth(s);
   names.compSep = s->compSep;
-  names.rangeDash = ops->rangeDash();
+  names.rangeDash = ops->rangeDash(ctx);
   names.numericMonths = ops->numericMonths();
   names.displayLength = ops->displayLength;
   return names;
 }
 
-const char* formatDateWith(const DateNames& names, const char* format, unsigned startDay,
-                           unsigned startHour, unsigned startMinute, unsigned endDay,
-                           unsigned endHour, unsigned endMinute, bool noPadding,
+const char* formatDateWith(std::string* buffer, const DateNames& names, const char* format,
+                           unsigned startDay, unsigned startHour, unsigned startMinute,
+                           unsigned endDay, unsigned endHour, unsigned endMinute, bool noPadding,
                            unsigned char monthNumbers) {
-  std::string& out = gDateBuffer;
+  std::string& out = *buffer;
   out.clear();
   if (!format) return out.c_str();
   if (startDay == NO_DATE_DAY || startDay == LAST_TIMECODE_DAY) {
@@ -154,34 +152,47 @@ const char* formatDateWith(const DateNames& names, const char* format, unsigned 
   return out.c_str();
 }
 
-const char* formatDate(const Settings* s, const char* format, unsigned startDay,
+const char* formatDate(ReportContext& ctx, const char* format, unsigned startDay,
                        unsigned startHour, unsigned startMinute, unsigned endDay,
                        unsigned endHour, unsigned endMinute, bool noPadding,
                        unsigned char monthNumbers) {
-  DateNames names = dateNamesOf(s);
-  return formatDateWith(names, format, startDay, startHour, startMinute, endDay, endHour,
-                        endMinute, noPadding, monthNumbers);
+  return formatDateWith(&ctx.dateBuffer, dateNamesOf(ctx), format, startDay, startHour,
+                        startMinute, endDay, endHour, endMinute, noPadding, monthNumbers);
 }
 
-const char* formatTimeCode(const Settings* s, const char* format, TimeCode code,
+const char* formatTimeCode(ReportContext& ctx, const char* format, TimeCode code,
                            unsigned char monthNumbers) {
   unsigned minuteOfDay = code % MINUTES_PER_DAY;
-  return formatDate(s, format, code / MINUTES_PER_DAY, minuteOfDay / 60, minuteOfDay % 60, 0,
+  return formatDate(ctx, format, code / MINUTES_PER_DAY, minuteOfDay / 60, minuteOfDay % 60, 0,
                     0, 0, true, monthNumbers);
 }
 
-unsigned dateWidth(const Settings* s, const char* format) {
-  const char* text = formatDate(s, format, 1, 23, 59, 1, 23, 59, false, MONTHS_BY_STYLE);
-  return static_cast<unsigned>(s ? outOps(s)->displayLength(text) : byteLength(text));
+const char* formatTimeCode(std::nullptr_t, const char* format, TimeCode code,
+                           unsigned char monthNumbers) {
+  // The callers without a report (messages, file names) take the text as a C string that
+  // lives until the next call.
+  static std::string buffer;
+  unsigned minuteOfDay = code % MINUTES_PER_DAY;
+  return formatDateWith(&buffer, kEnglishDateNames, format, code / MINUTES_PER_DAY,
+                        minuteOfDay / 60, minuteOfDay % 60, 0, 0, 0, true, monthNumbers);
+}
+
+unsigned dateWidth(ReportContext& ctx, const char* format) {
+  const char* text = formatDate(ctx, format, 1, 23, 59, 1, 23, 59, false, MONTHS_BY_STYLE);
+  return static_cast<unsigned>(ctx.ops->displayLength(text));
 }
 
 char* expandDateCodes(const char* name, TimeCode when) {
   // Month numbers are wanted in file names (access%Y%M%D.log).
-  return copyString(formatTimeCode(nullptr, name, when, 1));
+  std::string text;
+  const unsigned minuteOfDay = when % MINUTES_PER_DAY;
+  return copyString(formatDateWith(&text, kEnglishDateNames, name, when / MINUTES_PER_DAY,
+                                   minuteOfDay / 60, minuteOfDay % 60, 0, 0, 0, true, 1));
 }
 
-int writeCountWith(FILE* out, void (*putChar)(FILE*, char), double value, unsigned width,
-                   char separator) {
+int writeCountWith(ReportContext& ctx, void (*putChar)(ReportContext&, char), double value,
+                   unsigned width, char separator) {
+  FILE* out = ctx.out;
   double v = value + 0.00000001;
   int w = static_cast<int>(width);
   if (separator == 0) return fprintf(out, "%*.0f", w, v);
@@ -195,14 +206,14 @@ int writeCountWith(FILE* out, void (*putChar)(FILE*, char), double value, unsign
   int lead = w - 4 * groups;
   int written = fprintf(out, "%*.*s", lead > 0 ? lead : 0, leadDigits, digits);
   for (int g = 0; g < groups; ++g) {
-    putChar(out, separator);
+    putChar(ctx, separator);
     fwrite(digits + leadDigits + 3 * g, 1, 3, out);
   }
   return written + 4 * groups;
 }
 
-int writeCount(FILE* out, const Settings* s, double value, unsigned width, char separator) {
-  return writeCountWith(out, outOps(s)->putEscapedChar, value, width, separator);
+int writeCount(ReportContext& ctx, double value, unsigned width, char separator) {
+  return writeCountWith(ctx, ctx.ops->putEscapedChar, value, width, separator);
 }
 
 unsigned bytesPrefix(double amount, unsigned decimals) {
@@ -216,9 +227,11 @@ unsigned bytesPrefix(double amount, unsigned decimals) {
   return power;
 }
 
-int writeBytesWith(FILE* out, void (*putChar)(FILE*, char), double amount, unsigned power,
-                   unsigned width, char separator, unsigned decimals, char decimalPoint) {
-  if (power == 0) return writeCountWith(out, putChar, amount, width, separator);
+int writeBytesWith(ReportContext& ctx, void (*putChar)(ReportContext&, char), double amount,
+                   unsigned power, unsigned width, char separator, unsigned decimals,
+                   char decimalPoint) {
+  if (power == 0) return writeCountWith(ctx, putChar, amount, width, separator);
+  FILE* out = ctx.out;
   for (unsigned i = 0; i < power; ++i) amount /= 1024;
   amount += 0.5 * std::pow(0.1, static_cast<double>(decimals));
   double whole = std::floor(amount);
@@ -226,16 +239,16 @@ int writeBytesWith(FILE* out, void (*putChar)(FILE*, char), double amount, unsig
   if (decimals == 0) return fprintf(out, "%*.0f", w, whole);
   int lead = w - static_cast<int>(std::min(decimals + 1, width));
   int written = fprintf(out, "%*.0f", lead, whole);
-  putChar(out, decimalPoint);
+  putChar(ctx, decimalPoint);
   double fraction = (amount - whole) * std::pow(10.0, static_cast<double>(decimals));
   written += 1 + fprintf(out, "%0*.0f", static_cast<int>(decimals), std::floor(fraction));
   return written;
 }
 
-int writeBytes(FILE* out, const Settings* s, double amount, unsigned power, unsigned width,
+int writeBytes(ReportContext& ctx, double amount, unsigned power, unsigned width,
                char separator) {
-  return writeBytesWith(out, outOps(s)->putEscapedChar, amount, power, width, separator,
-                        s->bytesDp, s->decPoint);
+  return writeBytesWith(ctx, ctx.ops->putEscapedChar, amount, power, width, separator,
+                        ctx.settings->bytesDp, ctx.settings->decPoint);
 }
 
 void dayCountParts(TimeCode first, TimeCode last, unsigned long* whole, unsigned* hundredths) {
@@ -245,13 +258,13 @@ void dayCountParts(TimeCode first, TimeCode last, unsigned long* whole, unsigned
   *hundredths = static_cast<unsigned>(total % 100);
 }
 
-void repeatChar(FILE* out, const Settings* s, long count, char c) {
-  void (*put)(FILE*, char) = outOps(s)->putEscapedChar;
-  for (long i = 0; i < count; ++i) put(out, c);
+void repeatChar(ReportContext& ctx, long count, char c) {
+  void (*put)(ReportContext&, char) = ctx.ops->putEscapedChar;
+  for (long i = 0; i < count; ++i) put(ctx, c);
 }
 
-void underlineText(FILE* out, const Settings* s, const char* text, char c) {
-  repeatChar(out, s, static_cast<long>(outOps(s)->displayLength(text)), c);
+void underlineText(ReportContext& ctx, const char* text, char c) {
+  repeatChar(ctx, static_cast<long>(ctx.ops->displayLength(text)), c);
 }
 
 unsigned countWidth(double value, bool separators) {
@@ -288,9 +301,10 @@ double barUnitFor(double largest, unsigned pageWidth, unsigned minWidth, const u
   return static_cast<double>(f + 1) * scale;
 }
 
-double barUnit(const Settings* s, double largest, const unsigned* widths,
+double barUnit(const ReportContext& ctx, double largest, const unsigned* widths,
                const ColumnList* columns) {
-  return barUnitFor(largest, outOps(s)->pageWidth(s), s->minGraphWidth, widths, columns);
+  const Settings* s = ctx.settings;
+  return barUnitFor(largest, ctx.ops->pageWidth(s), s->minGraphWidth, widths, columns);
 }
 
 int columnHeadingString(int column) {
@@ -303,10 +317,11 @@ int columnHeadingString(int column) {
   return column >= 0 && column < COLUMN_COUNT ? kHeadings[column] : 0;
 }
 
-void computeColumnWidths(const Settings* s, int report, unsigned* widths, unsigned* bytesUnit,
+void computeColumnWidths(ReportContext& ctx, int report, unsigned* widths, unsigned* bytesUnit,
                          unsigned* bytes7Unit, double* barUnitInOut,
                          const ColumnMaxima* maxima) {
-  const OutputOps* ops = outOps(s);
+  const Settings* s = ctx.settings;
+  const OutputOps* ops = ctx.ops;
   bool separators = s->repSepChar != 0 && s->repSepChar != CHAR_NOT_GIVEN;
   unsigned decimals = s->bytesDp;
   auto heading = [&](int column) {
@@ -335,8 +350,8 @@ void computeColumnWidths(const Settings* s, int report, unsigned* widths, unsign
   bytesColumn(5, maxima->bytes, bytesUnit);
   bytesColumn(6, maxima->bytes7, bytes7Unit);
   for (int column = 7; column <= 12; ++column) widths[column] = atLeast(heading(column), 6);
-  unsigned shortDate = dateWidth(s, langText(s, 382));
-  unsigned longDate = dateWidth(s, langText(s, 383));
+  unsigned shortDate = dateWidth(ctx, langText(s, 382));
+  unsigned longDate = dateWidth(ctx, langText(s, 383));
   widths[13] = atLeast(heading(13), shortDate);
   widths[15] = atLeast(heading(15), shortDate);
   widths[14] = atLeast(heading(14), longDate);
@@ -347,15 +362,15 @@ void computeColumnWidths(const Settings* s, int report, unsigned* widths, unsign
   if (*barUnitInOut == 0) {
     char graph = s->reports[report].graph;
     if (graph == 'P' || graph == 'p') {
-      *barUnitInOut = barUnit(s, maxima->pages, widths, columns);
+      *barUnitInOut = barUnit(ctx, maxima->pages, widths, columns);
     } else if (graph == 'R' || graph == 'r') {
-      *barUnitInOut = barUnit(s, maxima->requests, widths, columns);
+      *barUnitInOut = barUnit(ctx, maxima->requests, widths, columns);
     } else if (*bytesUnit > 0) {
       double largest = maxima->bytes;
       for (unsigned i = 0; i < *bytesUnit; ++i) largest /= 1024;
-      *barUnitInOut = barUnit(s, largest * 1000, widths, columns) * 0.001;
+      *barUnitInOut = barUnit(ctx, largest * 1000, widths, columns) * 0.001;
     } else {
-      *barUnitInOut = barUnit(s, maxima->bytes, widths, columns);
+      *barUnitInOut = barUnit(ctx, maxima->bytes, widths, columns);
     }
   }
   if (widths[0] == 0) {

@@ -5,15 +5,21 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <cstdio>
+#include <string>
 
-#include "output/output_ops.h"
+#include "report/report_context.h"
 #include "base/timecode.h"
 
 struct Settings;
 
-// The names and measures formatDate uses. dateNamesOf gives those of the settings and the
-// style; kEnglishDateNames (no context) has "Jan".."Dec", "Sun".."Sat", "am"/"pm", widths
+// The display columns of a text counted as its bytes (the COMPUTER, LATEX, PLAIN and XML
+// styles' displayLength); a null text has length 0.
+size_t byteLength(const char* text);
+
+// The names and measures formatDate uses. dateNamesOf gives those of the context's settings
+// and style; kEnglishDateNames (no context) has "Jan".."Dec", "Sun".."Sat", "am"/"pm", widths
 // 3, 3, 2, byte lengths, range text "-" and no COMPSEP.
 struct DateNames {
   const char* months[12];
@@ -27,7 +33,7 @@ struct DateNames {
   size_t (*displayLength)(const char*);
 };
 extern const DateNames kEnglishDateNames;
-DateNames dateNamesOf(const Settings* s);
+DateNames dateNamesOf(const ReportContext& ctx);
 
 // Days on which formatDate writes no date (the COMPSEPs of the format only).
 constexpr unsigned NO_DATE_DAY = 0;
@@ -36,36 +42,40 @@ constexpr unsigned LAST_TIMECODE_DAY = 2982616;
 constexpr unsigned char MONTHS_BY_STYLE = 255;
 
 // The date text of format for the start and end given; days are TimeCode / 1440. Without
-// noPadding, names are padded with spaces to the widest name of their sort. The result lives
-// in one buffer shared by all calls (each call overwrites it).
-const char* formatDateWith(const DateNames& names, const char* format, unsigned startDay,
-                           unsigned startHour, unsigned startMinute, unsigned endDay,
-                           unsigned endHour, unsigned endMinute, bool noPadding,
+// noPadding, names are padded with spaces to the widest name of their sort. The text is
+// written into *buffer (overwritten), whose contents the result is.
+const char* formatDateWith(std::string* buffer, const DateNames& names, const char* format,
+                           unsigned startDay, unsigned startHour, unsigned startMinute,
+                           unsigned endDay, unsigned endHour, unsigned endMinute, bool noPadding,
                            unsigned char monthNumbers);
-// The same for the settings' context, or built-in English when s is null.
-const char* formatDate(const Settings* s, const char* format, unsigned startDay,
+// The same with the context's names, into its date buffer (valid until the next call).
+const char* formatDate(ReportContext& ctx, const char* format, unsigned startDay,
                        unsigned startHour, unsigned startMinute, unsigned endDay,
                        unsigned endHour, unsigned endMinute, bool noPadding,
                        unsigned char monthNumbers);
-// formatDate of one time code (end values 0, no padding).
-const char* formatTimeCode(const Settings* s, const char* format, TimeCode code,
+// formatDate of one time code (end values 0, no padding); with nullptr instead of a
+// context, in built-in English into one buffer of its own (valid until the next such call).
+const char* formatTimeCode(ReportContext& ctx, const char* format, TimeCode code,
+                           unsigned char monthNumbers);
+const char* formatTimeCode(std::nullptr_t, const char* format, TimeCode code,
                            unsigned char monthNumbers);
 // Display length of format at day 1, 23:59 to day 1, 23:59, padded, months by style.
-unsigned dateWidth(const Settings* s, const char* format);
+unsigned dateWidth(ReportContext& ctx, const char* format);
 // A file name with its date codes replaced for the time given (built-in English names).
 // The result comes from the heap and is never freed.
 char* expandDateCodes(const char* name, TimeCode when);
 
 // Writes value as a whole number right-aligned in width, with separator (0 for none) between
 // groups of three digits; returns the number of characters written.
-int writeCountWith(FILE* out, void (*putChar)(FILE*, char), double value, unsigned width,
-                   char separator);
-int writeCount(FILE* out, const Settings* s, double value, unsigned width, char separator);
+int writeCountWith(ReportContext& ctx, void (*putChar)(ReportContext&, char), double value,
+                   unsigned width, char separator);
+int writeCount(ReportContext& ctx, double value, unsigned width, char separator);
 // Writes amount divided by 1024 to the power, with BYTESDP decimals (power 0: a count with
 // separator); the prefix name is the caller's. Returns the number of characters written.
-int writeBytesWith(FILE* out, void (*putChar)(FILE*, char), double amount, unsigned power,
-                   unsigned width, char separator, unsigned decimals, char decimalPoint);
-int writeBytes(FILE* out, const Settings* s, double amount, unsigned power, unsigned width,
+int writeBytesWith(ReportContext& ctx, void (*putChar)(ReportContext&, char), double amount,
+                   unsigned power, unsigned width, char separator, unsigned decimals,
+                   char decimalPoint);
+int writeBytes(ReportContext& ctx, double amount, unsigned power, unsigned width,
                char separator);
 // The size-prefix power (0 bytes, 1 kilo, ...) that shows amount with that many decimals
 // below "1000"; at most 8, the largest prefix a language file names.
@@ -73,9 +83,9 @@ unsigned bytesPrefix(double amount, unsigned decimals);
 constexpr unsigned MAX_BYTES_PREFIX = 8;
 
 // character count times (nothing when count is not positive), through putEscapedChar.
-void repeatChar(FILE* out, const Settings* s, long count, char c);
+void repeatChar(ReportContext& ctx, long count, char c);
 // character once per display column of text.
-void underlineText(FILE* out, const Settings* s, const char* text, char c);
+void underlineText(ReportContext& ctx, const char* text, char c);
 
 // The length of the period first..last in days as written: (last - first) / 1440 + 0.005,
 // cut after two decimals, as whole days and hundredths. Worked in whole minutes, so that a
@@ -89,12 +99,12 @@ unsigned countWidth(double value, bool separators);
 // report's columns (each plus 2), at least minWidth.
 double barUnitFor(double largest, unsigned pageWidth, unsigned minWidth, const unsigned* widths,
                   const ColumnList* columns);
-double barUnit(const Settings* s, double largest, const unsigned* widths,
+double barUnit(const ReportContext& ctx, double largest, const unsigned* widths,
                const ColumnList* columns);
 
 // The column layout of one report (the columnWidths operation of the styles with columns).
 // widths[0] is the label column: when it comes in 0 it becomes what the page has left.
-void computeColumnWidths(const Settings* s, int report, unsigned* widths, unsigned* bytesUnit,
+void computeColumnWidths(ReportContext& ctx, int report, unsigned* widths, unsigned* bytesUnit,
                          unsigned* bytes7Unit, double* barUnitInOut,
                          const ColumnMaxima* maxima);
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "config/settings.h"
-#include "output/output_ops.h"
+#include "report/report_context.h"
 #include "report/item_counts.h"
 
 namespace {
@@ -51,7 +51,8 @@ struct CountLine {
 
 }  // namespace
 
-void writeGeneralSummary(FILE* out, const Settings* s, ItemEntry* const* secondLists) {
+void writeGeneralSummary(ReportContext& ctx, ItemEntry* const* secondLists) {
+  const Settings* s = ctx.settings;
   const OutputOps* ops = s->outputOps;
   const uint32_t* c = s->totals.count;
   const DateWindow& w = s->window;
@@ -61,8 +62,8 @@ void writeGeneralSummary(FILE* out, const Settings* s, ItemEntry* const* secondL
   const bool lastSeven = s->lastSeven && first < w.sevenDayStart && w.sevenDayStart < last;
   auto seven = [lastSeven](uint32_t value) { return lastSeven ? value : NO_FIGURE; };
 
-  ops->gensumStart(out, s);
-  if (lastSeven) ops->gensumLastSeven(out, s, w.sevenDayEnd);
+  ops->gensumStart(ctx);
+  if (lastSeven) ops->gensumLastSeven(ctx, w.sevenDayEnd);
 
   const ItemEntry* files = s->itemLists[KIND_FILE];
   const ItemEntry* files2 = secondLists ? secondLists[KIND_FILE] : nullptr;
@@ -97,20 +98,20 @@ void writeGeneralSummary(FILE* out, const Settings* s, ItemEntry* const* secondL
   // clang-format on
   for (const CountLine& line : lines) {
     if (line.letter == 0) {
-      ops->gensumCount(out, s, line.string, line.value, line.value7, line.isAverage);
+      ops->gensumCount(ctx, line.string, line.value, line.value7, line.isAverage);
       continue;
     }
     if (!lineWanted(s, line.letter) || line.value == NO_FIGURE || line.value == 0) continue;
-    ops->gensumCount(out, s, line.string, line.value, line.value7, line.isAverage);
+    ops->gensumCount(ctx, line.string, line.value, line.value7, line.isAverage);
   }
 
   const double bytes = s->totals.successBytes, bytes7 = s->totals.successBytes7;
   if (lineWanted(s, 'M') && bytes > 0)
-    ops->gensumBytes(out, s, 246, bytes, lastSeven ? bytes7 : NO_BYTES, false);
+    ops->gensumBytes(ctx, 246, bytes, lastSeven ? bytes7 : NO_BYTES, false);
   const double perDay = span > 29 ? bytes * MINUTES_PER_DAY / span : NO_BYTES;
   if (lineWanted(s, 'N') && perDay > 0)
-    ops->gensumBytes(out, s, 247, perDay,
+    ops->gensumBytes(ctx, 247, perDay,
                      lastSeven ? bytes7 * MINUTES_PER_DAY / MINUTES_PER_WEEK : NO_BYTES, true);
 
-  ops->gensumEnd(out, s);
+  ops->gensumEnd(ctx);
 }

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+struct ReportContext;
 struct Settings;
 struct ItemEntry;
 
@@ -15,5 +16,5 @@ struct ItemEntry;
 // Reads the run totals, the date window, LASTSEVEN, GENSUMLINES, and the FILE and HOST
 // item lists (settings->itemLists plus secondLists, which may be null) with their column
 // maps. Changes nothing.
-void writeGeneralSummary(FILE* out, const Settings* settings,
+void writeGeneralSummary(ReportContext& ctx,
                          ItemEntry* const* secondLists = nullptr);

@@ -12,7 +12,7 @@
 #include "config/store_setup.h"
 #include "input/filters.h"
 #include "input/line_pipeline.h"
-#include "output/output_settings.h"
+#include "report/output_settings.h"
 #include "report/item_selection.h"
 #include "report/report_chart.h"
 #include "report/table_writer.h"
@@ -112,11 +112,11 @@ const char* bucketName(const Settings* s, unsigned report, size_t i, bool fine) 
 
 // The widest name as printed among names that do not end in a digit (placeholders left out),
 // with twice the depth for tree rows.
-unsigned widestAlignedName(const Settings* s, unsigned report, const char* name, unsigned depth,
+unsigned widestAlignedName(ReportContext& ctx, unsigned report, const char* name, unsigned depth,
                            unsigned widest) {
   if (isDomainPlaceholder(name) || endsWithDigit(name)) return widest;
-  const unsigned width = static_cast<unsigned>(outOps(s)->displayLength(
-                             aliasedName(s, static_cast<int>(report), name))) +
+  const unsigned width = static_cast<unsigned>(ctx.ops->displayLength(
+                             aliasedName(ctx, static_cast<int>(report), name))) +
                          2 * depth;
   return std::max(widest, width);
 }
@@ -172,12 +172,12 @@ int arrayBucketOfName(const Settings* s, unsigned report, const char* name) {
 
 void writeItemReport(const ReportJob& in, bool arrayRecords) {
   Settings* s = in.settings;
-  FILE* out = in.out;
+  ReportContext& ctx = *in.context;
   const unsigned report = in.report;
   const int rep = static_cast<int>(report);
   const ReportInfo& info = reportInfo(report);
   const ReportSettings& rs = s->reports[report];
-  const OutputOps* ops = outOps(s);
+  const OutputOps* ops = ctx.ops;
   const unsigned ncols = in.map ? in.map->ncols : COUNTER_COLUMNS;
 
   SelectOptions top;
@@ -227,7 +227,7 @@ void writeItemReport(const ReportJob& in, bool arrayRecords) {
   layout.barUnit = 1;
   ColumnMaxima maxima = figures.maxima;
   maxima.index = rows;
-  ops->columnWidths(s, rep, layout.widths, &layout.bytesUnit, &layout.bytes7Unit, &layout.barUnit,
+  ops->columnWidths(ctx, rep, layout.widths, &layout.bytesUnit, &layout.bytes7Unit, &layout.barUnit,
                     &maxima);
 
   const bool aligned = top.hostLike && rs.sortBy == ALPHABETICAL;
@@ -236,11 +236,11 @@ void writeItemReport(const ReportJob& in, bool arrayRecords) {
     if (isTree) {
       visitShownTree(report, tree->root,
                      [&](const ItemEntry*, unsigned depth, const std::string& name) {
-                       widest = widestAlignedName(s, report, name.c_str(), depth, widest);
+                       widest = widestAlignedName(ctx, report, name.c_str(), depth, widest);
                      });
     } else {
       for (const ItemEntry* e = *in.first; e; e = e->next)
-        widest = widestAlignedName(s, report, e->name, 0, widest);
+        widest = widestAlignedName(ctx, report, e->name, 0, widest);
     }
     layout.widths[0] = std::min(layout.widths[0], widest);
   }
@@ -249,7 +249,7 @@ void writeItemReport(const ReportJob& in, bool arrayRecords) {
   if (s->reportSpan && figures.latest != 0 && figures.earliest != 0) {
     const TimeCode threshold = s->reportSpanThreshold;
     if (figures.earliest >= span.first + threshold || figures.latest + threshold <= span.last)
-      ops->reportSpan(out, s, rep, figures.latest, figures.earliest);
+      ops->reportSpan(ctx, rep, figures.latest, figures.earliest);
   }
   ReportChartInput chart;
   chart.settings = s;
@@ -258,11 +258,11 @@ void writeItemReport(const ReportJob& in, bool arrayRecords) {
   chart.tree = isTree ? tree->root : nullptr;
   chart.slots = top.slots;
   chart.totals = figures.totals;
-  writeReportChart(out, chart);
-  if (!keepsBucketOrder(report)) ops->listingLine(out, s, rep, rows, &span);
+  writeReportChart(ctx, chart);
+  if (!keepsBucketOrder(report)) ops->listingLine(ctx, rep, rows, &span);
 
-  ops->tableStart(out, s);
-  writeHeadings(out, s, rep, layout, nameGoesFirst(rep), heading);
+  ops->tableStart(ctx);
+  writeHeadings(ctx, rep, layout, nameGoesFirst(rep), heading);
 
   const TableTotals& totals = figures.totals;
   const char* format = langText(s, 382);
@@ -282,7 +282,7 @@ void writeItemReport(const ReportJob& in, bool arrayRecords) {
           l.indent = 2 * depth;
           l.alignRight =
               aligned && !isDomainPlaceholder(node->name) && !endsWithDigit(name.c_str());
-          writeRow(out, s, rep, countsOf(r, top.slots, index, static_cast<int>(depth) + 1), totals,
+          writeRow(ctx, rep, countsOf(r, top.slots, index, static_cast<int>(depth) + 1), totals,
                    layout, l, format, format2,
                    periodOf(slotValue(r, top.slots.lastDate), slotValue(r, top.slots.firstDate)));
         });
@@ -294,7 +294,7 @@ void writeItemReport(const ReportJob& in, bool arrayRecords) {
       l.name = e->name;
       l.isPage = r->page != 0;
       l.alignRight = aligned && !beginsAndEndsWithDigit(e->name);
-      writeRow(out, s, rep, countsOf(r, top.slots, ++index, 0), totals, layout, l, format, format2,
+      writeRow(ctx, rep, countsOf(r, top.slots, ++index, 0), totals, layout, l, format, format2,
                periodOf(slotValue(r, top.slots.lastDate), slotValue(r, top.slots.firstDate)));
     }
   }
@@ -311,12 +311,12 @@ void writeItemReport(const ReportJob& in, bool arrayRecords) {
     c.index = -1;
     c.level = isTree ? 1 : 0;
     RowNameInfo none;
-    writeRow(out, s, rep, c, totals, layout, none, format, format2,
+    writeRow(ctx, rep, c, totals, layout, none, format, format2,
              periodOf(nl.lastDate, nl.firstDate));
-    ops->notListedTail(out, s, rep, result.notListed);
-    ops->rowEnd(out, s, rep);
+    ops->notListedTail(ctx, rep, result.notListed);
+    ops->rowEnd(ctx, rep);
   }
-  ops->tableEnd(out, s);
+  ops->tableEnd(ctx);
   if (tree) releaseReportTree(tree);
 }
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "output/output_settings.h"
+#include "report/output_settings.h"
 #include "report/formatting.h"
 #include "report/item_selection.h"
 #include "config/report_table.h"
@@ -64,9 +64,9 @@ unsigned classMeasure(unsigned code, ReportClass statusClass) {
 
 bool isDateCode(unsigned code) { return code == LASTDATE || code == FIRSTDATE; }
 
-void text(FILE* out, const Settings* s, const char* piece) { outOps(s)->proseText(out, s, piece); }
-void text(FILE* out, const Settings* s, const std::string& piece) { text(out, s, piece.c_str()); }
-void text(FILE* out, const Settings* s, int string) { text(out, s, langText(s, string)); }
+void text(ReportContext& ctx, const char* piece) { outOps(ctx.settings)->proseText(ctx, piece); }
+void text(ReportContext& ctx, const std::string& piece) { text(ctx, piece.c_str()); }
+void text(ReportContext& ctx, int string) { text(ctx, langText(ctx.settings, string)); }
 
 // String 308 or 311 with the size prefix name in place of its "?".
 std::string prefixedBytesWords(const Settings* s, bool seven, unsigned power) {
@@ -108,37 +108,39 @@ std::string fillPlaceholders(const char* text, const std::string& first,
   return out;
 }
 
-void writeListingLine(FILE* out, const Settings* s, int report, unsigned long count,
+void writeListingLine(ReportContext& ctx, int report, unsigned long count,
                       const RunSpan* span) {
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
   const ReportInfo& info = reportInfo(static_cast<unsigned>(report));
   const ReportSettings& rs = s->reports[report];
   const int title = info.title;
   const int g = reportNounGender(s, report);
-  const OutputOps* ops = outOps(s);
+  const OutputOps* ops = ctx.ops;
   Floor floor = rs.floor;
   const unsigned measure = classMeasure(floor.quantity, info.statusClass);
   const MeasureWords& words = kMeasureWords[measure];
   const bool topN = floor.value < 0;
 
-  ops->proseStart(out, s);
+  ops->proseStart(ctx);
   if (topN) {
     // Compared as a real number: a floor of -1e300 asks for more rows than any report has.
     const double wanted = std::trunc(0.00000001 - floor.value);
     if (static_cast<double>(count) >= wanted) {
       const unsigned long n = static_cast<unsigned long>(wanted);
       if (n == 1) {
-        text(out, s, fillPlaceholders(langText(s, 279 + g), langText(s, title + 1)));
+        text(ctx, fillPlaceholders(langText(s, 279 + g), langText(s, title + 1)));
       } else {
-        text(out, s,
+        text(ctx,
              fillPlaceholders(langText(s, 282 + g), std::to_string(n), langText(s, title + 2)));
       }
-      text(out, s, " ");
-      text(out, s, 288);
-      text(out, s, " ");
-      text(out, s, words.sortName);
+      text(ctx, " ");
+      text(ctx, 288);
+      text(ctx, " ");
+      text(ctx, words.sortName);
       if (n == 1) {
-        text(out, s, ".");
-        ops->proseEnd(out, s);
+        text(ctx, ".");
+        ops->proseEnd(ctx);
         return;
       }
       floor.value = 0;  // the floor phrase is said
@@ -147,7 +149,7 @@ void writeListingLine(FILE* out, const Settings* s, int report, unsigned long co
     }
   }
   if (!topN || floor.value > 0) {
-    text(out, s, fillPlaceholders(langText(s, 285 + g), langText(s, title + 2)));
+    text(ctx, fillPlaceholders(langText(s, 285 + g), langText(s, title + 2)));
     // A plain count floor is said as the smallest whole count it lets through, so 1.5r reads
     // "at least 2 requests" and 0.5r, which lets every item through, reads as no floor.
     const double whole = std::floor(floor.value + 1 - 0.00000001);
@@ -155,46 +157,46 @@ void writeListingLine(FILE* out, const Settings* s, int report, unsigned long co
       if (isDateCode(floor.quantity)) {
         const TimeCode code = static_cast<TimeCode>(floor.value + 0.00000001);
         if (span && code > span->first) {
-          text(out, s, " ");
-          text(out, s, words.since);
-          text(out, s, " ");
-          text(out, s, formatTimeCode(s, langText(s, 384), code, MONTHS_BY_STYLE));
+          text(ctx, " ");
+          text(ctx, words.since);
+          text(ctx, " ");
+          text(ctx, formatTimeCode(ctx, langText(s, 384), code, MONTHS_BY_STYLE));
         }
       } else if (floor.value > 0) {
-        text(out, s, " ");
-        text(out, s, 289);
-        text(out, s, " ");
+        text(ctx, " ");
+        text(ctx, 289);
+        text(ctx, " ");
         if (floor.unit == '%' || floor.unit == ':') {
-          ops->proseNumber(out, s, floor.value);
-          text(out, s, floor.unit == '%' ? words.percent : words.ofMaximum);
+          ops->proseNumber(ctx, floor.value);
+          text(ctx, floor.unit == '%' ? words.percent : words.ofMaximum);
         } else if (floor.unit != 0) {
-          ops->proseNumber(out, s, floor.value);
-          text(out, s, " ");
-          text(out, s, prefixedBytesWords(s, floor.quantity == BYTES7, prefixPower(floor.unit)));
+          ops->proseNumber(ctx, floor.value);
+          text(ctx, " ");
+          text(ctx, prefixedBytesWords(s, floor.quantity == BYTES7, prefixPower(floor.unit)));
         } else {
           char number[400];  // "%.0f" of any double fits
           std::snprintf(number, sizeof number, "%.0f", whole);
-          text(out, s, number);
-          text(out, s, " ");
-          text(out, s, whole == 1 ? words.singular : words.plural);
+          text(ctx, number);
+          text(ctx, " ");
+          text(ctx, whole == 1 ? words.singular : words.plural);
         }
       }
     }
   }
 
-  text(out, s, ", ");
+  text(ctx, ", ");
   SortBy sortBy = rs.sortBy;
   if (topN && sortBy == RANDOM) sortBy = rs.floor.quantity;
   if (sortBy == ALPHABETICAL) {
     const bool numeric = std::strcmp(langText(s, title + 1), langText(s, 212)) == 0;
-    text(out, s, (numeric ? 358 : 355) + g);
+    text(ctx, (numeric ? 358 : 355) + g);
   } else if (sortBy == RANDOM) {
-    text(out, s, 361 + g);
+    text(ctx, 361 + g);
   } else {
-    text(out, s, 318 + g);
-    text(out, s, " ");
-    text(out, s, kMeasureWords[classMeasure(sortBy, info.statusClass)].sortName);
+    text(ctx, 318 + g);
+    text(ctx, " ");
+    text(ctx, kMeasureWords[classMeasure(sortBy, info.statusClass)].sortName);
   }
-  text(out, s, ".");
-  ops->proseEnd(out, s);
+  text(ctx, ".");
+  ops->proseEnd(ctx);
 }

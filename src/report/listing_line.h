@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <string>
 
-#include "output/output_ops.h"
+#include "report/report_context.h"
 
 // Writes the sentence of report through the style's prose operations; count is the number of
 // top-level rows shown. The style's listingLine slot reaches it through the listing-line hook.
-void writeListingLine(FILE* out, const Settings* s, int report, unsigned long count,
+void writeListingLine(ReportContext& ctx, int report, unsigned long count,
                       const RunSpan* span);
 
 // The language string of the plural noun of a count code (REQUESTS, REQUESTS7, PAGES, PAGES7,

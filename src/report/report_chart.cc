@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "input/filters.h"
-#include "output/output_settings.h"
-#include "output/pie_chart.h"
+#include "report/output_settings.h"
+#include "report/chart_wedges.h"
+#include "report/report_context.h"
 #include "report/listing_line.h"
 #include "report/tree_names.h"
 #include "store/item_hash.h"
@@ -99,11 +100,9 @@ double chartShare(const ItemRecord* record, ChartBy quantity, const ReportSlots&
   }
 }
 
-void writeReportChart(FILE* out, const ReportChartInput& in) {
+void writeReportChart(ReportContext& ctx, const ReportChartInput& in) {
   const Settings* s = in.settings;
   if (s->output != XHTML && s->output != HTML) return;
-  // A style still written as plain text has said so; an image tag has no place there.
-  if (styleTable(s->output) == styleTable(PLAIN)) return;
   const ChartBy quantity = s->reports[in.report].chart;
   if (quantity == CHART_NONE) return;
 
@@ -113,5 +112,5 @@ void writeReportChart(FILE* out, const ReportChartInput& in) {
   data.total = chartTotal(quantity, in.totals);
   data.quantityWord = langText(s, measurePluralString(static_cast<int>(in.report), quantity));
   if (data.total > 0) collectChartWedges(in, quantity, data.total, &data.wedges);
-  drawPieChart(out, s, data);
+  ctx.ops->pieChart(ctx, data);
 }

@@ -10,6 +10,7 @@
 struct ItemEntry;
 struct TreeTable;
 struct WedgeTable;
+struct ReportContext;
 
 // What the chart of one report is drawn from: the shown rows as a flat list or as the shown
 // tree (its levels as left by the tree selection), the report's counter slots and its totals
@@ -23,9 +24,9 @@ struct ReportChartInput {
   TableTotals totals;
 };
 
-// Writes the chart (file and page text) when the style is HTML or XHTML with its own table;
-// otherwise nothing.
-void writeReportChart(FILE* out, const ReportChartInput& input);
+// Collects the chart data and hands it to the style's pieChart operation when the style is
+// HTML or XHTML; otherwise does nothing.
+void writeReportChart(ReportContext& ctx, const ReportChartInput& input);
 
 // Fills wedges (cleared first) from the shown rows, each row's share of total in quantity.
 void collectChartWedges(const ReportChartInput& input, ChartBy quantity, double total,

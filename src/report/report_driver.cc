@@ -10,11 +10,10 @@
 #include "config/run_settings.h"
 #include "config/settings.h"
 #include "input/filters.h"
-#include "output/output_ops.h"
-#include "output/output_settings.h"
+#include "report/report_context.h"
+#include "report/output_settings.h"
 #include "report/general_summary.h"
 #include "report/item_reports.h"
-#include "report/listing_line.h"
 #include "report/time_reports.h"
 #include "base/diagnostics.h"
 #include "base/platform.h"
@@ -22,7 +21,7 @@
 namespace {
 
 void writeGeneralSummaryBody(const ReportJob& job) {
-  writeGeneralSummary(job.out, job.settings, job.secondLists);
+  writeGeneralSummary(*job.context, job.secondLists);
 }
 
 bool isStdout(const char* name) {
@@ -74,7 +73,6 @@ bool itemReportShows(Settings* s, const ReportServices& services, ItemEntry* con
     rule.source = NameSource::TREE_LEVELS;
     rule.cut = cut;
     rule.cutArg = nullptr;  // cutting data, not a configured pattern
-    if (derived) rule.convert = services.convertName;
   } else if (derived) {
     rule.source = NameSource::FIRST_DERIVED;
     rule.cut = derivedCut(derivedItems);
@@ -91,7 +89,7 @@ bool reportBuiltWhileReading(const uint8_t* list, unsigned report) {
   return false;
 }
 
-ReportServices gReportServices = [] {
+ReportServices standardReportServices() {
   ReportServices services;
   services.writers[static_cast<unsigned>(ReportFamily::GENERAL)] = writeGeneralSummaryBody;
   services.writers[static_cast<unsigned>(ReportFamily::TIME_REPORT)] = writeTimeReportBody;
@@ -99,11 +97,10 @@ ReportServices gReportServices = [] {
   services.writers[static_cast<unsigned>(ReportFamily::ITEM)] = writeItemReportBody;
   services.writers[static_cast<unsigned>(ReportFamily::DERIVED)] = writeDerivedReportBody;
   services.writers[static_cast<unsigned>(ReportFamily::ARRAY)] = writeArrayReportBody;
-  setListingLineWriter(writeListingLine);
   services.keepName = evaluateFilter;
   services.description = outDescription;
   return services;
-}();
+}
 
 void pruneEmptyReports(Settings* s, const ReportServices& services, ItemEntry* const* secondLists) {
   if (!s->window.firstNode) {
@@ -126,7 +123,9 @@ void pruneEmptyReports(Settings* s, const ReportServices& services, ItemEntry* c
   }
 }
 
-void writeReport(Settings* settings) { writeReportWith(settings, gReportServices, time(nullptr)); }
+void writeReport(Settings* settings) {
+  writeReportWith(settings, standardReportServices(), time(nullptr));
+}
 
 void writeReportWith(Settings* s, const ReportServices& services, time_t endTime) {
   if (s->output == NONE) return;
@@ -144,13 +143,17 @@ void writeReportWith(Settings* s, const ReportServices& services, time_t endTime
   ItemEntry* secondLists[ITEM_KIND_COUNT] = {};
   pruneEmptyReports(s, services, secondLists);
 
-  const OutputOps* ops = s->outputOps;
-  if (gDiagnostics.cgi) ops->cgiHeader(out, s);
-  ops->docHead(out, s);
-  ops->pageTitle(out, s);
+  ReportContext ctx;
+  ctx.out = out;
+  ctx.settings = s;
+  ctx.ops = s->outputOps;
+  const OutputOps* ops = ctx.ops;
+  if (gDiagnostics.cgi) ops->cgiHeader(ctx);
+  ops->docHead(ctx);
+  ops->pageTitle(ctx);
   const RunSpan span{gRun.startCode, s->window.earliest, s->window.latest};
-  ops->analysisSpan(out, s, &span);
-  ops->headEnd(out, s);
+  ops->analysisSpan(ctx, &span);
+  ops->headEnd(ctx);
 
   // A report appears at most once even if the order list were malformed.
   bool written[REPORT_COUNT] = {};
@@ -159,12 +162,12 @@ void writeReportWith(Settings* s, const ReportServices& services, time_t endTime
     if (r >= REPORT_COUNT || written[r] || !s->reports[r].on) continue;
     written[r] = true;
     const ReportInfo& info = reportInfo(r);
-    ops->reportTitle(out, s, static_cast<int>(r));
+    ops->reportTitle(ctx, static_cast<int>(r));
     if (s->descriptions && services.description && services.description(s, static_cast<int>(r)))
-      ops->reportDescription(out, s, static_cast<int>(r));
+      ops->reportDescription(ctx, static_cast<int>(r));
 
     ReportJob job;
-    job.out = out;
+    job.context = &ctx;
     job.settings = s;
     job.report = r;
     job.secondLists = secondLists;
@@ -182,18 +185,18 @@ void writeReportWith(Settings* s, const ReportServices& services, time_t endTime
     else
       warn('D', 1, "%s is not written yet", info.name);
 
-    ops->reportEnd(out, s, static_cast<int>(r));
-    ops->reportSeparator(out, s);
+    ops->reportEnd(ctx, static_cast<int>(r));
+    ops->reportSeparator(ctx);
   }
 
-  ops->footStart(out, s);
-  ops->creditLine(out, s);
+  ops->footStart(ctx);
+  ops->creditLine(ctx);
   if (s->runTime) {
     const long seconds = static_cast<long>(endTime - gClock.now);
-    ops->runTimeLine(out, s, seconds > 0 ? seconds : 0);
+    ops->runTimeLine(ctx, seconds > 0 ? seconds : 0);
   }
-  ops->pageFooter(out, s);
-  ops->docTail(out, s);
+  ops->pageFooter(ctx);
+  ops->docTail(ctx);
 
   // A report cut short by a full disk or a failing device must not end the run as a success.
   const char* shownName = toStdout ? "stdout" : s->outFile;

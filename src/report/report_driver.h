@@ -11,6 +11,7 @@
 #include "config/report_table.h"
 
 struct Settings;
+struct ReportContext;
 struct ItemEntry;
 struct ColumnMap;
 struct CountScript;
@@ -18,7 +19,7 @@ struct RangeBucket;
 
 // What a family writer is given for one report.
 struct ReportJob {
-  FILE* out = nullptr;
+  ReportContext* context = nullptr;  // the document being written
   Settings* settings = nullptr;
   unsigned report = 0;
   // Item and derived-item reports: the heads of the two lists of the report's kind (the
@@ -37,26 +38,24 @@ struct ReportJob {
 // Writes one report's body (between reportTitle/reportDescription and reportEnd).
 using ReportBodyWriter = void (*)(const ReportJob& job);
 
-// The services the driver calls that other parts of the program provide. A null writer
-// means the family's writer is not part of this build: its reports are then announced in
-// a D warning "%s is not written yet" and only their title and end are written.
+// What the driver calls for each family and each report; a test replaces a writer to see
+// what the driver hands it. A null writer leaves the family's reports with their title and
+// end only, announced in a D warning "%s is not written yet".
 struct ReportServices {
   ReportBodyWriter writers[REPORT_FAMILY_COUNT] = {};  // indexed by ReportFamily
   // The output include/exclude test (evaluateFilter); null: every name passes.
   NameKeepTest keepName = nullptr;
-  // The derived-name conversion of reports 35..40 (search query, search word, browser
-  // summary); null: names are tested as cut.
-  NameConversion convertName = nullptr;
   // The report's description text, or null when it has none; null: no report has one.
   const char* (*description)(const Settings* settings, int report) = nullptr;
 };
 
-// The services writeReport(Settings*) uses: the General Summary writer and the descriptions
-// of the language files (outDescription) are filled in; the run's set-up fills the rest
-// (the other family writers, evaluateFilter, the derived-name conversion) as they exist.
-extern ReportServices gReportServices;
+// The services writeReport(Settings*) uses: every family's writer, evaluateFilter and the
+// descriptions of the language files (outDescription).
+ReportServices standardReportServices();
 
-// The whole report document, for the run driver: does nothing for OUTPUT NONE. OUTFILE "-"
+// The whole report document, for the run driver: does nothing for OUTPUT NONE. The
+// document's context (output file, settings, selected table, style state) lives for the
+// duration of the call and is handed to every writer and operation. OUTFILE "-"
 // or "stdout" (any case) writes to standard output, which stays open; any other name is
 // opened for writing and closed at the end, and one that cannot be opened ends the run with
 // the fatal error "failed to open output file %s for writing". Turns reports off by

@@ -6,8 +6,7 @@
 #include <string>
 
 #include "config/settings.h"
-#include "output/escaping.h"
-#include "output/output_settings.h"
+#include "report/output_settings.h"
 #include "report/formatting.h"
 
 namespace {
@@ -38,49 +37,52 @@ unsigned prefixOf(const TableLayout& layout, int column) {
 
 bool nameGoesFirst(int report) { return isTimeReport(report) || isSizeOrProcTime(report); }
 
-void writeHeadings(FILE* out, const Settings* s, int report, const TableLayout& layout,
+void writeHeadings(ReportContext& ctx, int report, const TableLayout& layout,
                    bool nameFirst, const char* nameHeading) {
-  const OutputOps* ops = outOps(s);
+  const Settings* s = ctx.settings;
+  const OutputOps* ops = ctx.ops;
   const uint8_t* columns = s->reports[report].columns.col;
   const char* name = nameHeading ? nameHeading : "";
 
-  ops->colHeadStart(out, s, report);
-  if (nameFirst) ops->colHeadCell(out, s, report, 0, layout.widths[0], name, false);
+  ops->colHeadStart(ctx, report);
+  if (nameFirst) ops->colHeadCell(ctx, report, 0, layout.widths[0], name, false);
   for (const uint8_t* c = columns; *c < COLUMN_END; ++c) {
     if (*c == 0) continue;
     std::string heading = columnHeading(s, *c, prefixOf(layout, *c));
-    ops->colHeadCell(out, s, report, *c, layout.widths[*c], heading.c_str(), false);
+    ops->colHeadCell(ctx, report, *c, layout.widths[*c], heading.c_str(), false);
   }
-  if (!nameFirst) ops->colHeadCell(out, s, report, 0, layout.widths[0], name, true);
-  ops->colHeadEnd(out, s, report);
+  if (!nameFirst) ops->colHeadCell(ctx, report, 0, layout.widths[0], name, true);
+  ops->colHeadEnd(ctx, report);
 
-  ops->colRuleStart(out, s, report);
-  if (nameFirst) ops->colRuleCell(out, s, report, 0, layout.widths[0], name);
+  ops->colRuleStart(ctx, report);
+  if (nameFirst) ops->colRuleCell(ctx, report, 0, layout.widths[0], name);
   for (const uint8_t* c = columns; *c < COLUMN_END; ++c) {
     if (*c == 0) continue;
     std::string heading = columnHeading(s, *c, prefixOf(layout, *c));
-    ops->colRuleCell(out, s, report, *c, layout.widths[*c], heading.c_str());
+    ops->colRuleCell(ctx, report, *c, layout.widths[*c], heading.c_str());
   }
-  if (!nameFirst) ops->colRuleCell(out, s, report, 0, 0, name);
-  ops->colRuleEnd(out, s, report);
+  if (!nameFirst) ops->colRuleCell(ctx, report, 0, 0, name);
+  ops->colRuleEnd(ctx, report);
 }
 
-void writeRow(FILE* out, const Settings* s, int report, const RowCounts& counts,
+void writeRow(ReportContext& ctx, int report, const RowCounts& counts,
               const TableTotals& totals, const TableLayout& layout, const RowNameInfo& info,
               const char* dateFormat, const char* dateFormat2, const RowPeriod& p) {
-  const OutputOps* ops = outOps(s);
+  FILE* out = ctx.out;
+  const Settings* s = ctx.settings;
+  const OutputOps* ops = ctx.ops;
   const ReportSettings& settings = s->reports[report];
   const bool timeReport = isTimeReport(report);
   const bool first = nameGoesFirst(report);
 
-  ops->rowStart(out, s, report, &settings.columns, counts.level, info.name, dateFormat,
+  ops->rowStart(ctx, report, &settings.columns, counts.level, info.name, dateFormat,
                 dateFormat2);
 
   // formatDate's result buffer is shared, so the name is kept apart from the date cells.
   std::string timeName;
   const char* name = info.name;
   if (timeReport) {
-    timeName = formatDate(s, info.name ? info.name : "", p.startDay, p.startHour, p.startMinute,
+    timeName = formatDate(ctx, info.name ? info.name : "", p.startDay, p.startHour, p.startMinute,
                           p.endDay, p.endHour, p.endMinute, false, MONTHS_BY_STYLE);
     name = timeName.c_str();
   }
@@ -96,48 +98,48 @@ void writeRow(FILE* out, const Settings* s, int report, const RowCounts& counts,
   label.alignRight = info.alignRight;
   label.aliases = settings.outputAliases;
   label.indent = info.indent;
-  ops->rowName(out, s, report, &label);
-  ops->rowLevel(out, s, report, counts.level);
+  ops->rowName(ctx, report, &label);
+  ops->rowLevel(ctx, report, counts.level);
 
   for (const uint8_t* c = settings.columns.col; *c < COLUMN_END; ++c) {
     const int column = *c;
     const unsigned width = layout.widths[column];
     switch (column) {
       case 1:
-        ops->countCell(out, s, report, column, counts.requests, width);
+        ops->countCell(ctx, report, column, counts.requests, width);
         break;
       case 2:
-        ops->countCell(out, s, report, column, counts.requests7, width);
+        ops->countCell(ctx, report, column, counts.requests7, width);
         break;
       case 3:
-        ops->countCell(out, s, report, column, counts.pages, width);
+        ops->countCell(ctx, report, column, counts.pages, width);
         break;
       case 4:
-        ops->countCell(out, s, report, column, counts.pages7, width);
+        ops->countCell(ctx, report, column, counts.pages7, width);
         break;
       case 5:
-        ops->bytesCell(out, s, report, column, counts.bytes, layout.bytesUnit, width);
+        ops->bytesCell(ctx, report, column, counts.bytes, layout.bytesUnit, width);
         break;
       case 6:
-        ops->bytesCell(out, s, report, column, counts.bytes7, layout.bytes7Unit, width);
+        ops->bytesCell(ctx, report, column, counts.bytes7, layout.bytes7Unit, width);
         break;
       case 7:
-        ops->percentCell(out, s, report, column, counts.requests, totals.requests, width);
+        ops->percentCell(ctx, report, column, counts.requests, totals.requests, width);
         break;
       case 8:
-        ops->percentCell(out, s, report, column, counts.requests7, totals.requests7, width);
+        ops->percentCell(ctx, report, column, counts.requests7, totals.requests7, width);
         break;
       case 9:
-        ops->percentCell(out, s, report, column, counts.pages, totals.pages, width);
+        ops->percentCell(ctx, report, column, counts.pages, totals.pages, width);
         break;
       case 10:
-        ops->percentCell(out, s, report, column, counts.pages7, totals.pages7, width);
+        ops->percentCell(ctx, report, column, counts.pages7, totals.pages7, width);
         break;
       case 11:
-        ops->percentCell(out, s, report, column, counts.bytes, totals.bytes, width);
+        ops->percentCell(ctx, report, column, counts.bytes, totals.bytes, width);
         break;
       case 12:
-        ops->percentCell(out, s, report, column, counts.bytes7, totals.bytes7, width);
+        ops->percentCell(ctx, report, column, counts.bytes7, totals.bytes7, width);
         break;
       case 13:
       case 14:
@@ -148,13 +150,13 @@ void writeRow(FILE* out, const Settings* s, int report, const RowCounts& counts,
         const unsigned day = start ? p.startDay : p.endDay;
         const unsigned hour = start ? p.startHour : p.endHour;
         const unsigned minute = start ? p.startMinute : p.endMinute;
-        const char* text = formatDate(s, format ? format : "", day, hour, minute, day, hour, minute,
+        const char* text = formatDate(ctx, format ? format : "", day, hour, minute, day, hour, minute,
                                       false, MONTHS_BY_STYLE);
-        ops->dateCell(out, s, report, column, text, width);
+        ops->dateCell(ctx, report, column, text, width);
         break;
       }
       case 17:
-        ops->indexCell(out, s, report, column, counts.index, width);
+        ops->indexCell(ctx, report, column, counts.index, width);
         break;
       default:
         break;  // x: no cell
@@ -164,7 +166,7 @@ void writeRow(FILE* out, const Settings* s, int report, const RowCounts& counts,
   if (timeReport) {
     double bytes = counts.bytes;
     for (unsigned i = 0; i < layout.bytesUnit; ++i) bytes /= 1024;
-    ops->barCell(out, s,
+    ops->barCell(ctx,
                  barMarks(settings.graph, counts.requests, counts.pages, bytes, layout.barUnit),
                  settings.graph);
   }
@@ -175,8 +177,8 @@ void writeRow(FILE* out, const Settings* s, int report, const RowCounts& counts,
   label.links = timeReport ? nullptr : info.links;
   label.isPage = info.isPage;
   label.linkPrefix = info.linkPrefix;
-  ops->rowName(out, s, report, &label);
-  ops->rowEnd(out, s, report);
+  ops->rowName(ctx, report, &label);
+  ops->rowEnd(ctx, report);
 }
 
 unsigned long barMarks(char graphBy, uint32_t requests, uint32_t pages, double bytes, double unit) {

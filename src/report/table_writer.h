@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "output/output_ops.h"
+#include "report/report_context.h"
 
 struct Settings;
 
@@ -60,7 +60,7 @@ bool nameGoesFirst(int report);
 // column (first when nameFirst, else last and flagged as the last cell). The headings of
 // B and C with a prefix power above 0 are their prefixed forms, the "?" replaced by the
 // prefix name (language string 61 + power). Column x has no cell and no heading.
-void writeHeadings(FILE* out, const Settings* s, int report, const TableLayout& layout,
+void writeHeadings(ReportContext& ctx, int report, const TableLayout& layout,
                    bool nameFirst, const char* nameHeading);
 
 // One table row: rowStart; rowName before the cells (a style writes it there when the name
@@ -68,7 +68,7 @@ void writeHeadings(FILE* out, const Settings* s, int report, const TableLayout& 
 // in their prefix powers, r s p q b c shares of the totals, d D the start and e E the end
 // date in formats dateFormat and dateFormat2, N the index); for time reports the bar;
 // then, when the row has a name, rowName after the cells and rowEnd.
-void writeRow(FILE* out, const Settings* s, int report, const RowCounts& counts,
+void writeRow(ReportContext& ctx, int report, const RowCounts& counts,
               const TableTotals& totals, const TableLayout& layout, const RowNameInfo& name,
               const char* dateFormat, const char* dateFormat2, const RowPeriod& period);
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "config/settings.h"
-#include "output/output_settings.h"
+#include "report/output_settings.h"
 #include "report/formatting.h"
 #include "report/report_driver.h"
 #include "report/table_writer.h"
@@ -129,20 +129,21 @@ bool endsMonthRow(unsigned day, unsigned firstDay, unsigned monthStep) {
 }
 
 // The widths, bar unit line, table start and headings every time table opens with.
-TableLayout openTable(FILE* out, const Settings* s, int report, const ColumnMaxima& maxima) {
-  const OutputOps* ops = outOps(s);
+TableLayout openTable(ReportContext& ctx, int report, const ColumnMaxima& maxima) {
+  const Settings* s = ctx.settings;
+  const OutputOps* ops = ctx.ops;
   const char* heading = langText(s, kShapes[report].nameHeading);
   TableLayout layout;
   unsigned headingWidth = static_cast<unsigned>(ops->displayLength(heading));
-  unsigned dateColumn = dateWidth(s, langText(s, kShapes[report].dateFormat));
+  unsigned dateColumn = dateWidth(ctx, langText(s, kShapes[report].dateFormat));
   layout.widths[0] = headingWidth > dateColumn ? headingWidth : dateColumn;
   layout.barUnit = 0;
-  ops->columnWidths(s, report, layout.widths, &layout.bytesUnit, &layout.bytes7Unit,
+  ops->columnWidths(ctx, report, layout.widths, &layout.bytesUnit, &layout.bytes7Unit,
                     &layout.barUnit, &maxima);
   const char graph = s->reports[report].graph;
-  ops->barUnitLine(out, s, graph, layout.barUnit, layout.bytesUnit);
-  ops->tableStart(out, s);
-  writeHeadings(out, s, report, layout, true, heading);
+  ops->barUnitLine(ctx, graph, layout.barUnit, layout.bytesUnit);
+  ops->tableStart(ctx);
+  writeHeadings(ctx, report, layout, true, heading);
   return layout;
 }
 
@@ -181,8 +182,9 @@ unsigned lastUsedSlot(const DayBuckets* node, unsigned slots) {
 
 }  // namespace
 
-void writeTimeReport(FILE* out, const Settings* s, int report, const DateWindow& window,
+void writeTimeReport(ReportContext& ctx, int report, const DateWindow& window,
                      unsigned storeSlots) {
+  const Settings* s = ctx.settings;
   if (!window.firstNode || !window.lastNode || report < 0 || report >= REP_DAYSUM) return;
   const TimeReportShape& shape = kShapes[report];
   const ReportSettings& settings = s->reports[report];
@@ -251,8 +253,8 @@ void writeTimeReport(FILE* out, const Settings* s, int report, const DateWindow&
     if (firstDay) break;
   }
 
-  const TableLayout layout = openTable(out, s, report, maxima);
-  const OutputOps* ops = outOps(s);
+  const TableLayout layout = openTable(ctx, report, maxima);
+  const OutputOps* ops = ctx.ops;
   const char* rowFormat = langText(s, shape.dateFormat);
   const char* format1 = langText(s, 382);
   const char* format2 = langText(s, 383);
@@ -262,11 +264,11 @@ void writeTimeReport(FILE* out, const Settings* s, int report, const DateWindow&
   for (size_t i = 0; i < rows.size(); ++i) {
     const TimeRow& row = back ? rows[i] : rows[rows.size() - 1 - i];
     if (i > 0 && startsLargerPeriod(s, report, row, back))
-      ops->periodBreak(out, s, &settings.columns);
-    writeRow(out, s, report, countsOf(row.sums), totals, layout, name, format1, format2,
+      ops->periodBreak(ctx, &settings.columns);
+    writeRow(ctx, report, countsOf(row.sums), totals, layout, name, format1, format2,
              periodOf(report, row));
   }
-  ops->tableEnd(out, s);
+  ops->tableEnd(ctx);
 
   if (!haveBusiest) return;
   const RowPeriod p = periodOf(report, busiest);
@@ -280,11 +282,12 @@ void writeTimeReport(FILE* out, const Settings* s, int report, const DateWindow&
   amount.toDay = p.endDay;
   amount.toHour = p.endHour;
   amount.toMinute = p.endMinute;
-  ops->busiestLine(out, s, report, rowFormat, &amount, graph);
+  ops->busiestLine(ctx, report, rowFormat, &amount, graph);
 }
 
-void writeTimeSummary(FILE* out, const Settings* s, int report, const DateWindow& window,
+void writeTimeSummary(ReportContext& ctx, int report, const DateWindow& window,
                       unsigned storeSlots) {
+  const Settings* s = ctx.settings;
   if (!window.firstNode || report < REP_DAYSUM || report > REP_FIVESUM) return;
   const TimeReportShape& shape = kShapes[report];
   const ReportSettings& settings = s->reports[report];
@@ -307,8 +310,8 @@ void writeTimeSummary(FILE* out, const Settings* s, int report, const DateWindow
     raiseMaxima(&maxima, row);
   }
 
-  const TableLayout layout = openTable(out, s, report, maxima);
-  const OutputOps* ops = outOps(s);
+  const TableLayout layout = openTable(ctx, report, maxima);
+  const OutputOps* ops = ctx.ops;
   const char* format1 = langText(s, 382);
   const char* format2 = langText(s, 383);
   RowNameInfo name;
@@ -328,21 +331,21 @@ void writeTimeSummary(FILE* out, const Settings* s, int report, const DateWindow
       if (!firstRow && p.startMinute == 0 &&
           ((reportSlots == 24 && p.startHour == 0) || (reportSlots == 96 && p.startHour % 4 == 0) ||
            reportSlots == 288))
-        ops->periodBreak(out, s, &settings.columns);
+        ops->periodBreak(ctx, &settings.columns);
       firstRow = false;
-      writeRow(out, s, report, countsOf(rows[(week ? weekday * reportSlots : 0) + j]), totals,
+      writeRow(ctx, report, countsOf(rows[(week ? weekday * reportSlots : 0) + j]), totals,
                layout, name, format1, format2, p);
     }
   }
-  ops->tableEnd(out, s);
+  ops->tableEnd(ctx);
 }
 
 void writeTimeReportBody(const ReportJob& job) {
-  writeTimeReport(job.out, job.settings, static_cast<int>(job.report), job.settings->window,
+  writeTimeReport(*job.context, static_cast<int>(job.report), job.settings->window,
                   job.settings->needs.bucketsPerDay);
 }
 
 void writeTimeSummaryBody(const ReportJob& job) {
-  writeTimeSummary(job.out, job.settings, static_cast<int>(job.report), job.settings->window,
+  writeTimeSummary(*job.context, static_cast<int>(job.report), job.settings->window,
                    job.settings->needs.bucketsPerDay);
 }

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+struct ReportContext;
 struct Settings;
 struct DateWindow;
 struct ReportJob;
@@ -14,13 +15,13 @@ struct ReportJob;
 // slots each: rows newest first cut to ROWS (totals and the busiest period still cover
 // every row), written oldest first or, with BACK, newest first, with period breaks, the
 // bar of each row and the busiest-period line. Nothing is written for an empty store.
-void writeTimeReport(FILE* out, const Settings* s, int report, const DateWindow& window,
+void writeTimeReport(ReportContext& ctx, int report, const DateWindow& window,
                      unsigned slotsPerDay);
 
 // One time summary (8..12): 7, 24, 168, 96 or 288 rows, weeks starting on WEEKBEGINSON,
 // with breaks between days (Hour of the Week), every four hours (Quarter-Hour) or every
 // hour (Five-Minute). Nothing is written for an empty store.
-void writeTimeSummary(FILE* out, const Settings* s, int report, const DateWindow& window,
+void writeTimeSummary(ReportContext& ctx, int report, const DateWindow& window,
                       unsigned slotsPerDay);
 
 // The family writers the report driver calls (settings->window, needs.bucketsPerDay).

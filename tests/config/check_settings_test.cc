@@ -19,7 +19,8 @@
 #include "input/filters.h"
 #include "input/format_commands.h"
 #include "input/log_format.h"
-#include "output/output_settings.h"
+#include "report/output_settings.h"
+#include "report/report_context.h"
 #include "store/derived_items.h"
 #include "store/report_tree.h"
 
@@ -419,7 +420,9 @@ TEST_F(CheckSettingsTest, LanguageIsReadAndBound) {
   EXPECT_NE(settings_->outputOps, nullptr);
   // The classifiers' placeholders now show as language texts, tried before the user's.
   ASSERT_NE(settings_->reports[REP_OS].outputAliases, nullptr);
-  EXPECT_STREQ(aliasedName(settings_, REP_OS, "Robots"),
+  ReportContext ctx;
+  ctx.settings = settings_;
+  EXPECT_STREQ(aliasedName(ctx, REP_OS, "Robots"),
                languageString(settings_->languageTexts, 262));
   EXPECT_EQ(settings_->dirSuffixLength, 10u);  // index.html
 }

@@ -24,25 +24,25 @@ TEST_F(ComputerStyle, PageHeadSummaryAndFoot) {
   span.programStart = codeFromFields(2024, 2, 10, 9, 5);
   span.first = codeFromFields(2024, 2, 1, 0, 0);
   span.last = codeFromFields(2024, 2, 2, 12, 0);
-  ops_->docHead(out_.file(), &s_);
-  ops_->pageTitle(out_.file(), &s_);
-  ops_->analysisSpan(out_.file(), &s_, &span);
-  ops_->headEnd(out_.file(), &s_);
-  ops_->reportTitle(out_.file(), &s_, REP_GENSUM);
-  ops_->gensumStart(out_.file(), &s_);
-  ops_->gensumLastSeven(out_.file(), &s_, codeFromFields(2024, 2, 2, 12, 0));
-  ops_->gensumCount(out_.file(), &s_, 234, 12345, 678, false);
-  ops_->gensumCount(out_.file(), &s_, 235, 1000, 10, true);
-  ops_->gensumCount(out_.file(), &s_, 244, 3, 0xFFFFFFFFu, false);
-  ops_->gensumBytes(out_.file(), &s_, 246, 1536000, 1536, false);
-  ops_->gensumEnd(out_.file(), &s_);
-  ops_->reportEnd(out_.file(), &s_, REP_GENSUM);
-  ops_->reportSeparator(out_.file(), &s_);
-  ops_->footStart(out_.file(), &s_);
-  ops_->creditLine(out_.file(), &s_);
-  ops_->runTimeLine(out_.file(), &s_, 3);
-  ops_->pageFooter(out_.file(), &s_);
-  ops_->docTail(out_.file(), &s_);
+  ops_->docHead(ctx(out_));
+  ops_->pageTitle(ctx(out_));
+  ops_->analysisSpan(ctx(out_), &span);
+  ops_->headEnd(ctx(out_));
+  ops_->reportTitle(ctx(out_), REP_GENSUM);
+  ops_->gensumStart(ctx(out_));
+  ops_->gensumLastSeven(ctx(out_), codeFromFields(2024, 2, 2, 12, 0));
+  ops_->gensumCount(ctx(out_), 234, 12345, 678, false);
+  ops_->gensumCount(ctx(out_), 235, 1000, 10, true);
+  ops_->gensumCount(ctx(out_), 244, 3, 0xFFFFFFFFu, false);
+  ops_->gensumBytes(ctx(out_), 246, 1536000, 1536, false);
+  ops_->gensumEnd(ctx(out_));
+  ops_->reportEnd(ctx(out_), REP_GENSUM);
+  ops_->reportSeparator(ctx(out_));
+  ops_->footStart(ctx(out_));
+  ops_->creditLine(ctx(out_));
+  ops_->runTimeLine(ctx(out_), 3);
+  ops_->pageFooter(ctx(out_));
+  ops_->docTail(ctx(out_));
   EXPECT_EQ(out_.text(),
             std::string("x\tVE\t</a>ovelin Velmor Edition 6.0.11 ( <a href=\"") + kProductUrl +
                 "\">Ovelin</a> | <a href=\"" + kEditionUrl + "\">Velmor</a> | <a href=\"" +
@@ -69,11 +69,11 @@ TEST_F(ComputerStyle, HostUrlLineAndSeparator) {
   span.first = codeFromFields(2024, 2, 2, 0, 0);
   span.last = 0;  // nothing analysed
   s_.runTime = 0;
-  ops_->analysisSpan(out_.file(), &s_, &span);
-  ops_->gensumBytes(out_.file(), &s_, 246, 10, -1, false);
+  ops_->analysisSpan(ctx(out_), &span);
+  ops_->gensumBytes(ctx(out_), 246, 10, -1, false);
   EXPECT_EQ(out_.text(), "x;BT;10\n");
   MemoryStream title;
-  ops_->pageTitle(title.file(), &s_);
+  ops_->pageTitle(ctx(title));
   std::string text = title.text();
   EXPECT_NE(text.find("\nx;HN;Example Ltd\nx;HU;http://www.example.com/\n"), std::string::npos)
       << text;
@@ -86,23 +86,23 @@ TEST_F(ComputerStyle, ItemRowsAndListingLine) {
   r.columns.col[2] = COLUMN_END;
   r.floor = Floor{-50, 0, REQUESTS};
   r.sortBy = REQUESTS;
-  ops_->listingLine(out_.file(), &s_, REP_REQ, 10, nullptr);
+  ops_->listingLine(ctx(out_), REP_REQ, 10, nullptr);
   RowLabel label;
   label.name = "/index.html";
   label.isBefore = true;
-  ops_->rowStart(out_.file(), &s_, REP_REQ, &r.columns, 2, label.name, "", "");
-  ops_->rowName(out_.file(), &s_, REP_REQ, &label);
-  ops_->rowLevel(out_.file(), &s_, REP_REQ, 2);
-  ops_->countCell(out_.file(), &s_, REP_REQ, 1, 12, 0);
-  ops_->percentCell(out_.file(), &s_, REP_REQ, 11, 1, 3, 0);
+  ops_->rowStart(ctx(out_), REP_REQ, &r.columns, 2, label.name, "", "");
+  ops_->rowName(ctx(out_), REP_REQ, &label);
+  ops_->rowLevel(ctx(out_), REP_REQ, 2);
+  ops_->countCell(ctx(out_), REP_REQ, 1, 12, 0);
+  ops_->percentCell(ctx(out_), REP_REQ, 11, 1, 3, 0);
   label.isBefore = false;
-  ops_->rowName(out_.file(), &s_, REP_REQ, &label);
-  ops_->rowEnd(out_.file(), &s_, REP_REQ);
-  ops_->rowStart(out_.file(), &s_, REP_REQ, &r.columns, 0, nullptr, "", "");
-  ops_->countCell(out_.file(), &s_, REP_REQ, 1, 7, 0);
-  ops_->percentCell(out_.file(), &s_, REP_REQ, 11, 0, 0, 0);
-  ops_->notListedTail(out_.file(), &s_, REP_REQ, 15);
-  ops_->rowEnd(out_.file(), &s_, REP_REQ);
+  ops_->rowName(ctx(out_), REP_REQ, &label);
+  ops_->rowEnd(ctx(out_), REP_REQ);
+  ops_->rowStart(ctx(out_), REP_REQ, &r.columns, 0, nullptr, "", "");
+  ops_->countCell(ctx(out_), REP_REQ, 1, 7, 0);
+  ops_->percentCell(ctx(out_), REP_REQ, 11, 0, 0, 0);
+  ops_->notListedTail(ctx(out_), REP_REQ, 15);
+  ops_->rowEnd(ctx(out_), REP_REQ);
   EXPECT_EQ(out_.text(),
             "r\t*f\t-50R\tr\n"
             "r\tlRb\t2\t12\t33.333\t/index.html\n"
@@ -130,7 +130,7 @@ TEST_F(ComputerStyle, FloorForms) {
     s_.reports[REP_REQ].floor = c.floor;
     s_.reports[REP_REQ].sortBy = c.sortBy;
     MemoryStream line;
-    ops_->listingLine(line.file(), &s_, REP_REQ, 0, nullptr);
+    ops_->listingLine(ctx(line), REP_REQ, 0, nullptr);
     EXPECT_EQ(line.text(), c.expected);
   }
 }
@@ -145,7 +145,7 @@ TEST_F(ComputerStyle, BusiestLineByEachGraphLetter) {
   p.toHour = 23;
   p.toMinute = 59;
   for (char graph : {'R', 'p', 'B', 'b'})
-    ops_->busiestLine(out_.file(), &s_, REP_DAYREP, format, &p, graph);
+    ops_->busiestLine(ctx(out_), REP_DAYREP, format, &p, graph);
   EXPECT_EQ(out_.text(),
             "D\t*BT\tR\t12\t2024\t01\t02\n"
             "D\t*BT\tP\t5\t2024\t01\t02\n"
@@ -160,7 +160,7 @@ TEST_F(ComputerStyle, ColumnWidthsAreZero) {
   double bar = 5;
   ColumnMaxima maxima;
   maxima.bytes = 1e9;
-  ops_->columnWidths(&s_, REP_REQ, widths, &unit, &unit7, &bar, &maxima);
+  ops_->columnWidths(ctx(out_), REP_REQ, widths, &unit, &unit7, &bar, &maxima);
   for (unsigned w : widths) EXPECT_EQ(w, 0u);
   EXPECT_EQ(unit, 0u);
   EXPECT_EQ(unit7, 0u);

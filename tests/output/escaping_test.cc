@@ -7,6 +7,7 @@
 #include <string>
 
 #include "memory_stream.h"
+#include "report/formatting.h"
 
 namespace {
 

@@ -25,9 +25,9 @@ class HtmlStyle : public MarkupStyle {
 TEST_F(HtmlStyle, HeadAndTitle) {
   static char sheet[] = "style.css";
   s_.styleSheet = sheet;
-  ops_->cgiHeader(out_.file(), &s_);
-  ops_->docHead(out_.file(), &s_);
-  ops_->pageTitle(out_.file(), &s_);
+  ops_->cgiHeader(ctx(out_));
+  ops_->docHead(ctx(out_));
+  ops_->pageTitle(ctx(out_));
   EXPECT_EQ(out_.text(),
             "Content-Type: text/html; charset=us-ascii\n\n"
             "<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML 2.0//EN\">\n"
@@ -46,7 +46,7 @@ TEST_F(HtmlStyle, HeadAndTitle) {
   s_.logo = none;
   s_.hostUrl = hostUrl;
   MemoryStream linked;
-  ops_->pageTitle(linked.file(), &s_);
+  ops_->pageTitle(ctx(linked));
   EXPECT_EQ(linked.text(),
             "<h1><a NAME=\"Top\">Web Server Statistics for</a> <a "
             "HREF=\"http://h.example/&quot;x\">Example Ltd</a></h1>\n\n");
@@ -59,20 +59,20 @@ TEST_F(HtmlStyle, AnalysisSpanGeneralSummaryAndFoot) {
   span.last = codeFromFields(2024, 2, 2, 12, 0);
   s_.gotos = 0;
   s_.decPoint = ',';
-  ops_->analysisSpan(out_.file(), &s_, &span);
-  ops_->headEnd(out_.file(), &s_);
-  ops_->reportTitle(out_.file(), &s_, REP_GENSUM);
-  ops_->gensumStart(out_.file(), &s_);
-  ops_->gensumCount(out_.file(), &s_, 234, 12, 0xFFFFFFFFu, false);
-  ops_->gensumBytes(out_.file(), &s_, 246, 2048, -1, false);
-  ops_->gensumEnd(out_.file(), &s_);
-  ops_->reportEnd(out_.file(), &s_, REP_GENSUM);
-  ops_->reportSeparator(out_.file(), &s_);
-  ops_->footStart(out_.file(), &s_);
-  ops_->creditLine(out_.file(), &s_);
-  ops_->runTimeLine(out_.file(), &s_, 0);
-  ops_->pageFooter(out_.file(), &s_);
-  ops_->docTail(out_.file(), &s_);
+  ops_->analysisSpan(ctx(out_), &span);
+  ops_->headEnd(ctx(out_));
+  ops_->reportTitle(ctx(out_), REP_GENSUM);
+  ops_->gensumStart(ctx(out_));
+  ops_->gensumCount(ctx(out_), 234, 12, 0xFFFFFFFFu, false);
+  ops_->gensumBytes(ctx(out_), 246, 2048, -1, false);
+  ops_->gensumEnd(ctx(out_));
+  ops_->reportEnd(ctx(out_), REP_GENSUM);
+  ops_->reportSeparator(ctx(out_));
+  ops_->footStart(ctx(out_));
+  ops_->creditLine(ctx(out_));
+  ops_->runTimeLine(ctx(out_), 0);
+  ops_->pageFooter(ctx(out_));
+  ops_->docTail(ctx(out_));
   EXPECT_EQ(out_.text(),
             "Program started at 10-Mar-2024 09:05.\n"
             "<br>Analysed requests from 01-Mar-2024 00:00 to 02-Mar-2024 12:00 (1,50 days).\n"
@@ -91,8 +91,8 @@ TEST_F(HtmlStyle, AnalysisSpanGeneralSummaryAndFoot) {
 
   // With the seven-day figures the sentence opens the paragraph.
   MemoryStream seven;
-  ops_->gensumLastSeven(seven.file(), &s_, codeFromFields(2024, 2, 2, 12, 0));
-  ops_->gensumCount(seven.file(), &s_, 234, 12, 3, false);
+  ops_->gensumLastSeven(ctx(seven), codeFromFields(2024, 2, 2, 12, 0));
+  ops_->gensumCount(ctx(seven), 234, 12, 3, false);
   EXPECT_EQ(seven.text(),
             "<p>(Figures in parentheses refer to the 7 days to 02-Mar-2024 12:00).\n"
             "<br><b>Successful requests:</b> 12 (3)\n");
@@ -107,10 +107,10 @@ TEST_F(HtmlStyle, GotoLinesAndFramedIncludeFiles) {
   s_.footerFile = header.path();
   s_.gotos = 2;
   s_.pngImages = 0;
-  ops_->pageTitle(out_.file(), &s_);
-  ops_->headEnd(out_.file(), &s_);
-  ops_->reportTitle(out_.file(), &s_, REP_MONTH);
-  ops_->pageFooter(out_.file(), &s_);
+  ops_->pageTitle(ctx(out_));
+  ops_->headEnd(ctx(out_));
+  ops_->reportTitle(ctx(out_), REP_MONTH);
+  ops_->pageFooter(ctx(out_));
   const std::string gotoLine =
       "<p>(<b>Go To</b>: <a HREF=\"#Top\">Top</a>: <a HREF=\"#gensum\">General Summary</a>: "
       "<a HREF=\"#month\">Monthly Report</a>: <a HREF=\"#req\">Request Report</a>)\n";
@@ -124,7 +124,7 @@ TEST_F(HtmlStyle, GotoLinesAndFramedIncludeFiles) {
 
   s_.gotos = 1;
   MemoryStream current;
-  ops_->reportTitle(current.file(), &s_, REP_MONTH);
+  ops_->reportTitle(ctx(current), REP_MONTH);
   EXPECT_EQ(current.text(),
             "<h2><a NAME=\"month\">Monthly Report</a></h2>\n"
             "<p>(<b>Go To</b>: <a HREF=\"#Top\">Top</a>: <a HREF=\"#gensum\">General "
@@ -136,37 +136,37 @@ TEST_F(HtmlStyle, PreformattedTimeReport) {
   columns.col[0] = 1;
   columns.col[1] = 7;
   columns.col[2] = COLUMN_END;
-  ops_->barUnitLine(out_.file(), &s_, 'R', 2, 0);
-  ops_->tableStart(out_.file(), &s_);
-  ops_->colHeadCell(out_.file(), &s_, REP_MONTH, 0, 8, "m&ouml;nth", false);
-  ops_->colHeadCell(out_.file(), &s_, REP_MONTH, 1, 5, "#reqs", false);
-  ops_->colHeadEnd(out_.file(), &s_, REP_MONTH);
-  ops_->colRuleCell(out_.file(), &s_, REP_MONTH, 0, 8, "");
-  ops_->colRuleCell(out_.file(), &s_, REP_MONTH, 1, 5, "");
-  ops_->colRuleEnd(out_.file(), &s_, REP_MONTH);
+  ops_->barUnitLine(ctx(out_), 'R', 2, 0);
+  ops_->tableStart(ctx(out_));
+  ops_->colHeadCell(ctx(out_), REP_MONTH, 0, 8, "m&ouml;nth", false);
+  ops_->colHeadCell(ctx(out_), REP_MONTH, 1, 5, "#reqs", false);
+  ops_->colHeadEnd(ctx(out_), REP_MONTH);
+  ops_->colRuleCell(ctx(out_), REP_MONTH, 0, 8, "");
+  ops_->colRuleCell(ctx(out_), REP_MONTH, 1, 5, "");
+  ops_->colRuleEnd(ctx(out_), REP_MONTH);
   RowLabel label;
   label.name = "Mar 2024";
   label.labelFirst = true;
   label.isBefore = true;
   label.width = 8;
-  ops_->rowName(out_.file(), &s_, REP_MONTH, &label);
+  ops_->rowName(ctx(out_), REP_MONTH, &label);
   s_.repSepChar = '&';
-  ops_->countCell(out_.file(), &s_, REP_MONTH, 1, 1234, 5);
-  ops_->percentCell(out_.file(), &s_, REP_MONTH, 7, 1, 1, 6);
-  ops_->barCell(out_.file(), &s_, 3, 'R');
-  ops_->rowEnd(out_.file(), &s_, REP_MONTH);
-  ops_->periodBreak(out_.file(), &s_, &columns);
+  ops_->countCell(ctx(out_), REP_MONTH, 1, 1234, 5);
+  ops_->percentCell(ctx(out_), REP_MONTH, 7, 1, 1, 6);
+  ops_->barCell(ctx(out_), 3, 'R');
+  ops_->rowEnd(ctx(out_), REP_MONTH);
+  ops_->periodBreak(ctx(out_), &columns);
   label.name = "Apr 2024";
-  ops_->rowName(out_.file(), &s_, REP_MONTH, &label);
-  ops_->countCell(out_.file(), &s_, REP_MONTH, 1, 7, 5);
-  ops_->percentCell(out_.file(), &s_, REP_MONTH, 7, 0, 1, 6);
-  ops_->barCell(out_.file(), &s_, 2, 'r');
-  ops_->rowEnd(out_.file(), &s_, REP_MONTH);
-  ops_->tableEnd(out_.file(), &s_);
+  ops_->rowName(ctx(out_), REP_MONTH, &label);
+  ops_->countCell(ctx(out_), REP_MONTH, 1, 7, 5);
+  ops_->percentCell(ctx(out_), REP_MONTH, 7, 0, 1, 6);
+  ops_->barCell(ctx(out_), 2, 'r');
+  ops_->rowEnd(ctx(out_), REP_MONTH);
+  ops_->tableEnd(ctx(out_));
   PeriodAmount busiest;
   busiest.bytes = 2048;
   busiest.fromDay = codeFromFields(2024, 2, 1, 0, 0) / MINUTES_PER_DAY;
-  ops_->busiestLine(out_.file(), &s_, REP_MONTH, "%m %Y", &busiest, 'B');
+  ops_->busiestLine(ctx(out_), REP_MONTH, "%m %Y", &busiest, 'B');
   EXPECT_EQ(out_.text(),
             "<p>\nEach unit (<img src=\"images/barb1.png\" alt=\"+\">) represents 2 requests or "
             "part thereof.\n"
@@ -207,13 +207,13 @@ TEST_F(HtmlStyle, ItemNamesArePaddedEscapedAndLinked) {
     label.alignRight = c.right;
     MemoryStream out;
     label.isBefore = true;
-    ops_->rowName(out.file(), &s_, REP_REQ, &label);
+    ops_->rowName(ctx(out), REP_REQ, &label);
     label.isBefore = false;
-    ops_->rowName(out.file(), &s_, REP_REQ, &label);
+    ops_->rowName(ctx(out), REP_REQ, &label);
     EXPECT_EQ(out.text(), c.expected);
   }
   MemoryStream tail;
-  ops_->notListedTail(tail.file(), &s_, REP_REQ, 1);
+  ops_->notListedTail(ctx(tail), REP_REQ, 1);
   EXPECT_EQ(tail.text(), "[not listed: 1 file]");
 }
 
@@ -221,9 +221,9 @@ TEST_F(HtmlStyle, Utf8HeadingsArePaddedByDisplayColumns) {
   // Three CJK characters: nine bytes, six columns; the heading is padded as six wide.
   const char* heading = "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e";
   finishOutputStyle(&s_, "UTF-8");
-  ops_->colHeadCell(out_.file(), &s_, REP_MONTH, 0, 8, heading, false);
+  ops_ = s_.outputOps;
+  ops_->colHeadCell(ctx(out_), REP_MONTH, 0, 8, heading, false);
   EXPECT_EQ(out_.text(), std::string("  ") + heading + ": ");
-  setControlCharset("us-ascii");
 }
 
 }  // namespace

@@ -1,23 +1,29 @@
-// Test helper: a small English language view bound for the output styles, and a Settings
-// record with the selected style's table.
+// Test helper: a small English language that a Settings record points at, as the language
+// file would leave it, and a Settings record with the selected style's table.
 #pragma once
 
 #include <string>
 
+#include "config/language_files.h"
 #include "config/settings.h"
 #include "output/computer_style.h"
-#include "output/output_ops.h"
-#include "output/output_settings.h"
+#include "output/shared_ops.h"
+#include "report/output_settings.h"
+#include "report/report_context.h"
 
-struct TestLanguage {
-  const char* strings[OUTPUT_LANGUAGE_STRINGS] = {};
-  const char* days[7] = {"Sunday", "Monday", "Tuesday", "Wednesday",
-                         "Thursday", "Friday", "Saturday"};
-  const char* months[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+struct TestLanguage : LanguageTexts {
   const char* descriptions[REPORT_COUNT] = {};
 
   TestLanguage() {
+    const char* days[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                           "Thursday", "Friday", "Saturday"};
+    const char* months[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    for (int d = 0; d < 7; ++d) dayNames[d] = days[d];
+    for (int m = 0; m < 12; ++m) monthNames[m] = months[m];
+    dayNameWidth = 9;
+    monthNameWidth = 3;
+    noonWidth = 2;
     strings[0] = "us-ascii";
     strings[6] = "days";
     strings[8] = "minute";
@@ -64,16 +70,10 @@ struct TestLanguage {
   void useComputerCodes() {
     for (const ComputerCode& c : kComputerCodes) strings[c.string] = c.code;
   }
-  void bind() {
-    OutputLanguage view;
-    view.strings = strings;
-    view.dayNames = days;
-    view.monthNames = months;
-    view.dayNameWidth = 9;
-    view.monthNameWidth = 3;
-    view.noonWidth = 2;
-    view.descriptions = descriptions;
-    setOutputLanguage(view);
+  // The settings' language from now on (as finalisation leaves it after reading the files).
+  void bind(Settings* s) {
+    s->languageTexts = this;
+    s->descriptionTexts = descriptions;
   }
 };
 
@@ -99,4 +99,11 @@ inline void prepareSettings(Settings* s, OutputStyle style) {
     s->decPoint = '.';
   }
   selectOutputOps(s);
+}
+
+// A context for writing to out from s with its selected table.
+inline void prepareContext(ReportContext* ctx, FILE* out, const Settings* s) {
+  ctx->out = out;
+  ctx->settings = s;
+  ctx->ops = s->outputOps;
 }

@@ -26,7 +26,7 @@ class LatexStyle : public StyleFixture {
     language_.strings[321] = "Report covers";
     prepareStyle(LATEX);
     MemoryStream head;
-    ops_->docHead(head.file(), &s_);  // the character set of the document: US-ASCII
+    ops_->docHead(ctx(head));  // the character set of the document: US-ASCII
   }
 };
 
@@ -65,7 +65,7 @@ TEST_F(LatexStyle, PreambleByCharacterSetAndDriver) {
     language_.strings[0] = c.charset;
     s_.pdfLatex = c.pdf;
     MemoryStream out;
-    ops_->docHead(out.file(), &s_);
+    ops_->docHead(ctx(out));
     EXPECT_EQ(out.text(), c.head + kPreambleTail);
   }
 }
@@ -77,14 +77,14 @@ TEST_F(LatexStyle, PageHeadAndFoot) {
   span.programStart = codeFromFields(2024, 2, 10, 9, 5);
   span.first = codeFromFields(2024, 2, 1, 0, 0);
   span.last = codeFromFields(2024, 2, 2, 12, 0);
-  ops_->pageTitle(out_.file(), &s_);
-  ops_->analysisSpan(out_.file(), &s_, &span);
-  ops_->headEnd(out_.file(), &s_);
-  ops_->footStart(out_.file(), &s_);
-  ops_->creditLine(out_.file(), &s_);
-  ops_->runTimeLine(out_.file(), &s_, 61);
-  ops_->pageFooter(out_.file(), &s_);
-  ops_->docTail(out_.file(), &s_);
+  ops_->pageTitle(ctx(out_));
+  ops_->analysisSpan(ctx(out_), &span);
+  ops_->headEnd(ctx(out_));
+  ops_->footStart(ctx(out_));
+  ops_->creditLine(ctx(out_));
+  ops_->runTimeLine(ctx(out_), 61);
+  ops_->pageFooter(ctx(out_));
+  ops_->docTail(ctx(out_));
   EXPECT_EQ(out_.text(),
             "\\title{Web Server Statistics for Smith \\& Sons\\_$\\{$1$\\}$}\n"
             "\\maketitle\\thispagestyle{empty}\n"
@@ -101,8 +101,8 @@ TEST_F(LatexStyle, HeaderAndFooterFilesAreFramedBySeparators) {
   ASSERT_TRUE(header.written());
   s_.headerFile = header.path();
   s_.footerFile = header.path();
-  ops_->pageTitle(out_.file(), &s_);
-  ops_->pageFooter(out_.file(), &s_);
+  ops_->pageTitle(ctx(out_));
+  ops_->pageFooter(ctx(out_));
   EXPECT_EQ(out_.text(),
             "\\title{Web Server Statistics for Example Ltd}\n"
             "\\maketitle\\thispagestyle{empty}\n"
@@ -114,20 +114,20 @@ TEST_F(LatexStyle, ReportHeadsAndGeneralSummary) {
   language_.descriptions[REP_REQ] = "Files, 100% of them";
   language_.descriptions[REP_SIZE] = "Sizes";
   s_.descriptions = 1;
-  ops_->reportTitle(out_.file(), &s_, REP_GENSUM);
-  ops_->gensumStart(out_.file(), &s_);
-  ops_->gensumLastSeven(out_.file(), &s_, codeFromFields(2024, 2, 9, 23, 59));
-  ops_->gensumCount(out_.file(), &s_, 234, 12345, 678, false);
-  ops_->gensumCount(out_.file(), &s_, 235, 1000, 0xFFFFFFFFu, true);
-  ops_->gensumBytes(out_.file(), &s_, 246, 1536000, 1536, false);
-  ops_->gensumEnd(out_.file(), &s_);
-  ops_->reportEnd(out_.file(), &s_, REP_GENSUM);
-  ops_->reportSeparator(out_.file(), &s_);
-  ops_->reportDescription(out_.file(), &s_, REP_REQ);
-  ops_->reportSpan(out_.file(), &s_, REP_REQ, codeFromFields(2024, 2, 2, 0, 0),
+  ops_->reportTitle(ctx(out_), REP_GENSUM);
+  ops_->gensumStart(ctx(out_));
+  ops_->gensumLastSeven(ctx(out_), codeFromFields(2024, 2, 9, 23, 59));
+  ops_->gensumCount(ctx(out_), 234, 12345, 678, false);
+  ops_->gensumCount(ctx(out_), 235, 1000, 0xFFFFFFFFu, true);
+  ops_->gensumBytes(ctx(out_), 246, 1536000, 1536, false);
+  ops_->gensumEnd(ctx(out_));
+  ops_->reportEnd(ctx(out_), REP_GENSUM);
+  ops_->reportSeparator(ctx(out_));
+  ops_->reportDescription(ctx(out_), REP_REQ);
+  ops_->reportSpan(ctx(out_), REP_REQ, codeFromFields(2024, 2, 2, 0, 0),
                    codeFromFields(2024, 2, 1, 0, 0));
-  ops_->reportDescription(out_.file(), &s_, REP_SIZE);
-  ops_->reportSpan(out_.file(), &s_, REP_SIZE, codeFromFields(2024, 2, 2, 0, 0),
+  ops_->reportDescription(ctx(out_), REP_SIZE);
+  ops_->reportSpan(ctx(out_), REP_SIZE, codeFromFields(2024, 2, 2, 0, 0),
                    codeFromFields(2024, 2, 1, 0, 0));
   EXPECT_EQ(out_.text(),
             "\\section*{General Summary}\n"
@@ -162,7 +162,7 @@ TEST_F(LatexStyle, EscapesWhatLatexReadsAsMarkup) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     MemoryStream out;
-    writeLatexText(out.file(), c.text);
+    writeLatexText(ctx(out), c.text);
     EXPECT_EQ(out.text(), c.written);
   }
 }
@@ -184,8 +184,8 @@ TEST_F(LatexStyle, EightBitCharacterSetsKeepTheirLetters) {
     SCOPED_TRACE(c.charset);
     language_.strings[0] = c.charset;
     MemoryStream head, out;
-    ops_->docHead(head.file(), &s_);
-    writeLatexText(out.file(), c.text);
+    ops_->docHead(ctx(head));
+    writeLatexText(ctx(out), c.text);
     EXPECT_EQ(out.text(), c.written);
   }
 }
@@ -224,20 +224,20 @@ TEST_F(LatexStyle, ItemRowIsOneVerbatimLine) {
   RowLabel label;
   label.name = "/a|b_%.html";
   label.isBefore = true;
-  ops_->rowStart(out_.file(), &s_, REP_REQ, &r.columns, 0, label.name, "%d-%m-%Y", nullptr);
-  ops_->rowName(out_.file(), &s_, REP_REQ, &label);
-  EXPECT_STREQ(ops_->rangeDash(), "-");
-  ops_->countCell(out_.file(), &s_, REP_REQ, 1, 1234, 5);
-  ops_->bytesCell(out_.file(), &s_, REP_REQ, 5, 1536, 1, 6);
-  ops_->percentCell(out_.file(), &s_, REP_REQ, 7, 1, 3, 6);
-  ops_->dateCell(out_.file(), &s_, REP_REQ, 14, "01!Mar", 7);  // holds the delimiter
-  ops_->indexCell(out_.file(), &s_, REP_REQ, 17, 0, 2);
+  ops_->rowStart(ctx(out_), REP_REQ, &r.columns, 0, label.name, "%d-%m-%Y", nullptr);
+  ops_->rowName(ctx(out_), REP_REQ, &label);
+  EXPECT_STREQ(ops_->rangeDash(ctx_), "-");
+  ops_->countCell(ctx(out_), REP_REQ, 1, 1234, 5);
+  ops_->bytesCell(ctx(out_), REP_REQ, 5, 1536, 1, 6);
+  ops_->percentCell(ctx(out_), REP_REQ, 7, 1, 3, 6);
+  ops_->dateCell(ctx(out_), REP_REQ, 14, "01!Mar", 7);  // holds the delimiter
+  ops_->indexCell(ctx(out_), REP_REQ, 17, 0, 2);
   label.isBefore = false;
   label.indent = 2;
-  ops_->rowName(out_.file(), &s_, REP_REQ, &label);
-  ops_->rowEnd(out_.file(), &s_, REP_REQ);
-  EXPECT_STREQ(ops_->rangeDash(), "--");
-  ops_->putEscapedChar(out_.file(), '%');
+  ops_->rowName(ctx(out_), REP_REQ, &label);
+  ops_->rowEnd(ctx(out_), REP_REQ);
+  EXPECT_STREQ(ops_->rangeDash(ctx_), "--");
+  ops_->putEscapedChar(ctx(out_), '%');
   EXPECT_EQ(out_.text(),
             "\\verb! 1234:   1.50: 33.33%:  01!{\\ttfamily\\char33}\\verb!Mar:   :   /a|b_%.html!\n"
             "\\%");
@@ -247,20 +247,20 @@ TEST_F(LatexStyle, HeadingsAndTheNotListedRow) {
   language_.strings[124] = "file";
   language_.strings[125] = "files";
   ReportSettings& r = s_.reports[REP_REQ];
-  ops_->tableStart(out_.file(), &s_);
-  ops_->colHeadStart(out_.file(), &s_, REP_REQ);
-  ops_->colHeadCell(out_.file(), &s_, REP_REQ, 1, 5, "reqs", false);
-  ops_->colHeadCell(out_.file(), &s_, REP_REQ, 0, 0, "a|file", true);
-  ops_->colHeadEnd(out_.file(), &s_, REP_REQ);
-  ops_->colRuleStart(out_.file(), &s_, REP_REQ);
-  ops_->colRuleCell(out_.file(), &s_, REP_REQ, 1, 5, "reqs");
-  ops_->colRuleCell(out_.file(), &s_, REP_REQ, 0, 0, "a|file");
-  ops_->colRuleEnd(out_.file(), &s_, REP_REQ);
-  ops_->rowStart(out_.file(), &s_, REP_REQ, &r.columns, 0, nullptr, nullptr, nullptr);
-  ops_->countCell(out_.file(), &s_, REP_REQ, 1, 7, 5);
-  ops_->notListedTail(out_.file(), &s_, REP_REQ, 3);
-  ops_->rowEnd(out_.file(), &s_, REP_REQ);
-  ops_->tableEnd(out_.file(), &s_);
+  ops_->tableStart(ctx(out_));
+  ops_->colHeadStart(ctx(out_), REP_REQ);
+  ops_->colHeadCell(ctx(out_), REP_REQ, 1, 5, "reqs", false);
+  ops_->colHeadCell(ctx(out_), REP_REQ, 0, 0, "a|file", true);
+  ops_->colHeadEnd(ctx(out_), REP_REQ);
+  ops_->colRuleStart(ctx(out_), REP_REQ);
+  ops_->colRuleCell(ctx(out_), REP_REQ, 1, 5, "reqs");
+  ops_->colRuleCell(ctx(out_), REP_REQ, 0, 0, "a|file");
+  ops_->colRuleEnd(ctx(out_), REP_REQ);
+  ops_->rowStart(ctx(out_), REP_REQ, &r.columns, 0, nullptr, nullptr, nullptr);
+  ops_->countCell(ctx(out_), REP_REQ, 1, 7, 5);
+  ops_->notListedTail(ctx(out_), REP_REQ, 3);
+  ops_->rowEnd(ctx(out_), REP_REQ);
+  ops_->tableEnd(ctx(out_));
   EXPECT_EQ(out_.text(),
             "\\smallskip\n\\begin{obeylines}\n"
             "\\verb| reqs: a|{\\ttfamily\\char124}\\verb|file|\n"
@@ -288,17 +288,17 @@ TEST_F(LatexStyle, BarsInsideAndAfterTheSpan) {
     SCOPED_TRACE(c.graph);
     s_.markChar = c.mark;
     MemoryStream unit, row;
-    ops_->barUnitLine(unit.file(), &s_, c.graph, c.graph == 'P' ? 1 : 2, 0);
+    ops_->barUnitLine(ctx(unit), c.graph, c.graph == 'P' ? 1 : 2, 0);
     EXPECT_EQ(unit.text(), c.unitLine);
-    ops_->rowStart(row.file(), &s_, REP_DAYREP, &r.columns, -1, "%d", "%d", "%d");
-    ops_->countCell(row.file(), &s_, REP_DAYREP, 1, 3, 2);
-    ops_->barCell(row.file(), &s_, 3, c.graph);
-    EXPECT_STREQ(ops_->rangeDash(), c.graph == 'P' ? "--" : "-");
-    ops_->rowEnd(row.file(), &s_, REP_DAYREP);
+    ops_->rowStart(ctx(row), REP_DAYREP, &r.columns, -1, "%d", "%d", "%d");
+    ops_->countCell(ctx(row), REP_DAYREP, 1, 3, 2);
+    ops_->barCell(ctx(row), 3, c.graph);
+    EXPECT_STREQ(ops_->rangeDash(ctx_), c.graph == 'P' ? "--" : "-");
+    ops_->rowEnd(ctx(row), REP_DAYREP);
     EXPECT_EQ(row.text(), c.row);
   }
   MemoryStream gap;
-  ops_->periodBreak(gap.file(), &s_, &r.columns);
+  ops_->periodBreak(ctx(gap), &r.columns);
   EXPECT_EQ(gap.text(), "\\verb||\n");
 }
 

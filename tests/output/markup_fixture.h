@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "output/escaping.h"
 #include "base/diagnostics.h"
 #include "style_fixture.h"
 
@@ -13,7 +12,6 @@ class MarkupStyle : public StyleFixture {
  protected:
   void prepare(OutputStyle style) {
     resetDiagnostics();
-    setControlCharset("us-ascii");
     language_.strings[86] = "Monthly Report";
     language_.strings[220] = "Each unit";
     language_.strings[221] = "represents";

@@ -257,7 +257,7 @@ struct ChartPage {
     language.strings[229] = "Other (f)";
     language.strings[230] = "Other (n)";
     language.strings[322] = "The wedges are plotted by";
-    language.bind();
+    language.bind(&settings);
     settings.output = style;
     settings.localChartDir = localDir_.data();
     settings.chartDir = chartDir_;
@@ -273,7 +273,9 @@ struct ChartPage {
     data.quantityWord = "requests";
     for (const auto& [name, value] : wedges) offerWedge(&data.wedges, name.c_str(), value);
     MemoryStream out;
-    drawPieChart(out.file(), &settings, data);
+    ReportContext ctx;
+    prepareContext(&ctx, out.file(), &settings);
+    drawPieChart(ctx, data);
     page = out.text();
   }
 

@@ -28,10 +28,10 @@ TEST_F(PlainStyle, PageHead) {
   span.programStart = codeFromFields(2024, 2, 10, 9, 5);
   span.first = codeFromFields(2024, 2, 1, 0, 0);
   span.last = codeFromFields(2024, 2, 2, 12, 0);
-  ops_->docHead(out_.file(), &s_);
-  ops_->pageTitle(out_.file(), &s_);
-  ops_->analysisSpan(out_.file(), &s_, &span);
-  ops_->headEnd(out_.file(), &s_);
+  ops_->docHead(ctx(out_));
+  ops_->pageTitle(ctx(out_));
+  ops_->analysisSpan(ctx(out_), &span);
+  ops_->headEnd(ctx(out_));
   EXPECT_EQ(out_.text(),
             "Web Server Statistics for Example Ltd\n"
             "=====================================\n"
@@ -46,7 +46,7 @@ TEST_F(PlainStyle, PageHeadWithoutAnalysedRequestsAndWrapped) {
   span.programStart = codeFromFields(2024, 2, 10, 9, 5);
   span.first = codeFromFields(2024, 2, 2, 0, 0);
   span.last = codeFromFields(2024, 2, 1, 0, 0);
-  ops_->analysisSpan(out_.file(), &s_, &span);
+  ops_->analysisSpan(ctx(out_), &span);
   EXPECT_EQ(out_.text(), "Program started at 10-Mar-2024 09:05.\n");
 
   MemoryStream narrow;
@@ -54,7 +54,7 @@ TEST_F(PlainStyle, PageHeadWithoutAnalysedRequestsAndWrapped) {
   s_.runTime = 0;
   span.first = codeFromFields(2024, 2, 1, 0, 0);
   span.last = codeFromFields(2024, 2, 9, 6, 0);
-  ops_->analysisSpan(narrow.file(), &s_, &span);
+  ops_->analysisSpan(ctx(narrow), &span);
   EXPECT_EQ(narrow.text(),
             "Analysed requests from 01-Mar-2024 00:00 to\n"
             "  09-Mar-2024 06:00 (8.25 days).\n");
@@ -65,8 +65,8 @@ TEST_F(PlainStyle, HeaderAndFooterFilesAreFramedByRules) {
   ASSERT_TRUE(header.written());
   s_.headerFile = header.path();
   s_.footerFile = header.path();
-  ops_->pageTitle(out_.file(), &s_);
-  ops_->pageFooter(out_.file(), &s_);
+  ops_->pageTitle(ctx(out_));
+  ops_->pageFooter(ctx(out_));
   EXPECT_EQ(out_.text(),
             "Web Server Statistics for Example Ltd\n"
             "=====================================\n"
@@ -77,22 +77,22 @@ TEST_F(PlainStyle, HeaderAndFooterFilesAreFramedByRules) {
   MemoryStream missing;
   char gone[] = "/tmp/ovelin_no_such_header";
   s_.footerFile = gone;
-  ops_->pageFooter(missing.file(), &s_);
+  ops_->pageFooter(ctx(missing));
   EXPECT_EQ(missing.text(), "");
 }
 
 TEST_F(PlainStyle, GeneralSummary) {
-  ops_->reportTitle(out_.file(), &s_, REP_GENSUM);
-  ops_->gensumStart(out_.file(), &s_);
-  ops_->gensumLastSeven(out_.file(), &s_, codeFromFields(2024, 2, 2, 12, 0));
-  ops_->gensumCount(out_.file(), &s_, 234, 12345, 678, false);
-  ops_->gensumCount(out_.file(), &s_, 236, 5, 0xFFFFFFFFu, false);
-  ops_->gensumCount(out_.file(), &s_, 235, 1000, 0xFFFFFFFFu, true);
-  ops_->gensumBytes(out_.file(), &s_, 246, 1536000, 1536, false);
-  ops_->gensumBytes(out_.file(), &s_, 246, 999, -1, false);
-  ops_->gensumEnd(out_.file(), &s_);
-  ops_->reportEnd(out_.file(), &s_, REP_GENSUM);
-  ops_->reportSeparator(out_.file(), &s_);
+  ops_->reportTitle(ctx(out_), REP_GENSUM);
+  ops_->gensumStart(ctx(out_));
+  ops_->gensumLastSeven(ctx(out_), codeFromFields(2024, 2, 2, 12, 0));
+  ops_->gensumCount(ctx(out_), 234, 12345, 678, false);
+  ops_->gensumCount(ctx(out_), 236, 5, 0xFFFFFFFFu, false);
+  ops_->gensumCount(ctx(out_), 235, 1000, 0xFFFFFFFFu, true);
+  ops_->gensumBytes(ctx(out_), 246, 1536000, 1536, false);
+  ops_->gensumBytes(ctx(out_), 246, 999, -1, false);
+  ops_->gensumEnd(ctx(out_));
+  ops_->reportEnd(ctx(out_), REP_GENSUM);
+  ops_->reportSeparator(ctx(out_));
   EXPECT_EQ(out_.text(),
             "General Summary\n"
             "---------------\n"
@@ -108,16 +108,16 @@ TEST_F(PlainStyle, GeneralSummary) {
 
 TEST_F(PlainStyle, RawBytesInTheSummary) {
   s_.rawBytes = 1;
-  ops_->gensumBytes(out_.file(), &s_, 246, 1536000, 2048, false);
+  ops_->gensumBytes(ctx(out_), 246, 1536000, 2048, false);
   EXPECT_EQ(out_.text(), "Data transferred: 1,536,000 bytes (2,048 bytes)\n");
 }
 
 TEST_F(PlainStyle, PageFootAndRunningTimes) {
-  ops_->footStart(out_.file(), &s_);
-  ops_->creditLine(out_.file(), &s_);
-  ops_->runTimeLine(out_.file(), &s_, 125);
-  ops_->pageFooter(out_.file(), &s_);
-  ops_->docTail(out_.file(), &s_);
+  ops_->footStart(ctx(out_));
+  ops_->creditLine(ctx(out_));
+  ops_->runTimeLine(ctx(out_), 125);
+  ops_->pageFooter(ctx(out_));
+  ops_->docTail(ctx(out_));
   EXPECT_EQ(out_.text(),
             "This analysis was produced by ovelin 6.0.11.\n"
             "Running time: 2 minutes, 5 seconds.\n");
@@ -135,7 +135,7 @@ TEST_F(PlainStyle, PageFootAndRunningTimes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.seconds);
     MemoryStream line;
-    ops_->runTimeLine(line.file(), &s_, c.seconds);
+    ops_->runTimeLine(ctx(line), c.seconds);
     EXPECT_EQ(line.text(), c.expected);
   }
 }
@@ -157,7 +157,7 @@ TEST_F(PlainStyle, PercentCells) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     MemoryStream cell;
-    ops_->percentCell(cell.file(), &s_, REP_REQ, 7, c.part, c.total, c.width);
+    ops_->percentCell(ctx(cell), REP_REQ, 7, c.part, c.total, c.width);
     EXPECT_EQ(cell.text(), c.expected);
   }
 }
@@ -168,18 +168,18 @@ TEST_F(PlainStyle, ItemRowAndNotListedTail) {
   label.width = 20;
   label.labelFirst = false;
   label.isBefore = true;
-  ops_->rowStart(out_.file(), &s_, REP_REQ, &s_.reports[REP_REQ].columns, 0, label.name, "",
+  ops_->rowStart(ctx(out_), REP_REQ, &s_.reports[REP_REQ].columns, 0, label.name, "",
                  "");
-  ops_->rowName(out_.file(), &s_, REP_REQ, &label);
-  ops_->countCell(out_.file(), &s_, REP_REQ, 1, 1234, 5);
-  ops_->bytesCell(out_.file(), &s_, REP_REQ, 5, 1536, 1, 6);
-  ops_->indexCell(out_.file(), &s_, REP_REQ, 17, 0, 3);
+  ops_->rowName(ctx(out_), REP_REQ, &label);
+  ops_->countCell(ctx(out_), REP_REQ, 1, 1234, 5);
+  ops_->bytesCell(ctx(out_), REP_REQ, 5, 1536, 1, 6);
+  ops_->indexCell(ctx(out_), REP_REQ, 17, 0, 3);
   label.isBefore = false;
   label.indent = 2;
-  ops_->rowName(out_.file(), &s_, REP_REQ, &label);
-  ops_->rowEnd(out_.file(), &s_, REP_REQ);
-  ops_->notListedTail(out_.file(), &s_, REP_REQ, 15);
-  ops_->notListedTail(out_.file(), &s_, REP_REQ, 1);
+  ops_->rowName(ctx(out_), REP_REQ, &label);
+  ops_->rowEnd(ctx(out_), REP_REQ);
+  ops_->notListedTail(ctx(out_), REP_REQ, 15);
+  ops_->notListedTail(ctx(out_), REP_REQ, 1);
   EXPECT_EQ(out_.text(), " 1234:   1.50:    :   /index.html\n[not listed: 15 files][not listed: 1 file]");
 }
 
@@ -211,7 +211,7 @@ TEST_F(PlainStyle, ColumnWidthsAndBarUnit) {
   language_.strings[276] = "%bytes";
   language_.strings[382] = "%D-%m-%Y";
   language_.strings[383] = "%D-%m-%Y %H:%n";
-  language_.bind();
+  language_.bind(&s_);
   s_.repSepChar = ',';
   ReportSettings& r = s_.reports[REP_DAYREP];
   r.columns.col[0] = 1;   // R
@@ -227,7 +227,7 @@ TEST_F(PlainStyle, ColumnWidthsAndBarUnit) {
   maxima.pages = 42;
   maxima.bytes = 5.0 * 1024 * 1024;
   s_.reports[REP_DAYREP].columns = r.columns;
-  ops_->columnWidths(&s_, REP_DAYREP, widths, &unit, &unit7, &bar, &maxima);
+  ops_->columnWidths(ctx(out_), REP_DAYREP, widths, &unit, &unit7, &bar, &maxima);
   EXPECT_EQ(widths[0], 11u);
   EXPECT_EQ(widths[1], 7u);
   EXPECT_EQ(widths[3], 6u);   // the heading is wider than 42
@@ -243,7 +243,7 @@ TEST_F(PlainStyle, ColumnWidthsAndBarUnit) {
   // An item report's label column takes what the page leaves.
   unsigned itemWidths[COLUMN_COUNT] = {0};
   double noBar = 1;
-  ops_->columnWidths(&s_, REP_DAYREP, itemWidths, &unit, &unit7, &noBar, &maxima);
+  ops_->columnWidths(ctx(out_), REP_DAYREP, itemWidths, &unit, &unit7, &noBar, &maxima);
   EXPECT_EQ(itemWidths[0], 76u - 9 - 8 - 8);
   EXPECT_EQ(noBar, 1);
 }

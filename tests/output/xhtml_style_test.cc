@@ -44,16 +44,16 @@ class XhtmlStyle : public MarkupStyle {
 
 TEST_F(XhtmlStyle, UsesItsOwnTable) {
   EXPECT_EQ(ops_->docHead, kXhtmlOps.docHead);
-  EXPECT_STREQ(ops_->rangeDash(), "&ndash;");
+  EXPECT_STREQ(ops_->rangeDash(ctx_), "&ndash;");
   EXPECT_EQ(ops_->pageWidth(&s_), 65u);
-  ops_->cgiHeader(out_.file(), &s_);
+  ops_->cgiHeader(ctx(out_));
   EXPECT_EQ(out_.text(), "Content-Type: application/xhtml+xml; charset=us-ascii\n\n");
 }
 
 TEST_F(XhtmlStyle, HeadCarriesTheBuiltInSheetWithThePrefix) {
   static char prefix[] = "ov-";
   s_.cssPrefix = prefix;
-  ops_->docHead(out_.file(), &s_);
+  ops_->docHead(ctx(out_));
   const std::string head = out_.text();
   const std::string opening =
       "<?xml version=\"1.0\" encoding=\"us-ascii\"?>\n"
@@ -107,7 +107,7 @@ TEST_F(XhtmlStyle, HeadWithANamedStyleSheet) {
   static char sheet[] = "/css/a&b\".css";
   s_.styleSheet = sheet;
   s_.noRobots = 0;
-  ops_->docHead(out_.file(), &s_);
+  ops_->docHead(ctx(out_));
   EXPECT_EQ(out_.text(),
             "<?xml version=\"1.0\" encoding=\"us-ascii\"?>\n"
             "<?xml-stylesheet href=\"/css/a&amp;b&quot;.css\" type=\"text/css\"?>\n" +
@@ -175,7 +175,7 @@ TEST_F(XhtmlStyle, TitleBlock) {
     if (c.imageDir) s_.imageDir = c.imageDir;
     s_.pngImages = c.png;
     MemoryStream out;
-    ops_->pageTitle(out.file(), &s_);
+    ops_->pageTitle(ctx(out));
     EXPECT_EQ(out.text(), kStart + std::string(c.expected));
   }
 }
@@ -208,7 +208,7 @@ TEST_F(XhtmlStyle, AnalysisSpan) {
     SCOPED_TRACE(c.id);
     s_.runTime = c.runTime;
     MemoryStream out;
-    ops_->analysisSpan(out.file(), &s_, c.span);
+    ops_->analysisSpan(ctx(out), c.span);
     EXPECT_EQ(out.text(), c.expected);
   }
 }
@@ -228,12 +228,12 @@ TEST_F(XhtmlStyle, GotoLinesByGotos) {
     SCOPED_TRACE(c.id);
     s_.gotos = c.gotos;
     MemoryStream out;
-    ops_->headEnd(out.file(), &s_);
-    ops_->reportTitle(out.file(), &s_, REP_REQ);
-    ops_->reportEnd(out.file(), &s_, REP_REQ);
-    ops_->reportSeparator(out.file(), &s_);
-    ops_->footStart(out.file(), &s_);
-    ops_->pageFooter(out.file(), &s_);
+    ops_->headEnd(ctx(out));
+    ops_->reportTitle(ctx(out), REP_REQ);
+    ops_->reportEnd(ctx(out), REP_REQ);
+    ops_->reportSeparator(ctx(out));
+    ops_->footStart(ctx(out));
+    ops_->pageFooter(ctx(out));
     EXPECT_EQ(out.text(), "</div>\n" + (c.inHead ? gotoLine("") : "") +
                               "<div class=\"req\"><h2><a name=\"req\" id=\"req\">Request "
                               "Report</a></h2>\n" +
@@ -245,20 +245,20 @@ TEST_F(XhtmlStyle, GotoLinesByGotos) {
 
 TEST_F(XhtmlStyle, GeneralSummaryAndFoot) {
   s_.gotos = 0;
-  ops_->reportTitle(out_.file(), &s_, REP_GENSUM);
-  ops_->gensumStart(out_.file(), &s_);
-  ops_->gensumLastSeven(out_.file(), &s_, codeFromFields(2024, 2, 2, 12, 0));
-  ops_->gensumCount(out_.file(), &s_, 234, 12345, 678, false);
-  ops_->gensumCount(out_.file(), &s_, 236, 5, 0xFFFFFFFFu, false);
-  ops_->gensumBytes(out_.file(), &s_, 246, 1536000, 1536, false);
-  ops_->gensumBytes(out_.file(), &s_, 246, 999, -1, true);
-  ops_->gensumEnd(out_.file(), &s_);
-  ops_->reportEnd(out_.file(), &s_, REP_GENSUM);
-  ops_->footStart(out_.file(), &s_);
-  ops_->creditLine(out_.file(), &s_);
-  ops_->runTimeLine(out_.file(), &s_, 61);
-  ops_->pageFooter(out_.file(), &s_);
-  ops_->docTail(out_.file(), &s_);
+  ops_->reportTitle(ctx(out_), REP_GENSUM);
+  ops_->gensumStart(ctx(out_));
+  ops_->gensumLastSeven(ctx(out_), codeFromFields(2024, 2, 2, 12, 0));
+  ops_->gensumCount(ctx(out_), 234, 12345, 678, false);
+  ops_->gensumCount(ctx(out_), 236, 5, 0xFFFFFFFFu, false);
+  ops_->gensumBytes(ctx(out_), 246, 1536000, 1536, false);
+  ops_->gensumBytes(ctx(out_), 246, 999, -1, true);
+  ops_->gensumEnd(ctx(out_));
+  ops_->reportEnd(ctx(out_), REP_GENSUM);
+  ops_->footStart(ctx(out_));
+  ops_->creditLine(ctx(out_));
+  ops_->runTimeLine(ctx(out_), 61);
+  ops_->pageFooter(ctx(out_));
+  ops_->docTail(ctx(out_));
   EXPECT_EQ(out_.text(),
             "<div class=\"gensum\"><h2><a name=\"gensum\" id=\"gensum\">General "
             "Summary</a></h2>\n"
@@ -287,8 +287,8 @@ TEST_F(XhtmlStyle, HeaderAndFooterFilesAreCopiedUnframed) {
   s_.headerFile = header.path();
   s_.footerFile = header.path();
   s_.gotos = 0;
-  ops_->pageTitle(out_.file(), &s_);
-  ops_->pageFooter(out_.file(), &s_);
+  ops_->pageTitle(ctx(out_));
+  ops_->pageFooter(ctx(out_));
   EXPECT_EQ(out_.text(),
             "<div class=\"header\"><h1><a name=\"Top\" id=\"Top\">Web Server Statistics for "
             "Example Ltd</a></h1>\n\n<p>OURS</p>\n</p>\n</div>\n<p>OURS</p>\n");
@@ -299,38 +299,38 @@ TEST_F(XhtmlStyle, TimeReportTable) {
   columns.col[0] = 1;  // R
   columns.col[1] = 7;  // r
   columns.col[2] = COLUMN_END;
-  ops_->barUnitLine(out_.file(), &s_, 'P', 20, 0);
-  ops_->tableStart(out_.file(), &s_);
-  ops_->colHeadStart(out_.file(), &s_, REP_MONTH);
-  ops_->colHeadCell(out_.file(), &s_, REP_MONTH, 0, 8, "month", false);
-  ops_->colHeadCell(out_.file(), &s_, REP_MONTH, 1, 5, "#reqs", false);
-  ops_->colHeadCell(out_.file(), &s_, REP_MONTH, 7, 6, "%reqs", false);
-  ops_->colHeadEnd(out_.file(), &s_, REP_MONTH);
-  ops_->colRuleStart(out_.file(), &s_, REP_MONTH);
-  ops_->colRuleCell(out_.file(), &s_, REP_MONTH, 1, 5, "#reqs");
-  ops_->colRuleEnd(out_.file(), &s_, REP_MONTH);
+  ops_->barUnitLine(ctx(out_), 'P', 20, 0);
+  ops_->tableStart(ctx(out_));
+  ops_->colHeadStart(ctx(out_), REP_MONTH);
+  ops_->colHeadCell(ctx(out_), REP_MONTH, 0, 8, "month", false);
+  ops_->colHeadCell(ctx(out_), REP_MONTH, 1, 5, "#reqs", false);
+  ops_->colHeadCell(ctx(out_), REP_MONTH, 7, 6, "%reqs", false);
+  ops_->colHeadEnd(ctx(out_), REP_MONTH);
+  ops_->colRuleStart(ctx(out_), REP_MONTH);
+  ops_->colRuleCell(ctx(out_), REP_MONTH, 1, 5, "#reqs");
+  ops_->colRuleEnd(ctx(out_), REP_MONTH);
   RowLabel label;
   label.name = "Mar 2024";
   label.labelFirst = true;
   label.width = 8;
   for (int row = 0; row < 2; ++row) {
-    if (row == 1) ops_->periodBreak(out_.file(), &s_, &columns);
-    ops_->rowStart(out_.file(), &s_, REP_MONTH, &columns, -1, label.name, "", "");
+    if (row == 1) ops_->periodBreak(ctx(out_), &columns);
+    ops_->rowStart(ctx(out_), REP_MONTH, &columns, -1, label.name, "", "");
     label.isBefore = true;
-    ops_->rowName(out_.file(), &s_, REP_MONTH, &label);
-    ops_->countCell(out_.file(), &s_, REP_MONTH, 1, 1234, 5);
-    ops_->percentCell(out_.file(), &s_, REP_MONTH, 7, 1, 8, 6);
-    ops_->barCell(out_.file(), &s_, row == 0 ? 45 : 3, row == 0 ? 'P' : 'p');
+    ops_->rowName(ctx(out_), REP_MONTH, &label);
+    ops_->countCell(ctx(out_), REP_MONTH, 1, 1234, 5);
+    ops_->percentCell(ctx(out_), REP_MONTH, 7, 1, 8, 6);
+    ops_->barCell(ctx(out_), row == 0 ? 45 : 3, row == 0 ? 'P' : 'p');
     label.isBefore = false;
-    ops_->rowName(out_.file(), &s_, REP_MONTH, &label);
-    ops_->rowEnd(out_.file(), &s_, REP_MONTH);
+    ops_->rowName(ctx(out_), REP_MONTH, &label);
+    ops_->rowEnd(ctx(out_), REP_MONTH);
   }
-  ops_->tableEnd(out_.file(), &s_);
+  ops_->tableEnd(ctx(out_));
   PeriodAmount busiest;
   busiest.requests = 1234;
   busiest.fromDay = codeFromFields(2024, 2, 1, 0, 0) / MINUTES_PER_DAY;
   busiest.toDay = codeFromFields(2024, 2, 31, 0, 0) / MINUTES_PER_DAY;
-  ops_->busiestLine(out_.file(), &s_, REP_MONTH, "%m %Y", &busiest, 'R');
+  ops_->busiestLine(ctx(out_), REP_MONTH, "%m %Y", &busiest, 'R');
   std::string firstAlt(45, '+');
   EXPECT_EQ(out_.text(),
             "<p class=\"eachunit\">Each unit (<img src=\"images/barb1.png\" alt=\"+\" />) "
@@ -365,19 +365,19 @@ TEST_F(XhtmlStyle, CellsAndUnitSentences) {
   for (const Case& c : percents) {
     SCOPED_TRACE(c.id);
     MemoryStream out;
-    ops_->percentCell(out.file(), &s_, REP_REQ, 8, c.part, c.total, 6);
+    ops_->percentCell(ctx(out), REP_REQ, 8, c.part, c.total, 6);
     EXPECT_EQ(out.text(), std::string("<td class=\"s\">") + c.expected + "</td>");
   }
   MemoryStream cells;
   s_.repSepChar = '&';
   s_.markChar = '<';
-  ops_->indexCell(cells.file(), &s_, REP_REQ, 17, 1234, 5);
-  ops_->indexCell(cells.file(), &s_, REP_REQ, 17, -1, 5);
-  ops_->bytesCell(cells.file(), &s_, REP_REQ, 5, 1536, 1, 8);
-  ops_->dateCell(cells.file(), &s_, REP_REQ, 13, "1/Mar/24 <x>", 8);
-  ops_->barCell(cells.file(), &s_, 2, 'r');
-  ops_->barUnitLine(cells.file(), &s_, 'r', 1, 0);
-  ops_->barUnitLine(cells.file(), &s_, 'B', 1.5, 1);
+  ops_->indexCell(ctx(cells), REP_REQ, 17, 1234, 5);
+  ops_->indexCell(ctx(cells), REP_REQ, 17, -1, 5);
+  ops_->bytesCell(ctx(cells), REP_REQ, 5, 1536, 1, 8);
+  ops_->dateCell(ctx(cells), REP_REQ, 13, "1/Mar/24 <x>", 8);
+  ops_->barCell(ctx(cells), 2, 'r');
+  ops_->barUnitLine(ctx(cells), 'r', 1, 0);
+  ops_->barUnitLine(ctx(cells), 'B', 1.5, 1);
   EXPECT_EQ(cells.text(),
             "<td class=\"N\">1&amp;234</td><td class=\"N\">&nbsp;</td><td "
             "class=\"B\">1.50</td><td class=\"d\">1/Mar/24 &lt;x&gt;</td><td "
@@ -401,21 +401,21 @@ TEST_F(XhtmlStyle, ItemRowsWithSubItemsAndTheNotListedRow) {
     label.name = name;
     label.indent = indent;
     label.alignRight = right;
-    ops_->rowStart(out_.file(), &s_, REP_REQ, &columns, level, name, "", "");
+    ops_->rowStart(ctx(out_), REP_REQ, &columns, level, name, "", "");
     label.isBefore = true;
-    ops_->rowName(out_.file(), &s_, REP_REQ, &label);
-    ops_->countCell(out_.file(), &s_, REP_REQ, 1, 7, 3);
+    ops_->rowName(ctx(out_), REP_REQ, &label);
+    ops_->countCell(ctx(out_), REP_REQ, 1, 7, 3);
     label.isBefore = false;
-    ops_->rowName(out_.file(), &s_, REP_REQ, &label);
-    ops_->rowEnd(out_.file(), &s_, REP_REQ);
+    ops_->rowName(ctx(out_), REP_REQ, &label);
+    ops_->rowEnd(ctx(out_), REP_REQ);
   };
   row(1, "/dir/", 0, false);
   row(2, "/dir/a<b>.html", 2, false);
   row(3, "/dir/c.html", 3, true);
-  ops_->rowStart(out_.file(), &s_, REP_REQ, &columns, 0, nullptr, "", "");
-  ops_->countCell(out_.file(), &s_, REP_REQ, 1, 3, 3);
-  ops_->notListedTail(out_.file(), &s_, REP_REQ, 3);
-  ops_->rowEnd(out_.file(), &s_, REP_REQ);
+  ops_->rowStart(ctx(out_), REP_REQ, &columns, 0, nullptr, "", "");
+  ops_->countCell(ctx(out_), REP_REQ, 1, 3, 3);
+  ops_->notListedTail(ctx(out_), REP_REQ, 3);
+  ops_->rowEnd(ctx(out_), REP_REQ);
   EXPECT_EQ(out_.text(),
             "<tr><td class=\"R\">7</td><td class=\"xl\"><a href=\"/dir/\">/dir/</a></td></tr>\n"
             "<tr class=\"sub level2\"><td class=\"R\">7</td><td class=\"xl\">&nbsp;&nbsp;<a "
@@ -465,7 +465,7 @@ TEST_F(XhtmlStyle, LinksGoOnlyToAddressesThatCannotRunScript) {
     label.name = c.name;
     label.linkPrefix = c.prefix;
     MemoryStream out;
-    ops_->rowName(out.file(), &s_, REP_REF, &label);
+    ops_->rowName(ctx(out), REP_REF, &label);
     EXPECT_EQ(out.text(), std::string("<td class=\"xl\">") + c.expected + "</td>");
   }
   // Without a link list nothing is a link.
@@ -473,7 +473,7 @@ TEST_F(XhtmlStyle, LinksGoOnlyToAddressesThatCannotRunScript) {
   label.name = "/a.html";
   label.linkPrefix = nullptr;
   MemoryStream plain;
-  ops_->rowName(plain.file(), &s_, REP_REF, &label);
+  ops_->rowName(ctx(plain), REP_REF, &label);
   EXPECT_EQ(plain.text(), "<td class=\"xl\">/a.html</td>");
 }
 
@@ -485,24 +485,23 @@ TEST_F(XhtmlStyle, RangeNamesAreEscapedEvenWithRawLanguageText) {
   label.labelFirst = true;
   label.isBefore = true;
   MemoryStream size, status;
-  ops_->rowName(size.file(), &s_, REP_SIZE, &label);
+  ops_->rowName(ctx(size), REP_SIZE, &label);
   EXPECT_EQ(size.text(), "<td class=\"x\">&lt;1kB</td>");
   label.labelFirst = false;
   label.isBefore = false;
-  ops_->rowName(status.file(), &s_, REP_STATUS, &label);
+  ops_->rowName(ctx(status), REP_STATUS, &label);
   EXPECT_EQ(status.text(), "<td class=\"xl\"><1kB</td>");
 }
 
 TEST_F(XhtmlStyle, InvalidUtf8ComesOutAsReplacementCharacters) {
-  setControlCharset("UTF-8");
+  language_.strings[0] = "UTF-8";
   RowLabel label;
   label.name = "caf\xC3\xA9 \xFF|\xC0\xAF|\xEF\xBF\xBF|\xE2\x82";
   label.escapeMode = ESCAPE_ITEM;
-  ops_->rowName(out_.file(), &s_, REP_HOST, &label);
+  ops_->rowName(ctx(out_), REP_HOST, &label);
   const std::string r = "\xEF\xBF\xBD";
   EXPECT_EQ(out_.text(), "<td class=\"xl\">caf\xC3\xA9 " + r + "|" + r + r + "|" + r + r + r + "|" +
                              r + r + "</td>");
-  setControlCharset("us-ascii");
 }
 
 }  // namespace

@@ -33,15 +33,15 @@ TEST_F(XmlStyle, DocumentHeadAndTail) {
   RunSpan span;
   span.first = codeFromFields(2024, 2, 1, 0, 0);
   span.last = codeFromFields(2024, 2, 2, 12, 0);
-  ops_->docHead(out_.file(), &s_);
-  ops_->pageTitle(out_.file(), &s_);
-  ops_->analysisSpan(out_.file(), &s_, &span);
-  ops_->headEnd(out_.file(), &s_);
-  ops_->footStart(out_.file(), &s_);
-  ops_->creditLine(out_.file(), &s_);
-  ops_->runTimeLine(out_.file(), &s_, 3);
-  ops_->pageFooter(out_.file(), &s_);
-  ops_->docTail(out_.file(), &s_);
+  ops_->docHead(ctx(out_));
+  ops_->pageTitle(ctx(out_));
+  ops_->analysisSpan(ctx(out_), &span);
+  ops_->headEnd(ctx(out_));
+  ops_->footStart(ctx(out_));
+  ops_->creditLine(ctx(out_));
+  ops_->runTimeLine(ctx(out_), 3);
+  ops_->pageFooter(ctx(out_));
+  ops_->docTail(ctx(out_));
   const std::string text = std::regex_replace(
       out_.text(), std::regex("\"built\" content=\"[0-9]{12}\""), "\"built\" content=\"B\"");
   EXPECT_EQ(text,
@@ -65,8 +65,8 @@ TEST_F(XmlStyle, NothingAnalysedAndAnAwkwardDtdAddress) {
   RunSpan span;
   span.first = codeFromFields(2024, 2, 2, 0, 0);
   span.last = codeFromFields(2024, 2, 1, 0, 0);
-  ops_->docHead(out_.file(), &s_);
-  ops_->analysisSpan(out_.file(), &s_, &span);
+  ops_->docHead(ctx(out_));
+  ops_->analysisSpan(ctx(out_), &span);
   const std::string text = out_.text();
   EXPECT_NE(text.find("PUBLIC \"::ferrow/ovelin-data::\" \"a%22b c%E9%25.dtd\">\n"),
             std::string::npos);
@@ -120,22 +120,22 @@ TEST_F(XmlStyle, ReportSettingsByReport) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.report);
     MemoryStream out;
-    ops_->reportTitle(out.file(), &s_, c.report);
-    ops_->reportDescription(out.file(), &s_, c.report);
-    ops_->reportEnd(out.file(), &s_, c.report);
-    ops_->reportSeparator(out.file(), &s_);
+    ops_->reportTitle(ctx(out), c.report);
+    ops_->reportDescription(ctx(out), c.report);
+    ops_->reportEnd(ctx(out), c.report);
+    ops_->reportSeparator(ctx(out));
     EXPECT_EQ(out.text(), c.text);
   }
 }
 
 TEST_F(XmlStyle, GeneralSummaryRows) {
-  ops_->gensumStart(out_.file(), &s_);
-  ops_->gensumLastSeven(out_.file(), &s_, codeFromFields(2024, 2, 9, 23, 59));
-  ops_->gensumCount(out_.file(), &s_, 234, 12345, 678, false);
-  ops_->gensumCount(out_.file(), &s_, 235, 1000, 0xFFFFFFFFu, true);
-  ops_->gensumCount(out_.file(), &s_, 999, 1, 2, false);
-  ops_->gensumBytes(out_.file(), &s_, 246, 1536000.5, -1, false);
-  ops_->gensumEnd(out_.file(), &s_);
+  ops_->gensumStart(ctx(out_));
+  ops_->gensumLastSeven(ctx(out_), codeFromFields(2024, 2, 9, 23, 59));
+  ops_->gensumCount(ctx(out_), 234, 12345, 678, false);
+  ops_->gensumCount(ctx(out_), 235, 1000, 0xFFFFFFFFu, true);
+  ops_->gensumCount(ctx(out_), 999, 1, 2, false);
+  ops_->gensumBytes(ctx(out_), 246, 1536000.5, -1, false);
+  ops_->gensumEnd(ctx(out_));
   EXPECT_EQ(out_.text(),
             "\n<!-- lastseven: 202403092359 -->"
             "\n<row><col name=\"name\"><i18n key=\"succreqs_\"/></col>"
@@ -155,17 +155,20 @@ TEST_F(XmlStyle, GeneralSummaryRows) {
 // One row: start, the name before the cells (never written), the cells, the name after.
 std::string row(const OutputOps* ops, Settings* s, int report, int level, const char* name) {
   MemoryStream out;
+  ReportContext ctx;
+  prepareContext(&ctx, out.file(), s);
+  ctx.ops = ops;
   RowLabel label;
   label.name = name;
   label.isBefore = true;
   label.labelFirst = report < static_cast<int>(TIME_REPORT_COUNT);
-  ops->rowStart(out.file(), s, report, &s->reports[report].columns, level, name, "", "");
-  ops->rowName(out.file(), s, report, &label);
-  ops->rowLevel(out.file(), s, report, level);
-  ops->countCell(out.file(), s, report, 1, 42, 6);
+  ops->rowStart(ctx, report, &s->reports[report].columns, level, name, "", "");
+  ops->rowName(ctx, report, &label);
+  ops->rowLevel(ctx, report, level);
+  ops->countCell(ctx, report, 1, 42, 6);
   label.isBefore = false;
-  ops->rowName(out.file(), s, report, &label);
-  ops->rowEnd(out.file(), s, report);
+  ops->rowName(ctx, report, &label);
+  ops->rowEnd(ctx, report);
   return out.text();
 }
 
@@ -216,13 +219,13 @@ TEST_F(XmlStyle, RowNamesByReport) {
 }
 
 TEST_F(XmlStyle, CellsBusiestAndNotListed) {
-  ops_->dateCell(out_.file(), &s_, REP_REQ, 14, "202403010000 202403010000", 10);
-  ops_->dateCell(out_.file(), &s_, REP_REQ, 16, "", 10);
-  ops_->bytesCell(out_.file(), &s_, REP_REQ, 5, 1536.25, 1, 8);
-  ops_->percentCell(out_.file(), &s_, REP_REQ, 7, 1, 3, 6);
-  ops_->percentCell(out_.file(), &s_, REP_REQ, 11, 1, 0, 6);
-  ops_->indexCell(out_.file(), &s_, REP_REQ, 17, 12, 3);
-  ops_->notListedTail(out_.file(), &s_, REP_REQ, 25);
+  ops_->dateCell(ctx(out_), REP_REQ, 14, "202403010000 202403010000", 10);
+  ops_->dateCell(ctx(out_), REP_REQ, 16, "", 10);
+  ops_->bytesCell(ctx(out_), REP_REQ, 5, 1536.25, 1, 8);
+  ops_->percentCell(ctx(out_), REP_REQ, 7, 1, 3, 6);
+  ops_->percentCell(ctx(out_), REP_REQ, 11, 1, 0, 6);
+  ops_->indexCell(ctx(out_), REP_REQ, 17, 12, 3);
+  ops_->notListedTail(ctx(out_), REP_REQ, 25);
   PeriodAmount p;
   p.fromDay = codeFromFields(2024, 2, 5, 0, 0) / MINUTES_PER_DAY;
   p.fromHour = 13;
@@ -230,10 +233,10 @@ TEST_F(XmlStyle, CellsBusiestAndNotListed) {
   p.requests = 7;
   p.pages = 3;
   p.bytes = 2048;
-  ops_->busiestLine(out_.file(), &s_, REP_DAYREP, "", &p, 'B');
-  ops_->busiestLine(out_.file(), &s_, REP_DAYREP, "", &p, 'p');
-  ops_->busiestLine(out_.file(), &s_, REP_DAYREP, "", &p, 'R');
-  ops_->busiestLine(out_.file(), &s_, REP_DAYREP, "", &p, 'x');
+  ops_->busiestLine(ctx(out_), REP_DAYREP, "", &p, 'B');
+  ops_->busiestLine(ctx(out_), REP_DAYREP, "", &p, 'p');
+  ops_->busiestLine(ctx(out_), REP_DAYREP, "", &p, 'R');
+  ops_->busiestLine(ctx(out_), REP_DAYREP, "", &p, 'x');
   EXPECT_EQ(out_.text(),
             "\n<col name=\"col_time\"><timespan from=\"202403010000\"/></col>"
             "\n<col name=\"col_firstt\"></col>"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "../output/memory_stream.h"
-#include "output/escaping.h"
+#include "report/report_context.h"
 #include "base/timecode.h"
 
 namespace {
@@ -19,7 +19,8 @@ unsigned dayOf(unsigned year, unsigned month, unsigned day) {
 std::string date(const DateNames& names, const char* format, unsigned day, unsigned hour,
                  unsigned minute, unsigned endDay, unsigned endHour, unsigned endMinute,
                  bool noPadding = true, unsigned char months = 1) {
-  return formatDateWith(names, format, day, hour, minute, endDay, endHour, endMinute, noPadding,
+  std::string buffer;
+  return formatDateWith(&buffer, names, format, day, hour, minute, endDay, endHour, endMinute, noPadding,
                         months);
 }
 
@@ -120,9 +121,14 @@ TEST(FormatDate, TimeCodesAndFileNames) {
   EXPECT_STREQ(expandDateCodes("plain.log", code), "plain.log");
 }
 
+// The separator and decimal point as they are.
+void putUnchanged(ReportContext& ctx, char c) { putc(c, ctx.out); }
+
 std::string count(double value, unsigned width, char separator) {
   MemoryStream out;
-  int n = writeCountWith(out.file(), putCharUnchanged, value, width, separator);
+  ReportContext ctx;
+  ctx.out = out.file();
+  int n = writeCountWith(ctx, putUnchanged, value, width, separator);
   std::string text = out.text();
   EXPECT_EQ(n, static_cast<int>(text.size())) << text;
   return text;
@@ -168,7 +174,9 @@ TEST(BytesPrefix, UnitThresholds) {
 
 std::string bytes(double amount, unsigned power, unsigned width, unsigned decimals) {
   MemoryStream out;
-  int n = writeBytesWith(out.file(), putCharUnchanged, amount, power, width, ',', decimals, '.');
+  ReportContext ctx;
+  ctx.out = out.file();
+  int n = writeBytesWith(ctx, putUnchanged, amount, power, width, ',', decimals, '.');
   std::string text = out.text();
   EXPECT_EQ(n, static_cast<int>(text.size())) << text;
   return text;

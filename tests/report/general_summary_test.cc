@@ -12,6 +12,7 @@
 #include "config/settings.h"
 #include "report/item_fixture.h"
 #include "report/recording_ops.h"
+#include "report/report_context.h"
 
 namespace {
 
@@ -59,9 +60,12 @@ class GeneralSummary : public ::testing::Test {
   }
   Calls run(ItemEntry* const* secondLists = nullptr) {
     recording::log().clear();
-    FILE* out = tmpfile();
-    writeGeneralSummary(out, s.get(), secondLists);
-    fclose(out);
+    ReportContext ctx;
+    ctx.out = tmpfile();
+    ctx.settings = s.get();
+    ctx.ops = s->outputOps;
+    writeGeneralSummary(ctx, secondLists);
+    fclose(ctx.out);
     return recording::log();
   }
   // GENSUMLINES, kept here because Settings only points at the letters.

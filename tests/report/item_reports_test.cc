@@ -88,8 +88,8 @@ TEST(ItemReports, TreeRowsCarryLevelsIndexesIndentsAndLinks) {
   TestLanguage language;
   language.strings[382] = "%D-%m-%Y";
   language.strings[383] = "%D-%m-%Y %H:%n";
-  language.bind();
   auto s = std::make_unique<Settings>();
+  language.bind(s.get());
   s->outputOps = &recording::kOps;
   static char baseUrl[] = "http://www.example.org";
   s->baseUrl = baseUrl;
@@ -116,8 +116,10 @@ TEST(ItemReports, TreeRowsCarryLevelsIndexesIndentsAndLinks) {
                                {"/c", 1, true, 3000}});
   ItemEntry* second = makeList({{"/a?x=2", 1, false, 2500}});
   recording::log().clear();
+  ReportContext ctx;
+  prepareContext(&ctx, stdout, s.get());
   ReportJob in;
-  in.out = stdout;
+  in.context = &ctx;
   in.settings = s.get();
   in.report = REP_REQ;
   in.first = &first;
@@ -150,8 +152,8 @@ TEST(ItemReports, ArrayBucketsBecomeNamedItems) {
   for (int i = 0; i <= 10; ++i) language.strings[70 + i] = "size";
   language.strings[385] = "100 Continue";
   language.strings[388] = "200 OK";
-  language.bind();
   Settings s;
+  language.bind(&s);
   // Bounds 0, 10, 100, catch-all: a named empty bucket between counted ones is kept, the
   // empty ones after the last counted bucket are not, the catch-all counts like any other.
   RangeBucket sizes[4];

@@ -14,13 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "config/language_files.h"
 #include "config/run_settings.h"
 #include "config/settings.h"
 #include "input/filters.h"
-#include "output/output_settings.h"
+#include "report/output_settings.h"
 #include "output/plain_style.h"
 #include "report/item_fixture.h"
 #include "report/recording_ops.h"
+#include "report/report_context.h"
 #include "base/diagnostics.h"
 #include "base/platform.h"
 
@@ -54,7 +56,7 @@ bool gSecondListEmpty[REPORT_COUNT];
 void recordBody(const ReportJob& job) {
   gLastJob[job.report] = job;
   gSecondListEmpty[job.report] = job.second && *job.second == nullptr;
-  recording::note(job.out, "body " + std::to_string(job.report));
+  recording::note(job.context->out, "body " + std::to_string(job.report));
 }
 
 const char* descriptionOf14(const Settings*, int report) {
@@ -116,7 +118,7 @@ class ReportDriver : public ::testing::Test {
 };
 
 TEST_F(ReportDriver, WritesHeadReportsInOrderAndFoot) {
-  ReportServices services = gReportServices;  // the General Summary writer is the real one
+  ReportServices services = standardReportServices();  // the General Summary writer is the real one
   services.writers[static_cast<unsigned>(ReportFamily::TIME_REPORT)] = recordBody;
   services.writers[static_cast<unsigned>(ReportFamily::ITEM)] = recordBody;
   services.writers[static_cast<unsigned>(ReportFamily::ARRAY)] = recordBody;
@@ -232,7 +234,7 @@ TEST_F(ReportDriver, AnOutputFileThatCannotBeOpenedIsFatal) {
 TEST_F(ReportDriver, OutputNoneWritesNothing) {
   s->output = NONE;
   s->reports[REP_GENSUM].on = 1;
-  writeReportWith(s.get(), gReportServices, 1000);
+  writeReportWith(s.get(), standardReportServices(), 1000);
   EXPECT_TRUE(recording::log().empty());
   EXPECT_EQ(readFile(path_), "<missing>");
   EXPECT_EQ(diagnostics(), "");
@@ -299,10 +301,10 @@ TEST_F(ReportDriver, PruneUsesTheReportsOutputIncludeExcludeChain) {
   ASSERT_EQ(addFilterPattern(&includeHtml, true, "*.html", false, &error), FilterAdd::ADDED);
   s->reports[REP_REQ].on = 1;
   s->reports[REP_REQ].outputFilter = includeHtml;
-  pruneEmptyReports(s.get(), gReportServices, nullptr);
+  pruneEmptyReports(s.get(), standardReportServices(), nullptr);
   EXPECT_TRUE(s->reports[REP_REQ].on);
   s->reports[REP_REQ].outputFilter = excludeIndex;
-  pruneEmptyReports(s.get(), gReportServices, nullptr);
+  pruneEmptyReports(s.get(), standardReportServices(), nullptr);
   EXPECT_FALSE(s->reports[REP_REQ].on);
   EXPECT_EQ(diagnostics(), "ovelin: Warning R: Turning off empty Request Report\n");
 }
@@ -348,20 +350,17 @@ namespace {
 // The driver with the real plain-text table: every slot it calls is filled, and the
 // General Summary figures reach the page.
 TEST_F(ReportDriver, PlainStyleEndToEndSmoke) {
-  static const char* strings[OUTPUT_LANGUAGE_STRINGS] = {};
-  strings[234] = "Successful requests";
-  strings[239] = "Failed requests";
-  OutputLanguage language;
-  language.strings = strings;
-  setOutputLanguage(language);
+  static LanguageTexts language;
+  language.strings[234] = "Successful requests";
+  language.strings[239] = "Failed requests";
+  s->languageTexts = &language;
   s->outputOps = &kPlainOps;
   s->output = ASCII;
   s->reports[REP_GENSUM].on = 1;
   setLines("F");
   s->totals.count[SUCCESS_REQUESTS] = 1234;
   s->totals.count[FAILED_REQUESTS] = 5;
-  writeReportWith(s.get(), gReportServices, 1003);
-  setOutputLanguage(OutputLanguage{});
+  writeReportWith(s.get(), standardReportServices(), 1003);
   const std::string text = readFile(path_);
   // Each summary line holds its label and its figure; how they are laid out is the style's.
   auto lineWith = [&text](const std::string& label, const std::string& figure) {

@@ -43,8 +43,8 @@ class TableWriter : public ::testing::Test {
     language_.strings[63] = "M";
     language_.strings[382] = "%D-%m-%Y";
     language_.strings[383] = "%D-%m-%Y %H:%n";
-    language_.bind();
     s = std::make_unique<Settings>();
+    language_.bind(s.get());
     s->outputOps = &recording::kOps;
     for (int c = 0; c < COLUMN_COUNT; ++c) layout.widths[c] = 10 + c;
     recording::log().clear();
@@ -58,14 +58,19 @@ class TableWriter : public ::testing::Test {
   std::string headings_[COLUMN_COUNT];
   std::unique_ptr<Settings> s;
   TableLayout layout;
-  FILE* out = stdout;  // the recording table writes nothing into standard output
+  // The document's context: the recording table writes nothing into standard output.
+  ReportContext& ctx() {
+    prepareContext(&ctx_, stdout, s.get());
+    return ctx_;
+  }
+  ReportContext ctx_;
 };
 
 TEST_F(TableWriter, HeadingsWithTheNameFirstAndPrefixedByteColumns) {
   s->reports[REP_MONTH].columns = columnsOf("RBCxb");
   layout.bytesUnit = 1;
   layout.bytes7Unit = 2;
-  writeHeadings(out, s.get(), REP_MONTH, layout, true, "Month");
+  writeHeadings(ctx(), REP_MONTH, layout, true, "Month");
   EXPECT_EQ(calls(),
             (Calls{"colHeadStart 2", "colHeadCell 0 10 Month", "colHeadCell 1 11 hR",
                    "colHeadCell 5 15 kbytes", "colHeadCell 6 16 7-day Mbytes",
@@ -76,7 +81,7 @@ TEST_F(TableWriter, HeadingsWithTheNameFirstAndPrefixedByteColumns) {
 
 TEST_F(TableWriter, HeadingsWithTheNameLastAndUnprefixedBytes) {
   s->reports[REP_HOST].columns = columnsOf("NRSPQBCrspqbcdDeE");
-  writeHeadings(out, s.get(), REP_HOST, layout, false, "host");
+  writeHeadings(ctx(), REP_HOST, layout, false, "host");
   EXPECT_EQ(calls(), (Calls{"colHeadStart 19",
                             "colHeadCell 17 27 hN",
                             "colHeadCell 1 11 hR",
@@ -138,7 +143,7 @@ TEST_F(TableWriter, TimeRowWithEveryCountAndDateColumnAndItsBar) {
   name.name = "%D-%m-%Y %H:%n%x%I:%o";
   // Day 20000 is 3 October 2024 (day 1 is 1 January 1970); the row runs from 10:00 to 11:00.
   RowPeriod period{20000, 10, 0, 20000, 11, 0};
-  writeRow(out, s.get(), REP_HOURREP, counts, totals, layout, name, langText(s.get(), 382),
+  writeRow(ctx(), REP_HOURREP, counts, totals, layout, name, langText(s.get(), 382),
            langText(s.get(), 383), period);
   // 3072 bytes are 3 kilobytes: 3 / 0.5 + 1 = 7 marks.
   EXPECT_EQ(calls(), (Calls{"rowStart 5 RSPQBCrspqbcdDeEN -1 %D-%m-%Y %H:%n%x%I:%o | %D-%m-%Y | "
@@ -220,7 +225,7 @@ TEST_F(TableWriter, ItemRowsNameTheirEscapingLinksAndLevels) {
     SCOPED_TRACE(c.id);
     s->reports[c.report].columns = columnsOf("RxN");  // x: no cell
     RowCounts counts{.requests = 7, .index = 3, .level = c.level};
-    writeRow(out, s.get(), c.report, counts, TableTotals{}, layout, c.name, langText(s.get(), 382),
+    writeRow(ctx(), c.report, counts, TableTotals{}, layout, c.name, langText(s.get(), 382),
              langText(s.get(), 383), RowPeriod{});
     EXPECT_EQ(calls(), c.expected);
   }

@@ -33,8 +33,8 @@ class TimeReports : public ::testing::Test {
     language_.strings[374] = "%H:%n";
     language_.strings[375] = "%w %H:%n";
     language_.strings[377] = "%H:%n";
-    language_.bind();
     s = std::make_unique<Settings>();
+    language_.bind(s.get());
     s->outputOps = &recording::kOps;
     for (ReportSettings& r : s->reports) {
       r.columns.col[0] = 1;  // R
@@ -51,10 +51,9 @@ class TimeReports : public ::testing::Test {
   }
   // The calls that show the rows: names written after the cells, request cells, shares,
   // breaks, the widths' maxima and the busiest line.
-  Calls rowsOf(void (*write)(FILE*, const Settings*, int, const DateWindow&, unsigned),
-               int report) {
+  Calls rowsOf(void (*write)(ReportContext&, int, const DateWindow&, unsigned), int report) {
     recording::log().clear();
-    write(stdout, s.get(), report, s->window, slots);
+    write(ctx(), report, s->window, slots);
     Calls shown;
     for (const std::string& call : recording::log()) {
       for (const char* kind : {"rowName after", "countCell", "percentCell", "periodBreak",
@@ -64,9 +63,16 @@ class TimeReports : public ::testing::Test {
     }
     return shown;
   }
+  // The document's context, writing to standard output (the recording table writes nothing
+  // there).
+  ReportContext& ctx() {
+    prepareContext(&ctx_, stdout, s.get());
+    return ctx_;
+  }
   TestLanguage language_;
   std::unique_ptr<Settings> s;
   unsigned slots = 288;
+  ReportContext ctx_;
 };
 
 TEST_F(TimeReports, AQuarterBegunMidwayIsDatedAtItsFirstDayAndBackBreaksBeforeOctober) {
@@ -167,8 +173,8 @@ TEST_F(TimeReports, TheHourOfTheWeekStartsOnWeekBeginsOn) {
 
 TEST_F(TimeReports, AnEmptyStoreWritesNothing) {
   recording::log().clear();
-  writeTimeReport(stdout, s.get(), REP_MONTH, s->window, slots);
-  writeTimeSummary(stdout, s.get(), REP_HOURSUM, s->window, slots);
+  writeTimeReport(ctx(), REP_MONTH, s->window, slots);
+  writeTimeSummary(ctx(), REP_HOURSUM, s->window, slots);
   EXPECT_TRUE(recording::log().empty());
 }
 

@@ -1,6 +1,6 @@
 // Every slot of every style's table is filled, unused slots hold the shared empty operation,
 // and the table chosen for each OUTPUT value.
-#include "output/output_ops.h"
+#include "output/shared_ops.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include "output/plain_style.h"
 #include "output/xhtml_style.h"
 #include "output/xml_style.h"
+#include "report/report_context.h"
 
 namespace {
 
@@ -54,8 +55,9 @@ TEST(OutputOps, EmptyOperationWritesNothing) {
 }
 
 TEST(OutputOps, ShapeOfSharedSlots) {
-  EXPECT_STREQ(kPlainOps.rangeDash(), "-");
-  EXPECT_STREQ(kComputerOps.rangeDash(), "-");
+  ReportContext ctx;
+  EXPECT_STREQ(kPlainOps.rangeDash(ctx), "-");
+  EXPECT_STREQ(kComputerOps.rangeDash(ctx), "-");
   EXPECT_FALSE(kPlainOps.numericMonths());
   EXPECT_TRUE(kComputerOps.numericMonths());
   EXPECT_EQ(kPlainOps.displayLength("a&amp;"), 6u);

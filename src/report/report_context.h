@@ -1,0 +1,34 @@
+// The state of writing one report document: where it goes, the settings it is written from,
+// the selected style's operations and what the style and the writers keep while it is
+// written. The report driver makes one for each document and passes it to every report
+// writer and every output operation.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "base/patterns.h"
+#include "report/output_ops.h"
+
+struct ReportContext;
+struct Settings;
+
+// What a style remembers between its operations while it writes one document (each style
+// uses its own fields and leaves the others alone).
+struct StyleState {
+  int openReport = 0;        // XML: the report whose element is open
+  bool spanOpen = false;     // LaTeX: a verbatim span is open,
+  char spanDelimiter = '|';  //   ended by this delimiter,
+  uint8_t highBytes = 0;     //   and which bytes from 128 up the character set has
+};
+
+struct ReportContext {
+  FILE* out = nullptr;
+  const Settings* settings = nullptr;
+  const OutputOps* ops = nullptr;  // the selected style's table (settings->outputOps)
+  StyleState style;
+  std::string dateBuffer;  // the text of the last formatDate
+  // The name after the report's output aliases (aliasedName).
+  char aliasBuffer[NAME_BUFFER_SIZE];
+};
