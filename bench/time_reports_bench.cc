@@ -6,9 +6,10 @@
 #include <cstdio>
 #include <random>
 
+#include "config/language_files.h"
 #include "config/settings.h"
 #include "output/shared_ops.h"
-#include "report/output_settings.h"
+#include "report/report_context.h"
 #include "report/time_reports.h"
 #include "base/timecode.h"
 
@@ -16,13 +17,14 @@ namespace {
 
 struct Year {
   Settings settings;
-  const char* strings[OUTPUT_LANGUAGE_STRINGS] = {};
-  const char* days[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-  const char* months[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  LanguageTexts language;
 
   Year() {
-    for (const char*& s : strings) s = "";
+    const char* days[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    const char* months[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const char** strings = language.strings;
+    for (unsigned i = 0; i < LANGUAGE_STRING_COUNT; ++i) strings[i] = "";
     strings[15] = "request";
     strings[16] = "requests";
     strings[19] = "Time";
@@ -36,14 +38,12 @@ struct Year {
     strings[371] = "%D-%m-%Y";
     strings[376] = "%D-%m-%Y %H:%n%x%I:%o";
     strings[377] = "%H:%n%x%I:%o";
-    OutputLanguage view;
-    view.strings = strings;
-    view.dayNames = days;
-    view.monthNames = months;
-    view.dayNameWidth = 3;
-    view.monthNameWidth = 3;
-    view.noonWidth = 2;
-    setOutputLanguage(view);
+    for (int d = 0; d < 7; ++d) language.dayNames[d] = days[d];
+    for (int m = 0; m < 12; ++m) language.monthNames[m] = months[m];
+    language.dayNameWidth = 3;
+    language.monthNameWidth = 3;
+    language.noonWidth = 2;
+    settings.languageTexts = &language;
 
     settings.output = ASCII;
     selectOutputOps(&settings);
@@ -71,14 +71,17 @@ Year& year() {
 
 void writeToNull(benchmark::State& state, bool summary, int report) {
   Year& y = year();
-  FILE* out = fopen("/dev/null", "w");
+  ReportContext ctx;
+  ctx.out = fopen("/dev/null", "w");
+  ctx.settings = &y.settings;
+  ctx.ops = y.settings.outputOps;
   for (auto _ : state) {
     if (summary)
-      writeTimeSummary(out, &y.settings, report, y.settings.window, 288);
+      writeTimeSummary(ctx, report, y.settings.window, 288);
     else
-      writeTimeReport(out, &y.settings, report, y.settings.window, 288);
+      writeTimeReport(ctx, report, y.settings.window, 288);
   }
-  fclose(out);
+  fclose(ctx.out);
 }
 
 void FiveMinuteReport(benchmark::State& state) { writeToNull(state, false, REP_FIVEREP); }

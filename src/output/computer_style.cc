@@ -126,7 +126,6 @@ void computerRowLevel(ReportContext& ctx, int, int level) {
 
 void computerRowName(ReportContext& ctx, int report, const RowLabel* label) {
   FILE* out = ctx.out;
-  const Settings* s = ctx.settings;
   if (label->isBefore) return;
   fputs(aliasedName(ctx, report, label->name), out);
 }

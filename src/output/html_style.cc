@@ -181,7 +181,6 @@ void htmlBarUnitLine(ReportContext& ctx, char graphBy, double unit, unsigned byt
 void htmlColHeadCell(ReportContext& ctx, int, int, unsigned width, const char* heading,
                      bool isLast) {
   FILE* out = ctx.out;
-  const Settings* s = ctx.settings;
   const char* text = heading ? heading : "";
   if (isLast) {
     fputs(text, out);
@@ -195,7 +194,6 @@ void htmlColHeadCell(ReportContext& ctx, int, int, unsigned width, const char* h
 
 void htmlRowName(ReportContext& ctx, int report, const RowLabel* label) {
   FILE* out = ctx.out;
-  const Settings* s = ctx.settings;
   if (label->isBefore != label->labelFirst) return;
   const char* shown = aliasedName(ctx, report, label->name ? label->name : "");
   const long length = static_cast<long>(ctx.ops->displayLength(shown));
@@ -233,7 +231,6 @@ void htmlNotListedTail(ReportContext& ctx, int report, unsigned long count) {
 
 void htmlDateCell(ReportContext& ctx, int, int, const char* text, unsigned width) {
   FILE* out = ctx.out;
-  const Settings* s = ctx.settings;
   writeSpaces(out, static_cast<long>(width) - static_cast<long>(ctx.ops->displayLength(text)));
   writeEscaped(ctx, text, ESCAPE_LANGUAGE);
   fputs(": ", out);

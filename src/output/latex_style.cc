@@ -330,7 +330,6 @@ void labelOf(ReportContext& ctx, int string) {
 
 // String 14 with the size prefix (string 53 + unit) in place of its "?".
 void bytesWord(ReportContext& ctx, unsigned unit) {
-  FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   const char* word = langText(s, 14);
   const char* mark = strchr(word, '?');
@@ -369,7 +368,6 @@ void latexGensumBytes(ReportContext& ctx, int string, double bytes, double bytes
 
 void latexGensumLastSeven(ReportContext& ctx, TimeCode time) {
   FILE* out = ctx.out;
-  const Settings* s = ctx.settings;
   putc('(', out);
   lang(ctx, 248);
   putc(' ', out);
@@ -438,7 +436,6 @@ void latexSpanLineEnd(ReportContext& ctx, int) {
 void latexColHeadCell(ReportContext& ctx, int, int, unsigned width, const char* heading,
                       bool isLast) {
   FILE* out = ctx.out;
-  const Settings* s = ctx.settings;
   const char* h = heading ? heading : "";
   if (!isLast)
     writeSpaces(out, static_cast<long>(width) - static_cast<long>(ctx.ops->displayLength(h)));
@@ -459,7 +456,6 @@ void latexColRuleCell(ReportContext& ctx, int, int column, unsigned width,
 
 void latexRowStart(ReportContext& ctx, int report, const ColumnList*, int,
                    const char* name, const char* text2, const char* text3) {
-  FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   // The name as the row writes it may differ from the item's name by an output alias.
   const char* shown = name && report >= static_cast<int>(FIRST_ITEM_REPORT)
@@ -470,7 +466,6 @@ void latexRowStart(ReportContext& ctx, int report, const ColumnList*, int,
 
 void latexRowName(ReportContext& ctx, int report, const RowLabel* label) {
   FILE* out = ctx.out;
-  const Settings* s = ctx.settings;
   if (label->isBefore != label->labelFirst) return;
   const char* name = label->name ? label->name : "";
   const size_t length = ctx.ops->displayLength(name);
@@ -490,7 +485,6 @@ void latexRowName(ReportContext& ctx, int report, const RowLabel* label) {
 }
 
 void latexCountCell(ReportContext& ctx, int, int, uint32_t count, unsigned width) {
-  FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   writeCount(ctx, count, width, repSepChar(s));
   spanText(ctx, ": ");
@@ -498,7 +492,6 @@ void latexCountCell(ReportContext& ctx, int, int, uint32_t count, unsigned width
 
 void latexDateCell(ReportContext& ctx, int, int, const char* date, unsigned width) {
   FILE* out = ctx.out;
-  const Settings* s = ctx.settings;
   const char* d = date ? date : "";
   writeSpaces(out, static_cast<long>(width) - static_cast<long>(ctx.ops->displayLength(d)));
   spanText(ctx, d);
@@ -507,7 +500,6 @@ void latexDateCell(ReportContext& ctx, int, int, const char* date, unsigned widt
 
 void latexBytesCell(ReportContext& ctx, int, int, double bytes, unsigned unit,
                     unsigned width) {
-  FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   writeBytes(ctx, bytes, unit, width, repSepChar(s));
   spanText(ctx, ": ");
@@ -588,7 +580,6 @@ void latexBusiestLine(ReportContext& ctx, int report, const char* dateFormat,
 }
 
 void latexNotListedTail(ReportContext& ctx, int report, unsigned long count) {
-  FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   const unsigned title = reportInfo(static_cast<unsigned>(report)).title;
   spanChar(ctx, '[');
@@ -603,7 +594,6 @@ void latexNotListedTail(ReportContext& ctx, int report, unsigned long count) {
 void latexProseText(ReportContext& ctx, const char* t) { writeLatexText(ctx, t); }
 
 void latexProseNumber(ReportContext& ctx, double number) {
-  FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   char digits[64];
   formatLeastDecimals(digits, sizeof digits, number, s->decPoint);

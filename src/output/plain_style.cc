@@ -267,7 +267,6 @@ void plainColRuleCell(ReportContext& ctx, int, int column, unsigned width,
 
 void plainRowName(ReportContext& ctx, int report, const RowLabel* label) {
   FILE* out = ctx.out;
-  const Settings* s = ctx.settings;
   if (label->isBefore != label->labelFirst) return;
   const char* name = label->name ? label->name : "";
   if (label->isBefore) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "report/output_settings.h"
+#include "report/report_context.h"
 #include "base/pool.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "report/report_context.h"
+#include "report/output_ops.h"
 #include "base/timecode.h"
 
 struct Settings;

@@ -10,7 +10,7 @@ struct ReportContext;
 struct Settings;
 struct ItemEntry;
 
-// Writes the General Summary body through the settings' output operations: gensumStart,
+// Writes the General Summary body through the context's output operations: gensumStart,
 // gensumLastSeven (only when seven-day figures are shown), one gensumCount or gensumBytes
 // per line selected by GENSUMLINES (the successful-requests line always), gensumEnd.
 // Reads the run totals, the date window, LASTSEVEN, GENSUMLINES, and the FILE and HOST

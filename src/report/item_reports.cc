@@ -17,6 +17,7 @@
 #include "report/report_chart.h"
 #include "report/table_writer.h"
 #include "report/tree_writer.h"
+#include "report/report_context.h"
 #include "base/diagnostics.h"
 #include "store/derived_items.h"
 #include "store/item_hash.h"
@@ -320,34 +321,12 @@ void writeItemReport(const ReportJob& in, bool arrayRecords) {
   if (tree) releaseReportTree(tree);
 }
 
-namespace {
-
-// A report with sub-items whose tree cannot cut names in this build would come out as a flat
-// list of raw names, which is not the report: say so instead.
-bool treeMissing(Settings* s, unsigned report) {
-  if (!reportInfo(report).subItems) return false;
-  const ReportTree* tree = reportTreeOf(s, report);
-  if (tree && tree->cut) return false;
-  warn('D', 1, "%s is not written yet", reportInfo(report).name);
-  return true;
-}
-
-}  // namespace
-
-void writeItemReportBody(const ReportJob& job) {
-  if (treeMissing(job.settings, job.report)) return;
-  writeItemReport(job);
-}
+void writeItemReportBody(const ReportJob& job) { writeItemReport(job); }
 
 void writeDerivedReportBody(const ReportJob& job) {
   Settings* s = job.settings;
   const unsigned d = job.report - FIRST_DERIVED_REPORT;
-  DerivedItems* derived = d < DERIVED_REPORTS ? s->derivedItems[d] : nullptr;
-  if (!derived || !derived->cut || !derived->hash) {
-    warn('D', 1, "%s is not written yet", reportInfo(job.report).name);
-    return;
-  }
-  if (treeMissing(s, job.report)) return;
+  DerivedItems* derived = s->derivedItems[d];
   const unsigned ncols = job.map ? job.map->ncols : 0;
   if (!reportBuiltWhileReading(s->lowMemDerivedReports, job.report)) {
     if (gLinePipeline.settings != s) initLinePipeline(s, nullptr);

@@ -22,9 +22,7 @@ struct RangeBucket;
 // released afterwards.
 void writeItemReport(const ReportJob& input, bool arrayRecords = false);
 
-// The family writers the report driver calls (reports 14..34, 35..40, 41..43). A derived-item
-// report whose names cannot be derived in this build says so in a D warning
-// "%s is not written yet" and writes no body.
+// The family writers the report driver calls (reports 14..34, 35..40, 41..43).
 void writeItemReportBody(const ReportJob& job);
 void writeDerivedReportBody(const ReportJob& job);
 void writeArrayReportBody(const ReportJob& job);

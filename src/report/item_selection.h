@@ -8,7 +8,7 @@
 #include <string>
 
 #include "config/settings.h"
-#include "report/report_context.h"
+#include "report/output_ops.h"
 #include "report/item_counts.h"
 #include "config/report_table.h"
 #include "report/table_writer.h"

@@ -8,6 +8,7 @@
 #include "report/output_settings.h"
 #include "report/formatting.h"
 #include "report/item_selection.h"
+#include "report/report_context.h"
 #include "config/report_table.h"
 
 namespace {
@@ -64,7 +65,7 @@ unsigned classMeasure(unsigned code, ReportClass statusClass) {
 
 bool isDateCode(unsigned code) { return code == LASTDATE || code == FIRSTDATE; }
 
-void text(ReportContext& ctx, const char* piece) { outOps(ctx.settings)->proseText(ctx, piece); }
+void text(ReportContext& ctx, const char* piece) { ctx.ops->proseText(ctx, piece); }
 void text(ReportContext& ctx, const std::string& piece) { text(ctx, piece.c_str()); }
 void text(ReportContext& ctx, int string) { text(ctx, langText(ctx.settings, string)); }
 
@@ -110,7 +111,6 @@ std::string fillPlaceholders(const char* text, const std::string& first,
 
 void writeListingLine(ReportContext& ctx, int report, unsigned long count,
                       const RunSpan* span) {
-  FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   const ReportInfo& info = reportInfo(static_cast<unsigned>(report));
   const ReportSettings& rs = s->reports[report];

@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <string>
 
-#include "report/report_context.h"
+#include "report/output_ops.h"
 
 // Writes the sentence of report through the style's prose operations; count is the number of
-// top-level rows shown. The style's listingLine slot reaches it through the listing-line hook.
+// top-level rows shown. The styles that write it fill their listingLine slot with it.
 void writeListingLine(ReportContext& ctx, int report, unsigned long count,
                       const RunSpan* span);
 

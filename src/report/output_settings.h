@@ -9,8 +9,6 @@
 
 struct ReportContext;
 
-// The selected style's table.
-inline const OutputOps* outOps(const Settings* s) { return s->outputOps; }
 // SEPCHAR and REPSEPCHAR as the number writers take them: 0 (no separator) when not given.
 inline char sepChar(const Settings* s) { return s->sepChar == CHAR_NOT_GIVEN ? 0 : s->sepChar; }
 inline char repSepChar(const Settings* s) {

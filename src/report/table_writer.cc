@@ -8,6 +8,7 @@
 #include "config/settings.h"
 #include "report/output_settings.h"
 #include "report/formatting.h"
+#include "report/report_context.h"
 
 namespace {
 
@@ -68,7 +69,6 @@ void writeHeadings(ReportContext& ctx, int report, const TableLayout& layout,
 void writeRow(ReportContext& ctx, int report, const RowCounts& counts,
               const TableTotals& totals, const TableLayout& layout, const RowNameInfo& info,
               const char* dateFormat, const char* dateFormat2, const RowPeriod& p) {
-  FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   const OutputOps* ops = ctx.ops;
   const ReportSettings& settings = s->reports[report];

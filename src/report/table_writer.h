@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "report/report_context.h"
+#include "report/output_ops.h"
 
 struct Settings;
 

@@ -10,6 +10,7 @@
 #include "report/formatting.h"
 #include "report/report_driver.h"
 #include "report/table_writer.h"
+#include "report/report_context.h"
 #include "base/timecode.h"
 
 namespace {
