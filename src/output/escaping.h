@@ -1,6 +1,6 @@
 // The writers every markup style shares: text escaped for HTML-like output in five trust
-// modes, link targets written as URLs, the set of control characters of the language's
-// character set, and the four ways of measuring how many display columns a text takes.
+// modes, link targets written as URLs, the control characters of a character set, and the
+// display-column counters of entities, UTF-8 and ISO-2022-JP.
 #pragma once
 
 #include <cstddef>
@@ -39,15 +39,17 @@ size_t utf8SequenceLength(const unsigned char* text);
 // visibly instead of copying it, so one bad log line cannot make the page ill-formed; modes
 // 0 and raw language text stay unchanged copies. A null text writes nothing.
 void writeEscapedWith(FILE* out, const char* text, int mode, const EscapeOptions& options);
-// The options of the settings: rawLanguageText, CGI, the control table, a UTF-8 page.
+// The options of the settings: rawLanguageText, CGI, and the control table and UTF-8 page
+// of the character set of their language (none loaded: no high controls, not UTF-8).
 EscapeOptions escapeOptionsOf(const Settings* settings);
-// writeEscapedWith with the options of the settings.
+// writeEscapedWith into ctx.out with the options of the context's settings.
 void writeEscaped(ReportContext& ctx, const char* text, int mode);
 
 // One character for markup text: '"' "&quot;", '&' "&amp;", '<' "&lt;", '>' "&gt;", any other
-// character unchanged; a NUL (MARKCHAR none) writes nothing. The HTML styles' putEscapedChar.
+// character unchanged; a NUL (MARKCHAR none) writes nothing. putEscapedEntity, the same into
+// ctx.out, is the HTML styles' putEscapedChar.
 void putCharAsEntity(FILE* out, char c);
-void putEscapedEntity(ReportContext& ctx, char c);  // putCharAsEntity into ctx.out
+void putEscapedEntity(ReportContext& ctx, char c);
 
 // Writes a link target: letters, digits and "$%+,-./:;=?@_~" unchanged, "&" as "&amp;",
 // every other byte as "%XX" (upper-case hexadecimal).

@@ -74,9 +74,6 @@ constexpr uint8_t kTimeColumns[] = {1, 7, 3, 9, 5, 11, COLUMN_END};
 constexpr uint8_t kItemColumns[] = {1, 7, 2, 8, 3, 9, 4, 10, 5, 11, 6, 12, 14, 16, 17, COLUMN_END};
 char kAllGensumLines[] = "BCDEFGHIJKLMN";
 
-// The report whose element is open, and the row counter of the bucket reports.
-int gCurrentReport = 0;
-
 void writeLower(FILE* out, const char* name) {
   for (const char* p = name; *p; ++p) putc(tolower(static_cast<unsigned char>(*p)), out);
 }
@@ -233,7 +230,7 @@ void writeFloor(FILE* out, const Floor& floor, bool withQualifier) {
 void xmlReportTitle(ReportContext& ctx, int report) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
-  gCurrentReport = report;
+  ctx.style.openReport = report;
   fputs("\n<report name=\"", out);
   writeLower(out, reportName(report));
   fputs("\">", out);
@@ -299,7 +296,7 @@ void xmlGensumLastSeven(ReportContext& ctx, TimeCode time) {
 void xmlReportSeparator(ReportContext& ctx) {
   FILE* out = ctx.out;
   fputs("\n</report><!-- name=\"", out);
-  writeLower(out, reportName(gCurrentReport));
+  writeLower(out, reportName(ctx.style.openReport));
   fputs("\" -->", out);
 }
 

@@ -1,7 +1,7 @@
 // The report side's number, size and date formatting: dates from the language file's date
 // formats, counts with thousands separators, byte amounts with size prefixes, the column
-// widths of a table and the unit of one bar mark. Each works through the current style's
-// operations (escaped characters, display lengths, range text, page width).
+// widths of a table and the unit of one bar mark. Each works through the operations of the
+// context's style (escaped characters, display lengths, range text, page width).
 #pragma once
 
 #include <cstdint>

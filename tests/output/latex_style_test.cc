@@ -302,4 +302,18 @@ TEST_F(LatexStyle, BarsInsideAndAfterTheSpan) {
   EXPECT_EQ(gap.text(), "\\verb||\n");
 }
 
+TEST_F(LatexStyle, EachDocumentKeepsItsOwnSpan) {
+  ReportSettings& r = s_.reports[REP_REQ];
+  RowLabel label;
+  label.name = "/a";
+  label.isBefore = true;
+  ops_->rowStart(ctx(out_), REP_REQ, &r.columns, 0, label.name, "%d-%m-%Y", nullptr);
+  ops_->rowName(ctx(out_), REP_REQ, &label);
+  EXPECT_STREQ(ops_->rangeDash(ctx_), "-");  // inside this document's span
+  MemoryStream second;
+  ReportContext other;
+  prepareContext(&other, second.file(), &s_);
+  EXPECT_STREQ(ops_->rangeDash(other), "--");  // another document has no span open
+}
+
 }  // namespace
