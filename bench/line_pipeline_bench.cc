@@ -58,7 +58,7 @@ void readFile(Settings* settings, const std::string& path, FormatListNode* forma
   entry.name = name.data();
   entry.formats = formats;
   static LineContext* cx = newLineContext();
-  resetLineReader(cx, &entry);
+  startReading(cx, &entry);
   if (!openSource(&entry, "logfile")) return;
   for (;;) {
     markLineStart(cx);

@@ -17,7 +17,7 @@
 #include "input/format_commands.h"
 #include "input/source.h"
 #include "base/diagnostics.h"
-#include "app/driver.h"
+#include "base/process_exit.h"
 #include "base/text_util.h"
 
 ConfigState gConfig;

@@ -16,7 +16,7 @@
 #include "config/store_setup.h"
 #include "input/format_commands.h"
 #include "base/diagnostics.h"
-#include "app/driver.h"
+#include "base/process_exit.h"
 #include "base/platform.h"
 #include "base/pool.h"
 #include "base/timecode.h"

@@ -33,7 +33,7 @@ struct Harness {
 };
 
 bool startFile(Settings*, LineContext* cx, LogFileEntry* entry) {
-  resetLineReader(cx, entry);
+  startReading(cx, entry);
   return startLogfile(entry);
 }
 
