@@ -50,10 +50,7 @@ void readCacheFiles(Settings* s) {
 }
 
 void readRunLogfiles(Settings* s) {
-  LogfileSteps steps;
-  steps.adoptNewFormats = adoptNewFormats;
-  steps.closeLogfile = closeLogfile;
-  steps.threads = readingThreads();
+  LogfileSteps steps = runLogfileSteps(readingThreads());
   LineCounter counter;
   counter.frequency = gRun.progressFreq;
   counter.nextMark = static_cast<uint32_t>(counter.frequency);
@@ -70,8 +67,22 @@ void finishStores(Settings* s) {
 
 }  // namespace
 
+LogfileSteps runLogfileSteps(unsigned threads) {
+  LogfileSteps steps;
+  steps.adoptNewFormats = adoptNewFormats;
+  steps.closeLogfile = closeLogfile;
+  steps.threads = threads;
+  return steps;
+}
+
 void resetProcessState() {
-  // TODO
+  // Process-wide state that a run leaves behind and the start-up below does not set afresh;
+  // each line goes when its state becomes part of a value the run owns. The run before may
+  // have ended with its diagnostics in an ERRFILE and its banner and trailer written.
+  if (!diagnosticsIsStderr()) fclose(gDiagnostics.channel);
+  gDiagnostics = DiagnosticsState();
+  resetCacheReader();  // the warning about old cache files comes once per run
+  dnsReset();          // the answers the run before looked up or read
 }
 
 Settings* configureRun(int argc, char** argv) {

@@ -2,6 +2,8 @@
 // benchmarks: its configuration, made from a clean process state, and its stages in order.
 #pragma once
 
+#include "input/logfile_loop.h"
+
 struct Settings;
 
 // Puts back what a run before this one in the process may have left in process-wide state,
@@ -20,6 +22,11 @@ Settings* configureRun(int argc, char** argv);
 // the cache output and the report. Returns the exit code, 0; a fatal error ends the process
 // through exitProgram.
 int runConfigured(Settings* settings);
+
+// The logfile loop's steps as a run takes them, reading each file with `threads` threads:
+// the defaults, with the configuration's adoption of formats that auto-detection makes and
+// the close with the run's summaries and totals.
+LogfileSteps runLogfileSteps(unsigned threads);
 
 // The whole run of main: configureRun, then runConfigured.
 int runProgram(int argc, char** argv);
