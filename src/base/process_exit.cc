@@ -65,10 +65,9 @@ void onSignal(int signalNumber) {
 
 void installSignalHandlers() {
   const char* name = gDiagnostics.programName.c_str();
-  snprintf(gTerminationLine, sizeof gTerminationLine,
-           "%s: Received termination signal: exiting\n", name);
-  snprintf(gInterruptLine, sizeof gInterruptLine, "%s: Received interrupt signal: exiting\n",
+  snprintf(gTerminationLine, sizeof gTerminationLine, "%s: Received termination signal: exiting\n",
            name);
+  snprintf(gInterruptLine, sizeof gInterruptLine, "%s: Received interrupt signal: exiting\n", name);
   struct sigaction action;
   memset(&action, 0, sizeof action);
   action.sa_handler = onSignal;

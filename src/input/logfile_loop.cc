@@ -65,8 +65,7 @@ void readLines(const LogfileSteps& s, Settings* settings, LineContext* cx, LogFi
   for (;;) {
     if (offerParallel) {
       offerParallel = false;
-      if (readLinesInParallel(settings, cx, entry, counter, s.threads, s.adoptNewFormats))
-        return;
+      if (readLinesInParallel(settings, cx, entry, counter, s.threads, s.adoptNewFormats)) return;
     }
     LinePass pass = readLinePass(s, settings, cx, entry);
     countLine(counter);  // also on the pass that ends the file

@@ -17,23 +17,32 @@ const std::string kData = std::string(OVELIN_SOURCE_DIR) + "/tests/e2e/data/";
 
 // Every item and array report of items.log in the plain style (the golden file's run).
 std::vector<std::string> itemsArgs(const std::string& report) {
+  // clang-format off
   return {"-G",
           "+CLOGFORMAT (%v %S %u [%d/%M/%Y:%h:%n:%j] \"%j%w%r%wHTTP%j\" %c %b %T \"%f\" \"%B\")",
-          "+COUTPUT PLAIN", "+CALL OFF", "+CGENERAL OFF", "+CRUNTIME OFF",
-          "+CDESCRIPTIONS OFF", "+CERRLINELENGTH 0", "+CREQUEST ON", "+CREDIR ON",
-          "+CFAILURE ON", "+CHOST ON", "+CREDIRHOST ON", "+CFAILHOST ON", "+CREFERRER ON",
-          "+CBROWSERREP ON", "+CVHOST ON", "+CREDIRVHOST ON", "+CFAILVHOST ON", "+CUSER ON",
-          "+CREDIRUSER ON", "+CFAILUSER ON", "+CSTATUS ON", "+CSIZE ON", "+CPROCTIME ON",
-          "+CREQFLOOR 2r", "+CREQARGSFLOOR 1r", "+CREFFLOOR 1r", "+O" + report,
-          kData + "items.log"};
+          "+COUTPUT PLAIN", "+CALL OFF", "+CGENERAL OFF", "+CRUNTIME OFF", "+CDESCRIPTIONS OFF",
+          "+CERRLINELENGTH 0",
+          "+CREQUEST ON", "+CREDIR ON", "+CFAILURE ON", "+CHOST ON", "+CREDIRHOST ON",
+          "+CFAILHOST ON", "+CREFERRER ON", "+CBROWSERREP ON", "+CVHOST ON", "+CREDIRVHOST ON",
+          "+CFAILVHOST ON", "+CUSER ON", "+CREDIRUSER ON", "+CFAILUSER ON", "+CSTATUS ON",
+          "+CSIZE ON", "+CPROCTIME ON", "+CREQFLOOR 2r", "+CREQARGSFLOOR 1r", "+CREFFLOOR 1r",
+          "+O" + report, kData + "items.log"};
+  // clang-format on
 }
 
 // The General Summary of multiweek.log up to 18 March in the computer style.
 std::vector<std::string> multiWeekArgs(const std::string& report) {
-  return {"-G",          "+COUTPUT COMPUTER", "+CALL OFF", "+CRUNTIME OFF", "+CERRLINELENGTH 0",
-          "+CTO 240318", "+O" + report,       kData + "multiweek.log"};
+  return {"-G",
+          "+COUTPUT COMPUTER",
+          "+CALL OFF",
+          "+CRUNTIME OFF",
+          "+CERRLINELENGTH 0",
+          "+CTO 240318",
+          "+O" + report,
+          kData + "multiweek.log"};
 }
 
+// args with one more command, after -G.
 std::vector<std::string> with(std::vector<std::string> args, const std::string& extra) {
   args.insert(args.begin() + 1, extra);
   return args;
@@ -67,7 +76,8 @@ TEST(Run, TwoConfigurationsInOneProcessGiveBothReports) {
   // Items, then the other log and style, then items again: each as its first run, the two
   // later ones with a warning, which each gives with the banner and the help trailer.
   const std::string warned =
-      "ovelin: ovelin Velmor Edition version " OVELIN_VERSION "\n"
+      "ovelin: ovelin Velmor Edition version " OVELIN_VERSION
+      "\n"
       "ovelin: Warning C: Unknown configuration command: ignoring it:\n  BOGUS\n"
       "  (For help on all errors and warnings, see docs/errors.html)\n";
   std::string err;

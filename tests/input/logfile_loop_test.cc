@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "input/logfile_entry.h"
 #include "base/diagnostics.h"
+#include "input/logfile_entry.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ TEST(LogfileLoop, LineLoopCountsEveryPassAcrossFiles) {
   readLogfiles(fakeSteps(), nullptr, nullptr, &a, &counter);
   // a: line, corrupt, line, end (4 passes); b: end at once (1 pass).
   EXPECT_EQ(gCalls, (std::vector<std::string>{"start a.log", "line", "corrupt at 7", "line",
-                                               "close a.log", "start b.log", "close b.log"}));
+                                              "close a.log", "start b.log", "close b.log"}));
   EXPECT_EQ(counter.lines, 5u);
   EXPECT_EQ(counter.nextMark, 6u);  // one progress line, at 3
   fclose(gDiagnostics.channel);
