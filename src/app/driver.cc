@@ -10,6 +10,7 @@
 #include <new>
 
 #include "config/run_settings.h"
+#include "config/settings.h"
 #include "input/logfile_entry.h"
 #include "base/diagnostics.h"
 #include "base/platform.h"
@@ -236,7 +237,7 @@ void runProgram(const RunStages& s, int argc, char** argv) {
 
   if (s.logfiles) {
     LineCounter counter;
-    counter.frequency = gRun.progressFreq;
+    counter.frequency = settings->run.progressFreq;
     counter.nextMark = static_cast<uint32_t>(counter.frequency);
     readLogfiles(s, settings, s.logfiles(settings), &counter);
   }

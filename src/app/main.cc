@@ -39,13 +39,13 @@ Settings* configure(int argc, char** argv) {
   finishSettings(settings);
   initLinePipeline(settings, nullptr);
   // Host names that end in a digit are looked up once DNS is prepared.
-  if (gRun.dns != DNS_NONE) gLinePipeline.options.resolveHost = dnsResolve;
+  if (settings->run.dns != DNS_NONE) gLinePipeline.options.resolveHost = dnsResolve;
   return settings;
 }
 
 LogFileEntry* logfiles(Settings* s) { return s->logfiles; }
 
-bool settingsReportWanted(const Settings*) { return gRun.settingsReport; }
+bool settingsReportWanted(const Settings* s) { return s->run.settingsReport; }
 
 void writeSettingsReportStage(Settings* s) {
   writeSettingsReport(stdout, s);

@@ -12,7 +12,6 @@
 #include "config/command_table.h"
 #include "config/config_messages.h"
 #include "config/config_reader.h"
-#include "config/run_settings.h"
 #include "config/settings.h"
 #include "base/diagnostics.h"
 
@@ -83,7 +82,7 @@ void applySwitch(Settings* s, const char* argument) {
   const char* rest = argument + 2;
   if (strcmp(argument + 1, "settings") == 0 || strcmp(argument, "--settings") == 0 ||
       strcmp(argument, "+-settings") == 0) {
-    gRun.settingsReport = true;
+    s->run.settingsReport = true;
     return;
   }
   switch (letter) {

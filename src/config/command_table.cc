@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstring>
 
-#include "config/run_settings.h"
 #include "config/settings.h"
 #include "input/format_commands.h"
 #include "base/diagnostics.h"
@@ -16,7 +15,7 @@
 #define ST(field) Target{nullptr, static_cast<uint32_t>(offsetof(Settings, field))}
 #define RP(report, field) \
   Target{nullptr, static_cast<uint32_t>(offsetof(Settings, reports[report].field))}
-#define RUN(field) Target{&gRun.field, NO_OFFSET}
+#define RUN(field) ST(run.field)
 #define DIAG(field) Target{&gDiagnostics.field, NO_OFFSET}
 #define GLOBAL(variable) Target{&variable, NO_OFFSET}
 #define NO_TARGET Target{nullptr, NO_OFFSET}

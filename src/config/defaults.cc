@@ -210,10 +210,9 @@ void applyProcessDefaults(const char* invocationName) {
 
 void applyDefaults(Settings* s) {
   *s = Settings();
+  s->run.startCode = localTimeCode(gClock.now);
+  for (PairList*& list : gRun.domLevel) list = nullptr;  // going: the copy stays in step
   createStores(s);  // the sub-item defaults below go into the report trees
-  gRun.uncompress = nullptr;
-  for (PairList*& list : gRun.domLevel) list = nullptr;
-  gRun.settingsReport = false;
 
   for (unsigned code = 1; code < 100; ++code) s->statusTable[code] = 4;
   for (unsigned code = 100; code < 600; ++code) s->statusTable[code] = 255;

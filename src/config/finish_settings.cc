@@ -61,7 +61,7 @@ void reverseAliasLists(Settings* s) {
   for (AliasEntry*& list : s->inputAliases) list = reverseList(list);
   for (unsigned r = FIRST_ITEM_REPORT; r < REPORT_COUNT; ++r)
     s->reports[r].outputAliases = reverseList(s->reports[r].outputAliases);
-  gRun.uncompress = reverseList(gRun.uncompress);
+  s->run.uncompress = reverseList(s->run.uncompress);
 }
 
 void resolveOutputFiles(Settings* s) {
@@ -108,9 +108,9 @@ void finishCharts(Settings* s) {
   s->localChartDir = expandDateCodes(s->localChartDir, s->window.sevenDayEnd);
 }
 
-void resolveDnsFiles() {
-  if (gRun.dnsFile && !isStdin(gRun.dnsFile)) gRun.dnsFile = resolved(gRun.dnsFile);
-  if (gRun.dnsLockFile) gRun.dnsLockFile = resolved(gRun.dnsLockFile);
+void resolveDnsFiles(RunSettings* run) {
+  if (run->dnsFile && !isStdin(run->dnsFile)) run->dnsFile = resolved(run->dnsFile);
+  if (run->dnsLockFile) run->dnsLockFile = resolved(run->dnsLockFile);
 }
 
 void dispatchDomainLine(void* context, const char* code, const char* level, const char* alias) {
@@ -283,7 +283,10 @@ char* directoryPart(const char* name) {
   return copyString(std::string_view(name, slash ? static_cast<size_t>(slash - name + 1) : 0));
 }
 
-void prepareDns(Settings*) { dnsLoad(); }
+void prepareDns(Settings* s) {
+  dnsLoad();
+  s->run.dns = gRun.dns;  // the DNS code may have backed off from WRITE to LOOKUP
+}
 
 void finishSettings(Settings* s) {
   if (s->output == NONE)
@@ -294,12 +297,13 @@ void finishSettings(Settings* s) {
   expandLogNames(&s->logfiles, s->window.sevenDayEnd);
   expandLogNames(&s->cacheFiles, s->window.sevenDayEnd);
   finishCharts(s);
-  resolveDnsFiles();
+  resolveDnsFiles(&s->run);
   prepareLanguageFileNames(s->language, s->output, s->descriptions != 0, &s->langFile,
                            &s->domainsFile, &s->descFile);
   selectOutputOps(s);
   s->rawLanguageText = 0;
-  if (gRun.settingsReport) return;
+  gRun = s->run;  // the going copy the input and store code still read
+  if (s->run.settingsReport) return;
   if (s->output != NONE) loadLanguage(s);
   chooseColumns(s);
   s->dirSuffixLength = s->dirSuffix ? static_cast<unsigned>(strlen(s->dirSuffix)) : 0;
@@ -309,5 +313,5 @@ void finishSettings(Settings* s) {
   listLowMemReports(s);
   setDerivedSources(s);
   if (s->output != NONE) addPlaceholderAliases(s);
-  if (gRun.dns != DNS_NONE) prepareDns(s);
+  if (s->run.dns != DNS_NONE) prepareDns(s);
 }

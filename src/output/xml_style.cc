@@ -9,7 +9,6 @@
 #include <string>
 
 #include "config/language_files.h"
-#include "config/run_settings.h"
 #include "config/settings.h"
 #include "output/escaping.h"
 #include "report/formatting.h"
@@ -198,7 +197,7 @@ void xmlDocHead(FILE* out, const Settings* s) {
   fputs("\n<property name=\"built\" content=\"", out);
   writeBuildStamp(out);
   fputs("\"/>\n<property name=\"starttime\" content=\"", out);
-  writeStamp(out, gRun.startCode);
+  writeStamp(out, s->run.startCode);
   fputs("\"/> ", out);
 }
 

@@ -230,9 +230,9 @@ TEST_F(ConfigTest, TimeOffsets) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
-    gRun.timeOffset = 7;
+    settings_->run.timeOffset = 7;
     dispatchCommand(settings_, "TIMEOFFSET", c.argument, nullptr, 1);
-    EXPECT_EQ(gRun.timeOffset, c.stored);
+    EXPECT_EQ(settings_->run.timeOffset, c.stored);
     EXPECT_EQ(output(), c.messages);
   }
 }
@@ -280,8 +280,8 @@ TEST_F(ConfigTest, DefaultLogfileIsEmptiedByTheFirstStage) {
 TEST_F(ConfigTest, PairLists) {
   line("DOMLEVEL a 2");
   line("DOMLEVEL uk 3");
-  EXPECT_EQ(pairs(gRun.domLevel[676]), (std::vector<std::string>{"a|2"}));
-  EXPECT_EQ(pairs(gRun.domLevel[domLevelIndex("uk")]), (std::vector<std::string>{"uk|3"}));
+  EXPECT_EQ(pairs(settings_->run.domLevel[676]), (std::vector<std::string>{"a|2"}));
+  EXPECT_EQ(pairs(settings_->run.domLevel[domLevelIndex("uk")]), (std::vector<std::string>{"uk|3"}));
   EXPECT_EQ(domLevelIndex("aa"), 0u);
   EXPECT_EQ(domLevelIndex("zz"), 675u);
   EXPECT_EQ(domLevelIndex(""), 676u);
@@ -292,9 +292,9 @@ TEST_F(ConfigTest, PairLists) {
   EXPECT_EQ(output(), warning('C', std::string(kNotEnough) + "DOMLEVEL uk"));
 
   line("UNCOMPRESS *.gz,*.z \"gzip -cd\"");
-  EXPECT_EQ(pairs(gRun.uncompress), (std::vector<std::string>{"*.gz|gzip -cd", "*.z|gzip -cd"}));
+  EXPECT_EQ(pairs(settings_->run.uncompress), (std::vector<std::string>{"*.gz|gzip -cd", "*.z|gzip -cd"}));
   line("UNCOMPRESS none");
-  EXPECT_EQ(gRun.uncompress, nullptr);
+  EXPECT_EQ(settings_->run.uncompress, nullptr);
   line("SEARCHENGINE *google.* q,as_q");
   EXPECT_EQ(pairs(settings_->searchEngine),
             (std::vector<std::string>{"*google.*|q", "*google.*|as_q"}));
@@ -341,7 +341,7 @@ TEST_F(ConfigTest, ChoicesStoreTheKeywordValue) {
     EXPECT_EQ(*c.field, c.value);
   }
   line("DNS write");
-  EXPECT_EQ(gRun.dns, DNS_WRITE);
+  EXPECT_EQ(settings_->run.dns, DNS_WRITE);
   line("CGI on");
   EXPECT_TRUE(gDiagnostics.cgi);
   gDiagnostics.cgi = false;
@@ -410,7 +410,7 @@ TEST_F(ConfigTest, SmallValueKinds) {
   EXPECT_EQ(settings_->htmlPageWidth, 65u);
   EXPECT_EQ(settings_->reports[REP_YEAR].rows, 0u);
   EXPECT_EQ(settings_->reportSpanThreshold, 4294967295u);
-  EXPECT_EQ(gRun.progressFreq, 1000u);
+  EXPECT_EQ(settings_->run.progressFreq, 1000u);
   EXPECT_EQ(settings_->sepChar, 0);
   EXPECT_EQ(settings_->decPoint, ',');
   EXPECT_EQ(settings_->markChar, 'a');

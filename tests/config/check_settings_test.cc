@@ -58,8 +58,8 @@ TEST_F(CheckSettingsTest, FromLaterThanToIgnoresBoth) {
             cmsg("FROM time is later than TO time: would exclude everything so ignoring them"));
   EXPECT_EQ(settings_->window.from, NO_LOWER_LIMIT);
   EXPECT_EQ(settings_->window.to, NO_UPPER_LIMIT);
-  EXPECT_EQ(settings_->window.sevenDayEnd, gRun.startCode);
-  EXPECT_EQ(settings_->window.sevenDayStart, gRun.startCode - MINUTES_PER_WEEK);
+  EXPECT_EQ(settings_->window.sevenDayEnd, settings_->run.startCode);
+  EXPECT_EQ(settings_->window.sevenDayStart, settings_->run.startCode - MINUTES_PER_WEEK);
 }
 
 TEST_F(CheckSettingsTest, ToAloneEndsTheLastSevenDays) {
@@ -353,9 +353,9 @@ TEST_F(CheckSettingsTest, StatusClassesWithoutStatusCommands) {
 TEST_F(CheckSettingsTest, SubOrgLowMemListsAndDerivedSources) {
   lines({"OUTPUT NONE", "CACHEOUTFILE /tmp/ovelin-cache.out", "SUBORG com*,10.*,example.org",
          "FILELOWMEM 3", "BROWLOWMEM 3", "SEARCHENGINE *google.* q", "TIMEOFFSET 60"});
-  const TimeCode before = gRun.startCode;
+  const TimeCode before = settings_->run.startCode;
   checkSettings(settings_);
-  EXPECT_EQ(gRun.startCode, before + 60);
+  EXPECT_EQ(settings_->run.startCode, before + 60);
   finishSettings(settings_);
   EXPECT_EQ(output(),
             dmsg("LOWMEM 3 prevents that item being cached") +

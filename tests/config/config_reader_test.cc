@@ -213,7 +213,7 @@ TEST_F(ConfigTest, CommandLineSwitches) {
   EXPECT_EQ(settings_->to, nullptr);
   EXPECT_EQ(settings_->bytesDp, 4u);
   EXPECT_STREQ(settings_->hostName, "from-g");
-  EXPECT_TRUE(gRun.settingsReport);
+  EXPECT_TRUE(settings_->run.settingsReport);
   ASSERT_NE(settings_->cacheFiles, nullptr);
   EXPECT_STREQ(settings_->cacheFiles->name, "cache.txt");
   ASSERT_NE(settings_->logfiles, nullptr);
@@ -341,11 +341,11 @@ TEST_F(ConfigTest, NoConfigurationLeavesExactlyTheDefaults) {
   EXPECT_EQ(s.statusTable[99], 4);
   EXPECT_EQ(s.statusTable[100], 255);
   EXPECT_EQ(s.statusTable[STATUS_304ISSUCCESS], 1);
-  EXPECT_EQ(gRun.dns, DNS_NONE);
-  EXPECT_STREQ(gRun.dnsFile, "dnscache");
-  EXPECT_STREQ(gRun.dnsLockFile, "dnslock");
-  EXPECT_EQ(gRun.dnsGoodHours, 100000u);
-  EXPECT_EQ(gRun.dnsBadHours, 336u);
+  EXPECT_EQ(s.run.dns, DNS_NONE);
+  EXPECT_STREQ(s.run.dnsFile, "dnscache");
+  EXPECT_STREQ(s.run.dnsLockFile, "dnslock");
+  EXPECT_EQ(s.run.dnsGoodHours, 100000u);
+  EXPECT_EQ(s.run.dnsBadHours, 336u);
   EXPECT_EQ(gDiagnostics.debugLetters, "");
   EXPECT_EQ(gDiagnostics.warningLetters, "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
 
