@@ -43,6 +43,7 @@ struct Args {
   const char* a1;
   const char* a2;
   int count;
+  ConfigState* reading;
   // How many arguments there are, whatever the source.
   int given() const { return count >= 0 ? count : (a2 ? 2 : (a1 ? 1 : 0)); }
   bool none() const { return a1 && equalsIgnoreCase(a1, "none"); }
@@ -408,12 +409,12 @@ void handleTimeOffset(void* target, const Args& a) {
 
 
 // Appends one logfile or cache-file entry named name (already split) to *list.
-void addLogEntry(Settings* s, LogFileEntry** list, bool isLogfile, const char* name,
-                 const char* prefix, int count) {
-  if (gConfig.newStage) {
+void addLogEntry(Settings* s, ConfigState* reading, LogFileEntry** list, bool isLogfile,
+                 const char* name, const char* prefix, int count) {
+  if (reading->newStage) {
     s->logfiles = nullptr;
     s->cacheFiles = nullptr;
-    gConfig.newStage = false;
+    reading->newStage = false;
   }
   LogFileEntry* entry = new (allocOrFail(sizeof(LogFileEntry))) LogFileEntry();
   if (isStdinName(name) || count == COUNT_COMMAND_LINE) {
@@ -434,7 +435,7 @@ void addLogEntry(Settings* s, LogFileEntry** list, bool isLogfile, const char* n
   *link = entry;
   if (isLogfile) {
     if (markFormatListReplaceable) markFormatListReplaceable(gLogFormatList);
-    gConfig.logFormatPending = false;
+    reading->logFormatPending = false;
   }
 }
 
@@ -448,7 +449,7 @@ void addLogEntries(Settings* s, LogFileEntry** list, bool isLogfile, const Args&
       if (isLogfile) setLogFormat(&gLogFormatList, "LOGFORMAT", "DEFAULT", COUNT_DEFAULT);
       continue;
     }
-    addLogEntry(s, list, isLogfile, piece.c_str(), prefix, a.count);
+    addLogEntry(s, a.reading, list, isLogfile, piece.c_str(), prefix, a.count);
   }
 }
 
@@ -682,7 +683,7 @@ void handleLogFormat(void* target, const Args& a, bool apache) {
   } else {
     setLogFormat(list, a.name, a.a1, a.count);
   }
-  if (list == &gLogFormatList) gConfig.logFormatPending = true;
+  if (list == &gLogFormatList) a.reading->logFormatPending = true;
 }
 
 }  // namespace
@@ -744,9 +745,9 @@ bool parseFloor(const char* text, Floor* floor) {
   return true;
 }
 
-void runHandler(Settings* s, const ConfigCommand& command, const char* name, const char* arg1,
-                const char* arg2, int count) {
-  Args a{name, arg1, arg2, count};
+void runHandler(Settings* s, ConfigState* reading, const ConfigCommand& command,
+                const char* name, const char* arg1, const char* arg2, int count) {
+  Args a{name, arg1, arg2, count, reading};
   void* target = targetAddress(s, command.target);
   switch (command.kind) {
     case ArgKind::CHOICE: return handleChoice(target, a);

@@ -10,6 +10,7 @@
 
 #include "config/config_messages.h"
 #include "config/config_reader.h"
+#include "config/config_state.h"
 #include "config/language_files.h"
 #include "config/run_settings.h"
 #include "config/store_setup.h"
@@ -113,10 +114,18 @@ void resolveDnsFiles(RunSettings* run) {
   if (run->dnsLockFile) run->dnsLockFile = resolved(run->dnsLockFile);
 }
 
+// The commands finalisation derives (DOMLEVEL, DOMOUTPUTALIAS, SUBORG2, the placeholder
+// aliases) come from no configuration source: each gets a reading state of its own.
+void dispatchDerived(Settings* s, const char* name, const char* arg1, const char* arg2,
+                     int count) {
+  ConfigState none;
+  dispatchCommand(s, &none, name, arg1, arg2, count);
+}
+
 void dispatchDomainLine(void* context, const char* code, const char* level, const char* alias) {
   Settings* s = static_cast<Settings*>(context);
-  dispatchCommand(s, "DOMLEVEL", code, level, COUNT_DEFAULT);
-  dispatchCommand(s, "DOMOUTPUTALIAS", code, alias, COUNT_DEFAULT);
+  dispatchDerived(s, "DOMLEVEL", code, level, COUNT_DEFAULT);
+  dispatchDerived(s, "DOMOUTPUTALIAS", code, alias, COUNT_DEFAULT);
 }
 
 // The output-alias step of the styles, through the input code's alias matcher.
@@ -235,7 +244,7 @@ void dispatchSubOrg(Settings* s) {
            text);
       continue;
     }
-    dispatchCommand(s, "SUBORG2", text, nullptr, 1);
+    dispatchDerived(s, "SUBORG2", text, nullptr, 1);
   }
 }
 
@@ -272,7 +281,7 @@ void addPlaceholderAliases(Settings* s) {
   for (const PlaceholderAlias& a : kPlaceholderAliases) {
     std::string text = "PLAIN:";
     text += languageString(s->languageTexts, a.string);
-    dispatchCommand(s, a.command, a.placeholder, text.c_str(), COUNT_DEFAULT);
+    dispatchDerived(s, a.command, a.placeholder, text.c_str(), COUNT_DEFAULT);
   }
 }
 
