@@ -17,6 +17,7 @@
 #include "input/log_format.h"
 #include "input/parallel_reader.h"
 #include "input/source.h"
+#include "output/output_selection.h"
 #include "report/report_driver.h"
 #include "base/diagnostics.h"
 #include "app/driver.h"
@@ -37,6 +38,7 @@ Settings* configure(int argc, char** argv) {
   readConfiguration(settings, argc, argv);
   checkSettings(settings);
   finishSettings(settings);
+  selectOutput(settings);
   initLinePipeline(settings, nullptr);
   // Host names that end in a digit are looked up once DNS is prepared.
   if (settings->run.dns != DNS_NONE) gLinePipeline.options.resolveHost = dnsResolve;

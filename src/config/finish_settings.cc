@@ -1,6 +1,7 @@
 // finishSettings: the derivations made once after the checks, in the order later ones rely
-// on (file names before wildcard expansion, the output table before the language file, the
-// language file before the placeholder aliases that use its texts).
+// on (file names before wildcard expansion, the language file and the style's settings
+// before the counters are chosen, the language file before the placeholder aliases that use
+// its texts).
 #include "config/finish_settings.h"
 
 #include <cctype>
@@ -14,12 +15,11 @@
 #include "config/language_files.h"
 #include "config/run_settings.h"
 #include "config/store_setup.h"
+#include "config/style_settings.h"
 #include "input/aliases.h"
 #include "base/patterns.h"
 #include "input/source.h"
 #include "input/status_codes.h"
-#include "output/output_ops.h"
-#include "output/output_settings.h"
 #include "report/formatting.h"
 #include "config/report_table.h"
 #include "base/diagnostics.h"
@@ -128,24 +128,12 @@ void dispatchDomainLine(void* context, const char* code, const char* level, cons
   dispatchDerived(s, "DOMOUTPUTALIAS", code, alias, COUNT_DEFAULT);
 }
 
-// The output-alias step of the styles, through the input code's alias matcher.
-bool matchOutputAliases(char* buffer, size_t capacity, const AliasEntry* aliases) {
-  static char rewritten[NAME_BUFFER_SIZE];
-  size_t length = 0;
-  if (!applyAliases(buffer, strlen(buffer), rewritten, &length, aliases)) return false;
-  if (length >= capacity) return false;
-  memcpy(buffer, rewritten, length);
-  buffer[length] = '\0';
-  return true;
-}
-
 void loadLanguage(Settings* s) {
   LanguageTexts* texts = new (allocOrFail(sizeof(LanguageTexts))) LanguageTexts();
   readLanguageFile(s->langFile, s->output, texts);
   s->languageTexts = texts;
   s->rawLanguageText = texts->rawText;
-  finishOutputStyle(s, texts->strings[0]);
-  measureLanguageWidths(texts, s->outputOps ? s->outputOps->displayLength : nullptr);
+  finishStyleSettings(s);
   if (s->searchCharConvert == SEARCHCHARCONVERT_NOT_GIVEN)
     s->searchCharConvert = defaultSearchCharConvert(texts);
   s->searchDecodeThreshold =
@@ -164,17 +152,6 @@ void loadLanguage(Settings* s) {
     }
   }
   s->descriptionTexts = descriptions ? descriptions->text : nullptr;
-
-  OutputLanguage view;
-  view.strings = texts->strings;
-  view.dayNames = texts->dayNames;
-  view.monthNames = texts->monthNames;
-  view.dayNameWidth = texts->dayNameWidth;
-  view.monthNameWidth = texts->monthNameWidth;
-  view.noonWidth = texts->noonWidth;
-  view.descriptions = s->descriptionTexts;
-  setOutputLanguage(view);
-  setOutputAliasMatcher(matchOutputAliases);
 }
 
 StatusClass statusClassOf(ReportClass c) {
@@ -309,7 +286,6 @@ void finishSettings(Settings* s) {
   resolveDnsFiles(&s->run);
   prepareLanguageFileNames(s->language, s->output, s->descriptions != 0, &s->langFile,
                            &s->domainsFile, &s->descFile);
-  selectOutputOps(s);
   s->rawLanguageText = 0;
   gRun = s->run;  // the going copy the input and store code still read
   if (s->run.settingsReport) return;

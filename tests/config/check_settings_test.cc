@@ -19,6 +19,7 @@
 #include "input/filters.h"
 #include "input/format_commands.h"
 #include "input/log_format.h"
+#include "output/output_selection.h"
 #include "output/output_settings.h"
 #include "store/derived_items.h"
 #include "store/report_tree.h"
@@ -408,6 +409,7 @@ TEST_F(WildcardTest, LogfilePatternsExpand) {
 TEST_F(CheckSettingsTest, LanguageIsReadAndBound) {
   checkSettings(settings_);
   finishSettings(settings_);
+  selectOutput(settings_);
   EXPECT_EQ(output(),
             dmsg("Turning all pie charts off because OUTFILE is stdout and CHARTDIR is unset"));
   EXPECT_EQ(settings_->reports[REP_REQ].chart, CHART_NONE);

@@ -14,6 +14,7 @@
 #include "input/line_reader.h"
 #include "input/log_format.h"
 #include "input/source.h"
+#include "output/output_selection.h"
 
 namespace fuzz {
 
@@ -33,6 +34,7 @@ inline Settings* configureRun(std::vector<std::string> args) {
   readConfiguration(settings, static_cast<int>(argv.size() - 1), argv.data());
   checkSettings(settings);
   finishSettings(settings);
+  selectOutput(settings);
   initLinePipeline(settings, nullptr);
   gDiagnostics.channel = fopen("/dev/null", "w");
   return settings;
