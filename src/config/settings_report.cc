@@ -13,8 +13,8 @@
 #include "input/filters.h"
 #include "input/log_format.h"
 #include "input/source.h"
-#include "report/formatting.h"
 #include "config/report_table.h"
+#include "base/date_format.h"
 #include "base/diagnostics.h"
 #include "base/text_util.h"
 #include "store/columns.h"
@@ -252,7 +252,8 @@ void writeFloor(FILE* out, const char* heading, const Floor& f) {
     fputs(q == LASTDATE ? "items with requests since " : "items with first request since ", out);
     const double clamped = v > NO_UPPER_LIMIT ? NO_UPPER_LIMIT : v;
     fprintf(out, "%s\n",
-            formatTimeCode(nullptr, "%d/%m/%y at %H:%n", static_cast<TimeCode>(clamped), 1));
+            formatTimeCodeWith(kEnglishDateNames, "%d/%m/%y at %H:%n",
+                               static_cast<TimeCode>(clamped), 1));
     return;
   }
   if (v == 0) {
