@@ -17,7 +17,6 @@
 #include "config/store_setup.h"
 #include "config/style_settings.h"
 #include "input/aliases.h"
-#include "base/patterns.h"
 #include "input/source.h"
 #include "input/status_codes.h"
 #include "config/report_table.h"
