@@ -21,6 +21,7 @@
 #include "input/logfile_loop.h"
 #include "input/parallel_reader.h"
 #include "input/source.h"
+#include "output/output_selection.h"
 #include "report/report_driver.h"
 #include "store/cache_file.h"
 #include "store/dns.h"
@@ -52,7 +53,7 @@ void readCacheFiles(Settings* s) {
 void readRunLogfiles(Settings* s) {
   LogfileSteps steps = runLogfileSteps(readingThreads());
   LineCounter counter;
-  counter.frequency = gRun.progressFreq;
+  counter.frequency = s->run.progressFreq;
   counter.nextMark = static_cast<uint32_t>(counter.frequency);
   LineContext* cx = newLineContext();
   readLogfiles(steps, s, cx, s->logfiles, &counter);
@@ -96,14 +97,15 @@ Settings* configureRun(int argc, char** argv) {
   readConfiguration(settings, argc, argv);
   checkSettings(settings);
   finishSettings(settings);
+  selectOutput(settings);
   initLinePipeline(settings, nullptr);
   // Host names that end in a digit are looked up once DNS is prepared.
-  if (gRun.dns != DNS_NONE) gLinePipeline.options.resolveHost = dnsResolve;
+  if (settings->run.dns != DNS_NONE) gLinePipeline.options.resolveHost = dnsResolve;
   return settings;
 }
 
 int runConfigured(Settings* settings) {
-  if (gRun.settingsReport) {
+  if (settings->run.settingsReport) {
     writeSettingsReport(stdout, settings);
     fflush(stdout);
     return 0;
