@@ -1,6 +1,7 @@
 // finishSettings: the derivations made once after the checks, in the order later ones rely
-// on (file names before wildcard expansion, the output table before the language file, the
-// language file before the placeholder aliases that use its texts).
+// on (file names before wildcard expansion, the language file and the style's settings
+// before the counters are chosen, the language file before the placeholder aliases that use
+// its texts).
 #include "config/finish_settings.h"
 
 #include <cctype>
@@ -10,16 +11,16 @@
 
 #include "config/config_messages.h"
 #include "config/config_reader.h"
+#include "config/config_state.h"
 #include "config/language_files.h"
 #include "config/run_settings.h"
 #include "config/store_setup.h"
+#include "config/style_settings.h"
 #include "input/aliases.h"
-#include "base/patterns.h"
 #include "input/source.h"
 #include "input/status_codes.h"
-#include "output/shared_ops.h"
-#include "report/formatting.h"
 #include "config/report_table.h"
+#include "base/date_format.h"
 #include "base/diagnostics.h"
 #include "base/pool.h"
 #include "base/text_util.h"
@@ -60,7 +61,7 @@ void reverseAliasLists(Settings* s) {
   for (AliasEntry*& list : s->inputAliases) list = reverseList(list);
   for (unsigned r = FIRST_ITEM_REPORT; r < REPORT_COUNT; ++r)
     s->reports[r].outputAliases = reverseList(s->reports[r].outputAliases);
-  gRun.uncompress = reverseList(gRun.uncompress);
+  s->run.uncompress = reverseList(s->run.uncompress);
 }
 
 void resolveOutputFiles(Settings* s) {
@@ -107,15 +108,23 @@ void finishCharts(Settings* s) {
   s->localChartDir = expandDateCodes(s->localChartDir, s->window.sevenDayEnd);
 }
 
-void resolveDnsFiles() {
-  if (gRun.dnsFile && !isStdin(gRun.dnsFile)) gRun.dnsFile = resolved(gRun.dnsFile);
-  if (gRun.dnsLockFile) gRun.dnsLockFile = resolved(gRun.dnsLockFile);
+void resolveDnsFiles(RunSettings* run) {
+  if (run->dnsFile && !isStdin(run->dnsFile)) run->dnsFile = resolved(run->dnsFile);
+  if (run->dnsLockFile) run->dnsLockFile = resolved(run->dnsLockFile);
+}
+
+// The commands finalisation derives (DOMLEVEL, DOMOUTPUTALIAS, SUBORG2, the placeholder
+// aliases) come from no configuration source: each gets a reading state of its own.
+void dispatchDerived(Settings* s, const char* name, const char* arg1, const char* arg2,
+                     int count) {
+  ConfigState none;
+  dispatchCommand(s, &none, name, arg1, arg2, count);
 }
 
 void dispatchDomainLine(void* context, const char* code, const char* level, const char* alias) {
   Settings* s = static_cast<Settings*>(context);
-  dispatchCommand(s, "DOMLEVEL", code, level, COUNT_DEFAULT);
-  dispatchCommand(s, "DOMOUTPUTALIAS", code, alias, COUNT_DEFAULT);
+  dispatchDerived(s, "DOMLEVEL", code, level, COUNT_DEFAULT);
+  dispatchDerived(s, "DOMOUTPUTALIAS", code, alias, COUNT_DEFAULT);
 }
 
 void loadLanguage(Settings* s) {
@@ -123,8 +132,7 @@ void loadLanguage(Settings* s) {
   readLanguageFile(s->langFile, s->output, texts);
   s->languageTexts = texts;
   s->rawLanguageText = texts->rawText;
-  finishOutputStyle(s, texts->strings[0]);
-  measureLanguageWidths(texts, s->outputOps ? s->outputOps->displayLength : nullptr);
+  finishStyleSettings(s);
   if (s->searchCharConvert == SEARCHCHARCONVERT_NOT_GIVEN)
     s->searchCharConvert = defaultSearchCharConvert(texts);
   s->searchDecodeThreshold =
@@ -212,7 +220,7 @@ void dispatchSubOrg(Settings* s) {
            text);
       continue;
     }
-    dispatchCommand(s, "SUBORG2", text, nullptr, 1);
+    dispatchDerived(s, "SUBORG2", text, nullptr, 1);
   }
 }
 
@@ -249,7 +257,7 @@ void addPlaceholderAliases(Settings* s) {
   for (const PlaceholderAlias& a : kPlaceholderAliases) {
     std::string text = "PLAIN:";
     text += languageString(s->languageTexts, a.string);
-    dispatchCommand(s, a.command, a.placeholder, text.c_str(), COUNT_DEFAULT);
+    dispatchDerived(s, a.command, a.placeholder, text.c_str(), COUNT_DEFAULT);
   }
 }
 
@@ -260,7 +268,10 @@ char* directoryPart(const char* name) {
   return copyString(std::string_view(name, slash ? static_cast<size_t>(slash - name + 1) : 0));
 }
 
-void prepareDns(Settings*) { dnsLoad(); }
+void prepareDns(Settings* s) {
+  dnsLoad();
+  s->run.dns = gRun.dns;  // the DNS code may have backed off from WRITE to LOOKUP
+}
 
 void finishSettings(Settings* s) {
   if (s->output == NONE)
@@ -271,12 +282,12 @@ void finishSettings(Settings* s) {
   expandLogNames(&s->logfiles, s->window.sevenDayEnd);
   expandLogNames(&s->cacheFiles, s->window.sevenDayEnd);
   finishCharts(s);
-  resolveDnsFiles();
+  resolveDnsFiles(&s->run);
   prepareLanguageFileNames(s->language, s->output, s->descriptions != 0, &s->langFile,
                            &s->domainsFile, &s->descFile);
-  selectOutputOps(s);
   s->rawLanguageText = 0;
-  if (gRun.settingsReport) return;
+  gRun = s->run;  // the going copy the input and store code still read
+  if (s->run.settingsReport) return;
   if (s->output != NONE) loadLanguage(s);
   chooseColumns(s);
   s->dirSuffixLength = s->dirSuffix ? static_cast<unsigned>(strlen(s->dirSuffix)) : 0;
@@ -286,5 +297,5 @@ void finishSettings(Settings* s) {
   listLowMemReports(s);
   setDerivedSources(s);
   if (s->output != NONE) addPlaceholderAliases(s);
-  if (gRun.dns != DNS_NONE) prepareDns(s);
+  if (s->run.dns != DNS_NONE) prepareDns(s);
 }

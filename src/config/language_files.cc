@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "input/source.h"
-#include "output/computer_codes.h"
+#include "config/computer_codes.h"
 #include "base/diagnostics.h"
 #include "base/platform.h"
 #include "base/pool.h"

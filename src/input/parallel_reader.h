@@ -10,7 +10,6 @@ struct Settings;
 struct LineContext;
 struct LogFileEntry;
 struct LineCounter;
-struct RunStages;
 
 // The number of threads a run reads logfiles with: THREADS (at most 16), or for 0 the
 // cores available (at most 8); at least 1.
@@ -21,11 +20,12 @@ unsigned readingThreads();
 // reader thread comes on top) and returns true. Returns false, having read nothing, when the
 // file must be read by the one-thread loop instead: fewer than 2 threads, formats that detect
 // the layout from the first line, or a plain file of at most a megabyte. Lines the calling
-// thread reads itself go through readLinePass with stages, as in the one-thread loop: those of
-// another source that ends within a megabyte, and a header line that makes new formats with
-// the rest of its block (the lines after it are parsed with the new formats; the file ends
-// there when it cannot be read on). Each line passes the counter as in that loop, and once more
-// at the end; cx keeps its buffer, fields and pools as that loop leaves them, but its buffer
-// holds no data.
-bool readLinesInParallel(const RunStages& stages, Settings* settings, LineContext* cx,
-                         LogFileEntry* entry, LineCounter* counter, unsigned threads);
+// thread reads itself go through readLinePass with the line loop's default steps and
+// adoptNewFormats, as in the one-thread loop: those of another source that ends within a
+// megabyte, and a header line that makes new formats with the rest of its block (the lines
+// after it are parsed with the new formats; the file ends there when it cannot be read on).
+// Each line passes the counter as in that loop, and once more at the end; cx keeps its buffer,
+// fields and pools as that loop leaves them, but its buffer holds no data.
+bool readLinesInParallel(Settings* settings, LineContext* cx, LogFileEntry* entry,
+                         LineCounter* counter, unsigned threads,
+                         bool (*adoptNewFormats)(Settings*, LogFileEntry*));

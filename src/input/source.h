@@ -9,6 +9,8 @@
 
 #include "input/logfile_entry.h"
 
+struct LineContext;  // the state of reading one stream of lines (input/line_context.h)
+
 // Replaces an entry whose name holds "*" or "?" by one entry per matching regular file of
 // the name's directory (wildcards in the last path part only), in byte order of the names;
 // directories are skipped. *previousLink is the link that points at entry (the list head or
@@ -22,8 +24,9 @@ LogFileEntry* expandWildcards(LogFileEntry* entry, LogFileEntry** previousLink);
 // of kind SOURCE_ZIP_ARCHIVE moves on to the archive's next member; any other kind but
 // SOURCE_CLOSED gives false (an entry is opened once).
 bool openSource(LogFileEntry* entry, const char* kindWord);
-// openSource for a logfile, after checking its format list and resetting the line reader.
-bool startLogfile(LogFileEntry* entry);
+// openSource for a logfile that cx is to read, after checking its format list (an empty
+// list: false, with an F debug line) and making entry cx's source (startReading).
+bool startLogfile(LineContext* cx, LogFileEntry* entry);
 // Bytes read into buffer (0 at the end or on a read error).
 size_t readSource(LogFileEntry* entry, char* buffer, size_t n);
 // The bytes of a plain regular file that readSource has not given yet, or -1 for any other
@@ -45,7 +48,7 @@ bool isStdinName(const char* name);
 
 struct FormatListNode;  // the format language's list of alternative formats
 
-// What the sources need from the format language, the settings report and the line reader,
+// What the sources need from the format language and the settings report,
 // which own these operations. The run's start-up fills the links; a null link is skipped
 // (no format flags: a logfile then overlaps nothing).
 struct SourceLinks {
@@ -54,7 +57,5 @@ struct SourceLinks {
   const FormatListNode* (*nextFormat)(const FormatListNode* node) = nullptr;
   // Writes a format list to the stream as the settings report lists a logfile's formats.
   void (*listFormats)(FILE* stream, const FormatListNode* list) = nullptr;
-  // Empties the line buffer and clears the parsed year, byte count and status code.
-  void (*resetLineReader)() = nullptr;
 };
 extern SourceLinks gSourceLinks;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "base/text_util.h"
 #include "report/output_ops.h"
 
 struct Settings;
@@ -55,8 +56,8 @@ void putEscapedEntity(ReportContext& ctx, char c);
 // every other byte as "%XX" (upper-case hexadecimal).
 void writeUrl(FILE* out, const char* text);
 
-// Display columns of a text (byteLength, in report/formatting.h, is the fourth); a null text
-// has length 0.
+// Display columns of a text; a null text has length 0.
+// Byte length (COMPUTER, LATEX, PLAIN, XML): byteLength, base/text_util.h.
 // HTML entities count one column each; an unclosed "&" gives the byte length.
 size_t entityLength(const char* text);
 // UTF-8 pages: a three-byte sequence (1110xxxx 10xxxxxx 10xxxxxx) counts two columns,

@@ -86,8 +86,7 @@ void selectOutputOps(Settings* s) {
 
 void finishOutputStyle(Settings* s, const char* charset) {
   if (s->outputOps != styleTable(s->output)) return;
-  if (s->output == XHTML) checkClassPrefix(s);
-  if (s->output == XML) applyXmlOverrides(s);
+  if (s->output == XML) applyXmlLanguage(s);
   const bool utf8 = isUtf8Charset(charset);
   const bool iso2022jp = charset && equalsIgnoreCase(charset, "ISO-2022-JP");
   if (s->output == HTML && (utf8 || iso2022jp))

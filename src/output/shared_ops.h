@@ -41,7 +41,7 @@ const OutputOps* styleTable(OutputStyle style);
 // Chooses the table at the end of the settings: PLAIN becomes ASCII and s->outputOps points
 // at the style's table.
 void selectOutputOps(Settings* s);
-// After the language file is read, for the style's own table: the XHTML class prefix check,
-// the XML overrides, and for HTML and XHTML with a "UTF-8" or "ISO-2022-JP" character set
+// After the language file is read, for the style's own table: XML's language texts, and for
+// HTML and XHTML with a "UTF-8" or "ISO-2022-JP" character set
 // (any case) the table with that display-length counter.
 void finishOutputStyle(Settings* s, const char* charset);

@@ -1,70 +1,35 @@
 // The report side's number, size and date formatting: dates from the language file's date
-// formats, counts with thousands separators, byte amounts with size prefixes, the column
-// widths of a table and the unit of one bar mark. Each works through the operations of the
-// context's style (escaped characters, display lengths, range text, page width).
+// formats with its names (the engine is base/date_format.h), counts with thousands
+// separators, byte amounts with size prefixes, the column widths of a table and the unit of
+// one bar mark. Each works through the operations of the context's style (escaped
+// characters, display lengths, range text, page width).
 #pragma once
 
 #include <cstdint>
 #include <cstddef>
 #include <cstdio>
-#include <string>
 
 #include "report/output_ops.h"
+#include "base/date_format.h"
 #include "base/timecode.h"
 
 struct Settings;
 
-// The display columns of a text counted as its bytes (the COMPUTER, LATEX, PLAIN and XML
-// styles' displayLength); a null text has length 0.
-size_t byteLength(const char* text);
-
-// The names and measures formatDate uses. dateNamesOf gives those of the context's settings
-// and style; kEnglishDateNames (no context) has "Jan".."Dec", "Sun".."Sat", "am"/"pm", widths
-// 3, 3, 2, byte lengths, range text "-" and no COMPSEP.
-struct DateNames {
-  const char* months[12];
-  const char* days[7];  // Sunday first
-  const char* am;
-  const char* pm;
-  unsigned monthWidth, dayWidth, noonWidth;
-  const char* compSep;    // nullptr: "%\b" writes nothing
-  const char* rangeDash;
-  bool numericMonths;     // the style's answer for month flag 255
-  size_t (*displayLength)(const char*);
-};
-extern const DateNames kEnglishDateNames;
+// The names and measures of the context's settings and style.
 DateNames dateNamesOf(const ReportContext& ctx);
-
-// Days on which formatDate writes no date (the COMPSEPs of the format only).
-constexpr unsigned NO_DATE_DAY = 0;
-constexpr unsigned LAST_TIMECODE_DAY = 2982616;
-// Month-number flag meaning "as the style says".
-constexpr unsigned char MONTHS_BY_STYLE = 255;
-
-// The date text of format for the start and end given; days are TimeCode / 1440. Without
-// noPadding, names are padded with spaces to the widest name of their sort. The text is
-// written into *buffer (overwritten), whose contents the result is.
-const char* formatDateWith(std::string* buffer, const DateNames& names, const char* format,
-                           unsigned startDay, unsigned startHour, unsigned startMinute,
-                           unsigned endDay, unsigned endHour, unsigned endMinute, bool noPadding,
-                           unsigned char monthNumbers);
-// The same with the context's names, into its date buffer (valid until the next call).
+// formatDateWith with the context's names (the text lives until the next date is formatted).
 const char* formatDate(ReportContext& ctx, const char* format, unsigned startDay,
                        unsigned startHour, unsigned startMinute, unsigned endDay,
                        unsigned endHour, unsigned endMinute, bool noPadding,
                        unsigned char monthNumbers);
 // formatDate of one time code (end values 0, no padding); with nullptr instead of a
-// context, in built-in English into one buffer of its own (valid until the next such call).
+// context, in built-in English.
 const char* formatTimeCode(ReportContext& ctx, const char* format, TimeCode code,
                            unsigned char monthNumbers);
 const char* formatTimeCode(std::nullptr_t, const char* format, TimeCode code,
                            unsigned char monthNumbers);
 // Display length of format at day 1, 23:59 to day 1, 23:59, padded, months by style.
 unsigned dateWidth(ReportContext& ctx, const char* format);
-// A file name with its date codes replaced for the time given (built-in English names).
-// The result comes from the heap and is never freed.
-char* expandDateCodes(const char* name, TimeCode when);
-
 // Writes value as a whole number right-aligned in width, with separator (0 for none) between
 // groups of three digits; returns the number of characters written.
 int writeCountWith(ReportContext& ctx, void (*putChar)(ReportContext&, char), double value,

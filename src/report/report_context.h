@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <string>
 
 #include "base/patterns.h"
 #include "report/output_ops.h"
@@ -28,7 +27,6 @@ struct ReportContext {
   const Settings* settings = nullptr;
   const OutputOps* ops = nullptr;  // the selected style's table (settings->outputOps)
   StyleState style;
-  std::string dateBuffer;  // the text of the last formatDate
   // The name after the report's output aliases (aliasedName).
   char aliasBuffer[NAME_BUFFER_SIZE];
 };

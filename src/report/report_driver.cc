@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "config/run_settings.h"
 #include "config/settings.h"
 #include "input/filters.h"
 #include "report/report_context.h"
@@ -151,7 +150,7 @@ void writeReportWith(Settings* s, const ReportServices& services, time_t endTime
   if (gDiagnostics.cgi) ops->cgiHeader(ctx);
   ops->docHead(ctx);
   ops->pageTitle(ctx);
-  const RunSpan span{gRun.startCode, s->window.earliest, s->window.latest};
+  const RunSpan span{s->run.startCode, s->window.earliest, s->window.latest};
   ops->analysisSpan(ctx, &span);
   ops->headEnd(ctx);
 

@@ -53,7 +53,7 @@ struct ReportServices {
 // descriptions of the language files (outDescription).
 ReportServices standardReportServices();
 
-// The whole report document, for the run driver: does nothing for OUTPUT NONE. The
+// The whole report document, the run's last stage: does nothing for OUTPUT NONE. The
 // document's context (output file, settings, selected table, style state) lives for the
 // duration of the call and is handed to every writer and operation. OUTFILE "-"
 // or "stdout" (any case) writes to standard output, which stays open; any other name is

@@ -10,7 +10,7 @@
 
 #include "config/settings.h"
 #include "base/diagnostics.h"
-#include "app/driver.h"
+#include "base/process_exit.h"
 #include "base/platform.h"
 #include "base/text_util.h"
 #include "store/cache_file.h"

@@ -8,7 +8,7 @@
 // Makes the cache and reads the DNS file (DNSFILE), keeping the entries younger than
 // DNSGOODHOURS (resolved) or DNSBADHOURS (unresolvable); bad lines are G warnings and
 // skipped. At level WRITE creates the lock file exclusively and opens the DNS file for
-// appending (the run driver's DNS files); a held lock or a file that cannot be opened backs
+// appending (closeDnsFiles closes them; the orderly exit removes the lock); a held lock or a file that cannot be opened backs
 // the level off to LOOKUP with an F warning. Nothing at level NONE.
 void dnsLoad();
 
@@ -17,6 +17,9 @@ void dnsLoad();
 // and WRITE; at WRITE each new answer is appended to the DNS file and flushed at once. The
 // name lives to the end of the run.
 const char* dnsResolve(const char* address);
+
+// The end of the run's DNS work: closes the DNS output file and removes the lock file.
+void closeDnsFiles();
 
 // Number of addresses the cache holds (for tests).
 unsigned dnsCacheCount();

@@ -19,6 +19,7 @@
 #include "output/html_family.h"
 #include "output/latex_style.h"
 #include "output/xml_style.h"
+#include "report/report_context.h"
 
 namespace {
 
@@ -196,7 +197,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       [](FILE* out, const std::string& t) { writeXmlCdata(out, t.c_str()); }, name));
 
   checkLatexText(captured(
-      [](FILE* out, const std::string& t) { writeLatexText(out, t.c_str()); }, name));
+      [](FILE* out, const std::string& t) {
+        ReportContext ctx;  // a document whose character set has no high bytes
+        ctx.out = out;
+        writeLatexText(ctx, t.c_str());
+      },
+      name));
   // The span's texts: the name, and two more cut from it.
   const std::string second = name.substr(0, name.size() / 2);
   const std::string third = name.substr(name.size() / 2);

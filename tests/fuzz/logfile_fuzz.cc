@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "input/format_commands.h"
 #include "input/line_context.h"
 #include "input/logfile_entry.h"
+#include "input/logfile_loop.h"
 #include "run_harness.h"
 
 namespace {
@@ -29,27 +29,13 @@ struct Harness {
   std::vector<LogFileEntry*> entries;
   std::vector<FormatListNode*> formats;
   std::vector<std::string> paths;
-  RunStages stages{};
+  LogfileSteps steps;
 };
-
-bool startFile(Settings*, LineContext* cx, LogFileEntry* entry) {
-  resetLineReader(cx, entry);
-  return startLogfile(entry);
-}
 
 // One context for every input, as the item tables keep names in its text pools.
 LineContext* sharedLineContext() {
   static LineContext* cx = newLineContext();
   return cx;
-}
-
-bool adoptNewFormats(Settings* s, LogFileEntry* entry) {
-  entry->formats = gLogFormatList;
-  return checkLogfileItems(s, entry) != nullptr;
-}
-
-void closeLogfile(Settings* s, LogFileEntry* entry) {
-  closeSource(entry, s->cacheFiles, s->logfiles, "logfile", &s->window, &s->totals);
 }
 
 Harness* build() {
@@ -72,17 +58,7 @@ Harness* build() {
     h->formats.push_back(e->formats);
   }
 
-  RunStages& s = h->stages;
-  s.newLineContext = sharedLineContext;
-  s.startLogfile = startFile;
-  s.markLineStart = markLineStart;
-  s.parseLine = parseLine;
-  s.nextFormat = nextFormat;
-  s.distanceIntoLine = distanceIntoLine;
-  s.processLine = processLine;
-  s.corruptLine = corruptLine;
-  s.adoptNewFormats = adoptNewFormats;
-  s.closeLogfile = closeLogfile;
+  h->steps = runLogfileSteps(1);  // one thread, as the harness reads one file at a time
   return h;
 }
 
@@ -109,9 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   entry->kind = SOURCE_CLOSED;
   entry->handle = nullptr;
   LineCounter counter;
-  FUZZ_GUARDED(readLogfiles(h->stages, h->settings, entry, &counter));
+  FUZZ_GUARDED(readLogfiles(h->steps, h->settings, sharedLineContext(), entry, &counter));
   // A fatal error (too many corrupt lines) leaves the logfile open: close it here.
-  if (entry->kind != SOURCE_CLOSED) FUZZ_GUARDED(closeLogfile(h->settings, entry));
+  if (entry->kind != SOURCE_CLOSED) FUZZ_GUARDED(h->steps.closeLogfile(h->settings, entry));
   entry->next = next;
   return 0;
 }

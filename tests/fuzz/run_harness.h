@@ -1,19 +1,14 @@
-// A run configured as the program's start-up does it (defaults, the given switches, checks and
-// finalisation, the line pipeline), for the fuzz targets that feed whole files to one run.
+// A run configured by the program's own start-up (app/run: defaults, the given switches,
+// checks and finalisation, the line pipeline), for the fuzz targets that feed whole files to
+// one run.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "config/check_settings.h"
-#include "config/config_reader.h"
-#include "config/finish_settings.h"
+#include "app/run.h"
 #include "config/settings.h"
 #include "fuzz_support.h"
-#include "input/line_pipeline.h"
-#include "input/line_reader.h"
-#include "input/log_format.h"
-#include "input/source.h"
 
 namespace fuzz {
 
@@ -24,16 +19,7 @@ inline Settings* configureRun(std::vector<std::string> args) {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  applyProcessDefaults("ovelin");
-  Settings* settings = new Settings;
-  applyDefaults(settings);
-  gSourceLinks.formatFlags = formatFlagsOf;
-  gSourceLinks.nextFormat = nextFormatNode;
-  gSourceLinks.listFormats = listFormats;
-  readConfiguration(settings, static_cast<int>(argv.size() - 1), argv.data());
-  checkSettings(settings);
-  finishSettings(settings);
-  initLinePipeline(settings, nullptr);
+  Settings* settings = ::configureRun(static_cast<int>(argv.size() - 1), argv.data());
   gDiagnostics.channel = fopen("/dev/null", "w");
   return settings;
 }
