@@ -53,8 +53,7 @@ void computerPageFooter(ReportContext& ctx) {
   if (includeFileWanted(s->footerFile)) ctx.ops->includeFile(ctx, s->footerFile, 'f');
 }
 
-void computerReportSpan(ReportContext& ctx, int report, TimeCode last,
-                        TimeCode first) {
+void computerReportSpan(ReportContext& ctx, int report, TimeCode last, TimeCode first) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   const char* S = sep(s);
@@ -62,8 +61,8 @@ void computerReportSpan(ReportContext& ctx, int report, TimeCode last,
   fprintf(out, "%c%s*LR%s%s\n", letterOf(report), S, S, timeText(ctx, last));
 }
 
-void computerGensumCount(ReportContext& ctx, int string, uint32_t value,
-                         uint32_t value7, bool isAverage) {
+void computerGensumCount(ReportContext& ctx, int string, uint32_t value, uint32_t value7,
+                         bool isAverage) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   if (isAverage) return;
@@ -105,8 +104,8 @@ void computerColumnWidths(ReportContext&, int, unsigned* widths, unsigned* bytes
   *barUnit = 0;
 }
 
-void computerRowStart(ReportContext& ctx, int report, const ColumnList* columns,
-                      int level, const char*, const char*, const char*) {
+void computerRowStart(ReportContext& ctx, int report, const ColumnList* columns, int level,
+                      const char*, const char*, const char*) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   const char* S = sep(s);
@@ -148,8 +147,7 @@ void computerBytesCell(ReportContext& ctx, int, int, double bytes, unsigned, uns
   fprintf(out, "%.0f%s", bytes, sep(s));
 }
 
-void computerPercentCell(ReportContext& ctx, int, int, double part, double total,
-                         unsigned) {
+void computerPercentCell(ReportContext& ctx, int, int, double part, double total, unsigned) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   fprintf(out, "%.3f%s", total == 0 ? 0.0 : part * 100 / total, sep(s));
@@ -216,8 +214,7 @@ char sortLetter(unsigned sortBy) {
   }
 }
 
-void computerListingLine(ReportContext& ctx, int report, unsigned long,
-                         const RunSpan*) {
+void computerListingLine(ReportContext& ctx, int report, unsigned long, const RunSpan*) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   const char* S = sep(s);
@@ -228,8 +225,9 @@ void computerListingLine(ReportContext& ctx, int report, unsigned long,
   if (v < 0) {
     fprintf(out, "-%.0f", std::trunc(0.00000001 - v));  // as %lu, for any size of floor
   } else if (r.floor.quantity == LASTDATE || r.floor.quantity == FIRSTDATE) {
-    fputs(formatTimeCode(ctx, "%Y%M%D:%H%n", static_cast<TimeCode>(v + 0.00000001), MONTHS_BY_STYLE),
-          out);
+    fputs(
+        formatTimeCode(ctx, "%Y%M%D:%H%n", static_cast<TimeCode>(v + 0.00000001), MONTHS_BY_STYLE),
+        out);
   } else if (qualifier) {
     fprintf(out, "%f", v);
   } else {

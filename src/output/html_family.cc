@@ -155,8 +155,8 @@ void writeBar(ReportContext& ctx, unsigned long marks, char graphBy, const char*
   }
 }
 
-void writeBarUnitMark(ReportContext& ctx, char graphBy, const char* markOpen,
-                      const char* markClose, const char* close) {
+void writeBarUnitMark(ReportContext& ctx, char graphBy, const char* markOpen, const char* markClose,
+                      const char* close) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   if (graphBy >= 'a' && graphBy <= 'z') {
@@ -172,8 +172,7 @@ void writeBarUnitMark(ReportContext& ctx, char graphBy, const char* markOpen,
   fputs(close, out);
 }
 
-void writeBarUnitWords(ReportContext& ctx, char graphBy, double unit,
-                       unsigned bytesUnit) {
+void writeBarUnitWords(ReportContext& ctx, char graphBy, double unit, unsigned bytesUnit) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   int singular = 0, plural = 0;

@@ -40,8 +40,7 @@ bool linkTargetIsSafe(const char* prefix, const char* name);
 // unconverted name matches the call's link list and the address is safe, the converted
 // name escaped in the call's mode (with raw language text ignored when rawAllowed is false),
 // and the link's end.
-void writeLinkedName(ReportContext& ctx, const RowLabel* label, const char* shown,
-                     bool rawAllowed);
+void writeLinkedName(ReportContext& ctx, const RowLabel* label, const char* shown, bool rawAllowed);
 
 // A bar of marks: MARKCHAR repeated for a lower-case graph-by letter, else the bar images
 // 32, 16, 8, 4, 2, 1 largest first, the first carrying the whole run of marks as its
@@ -49,8 +48,8 @@ void writeLinkedName(ReportContext& ctx, const RowLabel* label, const char* show
 void writeBar(ReportContext& ctx, unsigned long marks, char graphBy, const char* close);
 // The mark shown in the bar-unit sentence: "<tt>+</tt>"-like text for a lower-case letter
 // (markOpen/markClose around MARKCHAR), else the one-mark image.
-void writeBarUnitMark(ReportContext& ctx, char graphBy, const char* markOpen,
-                      const char* markClose, const char* close);
+void writeBarUnitMark(ReportContext& ctx, char graphBy, const char* markOpen, const char* markClose,
+                      const char* close);
 // The unit one mark stands for and its words: " request.", "2 requests each.", "1.5
 // kilobytes each." (not wrapped).
 void writeBarUnitWords(ReportContext& ctx, char graphBy, double unit, unsigned bytesUnit);

@@ -76,7 +76,8 @@ void htmlAnalysisSpan(ReportContext& ctx, const RunSpan* span) {
             formatTimeCode(ctx, format, span->programStart, MONTHS_BY_STYLE));
   }
   if (span->last < span->first) return;
-  fprintf(out, "%s %s ", langText(s, 232), formatTimeCode(ctx, format, span->first, MONTHS_BY_STYLE));
+  fprintf(out, "%s %s ", langText(s, 232),
+          formatTimeCode(ctx, format, span->first, MONTHS_BY_STYLE));
   fprintf(out, "%s %s", langText(s, 233), formatTimeCode(ctx, format, span->last, MONTHS_BY_STYLE));
   writeSpanDays(ctx, span);
   fputs(".\n", out);
@@ -137,11 +138,11 @@ void htmlReportSpan(ReportContext& ctx, int, TimeCode last, TimeCode first) {
   const char* format = langText(s, 370);
   fprintf(out, "<p><em>%s %s ", langText(s, 321),
           formatTimeCode(ctx, format, first, MONTHS_BY_STYLE));
-  fprintf(out, "%s %s.</em>\n", langText(s, 233), formatTimeCode(ctx, format, last, MONTHS_BY_STYLE));
+  fprintf(out, "%s %s.</em>\n", langText(s, 233),
+          formatTimeCode(ctx, format, last, MONTHS_BY_STYLE));
 }
 
-void htmlGensumCount(ReportContext& ctx, int string, uint32_t value, uint32_t value7,
-                     bool) {
+void htmlGensumCount(ReportContext& ctx, int string, uint32_t value, uint32_t value7, bool) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   const bool opens = string == 234 && value7 == 0xFFFFFFFFu;
@@ -209,20 +210,17 @@ void htmlRowName(ReportContext& ctx, int report, const RowLabel* label) {
 }
 
 // The number cells are the plain style's; their characters go through putCharAsEntity.
-void htmlCountCell(ReportContext& ctx, int report, int column, uint32_t count,
-                   unsigned width) {
+void htmlCountCell(ReportContext& ctx, int report, int column, uint32_t count, unsigned width) {
   kPlainOps.countCell(ctx, report, column, count, width);
 }
-void htmlBytesCell(ReportContext& ctx, int report, int column, double bytes,
-                   unsigned unit, unsigned width) {
+void htmlBytesCell(ReportContext& ctx, int report, int column, double bytes, unsigned unit,
+                   unsigned width) {
   kPlainOps.bytesCell(ctx, report, column, bytes, unit, width);
 }
-void htmlIndexCell(ReportContext& ctx, int report, int column, long index,
-                   unsigned width) {
+void htmlIndexCell(ReportContext& ctx, int report, int column, long index, unsigned width) {
   kPlainOps.indexCell(ctx, report, column, index, width);
 }
-void htmlColRuleCell(ReportContext& ctx, int report, int column, unsigned width,
-                     const char* text) {
+void htmlColRuleCell(ReportContext& ctx, int report, int column, unsigned width, const char* text) {
   kPlainOps.colRuleCell(ctx, report, column, width, text);
 }
 void htmlNotListedTail(ReportContext& ctx, int report, unsigned long count) {
@@ -236,8 +234,7 @@ void htmlDateCell(ReportContext& ctx, int, int, const char* text, unsigned width
   fputs(": ", out);
 }
 
-void htmlPercentCell(ReportContext& ctx, int, int, double part, double total,
-                     unsigned width) {
+void htmlPercentCell(ReportContext& ctx, int, int, double part, double total, unsigned width) {
   FILE* out = ctx.out;
   writeSpaces(out, static_cast<long>(width) - 6);
   writePercent(ctx, part, total, "      ", "  100%");
@@ -248,8 +245,8 @@ void htmlBarCell(ReportContext& ctx, unsigned long marks, char graphBy) {
   writeBar(ctx, marks, graphBy, "\">");
 }
 
-void htmlBusiestLine(ReportContext& ctx, int report, const char* dateFormat,
-                     const PeriodAmount* p, char graphBy) {
+void htmlBusiestLine(ReportContext& ctx, int report, const char* dateFormat, const PeriodAmount* p,
+                     char graphBy) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   fprintf(out, "%s %s (", langText(s, busiestLabelString(report)),

@@ -355,8 +355,7 @@ void amountWithWord(ReportContext& ctx, double bytes) {
     bytesWord(ctx, unit);
 }
 
-void latexGensumCount(ReportContext& ctx, int string, uint32_t value, uint32_t value7,
-                      bool) {
+void latexGensumCount(ReportContext& ctx, int string, uint32_t value, uint32_t value7, bool) {
   labelOf(ctx, string);
   writeCountAndSevenDay(ctx, value, value7);
 }
@@ -443,8 +442,7 @@ void latexColHeadCell(ReportContext& ctx, int, int, unsigned width, const char* 
   if (!isLast) spanText(ctx, ": ");
 }
 
-void latexColRuleCell(ReportContext& ctx, int, int column, unsigned width,
-                      const char* heading) {
+void latexColRuleCell(ReportContext& ctx, int, int column, unsigned width, const char* heading) {
   FILE* out = ctx.out;
   if (column == 0 && width == 0) {
     underlineText(ctx, heading ? heading : "", '-');
@@ -454,8 +452,8 @@ void latexColRuleCell(ReportContext& ctx, int, int column, unsigned width,
   spanText(ctx, ": ");
 }
 
-void latexRowStart(ReportContext& ctx, int report, const ColumnList*, int,
-                   const char* name, const char* text2, const char* text3) {
+void latexRowStart(ReportContext& ctx, int report, const ColumnList*, int, const char* name,
+                   const char* text2, const char* text3) {
   const Settings* s = ctx.settings;
   // The name as the row writes it may differ from the item's name by an output alias.
   const char* shown = name && report >= static_cast<int>(FIRST_ITEM_REPORT)
@@ -498,15 +496,13 @@ void latexDateCell(ReportContext& ctx, int, int, const char* date, unsigned widt
   spanText(ctx, ": ");
 }
 
-void latexBytesCell(ReportContext& ctx, int, int, double bytes, unsigned unit,
-                    unsigned width) {
+void latexBytesCell(ReportContext& ctx, int, int, double bytes, unsigned unit, unsigned width) {
   const Settings* s = ctx.settings;
   writeBytes(ctx, bytes, unit, width, repSepChar(s));
   spanText(ctx, ": ");
 }
 
-void latexPercentCell(ReportContext& ctx, int, int, double part, double total,
-                      unsigned width) {
+void latexPercentCell(ReportContext& ctx, int, int, double part, double total, unsigned width) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   writeSpaces(out, static_cast<long>(width) - 6);
@@ -555,8 +551,8 @@ void latexBarCell(ReportContext& ctx, unsigned long marks, char graphBy) {
   fprintf(out, "\\barchart{%lu}", marks);
 }
 
-void latexBusiestLine(ReportContext& ctx, int report, const char* dateFormat,
-                      const PeriodAmount* p, char graphBy) {
+void latexBusiestLine(ReportContext& ctx, int report, const char* dateFormat, const PeriodAmount* p,
+                      char graphBy) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   lang(ctx, busiestLabelString(static_cast<unsigned>(report)));

@@ -186,16 +186,14 @@ void plainReportSpan(ReportContext& ctx, int report, TimeCode last, TimeCode fir
   if (!isSizeOrProcTime(report)) putc('\n', out);
 }
 
-void plainGensumCount(ReportContext& ctx, int string, uint32_t value, uint32_t value7,
-                      bool) {
+void plainGensumCount(ReportContext& ctx, int string, uint32_t value, uint32_t value7, bool) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   fprintf(out, "%s%s ", langText(s, string), langText(s, 366));
   writeCountAndSevenDay(ctx, value, value7);
 }
 
-void plainGensumBytes(ReportContext& ctx, int string, double bytes, double bytes7,
-                      bool) {
+void plainGensumBytes(ReportContext& ctx, int string, double bytes, double bytes7, bool) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   fprintf(out, "%s%s ", langText(s, string), langText(s, 366));
@@ -210,8 +208,7 @@ void plainGensumLastSeven(ReportContext& ctx, TimeCode time) {
   paragraphEnd(out);
 }
 
-void plainBarUnitLine(ReportContext& ctx, char graphBy, double unit,
-                      unsigned bytesUnit) {
+void plainBarUnitLine(ReportContext& ctx, char graphBy, double unit, unsigned bytesUnit) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   unsigned width = wrapWidth(s);
@@ -254,8 +251,7 @@ void plainColHeadCell(ReportContext& ctx, int, int, unsigned width, const char* 
   }
 }
 
-void plainColRuleCell(ReportContext& ctx, int, int column, unsigned width,
-                      const char* text) {
+void plainColRuleCell(ReportContext& ctx, int, int column, unsigned width, const char* text) {
   FILE* out = ctx.out;
   if (column == 0 && width == 0) {
     underlineText(ctx, text, '-');
@@ -294,16 +290,14 @@ void plainDateCell(ReportContext& ctx, int, int, const char* text, unsigned widt
   fprintf(out, "%*s: ", static_cast<int>(width), text);
 }
 
-void plainBytesCell(ReportContext& ctx, int, int, double bytes, unsigned unit,
-                    unsigned width) {
+void plainBytesCell(ReportContext& ctx, int, int, double bytes, unsigned unit, unsigned width) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   writeBytes(ctx, bytes, unit, width, repSepChar(s));
   fputs(": ", out);
 }
 
-void plainPercentCell(ReportContext& ctx, int, int, double part, double total,
-                      unsigned width) {
+void plainPercentCell(ReportContext& ctx, int, int, double part, double total, unsigned width) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   writeSpaces(out, static_cast<long>(width) - 6);
@@ -338,8 +332,8 @@ void plainBarCell(ReportContext& ctx, unsigned long marks, char) {
   for (unsigned long i = 0; i < marks; ++i) putc(s->markChar, out);
 }
 
-void plainBusiestLine(ReportContext& ctx, int report, const char* dateFormat,
-                      const PeriodAmount* p, char graphBy) {
+void plainBusiestLine(ReportContext& ctx, int report, const char* dateFormat, const PeriodAmount* p,
+                      char graphBy) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   fprintf(out, "\n%s %s (", langText(s, busiestLabelString(report)),

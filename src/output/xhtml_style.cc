@@ -162,7 +162,8 @@ void xhtmlAnalysisSpan(ReportContext& ctx, const RunSpan* span) {
     return;
   }
   if (s->runTime) fputs("\n<br />", out);
-  fprintf(out, "%s %s ", langText(s, 232), formatTimeCode(ctx, format, span->first, MONTHS_BY_STYLE));
+  fprintf(out, "%s %s ", langText(s, 232),
+          formatTimeCode(ctx, format, span->first, MONTHS_BY_STYLE));
   fprintf(out, "%s %s", langText(s, 233), formatTimeCode(ctx, format, span->last, MONTHS_BY_STYLE));
   writeSpanDays(ctx, span);
   fputs(".</p>\n", out);
@@ -234,11 +235,11 @@ void xhtmlReportSpan(ReportContext& ctx, int, TimeCode last, TimeCode first) {
   const char* format = langText(s, 370);
   fprintf(out, "<p class=\"%srepspan\">%s %s ", classPrefix(s), langText(s, 321),
           formatTimeCode(ctx, format, first, MONTHS_BY_STYLE));
-  fprintf(out, "%s %s.</p>\n", langText(s, 233), formatTimeCode(ctx, format, last, MONTHS_BY_STYLE));
+  fprintf(out, "%s %s.</p>\n", langText(s, 233),
+          formatTimeCode(ctx, format, last, MONTHS_BY_STYLE));
 }
 
-void xhtmlGensumCount(ReportContext& ctx, int string, uint32_t value, uint32_t value7,
-                      bool) {
+void xhtmlGensumCount(ReportContext& ctx, int string, uint32_t value, uint32_t value7, bool) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   const char* P = classPrefix(s);
@@ -306,8 +307,8 @@ void xhtmlColHeadEnd(ReportContext& ctx, int report) {
 
 void xhtmlColRuleEnd(ReportContext& ctx, int) { fputs("<tbody>", ctx.out); }
 
-void xhtmlRowStart(ReportContext& ctx, int, const ColumnList*, int level, const char*,
-                   const char*, const char*) {
+void xhtmlRowStart(ReportContext& ctx, int, const ColumnList*, int level, const char*, const char*,
+                   const char*) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   if (level < 2) {
@@ -356,8 +357,7 @@ void xhtmlDateCell(ReportContext& ctx, int, int column, const char* text, unsign
   fputs("</td>", out);
 }
 
-void xhtmlBytesCell(ReportContext& ctx, int, int column, double bytes, unsigned unit,
-                    unsigned) {
+void xhtmlBytesCell(ReportContext& ctx, int, int column, double bytes, unsigned unit, unsigned) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   fprintf(out, "<td class=\"%s%c\">", classPrefix(s), columnLetter(column));
@@ -365,8 +365,7 @@ void xhtmlBytesCell(ReportContext& ctx, int, int column, double bytes, unsigned 
   fputs("</td>", out);
 }
 
-void xhtmlPercentCell(ReportContext& ctx, int, int column, double part, double total,
-                      unsigned) {
+void xhtmlPercentCell(ReportContext& ctx, int, int column, double part, double total, unsigned) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   fprintf(out, "<td class=\"%s%c\">", classPrefix(s), columnLetter(column));
@@ -409,8 +408,8 @@ void xhtmlBarCell(ReportContext& ctx, unsigned long marks, char graphBy) {
   fputs("</td>", out);
 }
 
-void xhtmlBusiestLine(ReportContext& ctx, int report, const char* dateFormat,
-                      const PeriodAmount* p, char graphBy) {
+void xhtmlBusiestLine(ReportContext& ctx, int report, const char* dateFormat, const PeriodAmount* p,
+                      char graphBy) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   fprintf(out, "<p class=\"%sbusiesttime\">%s %s (", classPrefix(s),

@@ -295,8 +295,8 @@ void xmlReportSeparator(ReportContext& ctx) {
   fputs("\" -->", out);
 }
 
-void xmlRowStart(ReportContext& ctx, int, const ColumnList*, int level, const char*,
-                 const char*, const char*) {
+void xmlRowStart(ReportContext& ctx, int, const ColumnList*, int level, const char*, const char*,
+                 const char*) {
   FILE* out = ctx.out;
   if (level == -1)
     fputs("\n<row>", out);
@@ -391,8 +391,7 @@ void xmlBytesCell(ReportContext& ctx, int, int column, double bytes, unsigned, u
   fprintf(out, "%f</col>", bytes);
 }
 
-void xmlPercentCell(ReportContext& ctx, int, int column, double part, double total,
-                    unsigned) {
+void xmlPercentCell(ReportContext& ctx, int, int column, double part, double total, unsigned) {
   FILE* out = ctx.out;
   openCol(out, column);
   fprintf(out, "%f</col>", total > 0 ? part * 100 / total : 0.0);
@@ -406,8 +405,7 @@ void xmlIndexCell(ReportContext& ctx, int, int column, long index, unsigned) {
 
 void xmlRowEnd(ReportContext& ctx, int) { fputs("\n</row>", ctx.out); }
 
-void xmlBusiestLine(ReportContext& ctx, int, const char*, const PeriodAmount* p,
-                    char graphBy) {
+void xmlBusiestLine(ReportContext& ctx, int, const char*, const PeriodAmount* p, char graphBy) {
   FILE* out = ctx.out;
   fputs("\n<busiest time=\"", out);
   writeStampOfDay(out, p->fromDay, p->fromHour, p->fromMinute);

@@ -41,9 +41,8 @@ DateNames dateNamesOf(const ReportContext& ctx) {
 }
 
 const char* formatDate(ReportContext& ctx, const char* format, unsigned startDay,
-                       unsigned startHour, unsigned startMinute, unsigned endDay,
-                       unsigned endHour, unsigned endMinute, bool noPadding,
-                       unsigned char monthNumbers) {
+                       unsigned startHour, unsigned startMinute, unsigned endDay, unsigned endHour,
+                       unsigned endMinute, bool noPadding, unsigned char monthNumbers) {
   return formatDateWith(dateNamesOf(ctx), format, startDay, startHour, startMinute, endDay,
                         endHour, endMinute, noPadding, monthNumbers);
 }
@@ -118,8 +117,7 @@ int writeBytesWith(ReportContext& ctx, void (*putChar)(ReportContext&, char), do
   return written;
 }
 
-int writeBytes(ReportContext& ctx, double amount, unsigned power, unsigned width,
-               char separator) {
+int writeBytes(ReportContext& ctx, double amount, unsigned power, unsigned width, char separator) {
   return writeBytesWith(ctx, ctx.ops->putEscapedChar, amount, power, width, separator,
                         ctx.settings->bytesDp, ctx.settings->decPoint);
 }
@@ -191,8 +189,7 @@ int columnHeadingString(int column) {
 }
 
 void computeColumnWidths(ReportContext& ctx, int report, unsigned* widths, unsigned* bytesUnit,
-                         unsigned* bytes7Unit, double* barUnitInOut,
-                         const ColumnMaxima* maxima) {
+                         unsigned* bytes7Unit, double* barUnitInOut, const ColumnMaxima* maxima) {
   const Settings* s = ctx.settings;
   const OutputOps* ops = ctx.ops;
   bool separators = s->repSepChar != 0 && s->repSepChar != CHAR_NOT_GIVEN;

@@ -19,9 +19,8 @@ struct Settings;
 DateNames dateNamesOf(const ReportContext& ctx);
 // formatDateWith with the context's names (the text lives until the next date is formatted).
 const char* formatDate(ReportContext& ctx, const char* format, unsigned startDay,
-                       unsigned startHour, unsigned startMinute, unsigned endDay,
-                       unsigned endHour, unsigned endMinute, bool noPadding,
-                       unsigned char monthNumbers);
+                       unsigned startHour, unsigned startMinute, unsigned endDay, unsigned endHour,
+                       unsigned endMinute, bool noPadding, unsigned char monthNumbers);
 // formatDate of one time code (end values 0, no padding); with nullptr instead of a
 // context, in built-in English.
 const char* formatTimeCode(ReportContext& ctx, const char* format, TimeCode code,
@@ -40,8 +39,7 @@ int writeCount(ReportContext& ctx, double value, unsigned width, char separator)
 int writeBytesWith(ReportContext& ctx, void (*putChar)(ReportContext&, char), double amount,
                    unsigned power, unsigned width, char separator, unsigned decimals,
                    char decimalPoint);
-int writeBytes(ReportContext& ctx, double amount, unsigned power, unsigned width,
-               char separator);
+int writeBytes(ReportContext& ctx, double amount, unsigned power, unsigned width, char separator);
 // The size-prefix power (0 bytes, 1 kilo, ...) that shows amount with that many decimals
 // below "1000"; at most 8, the largest prefix a language file names.
 unsigned bytesPrefix(double amount, unsigned decimals);
@@ -70,8 +68,7 @@ double barUnit(const ReportContext& ctx, double largest, const unsigned* widths,
 // The column layout of one report (the columnWidths operation of the styles with columns).
 // widths[0] is the label column: when it comes in 0 it becomes what the page has left.
 void computeColumnWidths(ReportContext& ctx, int report, unsigned* widths, unsigned* bytesUnit,
-                         unsigned* bytes7Unit, double* barUnitInOut,
-                         const ColumnMaxima* maxima);
+                         unsigned* bytes7Unit, double* barUnitInOut, const ColumnMaxima* maxima);
 
 // The heading language string of a column code (0 for the label column and for x).
 int columnHeadingString(int column);

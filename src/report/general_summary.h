@@ -16,5 +16,4 @@ struct ItemEntry;
 // Reads the run totals, the date window, LASTSEVEN, GENSUMLINES, and the FILE and HOST
 // item lists (settings->itemLists plus secondLists, which may be null) with their column
 // maps. Changes nothing.
-void writeGeneralSummary(ReportContext& ctx,
-                         ItemEntry* const* secondLists = nullptr);
+void writeGeneralSummary(ReportContext& ctx, ItemEntry* const* secondLists = nullptr);

@@ -109,8 +109,7 @@ std::string fillPlaceholders(const char* text, const std::string& first,
   return out;
 }
 
-void writeListingLine(ReportContext& ctx, int report, unsigned long count,
-                      const RunSpan* span) {
+void writeListingLine(ReportContext& ctx, int report, unsigned long count, const RunSpan* span) {
   const Settings* s = ctx.settings;
   const ReportInfo& info = reportInfo(static_cast<unsigned>(report));
   const ReportSettings& rs = s->reports[report];

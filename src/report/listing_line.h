@@ -10,8 +10,7 @@
 
 // Writes the sentence of report through the style's prose operations; count is the number of
 // top-level rows shown. The styles that write it fill their listingLine slot with it.
-void writeListingLine(ReportContext& ctx, int report, unsigned long count,
-                      const RunSpan* span);
+void writeListingLine(ReportContext& ctx, int report, unsigned long count, const RunSpan* span);
 
 // The language string of the plural noun of a count code (REQUESTS, REQUESTS7, PAGES, PAGES7,
 // BYTES, BYTES7) in the report's class, as the sentence words it ("redirected requests" in a

@@ -38,8 +38,8 @@ unsigned prefixOf(const TableLayout& layout, int column) {
 
 bool nameGoesFirst(int report) { return isTimeReport(report) || isSizeOrProcTime(report); }
 
-void writeHeadings(ReportContext& ctx, int report, const TableLayout& layout,
-                   bool nameFirst, const char* nameHeading) {
+void writeHeadings(ReportContext& ctx, int report, const TableLayout& layout, bool nameFirst,
+                   const char* nameHeading) {
   const Settings* s = ctx.settings;
   const OutputOps* ops = ctx.ops;
   const uint8_t* columns = s->reports[report].columns.col;
@@ -66,9 +66,9 @@ void writeHeadings(ReportContext& ctx, int report, const TableLayout& layout,
   ops->colRuleEnd(ctx, report);
 }
 
-void writeRow(ReportContext& ctx, int report, const RowCounts& counts,
-              const TableTotals& totals, const TableLayout& layout, const RowNameInfo& info,
-              const char* dateFormat, const char* dateFormat2, const RowPeriod& p) {
+void writeRow(ReportContext& ctx, int report, const RowCounts& counts, const TableTotals& totals,
+              const TableLayout& layout, const RowNameInfo& info, const char* dateFormat,
+              const char* dateFormat2, const RowPeriod& p) {
   const Settings* s = ctx.settings;
   const OutputOps* ops = ctx.ops;
   const ReportSettings& settings = s->reports[report];
@@ -150,8 +150,8 @@ void writeRow(ReportContext& ctx, int report, const RowCounts& counts,
         const unsigned day = start ? p.startDay : p.endDay;
         const unsigned hour = start ? p.startHour : p.endHour;
         const unsigned minute = start ? p.startMinute : p.endMinute;
-        const char* text = formatDate(ctx, format ? format : "", day, hour, minute, day, hour, minute,
-                                      false, MONTHS_BY_STYLE);
+        const char* text = formatDate(ctx, format ? format : "", day, hour, minute, day, hour,
+                                      minute, false, MONTHS_BY_STYLE);
         ops->dateCell(ctx, report, column, text, width);
         break;
       }

@@ -60,17 +60,17 @@ bool nameGoesFirst(int report);
 // column (first when nameFirst, else last and flagged as the last cell). The headings of
 // B and C with a prefix power above 0 are their prefixed forms, the "?" replaced by the
 // prefix name (language string 61 + power). Column x has no cell and no heading.
-void writeHeadings(ReportContext& ctx, int report, const TableLayout& layout,
-                   bool nameFirst, const char* nameHeading);
+void writeHeadings(ReportContext& ctx, int report, const TableLayout& layout, bool nameFirst,
+                   const char* nameHeading);
 
 // One table row: rowStart; rowName before the cells (a style writes it there when the name
 // goes first); rowLevel; the cells in column-list order (R S P Q counts, B C byte amounts
 // in their prefix powers, r s p q b c shares of the totals, d D the start and e E the end
 // date in formats dateFormat and dateFormat2, N the index); for time reports the bar;
 // then, when the row has a name, rowName after the cells and rowEnd.
-void writeRow(ReportContext& ctx, int report, const RowCounts& counts,
-              const TableTotals& totals, const TableLayout& layout, const RowNameInfo& name,
-              const char* dateFormat, const char* dateFormat2, const RowPeriod& period);
+void writeRow(ReportContext& ctx, int report, const RowCounts& counts, const TableTotals& totals,
+              const TableLayout& layout, const RowNameInfo& name, const char* dateFormat,
+              const char* dateFormat2, const RowPeriod& period);
 
 // The number of bar marks of a row, by graph letter: R (or r) requests and P (or p) pages
 // get the smallest m with m * unit at least the count (0 for 0); any other letter (bytes,
