@@ -59,7 +59,7 @@ void readFile(Settings* settings, const std::string& path, FormatListNode* forma
   entry.formats = formats;
   static LineContext* cx = newLineContext();
   resetLineReader(cx, &entry);
-  if (!openSource(&entry, "logfile")) return;
+  if (!openSource(&entry, "logfile", nullptr)) return;
   for (;;) {
     markLineStart(cx);
     LineResult result = LINE_NO_MATCH;

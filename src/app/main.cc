@@ -7,9 +7,12 @@
 #include "config/config_reader.h"
 #include "config/defaults.h"
 #include "config/finish_settings.h"
+#include "config/pipeline_setup.h"
 #include "config/run_settings.h"
 #include "config/settings.h"
 #include "config/settings_report.h"
+#include "config/store_setup.h"
+#include "input/cache_reader.h"
 #include "input/format_commands.h"
 #include "input/line_context.h"
 #include "input/line_pipeline.h"
@@ -24,8 +27,22 @@
 #include "store/cache_file.h"
 #include "store/dns.h"
 #include "store/item_hash.h"
+#include "store/stores.h"
 
 namespace {
+
+// ---- The run's state beside its settings (the stores, the line pipeline's rules, the cache
+// reading and output): owned here, where the run is assembled, until the app layer's run
+// value owns it; the stages below reach it, since the driver hands them the settings only.
+struct RunState {
+  Stores stores;
+  LinePipeline pipeline;
+  LineRun lines;
+  CacheReading cacheReading;
+  CacheOutput cacheOutput;
+};
+RunState gRunState;
+// ---- end of the run's state
 
 Settings* configure(int argc, char** argv) {
   applyProcessDefaults(argv[0]);
@@ -37,9 +54,12 @@ Settings* configure(int argc, char** argv) {
   readConfiguration(settings, argc, argv);
   checkSettings(settings);
   finishSettings(settings);
-  initLinePipeline(settings, nullptr);
+  RunState& run = gRunState;
+  if (!gRun.settingsReport) setUpStores(settings, &run.stores);
+  makeLinePipeline(settings, nullptr, &run.pipeline);
   // Host names that end in a digit are looked up once DNS is prepared.
-  if (gRun.dns != DNS_NONE) gLinePipeline.options.resolveHost = dnsResolve;
+  if (gRun.dns != DNS_NONE) run.pipeline.options.resolveHost = dnsResolve;
+  run.lines = LineRun{&run.pipeline, &run.stores, &settings->window};
   return settings;
 }
 
@@ -55,20 +75,26 @@ void writeSettingsReportStage(Settings* s) {
 // The cache output's name is checked (and its temporary file made) before any input is read,
 // so that a long run does not fail only at its end.
 LogFileEntry* cacheFiles(Settings* s) {
-  prepareCacheOutput(s);
+  prepareCacheOutput(s->cacheOutFile, &gRunState.cacheOutput);
   return s->cacheFiles;
 }
 
-bool openCacheFile(LogFileEntry* entry) { return openSource(entry, "cache file"); }
+bool openCacheFile(LogFileEntry* entry) {
+  return openSource(entry, "cache file", gRun.uncompress);
+}
+
+void readCacheFile(Settings*, LogFileEntry* entry) {
+  readCache(gRunState.lines, &gRunState.cacheReading, entry);
+}
 
 void closeCacheFile(Settings* s, LogFileEntry* entry) {
-  closeSource(entry, s->cacheFiles, nullptr, "cache file", &s->window, &s->totals);
+  closeSource(entry, s->cacheFiles, nullptr, "cache file", &s->window, &gRunState.stores.totals);
 }
 
 // The context must not carry bytes or field values over from the previous file.
 bool startFile(Settings*, LineContext* cx, LogFileEntry* entry) {
   resetLineReader(cx, entry);
-  return startLogfile(entry);
+  return startLogfile(entry, gRun.uncompress);
 }
 
 // Auto-detection has rebuilt the LOGFORMAT list: the logfile reads on with it, with only the
@@ -78,19 +104,30 @@ bool adoptNewFormats(Settings* s, LogFileEntry* entry) {
   return checkLogfileItems(s, entry) != nullptr;
 }
 
+void processLineStage(Settings*, LineContext* cx, FormatListNode* node) {
+  processLine(gRunState.lines, cx, node);
+}
+
+void corruptLineStage(Settings*, LineContext* cx, size_t furthest) { corruptLine(cx, furthest); }
+
 bool readInParallel(const RunStages& stages, Settings* s, LineContext* cx, LogFileEntry* entry,
                     LineCounter* counter) {
-  return readLinesInParallel(stages, s, cx, entry, counter, readingThreads());
+  return readLinesInParallel(stages, s, gRunState.lines, cx, entry, counter,
+                             readingThreads(gRun.threads));
 }
 
 void closeLogfile(Settings* s, LogFileEntry* entry) {
-  closeSource(entry, s->cacheFiles, s->logfiles, "logfile", &s->window, &s->totals);
+  closeSource(entry, s->cacheFiles, s->logfiles, "logfile", &s->window, &gRunState.stores.totals);
 }
 
-void finishStores(Settings* s) {
-  for (unsigned kind = 0; kind < ITEM_KIND_COUNT; ++kind)
-    if (s->hashes[kind]) s->itemLists[kind] = itemHashToList(s->hashes[kind]);
+void finishStores(Settings*) { finishItemLists(&gRunState.stores); }
+
+void writeCacheOutput(Settings* s) {
+  writeCache(s->cacheOutFile, &gRunState.cacheOutput, gRunState.stores, s->window,
+             s->needs.bucketsPerDay);
 }
+
+void writeReportStage(Settings* s) { writeReport(s, &gRunState.stores, &gRunState.pipeline); }
 
 }  // namespace
 
@@ -101,7 +138,7 @@ int main(int argc, char** argv) {
   stages.writeSettingsReport = writeSettingsReportStage;
   stages.cacheFiles = cacheFiles;
   stages.openCacheFile = openCacheFile;
-  stages.readCacheFile = readCache;
+  stages.readCacheFile = readCacheFile;
   stages.closeCacheFile = closeCacheFile;
   stages.logfiles = logfiles;
   stages.newLineContext = newLineContext;
@@ -111,13 +148,13 @@ int main(int argc, char** argv) {
   stages.parseLine = parseLine;
   stages.nextFormat = nextFormat;
   stages.distanceIntoLine = distanceIntoLine;
-  stages.processLine = processLine;
-  stages.corruptLine = corruptLine;
+  stages.processLine = processLineStage;
+  stages.corruptLine = corruptLineStage;
   stages.readInParallel = readInParallel;
   stages.adoptNewFormats = adoptNewFormats;
   stages.closeLogfile = closeLogfile;
   stages.finishStores = finishStores;
-  stages.writeCacheOutput = writeCache;
-  stages.writeReport = writeReport;
+  stages.writeCacheOutput = writeCacheOutput;
+  stages.writeReport = writeReportStage;
   runProgram(stages, argc, argv);
 }

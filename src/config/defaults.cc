@@ -17,6 +17,7 @@
 #include "input/format_commands.h"
 #include "base/diagnostics.h"
 #include "app/driver.h"
+#include "base/plain_file.h"
 #include "base/platform.h"
 #include "base/pool.h"
 #include "base/timecode.h"
@@ -160,17 +161,6 @@ void applyDefault(Settings* s, const char* name, const char* argument) {
   }
 }
 
-RangeBucket* makeRanges(const double* bounds) {
-  size_t n = 0;
-  while (bounds[n] >= 0) ++n;
-  RangeBucket* table = static_cast<RangeBucket*>(allocOrFail((n + 1) * sizeof(RangeBucket)));
-  for (size_t i = 0; i <= n; ++i) {
-    table[i] = RangeBucket();
-    table[i].bound = bounds[i];
-  }
-  return table;
-}
-
 }  // namespace
 
 // clang-format off
@@ -194,6 +184,7 @@ const double kProcTimeBounds[] = {
 void applyProcessDefaults(const char* invocationName) {
   startClock(time(nullptr));
   gRun = RunSettings();
+  gStdinTaken = false;
   gRun.startCode = localTimeCode(gClock.now);
   gDiagnostics.programName = invocationName && *invocationName ? invocationName : "ovelin";
   memcpy(gDiagnostics.startTimeText, gClock.nowText, sizeof gDiagnostics.startTimeText);
@@ -210,7 +201,7 @@ void applyProcessDefaults(const char* invocationName) {
 
 void applyDefaults(Settings* s) {
   *s = Settings();
-  createStores(s);  // the sub-item defaults below go into the report trees
+  createReportTrees(s);  // the sub-item defaults below go into the report trees
   gRun.uncompress = nullptr;
   for (PairList*& list : gRun.domLevel) list = nullptr;
   gRun.settingsReport = false;
@@ -238,8 +229,4 @@ void applyDefaults(Settings* s) {
       r.subSortBy = d.subSortBy;
     }
   }
-
-  s->sizeRanges = makeRanges(kFileSizeBounds);
-  s->statusRanges = makeRanges(kStatusCodeBounds);
-  s->procTimeRanges = makeRanges(kProcTimeBounds);
 }

@@ -16,6 +16,7 @@
 #include "input/aliases.h"
 #include "base/patterns.h"
 #include "input/source.h"
+#include "base/plain_file.h"
 #include "input/status_codes.h"
 #include "output/output_ops.h"
 #include "output/output_settings.h"
@@ -168,47 +169,6 @@ void loadLanguage(Settings* s) {
   setOutputAliasMatcher(matchOutputAliases);
 }
 
-StatusClass statusClassOf(ReportClass c) {
-  switch (c) {
-    case ReportClass::REDIRECT: return STATUS_REDIRECT;
-    case ReportClass::FAILURE: return STATUS_FAILURE;
-    default: return STATUS_SUCCESS;
-  }
-}
-
-void chooseColumns(Settings* s) {
-  const bool charts = s->output == XHTML || s->output == HTML;
-  ColumnSelection selection;
-  selection.cacheOutput = !isNoneName(s->cacheOutFile);
-  selection.outputNone = s->output == NONE;
-  selection.reportSpan = s->reportSpan != 0;
-  for (unsigned r = FIRST_COLUMN_REPORT; r <= LAST_COLUMN_REPORT; ++r) {
-    const ReportSettings& rs = s->reports[r];
-    const ReportInfo& info = reportInfo(r);
-    ReportColumnNeeds& need = selection.reports[r - FIRST_COLUMN_REPORT];
-    need.on = rs.on != 0;
-    need.kind = static_cast<ItemKind>(info.kind);
-    need.statusClass = statusClassOf(info.statusClass);
-    need.floorBy = rs.floor.quantity;
-    need.sortBy = rs.sortBy;
-    if (rs.subSortBy != SORT_NONE) {
-      need.subSortBy = rs.subSortBy;
-      need.subFloorBy = rs.subFloor.quantity;
-    }
-    if (charts && rs.chart != CHART_NONE && rs.chart != CHART_ON) need.chartBy = rs.chart;
-    need.columns = rs.columns.col;
-  }
-  static_assert(COLUMN_LIST_END == COLUMN_END);
-  ColumnMap* maps = static_cast<ColumnMap*>(allocOrFail(ITEM_KIND_COUNT * sizeof(ColumnMap)));
-  CountScript* scripts =
-      static_cast<CountScript*>(allocOrFail(ITEM_KIND_COUNT * sizeof(CountScript)));
-  selectColumns(selection, maps, scripts);
-  for (unsigned k = 0; k < ITEM_KIND_COUNT; ++k) {
-    s->columnMaps[k] = &maps[k];
-    s->countScripts[k] = &scripts[k];
-  }
-}
-
 void spreadTreePatterns(Settings* s) {
   for (ReportTree* tree : s->reportTrees)
     if (tree && tree->root) treeSpreadWildcards(tree->root, &tree->pool, COUNTER_COLUMNS);
@@ -301,7 +261,6 @@ void finishSettings(Settings* s) {
   s->rawLanguageText = 0;
   if (gRun.settingsReport) return;
   if (s->output != NONE) loadLanguage(s);
-  chooseColumns(s);
   s->dirSuffixLength = s->dirSuffix ? static_cast<unsigned>(strlen(s->dirSuffix)) : 0;
   recutOrganisationPatterns(s);
   dispatchSubOrg(s);

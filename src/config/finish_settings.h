@@ -1,6 +1,6 @@
 // The finalisation of the checked settings: status classes, list order, file names and
 // wildcard logfiles, charts, the output style's table, the language, domains and
-// descriptions files, column selection, sub-item trees, the LOWMEM 3 report lists, the
+// descriptions files, sub-item trees, the LOWMEM 3 report lists, the
 // derived-item sources, the classifiers' placeholder aliases and DNS.
 #pragma once
 

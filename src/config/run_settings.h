@@ -25,7 +25,6 @@ struct RunSettings {
   unsigned long dnsGoodHours = 100000; // DNSGOODHOURS
   unsigned long dnsBadHours = 336;     // DNSBADHOURS
   PairList* domLevel[DOMLEVEL_LISTS] = {};  // DOMLEVEL table: (domain, level) pairs
-  bool stdinTaken = false;             // standard input used by some source
   TimeCode startCode = 0;              // the start time (local) as a TimeCode
 };
 extern RunSettings gRun;

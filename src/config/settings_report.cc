@@ -14,6 +14,7 @@
 #include "input/filters.h"
 #include "input/log_format.h"
 #include "input/source.h"
+#include "base/plain_file.h"
 #include "report/formatting.h"
 #include "config/report_table.h"
 #include "base/diagnostics.h"

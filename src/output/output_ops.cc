@@ -3,6 +3,7 @@
 #include "output/output_ops.h"
 
 #include "input/source.h"
+#include "base/plain_file.h"
 #include "output/computer_style.h"
 #include "output/escaping.h"
 #include "output/html_family.h"

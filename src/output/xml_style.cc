@@ -16,6 +16,7 @@
 #include "report/item_reports.h"
 #include "base/diagnostics.h"
 #include "base/platform.h"
+#include "store/stores.h"
 
 namespace {
 
@@ -350,8 +351,8 @@ void xmlRowName(FILE* out, const Settings* s, int report, const RowLabel* label)
   } else if (report == REP_OS) {
     writeKey(out, "os-", keyOf(name, strlen(name), true));
   } else if (report == REP_SIZE || report == REP_PROCTIME) {
-    const RangeBucket* buckets = report == REP_SIZE ? s->sizeRanges : s->procTimeRanges;
-    const int bucket = arrayBucketOfName(s, static_cast<unsigned>(report), name);
+    const RangeBucket* buckets = label->buckets;
+    const int bucket = arrayBucketOfName(s, buckets, static_cast<unsigned>(report), name);
     if (bucket >= 0) fprintf(out, "%f", buckets[bucket].bound);
   } else if (report == REP_STATUS) {
     writeXmlText(out, wordOf(name, 0).c_str());

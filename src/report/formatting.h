@@ -8,41 +8,16 @@
 #include <cstdio>
 
 #include "output/output_ops.h"
+#include "base/date_format.h"
 #include "base/timecode.h"
 
 struct Settings;
 
-// The names and measures formatDate uses. dateNamesOf gives those of the settings and the
-// style; kEnglishDateNames (no context) has "Jan".."Dec", "Sun".."Sat", "am"/"pm", widths
-// 3, 3, 2, byte lengths, range text "-" and no COMPSEP.
-struct DateNames {
-  const char* months[12];
-  const char* days[7];  // Sunday first
-  const char* am;
-  const char* pm;
-  unsigned monthWidth, dayWidth, noonWidth;
-  const char* compSep;    // nullptr: "%\b" writes nothing
-  const char* rangeDash;
-  bool numericMonths;     // the style's answer for month flag 255
-  size_t (*displayLength)(const char*);
-};
-extern const DateNames kEnglishDateNames;
+// The date names and measures of the settings' language and style (dateNamesOf), or
+// kEnglishDateNames (base/date_format.h) when s is null.
 DateNames dateNamesOf(const Settings* s);
 
-// Days on which formatDate writes no date (the COMPSEPs of the format only).
-constexpr unsigned NO_DATE_DAY = 0;
-constexpr unsigned LAST_TIMECODE_DAY = 2982616;
-// Month-number flag meaning "as the style says".
-constexpr unsigned char MONTHS_BY_STYLE = 255;
-
-// The date text of format for the start and end given; days are TimeCode / 1440. Without
-// noPadding, names are padded with spaces to the widest name of their sort. The result lives
-// in one buffer shared by all calls (each call overwrites it).
-const char* formatDateWith(const DateNames& names, const char* format, unsigned startDay,
-                           unsigned startHour, unsigned startMinute, unsigned endDay,
-                           unsigned endHour, unsigned endMinute, bool noPadding,
-                           unsigned char monthNumbers);
-// The same for the settings' context, or built-in English when s is null.
+// formatDateWith for the settings' context, or built-in English when s is null.
 const char* formatDate(const Settings* s, const char* format, unsigned startDay,
                        unsigned startHour, unsigned startMinute, unsigned endDay,
                        unsigned endHour, unsigned endMinute, bool noPadding,
@@ -52,9 +27,6 @@ const char* formatTimeCode(const Settings* s, const char* format, TimeCode code,
                            unsigned char monthNumbers);
 // Display length of format at day 1, 23:59 to day 1, 23:59, padded, months by style.
 unsigned dateWidth(const Settings* s, const char* format);
-// A file name with its date codes replaced for the time given (built-in English names).
-// The result comes from the heap and is never freed.
-char* expandDateCodes(const char* name, TimeCode when);
 
 // Writes value as a whole number right-aligned in width, with separator (0 for none) between
 // groups of three digits; returns the number of characters written.

@@ -8,12 +8,13 @@
 
 struct Settings;
 struct ItemEntry;
+struct Stores;
 
 // Writes the General Summary body through the settings' output operations: gensumStart,
 // gensumLastSeven (only when seven-day figures are shown), one gensumCount or gensumBytes
 // per line selected by GENSUMLINES (the successful-requests line always), gensumEnd.
 // Reads the run totals, the date window, LASTSEVEN, GENSUMLINES, and the FILE and HOST
-// item lists (settings->itemLists plus secondLists, which may be null) with their column
+// item lists (the stores' itemLists plus secondLists, which may be null) with their column
 // maps. Changes nothing.
-void writeGeneralSummary(FILE* out, const Settings* settings,
+void writeGeneralSummary(FILE* out, const Settings* settings, const Stores& stores,
                          ItemEntry* const* secondLists = nullptr);

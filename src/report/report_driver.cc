@@ -18,25 +18,26 @@
 #include "report/time_reports.h"
 #include "base/diagnostics.h"
 #include "base/platform.h"
+#include "store/stores.h"
 
 namespace {
 
 void writeGeneralSummaryBody(const ReportJob& job) {
-  writeGeneralSummary(job.out, job.settings, job.secondLists);
+  writeGeneralSummary(job.out, job.settings, *job.stores, job.secondLists);
 }
 
 bool isStdout(const char* name) {
   return !name || std::strcmp(name, "-") == 0 || strcasecmp(name, "stdout") == 0;
 }
 
-RangeBucket* bucketsOf(Settings* s, unsigned report) {
+RangeBucket* bucketsOf(const Stores& stores, unsigned report) {
   switch (report) {
     case REP_SIZE:
-      return s->sizeRanges;
+      return stores.sizeRanges;
     case REP_STATUS:
-      return s->statusRanges;
+      return stores.statusRanges;
     case REP_PROCTIME:
-      return s->procTimeRanges;
+      return stores.procTimeRanges;
     default:
       return nullptr;
   }
@@ -51,8 +52,8 @@ bool anyBucketCounted(const RangeBucket* buckets) {
   }
 }
 
-bool itemReportShows(Settings* s, const ReportServices& services, ItemEntry* const* secondLists,
-                     unsigned report) {
+bool itemReportShows(Settings* s, const Stores& stores, const ReportServices& services,
+                     ItemEntry* const* secondLists, unsigned report) {
   const ReportInfo& info = reportInfo(report);
   const unsigned kind = static_cast<unsigned>(info.kind);
   const bool derived = info.family == ReportFamily::DERIVED;
@@ -63,7 +64,7 @@ bool itemReportShows(Settings* s, const ReportServices& services, ItemEntry* con
   rule.filter = s->reports[report].outputFilter;
   rule.keep = services.keepName;
   rule.report = report;
-  const ColumnMap* map = s->columnMaps[kind];
+  const ColumnMap* map = stores.columnMaps[kind];
 
   if (reportBuiltWhileReading(s->lowMemTreeReports, report))
     return anyTreeNodeShows(tree, map, rule);
@@ -80,7 +81,7 @@ bool itemReportShows(Settings* s, const ReportServices& services, ItemEntry* con
     rule.cut = derivedCut(derivedItems);
     rule.cutArg = derivedCutArg(derivedItems);
   }
-  return anyEntryShows(s->itemLists[kind], secondLists ? secondLists[kind] : nullptr, map, rule);
+  return anyEntryShows(stores.itemLists[kind], secondLists ? secondLists[kind] : nullptr, map, rule);
 }
 
 }  // namespace
@@ -105,7 +106,8 @@ ReportServices gReportServices = [] {
   return services;
 }();
 
-void pruneEmptyReports(Settings* s, const ReportServices& services, ItemEntry* const* secondLists) {
+void pruneEmptyReports(Settings* s, const Stores& stores, const ReportServices& services,
+                       ItemEntry* const* secondLists) {
   if (!s->window.firstNode) {
     bool anyOn = false;
     for (unsigned r = 0; r < TIME_REPORT_COUNT; ++r) anyOn = anyOn || s->reports[r].on;
@@ -117,8 +119,8 @@ void pruneEmptyReports(Settings* s, const ReportServices& services, ItemEntry* c
   for (unsigned r = FIRST_ITEM_REPORT; r < REPORT_COUNT; ++r) {
     if (!s->reports[r].on) continue;
     const bool shows = reportInfo(r).family == ReportFamily::ARRAY
-                           ? anyBucketCounted(bucketsOf(s, r))
-                           : itemReportShows(s, services, secondLists, r);
+                           ? anyBucketCounted(bucketsOf(stores, r))
+                           : itemReportShows(s, stores, services, secondLists, r);
     if (!shows) {
       warn('R', 1, "Turning off empty %s", reportInfo(r).name);
       s->reports[r].on = 0;
@@ -126,9 +128,12 @@ void pruneEmptyReports(Settings* s, const ReportServices& services, ItemEntry* c
   }
 }
 
-void writeReport(Settings* settings) { writeReportWith(settings, gReportServices, time(nullptr)); }
+void writeReport(Settings* settings, Stores* stores, const LinePipeline* pipeline) {
+  writeReportWith(settings, stores, pipeline, gReportServices, time(nullptr));
+}
 
-void writeReportWith(Settings* s, const ReportServices& services, time_t endTime) {
+void writeReportWith(Settings* s, Stores* stores, const LinePipeline* pipeline,
+                     const ReportServices& services, time_t endTime) {
   if (s->output == NONE) return;
   const bool toStdout = isStdout(s->outFile);
   FILE* out = stdout;
@@ -142,7 +147,7 @@ void writeReportWith(Settings* s, const ReportServices& services, time_t endTime
 
   // Second lists start empty; the item writers may move entries into them.
   ItemEntry* secondLists[ITEM_KIND_COUNT] = {};
-  pruneEmptyReports(s, services, secondLists);
+  pruneEmptyReports(s, *stores, services, secondLists);
 
   const OutputOps* ops = s->outputOps;
   if (gDiagnostics.cgi) ops->cgiHeader(out, s);
@@ -166,16 +171,18 @@ void writeReportWith(Settings* s, const ReportServices& services, time_t endTime
     ReportJob job;
     job.out = out;
     job.settings = s;
+    job.stores = stores;
+    job.pipeline = pipeline;
     job.report = r;
     job.secondLists = secondLists;
     if (info.family == ReportFamily::ITEM || info.family == ReportFamily::DERIVED) {
       const unsigned kind = static_cast<unsigned>(info.kind);
-      job.first = &s->itemLists[kind];
+      job.first = &stores->itemLists[kind];
       job.second = &secondLists[kind];
-      job.map = s->columnMaps[kind];
-      job.script = s->countScripts[kind];
+      job.map = stores->columnMaps[kind];
+      job.script = stores->countScripts[kind];
     } else if (info.family == ReportFamily::ARRAY) {
-      job.buckets = bucketsOf(s, r);
+      job.buckets = bucketsOf(*stores, r);
     }
     if (ReportBodyWriter write = services.writers[static_cast<unsigned>(info.family)])
       write(job);

@@ -96,6 +96,7 @@ void writeRow(FILE* out, const Settings* s, int report, const RowCounts& counts,
   label.alignRight = info.alignRight;
   label.aliases = settings.outputAliases;
   label.indent = info.indent;
+  label.buckets = info.buckets;
   ops->rowName(out, s, report, &label);
   ops->rowLevel(out, s, report, counts.level);
 

@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "config/run_settings.h"
-#include "input/source.h"
+#include "base/plain_file.h"
 #include "base/diagnostics.h"
 #include "app/driver.h"
 #include "base/platform.h"

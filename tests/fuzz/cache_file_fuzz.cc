@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   entry->kind = SOURCE_CLOSED;
   entry->handle = nullptr;
   FUZZ_GUARDED({
-    if (openSource(entry, "cache file")) readCache(s, entry);
+    if (openSource(entry, "cache file", nullptr)) readCache(s, entry);
   });
   if (entry->kind != SOURCE_CLOSED)
     FUZZ_GUARDED(closeSource(entry, s->cacheFiles, nullptr, "cache file", &s->window,

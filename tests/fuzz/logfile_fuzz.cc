@@ -34,7 +34,7 @@ struct Harness {
 
 bool startFile(Settings*, LineContext* cx, LogFileEntry* entry) {
   resetLineReader(cx, entry);
-  return startLogfile(entry);
+  return startLogfile(entry, nullptr);
 }
 
 // One context for every input, as the item tables keep names in its text pools.

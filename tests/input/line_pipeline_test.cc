@@ -125,7 +125,7 @@ class LinePipelineTest : public ::testing::Test {
     RunStages stages{};
     stages.startLogfile = [](Settings*, LineContext* cx, LogFileEntry* e) {
       resetLineReader(cx, e);
-      return startLogfile(e);
+      return startLogfile(e, nullptr);
     };
     stages.newLineContext = [] { return test_support::testLines(); };
     stages.markLineStart = markLineStart;

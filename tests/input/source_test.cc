@@ -2,6 +2,7 @@
 // by member, damaged and vanishing input, UNCOMPRESS pipes with awkward names, standard input
 // once per run, wildcard expansion, and the start of a logfile.
 #include "input/source.h"
+#include "base/plain_file.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -50,7 +51,7 @@ TEST(Source, EachKindIsRecognisedByItsFirstBytes) {
     std::string path = dir / (std::string(c.id) + "-access.log");
     c.write(path, text);
     LogFileEntry* entry = makeEntry(path);
-    ASSERT_TRUE(openSource(entry, "logfile"));
+    ASSERT_TRUE(openSource(entry, "logfile", gRun.uncompress));
     std::string name = sub(c.name, path);
     EXPECT_EQ(diagnostics.take(), sub(c.opening, path));
     EXPECT_EQ(entry->name, name);
@@ -66,7 +67,7 @@ TEST(Source, CacheFileKindWordAndPlainFileThatLooksLikeBzip2) {
   std::string path = dir / "cache.txt";
   writePlain(path, "BZh not really bzip2\n");
   LogFileEntry* entry = makeEntry(path);
-  ASSERT_TRUE(openSource(entry, "cache file"));
+  ASSERT_TRUE(openSource(entry, "cache file", gRun.uncompress));
   EXPECT_EQ(diagnostics.take(), "F: Opening " + path + " as bzip2'ed cache file\n");
   EXPECT_EQ(readAll(entry), "");  // only the first bytes decide: it is read as bzip2
   EXPECT_EQ(readSource(entry, nullptr, 0), 0u);
@@ -74,14 +75,14 @@ TEST(Source, CacheFileKindWordAndPlainFileThatLooksLikeBzip2) {
   EXPECT_EQ(diagnostics.take(), "F: Closing cache file " + path +
                                     "\novelin: Warning F: Problems uncompressing cache file " +
                                     path + "\n");
-  EXPECT_FALSE(openSource(entry, "cache file")) << "an entry is opened once";
+  EXPECT_FALSE(openSource(entry, "cache file", gRun.uncompress)) << "an entry is opened once";
 }
 
 // Walks the list as the logfile loop does: the archive adds one entry per member.
 std::map<std::string, std::string> readList(LogFileEntry* list) {
   std::map<std::string, std::string> contents;
   for (LogFileEntry* e = list; e; e = e->next) {
-    if (openSource(e, "logfile")) contents[e->name] = readAll(e);
+    if (openSource(e, "logfile", gRun.uncompress)) contents[e->name] = readAll(e);
     closeLogfile(e, list);
   }
   return contents;
@@ -187,7 +188,7 @@ TEST(Source, DamagedInputIsWarnedAboutOrEndsTheSource) {
     std::string path = dir / "damaged.log";
     writePlain(path, c.bytes);
     LogFileEntry* entry = makeEntry(path);
-    EXPECT_EQ(openSource(entry, "logfile"), c.opens);
+    EXPECT_EQ(openSource(entry, "logfile", gRun.uncompress), c.opens);
     EXPECT_EQ(diagnostics.take(), sub(c.messages, path));
     if (c.opens) {
       std::string got = readAll(entry);
@@ -267,7 +268,7 @@ TEST(Source, Bzip2FileOfSeveralStreamsIsReadWhole) {
     std::string path = dir / "streams.log";
     writePlain(path, c.bytes);
     LogFileEntry* entry = makeEntry(path);
-    ASSERT_TRUE(openSource(entry, "logfile"));
+    ASSERT_TRUE(openSource(entry, "logfile", gRun.uncompress));
     std::string got = readAll(entry);
     if (c.warned) {
       EXPECT_GE(got.size(), first.size());  // a bzip2 block is given out whole or not at all
@@ -288,7 +289,7 @@ TEST(Source, NamedPipeIsReadWithoutLosingItsFirstBytes) {
   ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
   std::thread writer([&] { writePlain(path, "BZh9 but written to a pipe\n"); });
   LogFileEntry* entry = makeEntry(path);
-  ASSERT_TRUE(openSource(entry, "logfile"));
+  ASSERT_TRUE(openSource(entry, "logfile", gRun.uncompress));
   EXPECT_EQ(readAll(entry), "BZh9 but written to a pipe\n");
   writer.join();
   closeLogfile(entry, entry);
@@ -305,9 +306,9 @@ TEST(Source, FileVanishingAfterWildcardExpansionIsNotOpened) {
   expandWildcards(list, &list);
   unlink((dir / "a.log").c_str());
   ASSERT_EQ(list->name, dir / "a.log");
-  EXPECT_FALSE(openSource(list, "logfile"));
+  EXPECT_FALSE(openSource(list, "logfile", gRun.uncompress));
   closeLogfile(list, list);
-  EXPECT_TRUE(openSource(list->next, "logfile"));
+  EXPECT_TRUE(openSource(list->next, "logfile", gRun.uncompress));
   EXPECT_EQ(readAll(list->next), "b\n");
   closeLogfile(list->next, list);
   EXPECT_EQ(diagnostics.take(),
@@ -318,7 +319,7 @@ TEST(Source, DirectoryNamedAsLogfileIsNotOpened) {
   TempDir dir;
   Captured diagnostics("");
   LogFileEntry* entry = makeEntry(dir.path());
-  EXPECT_FALSE(openSource(entry, "logfile"));
+  EXPECT_FALSE(openSource(entry, "logfile", gRun.uncompress));
   EXPECT_EQ(diagnostics.take(),
             "ovelin: Warning F: Failed to open logfile " + dir.path() + ": ignoring it\n");
 }
@@ -335,7 +336,7 @@ TEST(Source, UncompressCommandGetsTheNameAsOneWord) {
     std::string path = dir / file;
     writeGzip(path, "never sniffed\n");
     LogFileEntry* entry = makeEntry(path);
-    ASSERT_TRUE(openSource(entry, "logfile"));
+    ASSERT_TRUE(openSource(entry, "logfile", gRun.uncompress));
     EXPECT_EQ(entry->kind, SOURCE_PIPE);
     EXPECT_EQ(readAll(entry), "[" + path + "]");
     closeLogfile(entry, entry);
@@ -356,7 +357,7 @@ TEST(Source, UncompressCommandFailures) {
     appendPair(&gRun.uncompress, "*.Z", "sh -c 'cat \"$0\"; exit 3'");
     appendPair(&gRun.uncompress, "*.Z", "cat");  // the first matching rule is used
     LogFileEntry* entry = makeEntry(path);
-    ASSERT_TRUE(openSource(entry, "logfile"));
+    ASSERT_TRUE(openSource(entry, "logfile", gRun.uncompress));
     EXPECT_EQ(readAll(entry), sampleLog());
     closeLogfile(entry, entry);
     EXPECT_EQ(diagnostics.take(),
@@ -367,7 +368,7 @@ TEST(Source, UncompressCommandFailures) {
     Captured diagnostics("");
     appendPair(&gRun.uncompress, "*.Z", "ovelin-no-such-command 2>/dev/null");
     LogFileEntry* entry = makeEntry(path);
-    ASSERT_TRUE(openSource(entry, "logfile"));
+    ASSERT_TRUE(openSource(entry, "logfile", gRun.uncompress));
     EXPECT_EQ(readAll(entry), "");
     closeLogfile(entry, entry);
     EXPECT_EQ(diagnostics.take(),
@@ -378,7 +379,7 @@ TEST(Source, UncompressCommandFailures) {
     Captured diagnostics("");
     appendPair(&gRun.uncompress, "*.Z", "yes");
     LogFileEntry* entry = makeEntry(path);
-    ASSERT_TRUE(openSource(entry, "logfile"));
+    ASSERT_TRUE(openSource(entry, "logfile", gRun.uncompress));
     char buffer[100];
     EXPECT_EQ(readSource(entry, buffer, sizeof buffer), sizeof buffer);
     closeLogfile(entry, entry);
@@ -403,7 +404,7 @@ TEST(SourceDeathTest, UncompressCommandThatCannotStartIsNotOpened) {
     for (int fd; (fd = open("/dev/null", O_RDONLY)) >= 0;) last = fd;
     close(last);
     LogFileEntry* entry = makeEntry(path);
-    bool opened = openSource(entry, "logfile");
+    bool opened = openSource(entry, "logfile", gRun.uncompress);
     fflush(stderr);
     _exit(opened ? 1 : entry->kind == SOURCE_CLOSED && !entry->handle ? 0 : 2);
   };
@@ -415,9 +416,9 @@ TEST(Source, StandardInputOncePerRun) {
   Captured diagnostics;
   LogFileEntry* first = makeEntry("-");
   LogFileEntry* second = makeEntry("STDIN");
-  ASSERT_TRUE(openSource(first, "logfile"));
+  ASSERT_TRUE(openSource(first, "logfile", gRun.uncompress));
   EXPECT_EQ(first->kind, SOURCE_PLAIN);
-  EXPECT_FALSE(openSource(second, "logfile"));
+  EXPECT_FALSE(openSource(second, "logfile", gRun.uncompress));
   EXPECT_EQ(openPlainFile("stdin", "configuration file"), nullptr);
   closeLogfile(first, first);
   closeLogfile(second, first);
@@ -516,14 +517,14 @@ TEST(Source, StartLogfileChecksFormatsAndResetsTheLineReader) {
   gSourceLinks.resetLineReader = [] { ++gResets; };
   writePlain(dir / "a.log", "x\n");
   LogFileEntry* empty = makeEntry(dir / "a.log");
-  EXPECT_FALSE(startLogfile(empty));
+  EXPECT_FALSE(startLogfile(empty, gRun.uncompress));
   EXPECT_EQ(gResets, 0);
   EXPECT_EQ(empty->kind, SOURCE_CLOSED);
   LogFileEntry* entry = makeEntry(dir / "a.log");
   entry->formats = const_cast<FormatListNode*>(fakeFormats());
   entry->counters.count[CORRUPT_LINES] = 7;
   entry->latest = 99;
-  EXPECT_TRUE(startLogfile(entry));
+  EXPECT_TRUE(startLogfile(entry, gRun.uncompress));
   EXPECT_EQ(gResets, 1);
   EXPECT_EQ(entry->counters.count[CORRUPT_LINES], 0u);
   EXPECT_EQ(entry->latest, 0u);
