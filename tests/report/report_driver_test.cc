@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "config/run_settings.h"
+#include "config/pipeline_setup.h"
 #include "config/settings.h"
+#include "input/line_pipeline.h"
 #include "input/filters.h"
 #include "output/output_settings.h"
 #include "output/plain_style.h"
@@ -23,6 +25,7 @@
 #include "report/recording_ops.h"
 #include "base/diagnostics.h"
 #include "base/platform.h"
+#include "store/stores.h"
 
 namespace {
 
@@ -88,11 +91,12 @@ class ReportDriver : public ::testing::Test {
     s->descriptions = 1;
     gRun.startCode = 777;
     gClock.now = 1000;
-    s->columnMaps[1] = const_cast<ColumnMap*>(fixture::fourColumnMap());
-    s->itemLists[1] = fixture::makeList({{"/index.html", 2, 0, 0, 0}});
+    stores.columnMaps[1] = const_cast<ColumnMap*>(fixture::fourColumnMap());
+    stores.itemLists[1] = fixture::makeList({{"/index.html", 2, 0, 0, 0}});
     for (RangeBucket& b : sizes_) b.bound = 10;
     sizes_[2].bound = -1;
-    s->sizeRanges = sizes_;
+    stores.sizeRanges = sizes_;
+    makeLinePipeline(s.get(), nullptr, &pipeline);
   }
   void TearDown() override {
     gDiagnostics.channel = nullptr;
@@ -108,6 +112,8 @@ class ReportDriver : public ::testing::Test {
     s->genSumLines = lines_.data();
   }
   std::unique_ptr<Settings> s;
+  Stores stores;
+  LinePipeline pipeline;
   std::string lines_;
   std::string path_;
   DayBuckets day_{};
@@ -131,7 +137,7 @@ TEST_F(ReportDriver, WritesHeadReportsInOrderAndFoot) {
   for (uint8_t r : order) s->reports[r].on = 1;  // the Redirection Report has no redirect
   sizes_[1].requests = 1;
 
-  writeReportWith(s.get(), services, 1042);
+  writeReportWith(s.get(), &stores, &pipeline, services, 1042);
 
   const Calls expected = {"cgiHeader",
                           "docHead",
@@ -173,10 +179,10 @@ TEST_F(ReportDriver, WritesHeadReportsInOrderAndFoot) {
   // What the family writers were handed.
   const ReportJob& req = gLastJob[REP_REQ];
   EXPECT_EQ(req.settings, s.get());
-  EXPECT_EQ(req.first, &s->itemLists[1]);
+  EXPECT_EQ(req.first, &stores.itemLists[1]);
   EXPECT_TRUE(gSecondListEmpty[REP_REQ]);
-  EXPECT_EQ(req.map, s->columnMaps[1]);
-  EXPECT_EQ(req.script, s->countScripts[1]);
+  EXPECT_EQ(req.map, stores.columnMaps[1]);
+  EXPECT_EQ(req.script, stores.countScripts[1]);
   EXPECT_NE(req.secondLists, nullptr);
   EXPECT_EQ(gLastJob[REP_SIZE].buckets, sizes_);
   EXPECT_EQ(gLastJob[REP_YEAR].first, nullptr);
@@ -190,7 +196,7 @@ TEST_F(ReportDriver, ReportsWithoutAWriterAreAnnouncedAndOptionalCallsLeftOut) {
   s->reports[REP_REQ].on = 1;
   s->reports[REP_HOURSUM].on = 1;
 
-  writeReportWith(s.get(), services, 1042);
+  writeReportWith(s.get(), &stores, &pipeline, services, 1042);
 
   EXPECT_EQ(recording::log(),
             (Calls{"docHead", "pageTitle", "analysisSpan 777 5000 9000", "headEnd", "reportTitle 9",
@@ -208,7 +214,7 @@ TEST_F(ReportDriver, StandardOutputInAnySpellingStaysOpen) {
     recording::log().clear();
     std::string text = name;
     s->outFile = text.data();
-    writeReportWith(s.get(), ReportServices{}, 1000);
+    writeReportWith(s.get(), &stores, &pipeline, ReportServices{}, 1000);
     EXPECT_TRUE(recording::lastOutWasStdout());
     EXPECT_EQ(recording::log().back(), "docTail");
     EXPECT_EQ(readFile(path_), "<missing>");
@@ -224,7 +230,7 @@ TEST_F(ReportDriver, AnOutputFileThatCannotBeOpenedIsFatal) {
   gDiagnostics.wrapWidth = 200;
   std::string name = "/nonexistent-directory/out.html";
   s->outFile = name.data();
-  EXPECT_EXIT(writeReportWith(s.get(), ReportServices{}, 1000), testing::ExitedWithCode(1),
+  EXPECT_EXIT(writeReportWith(s.get(), &stores, &pipeline, ReportServices{}, 1000), testing::ExitedWithCode(1),
               "^ovelin: Fatal error: failed to open output file /nonexistent-directory/out.html "
               "for writing: exiting\n$");
 }
@@ -232,7 +238,7 @@ TEST_F(ReportDriver, AnOutputFileThatCannotBeOpenedIsFatal) {
 TEST_F(ReportDriver, OutputNoneWritesNothing) {
   s->output = NONE;
   s->reports[REP_GENSUM].on = 1;
-  writeReportWith(s.get(), gReportServices, 1000);
+  writeReportWith(s.get(), &stores, &pipeline, gReportServices, 1000);
   EXPECT_TRUE(recording::log().empty());
   EXPECT_EQ(readFile(path_), "<missing>");
   EXPECT_EQ(diagnostics(), "");
@@ -249,10 +255,10 @@ TEST_F(ReportDriver, PruneTurnsOffEveryTimeReportOnceWhenNoDatedLineWasCounted) 
   s->reports[REP_MONTH].on = 1;
   s->reports[REP_FIVESUM].on = 1;
   s->reports[REP_GENSUM].on = 1;
-  pruneEmptyReports(s.get(), ReportServices{}, nullptr);
+  pruneEmptyReports(s.get(), stores, ReportServices{}, nullptr);
   for (unsigned r = 0; r < TIME_REPORT_COUNT; ++r) EXPECT_FALSE(s->reports[r].on) << r;
   EXPECT_TRUE(s->reports[REP_GENSUM].on);
-  pruneEmptyReports(s.get(), ReportServices{}, nullptr);  // none left on: no second warning
+  pruneEmptyReports(s.get(), stores, ReportServices{}, nullptr);  // none left on: no second warning
   EXPECT_EQ(diagnostics(), "ovelin: Warning R: Turning off empty time reports\n");
 }
 
@@ -263,7 +269,7 @@ TEST_F(ReportDriver, PruneKeepsItemReportsWithAShowingItemOnly) {
   s->reports[REP_USER].on = 0;         // off: not examined, no warning
   s->reports[REP_SEARCHQUERY].on = 1;  // nothing derived
   s->reports[REP_YEAR].on = 1;
-  pruneEmptyReports(s.get(), ReportServices{}, nullptr);
+  pruneEmptyReports(s.get(), stores, ReportServices{}, nullptr);
   EXPECT_TRUE(s->reports[REP_REQ].on);
   EXPECT_TRUE(s->reports[REP_YEAR].on);
   EXPECT_FALSE(s->reports[REP_FAIL].on);
@@ -278,15 +284,15 @@ TEST_F(ReportDriver, PruneKeepsItemReportsWithAShowingItemOnly) {
 TEST_F(ReportDriver, PruneTestsNamesAgainstTheOutputFilterAndSecondLists) {
   ReportServices services;
   services.keepName = keepOnlyIndex;
-  s->itemLists[1] = fixture::makeList({{"/other.html", 2}});
+  stores.itemLists[1] = fixture::makeList({{"/other.html", 2}});
   ItemEntry* second[ITEM_KIND_COUNT] = {};
   s->reports[REP_REQ].on = 1;
-  pruneEmptyReports(s.get(), services, second);
+  pruneEmptyReports(s.get(), stores, services, second);
   EXPECT_FALSE(s->reports[REP_REQ].on);
 
   s->reports[REP_REQ].on = 1;
   second[1] = fixture::makeList({{"/index.html", 1}});
-  pruneEmptyReports(s.get(), services, second);
+  pruneEmptyReports(s.get(), stores, services, second);
   EXPECT_TRUE(s->reports[REP_REQ].on);
   EXPECT_EQ(diagnostics(), "ovelin: Warning R: Turning off empty Request Report\n");
 }
@@ -299,10 +305,10 @@ TEST_F(ReportDriver, PruneUsesTheReportsOutputIncludeExcludeChain) {
   ASSERT_EQ(addFilterPattern(&includeHtml, true, "*.html", false, &error), FilterAdd::ADDED);
   s->reports[REP_REQ].on = 1;
   s->reports[REP_REQ].outputFilter = includeHtml;
-  pruneEmptyReports(s.get(), gReportServices, nullptr);
+  pruneEmptyReports(s.get(), stores, gReportServices, nullptr);
   EXPECT_TRUE(s->reports[REP_REQ].on);
   s->reports[REP_REQ].outputFilter = excludeIndex;
-  pruneEmptyReports(s.get(), gReportServices, nullptr);
+  pruneEmptyReports(s.get(), stores, gReportServices, nullptr);
   EXPECT_FALSE(s->reports[REP_REQ].on);
   EXPECT_EQ(diagnostics(), "ovelin: Warning R: Turning off empty Request Report\n");
 }
@@ -312,13 +318,13 @@ TEST_F(ReportDriver, PruneTurnsOffArrayReportsWithoutARequest) {
   codes[0].bound = 200;
   codes[0].requests7 = 3;  // only the request count decides
   codes[1].bound = -1;
-  s->statusRanges = codes;
-  s->procTimeRanges = nullptr;
+  stores.statusRanges = codes;
+  stores.procTimeRanges = nullptr;
   s->reports[REP_SIZE].on = 1;
   s->reports[REP_STATUS].on = 1;
   s->reports[REP_PROCTIME].on = 1;
   sizes_[1].requests = 4;
-  pruneEmptyReports(s.get(), ReportServices{}, nullptr);
+  pruneEmptyReports(s.get(), stores, ReportServices{}, nullptr);
   EXPECT_TRUE(s->reports[REP_SIZE].on);
   EXPECT_FALSE(s->reports[REP_STATUS].on);
   EXPECT_FALSE(s->reports[REP_PROCTIME].on);
@@ -334,9 +340,9 @@ TEST_F(ReportDriver, PruneCountsTheCatchAllBucket) {
   codes[0].bound = 200;
   codes[1].bound = -1;
   codes[1].requests = 2;
-  s->statusRanges = codes;
+  stores.statusRanges = codes;
   s->reports[REP_STATUS].on = 1;
-  pruneEmptyReports(s.get(), ReportServices{}, nullptr);
+  pruneEmptyReports(s.get(), stores, ReportServices{}, nullptr);
   EXPECT_TRUE(s->reports[REP_STATUS].on);
   EXPECT_EQ(diagnostics(), "");
 }
@@ -358,9 +364,9 @@ TEST_F(ReportDriver, PlainStyleEndToEndSmoke) {
   s->output = ASCII;
   s->reports[REP_GENSUM].on = 1;
   setLines("F");
-  s->totals.count[SUCCESS_REQUESTS] = 1234;
-  s->totals.count[FAILED_REQUESTS] = 5;
-  writeReportWith(s.get(), gReportServices, 1003);
+  stores.totals.count[SUCCESS_REQUESTS] = 1234;
+  stores.totals.count[FAILED_REQUESTS] = 5;
+  writeReportWith(s.get(), &stores, &pipeline, gReportServices, 1003);
   setOutputLanguage(OutputLanguage{});
   const std::string text = readFile(path_);
   // Each summary line holds its label and its figure; how they are laid out is the style's.
