@@ -11,6 +11,7 @@
 #include <string>
 
 #include "config/defaults.h"
+#include "config/pipeline_setup.h"
 #include "config/settings.h"
 #include "input/format_commands.h"
 #include "input/line_context.h"
@@ -21,23 +22,37 @@
 #include "input/source.h"
 #include "store/columns.h"
 #include "store/item_hash.h"
+#include "store/stores.h"
 
 namespace {
 
 ColumnMap gMaps[ITEM_KIND_COUNT];
 CountScript gScripts[ITEM_KIND_COUNT];
 
-// Settings as the finalisation leaves them, with stores for every kind at one level.
-Settings* benchSettings(uint8_t level) {
+// A run's settings, stores and pipeline as the finalisation leaves them, with stores for
+// every kind at one level.
+struct BenchRun {
+  Settings* settings;
+  Stores stores;
+  LinePipeline pipeline;
+  LineRun lines;
+};
+
+BenchRun* benchRun(uint8_t level) {
   applyProcessDefaults("ovelin");
-  Settings* s = new Settings;
+  BenchRun* run = new BenchRun;
+  Settings* s = run->settings = new Settings;
   applyDefaults(s);
+  Stores& stores = run->stores;
+  stores.sizeRanges = makeRangeTable(kFileSizeBounds);
+  stores.statusRanges = makeRangeTable(kStatusCodeBounds);
+  stores.procTimeRanges = makeRangeTable(kProcTimeBounds);
   for (unsigned k = 0; k < ITEM_KIND_COUNT; ++k) {
-    s->hashes[k] = itemHashNew(ITEM_HASH_INITIAL_SIZE);
+    stores.hashes[k] = itemHashNew(ITEM_HASH_INITIAL_SIZE);
     gMaps[k] = fullColumnMap();
     gScripts[k] = fullCountScript();
-    s->columnMaps[k] = &gMaps[k];
-    s->countScripts[k] = &gScripts[k];
+    stores.columnMaps[k] = &gMaps[k];
+    stores.countScripts[k] = &gScripts[k];
     s->lowMem[k] = level;
   }
   for (unsigned c = 0; c < 600; ++c)
@@ -48,11 +63,12 @@ Settings* benchSettings(uint8_t level) {
                                   : STATUS_FAILURE;
   s->statusTable[304] = STATUS_SUCCESS;
   s->needs.bucketsPerDay = 24;
-  initLinePipeline(s, nullptr);
-  return s;
+  makeLinePipeline(s, nullptr, &run->pipeline);
+  run->lines = LineRun{&run->pipeline, &run->stores, &s->window};
+  return run;
 }
 
-void readFile(Settings* settings, const std::string& path, FormatListNode* formats, size_t* lines) {
+void readFile(BenchRun* run, const std::string& path, FormatListNode* formats, size_t* lines) {
   LogFileEntry entry;
   std::string name = path;
   entry.name = name.data();
@@ -72,12 +88,12 @@ void readFile(Settings* settings, const std::string& path, FormatListNode* forma
     }
     if (result == LINE_EOF) break;
     if (result == LINE_OK)
-      processLine(settings, cx, node);
+      processLine(run->lines, cx, node);
     else
-      corruptLine(settings, cx, furthest);
+      corruptLine(cx, furthest);
     ++*lines;
   }
-  closeSource(&entry, nullptr, nullptr, "logfile", &settings->window, &settings->totals);
+  closeSource(&entry, nullptr, nullptr, "logfile", run->lines.window, &run->stores.totals);
 }
 
 void BM_LinePipelineCombined(benchmark::State& state) {
@@ -88,18 +104,18 @@ void BM_LinePipelineCombined(benchmark::State& state) {
   }
   struct stat st;
   stat(path.c_str(), &st);
-  Settings* settings = benchSettings(uint8_t(state.range(0)));
+  BenchRun* run = benchRun(uint8_t(state.range(0)));
   FormatListNode* formats = nullptr;
   setLogFormat(&formats, "LOGFORMAT", "COMBINED", -1);
   size_t lines = 0;
   for (auto _ : state) {
     lines = 0;
-    readFile(settings, path, formats, &lines);
+    readFile(run, path, formats, &lines);
     benchmark::DoNotOptimize(lines);
   }
   state.counters["lines"] = static_cast<double>(lines);
-  state.counters["files"] = settings->hashes[unsigned(ItemKind::FILE)]->count;
-  state.counters["hosts"] = settings->hashes[unsigned(ItemKind::HOST)]->count;
+  state.counters["files"] = run->stores.hashes[unsigned(ItemKind::FILE)]->count;
+  state.counters["hosts"] = run->stores.hashes[unsigned(ItemKind::HOST)]->count;
   state.counters["lines/s"] =
       benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsIterationInvariantRate);
   state.counters["ns/line"] =

@@ -79,9 +79,7 @@ LogFileEntry* cacheFiles(Settings* s) {
   return s->cacheFiles;
 }
 
-bool openCacheFile(LogFileEntry* entry) {
-  return openSource(entry, "cache file", gRun.uncompress);
-}
+bool openCacheFile(LogFileEntry* entry) { return openSource(entry, "cache file", gRun.uncompress); }
 
 void readCacheFile(Settings*, LogFileEntry* entry) {
   readCache(gRunState.lines, &gRunState.cacheReading, entry);

@@ -79,8 +79,8 @@ void makeLinePipeline(const Settings* s, const ConversionOptions* options, LineP
     p->options.decodeThreshold = s->searchDecodeThreshold;
   }
   for (unsigned k = 0; k < ITEM_KIND_COUNT; ++k)
-    initKindRules(&p->kinds[k], ItemKind(k), s->inputFilters[k], s->pageInclude,
-                  s->inputAliases[k], &p->options);
+    initKindRules(&p->kinds[k], ItemKind(k), s->inputFilters[k], s->pageInclude, s->inputAliases[k],
+                  &p->options);
   for (unsigned d = 0; d < DERIVED_REPORTS; ++d)
     initDerivedRules(&p->derived[d], FIRST_DERIVED_REPORT + d, &p->options);
   p->caseInsensitive = s->caseInsensitive != 0;

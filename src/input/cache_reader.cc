@@ -190,7 +190,8 @@ LineVerdict CacheReader::timeLine(std::string_view line) {
   if (!inWindow(code)) return LineVerdict::OK;
   countDay(code, requests, pages, bytes);
   if (requests)
-    widen(low < run.window->from ? run.window->from : low, high > run.window->to ? run.window->to : high);
+    widen(low < run.window->from ? run.window->from : low,
+          high > run.window->to ? run.window->to : high);
   return LineVerdict::OK;
 }
 

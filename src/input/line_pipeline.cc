@@ -463,8 +463,8 @@ void finishLine(const LineRun& run, LineContext* cx, const ParsedFields& parsed,
       counters.successBytes7 += bytes7;
     }
     if (flags[FLAG_PROCTIME] == FIELD_COUNTED && stores.procTimeRanges)
-      addToRange(stores.procTimeRanges, parsed.procTime, 1, in7, page, page && in7, bytes,
-                 bytes7, code);
+      addToRange(stores.procTimeRanges, parsed.procTime, 1, in7, page, page && in7, bytes, bytes7,
+                 code);
     feedLowMemReports(run, *line, in7, page, code, bytes);
   }
 

@@ -48,7 +48,7 @@ struct LinePipeline {
   ConversionOptions options;
   KindRules kinds[ITEM_KIND_COUNT];
   KindRules derived[DERIVED_REPORTS];  // reports 35..40
-  bool caseInsensitive = true;                  // CASE: requests lower-cased before "?"
+  bool caseInsensitive = true;         // CASE: requests lower-cased before "?"
   const FilterEntry* argsInclude = nullptr;     // ARGSINCLUDE/ARGSEXCLUDE: query strings kept
   const FilterEntry* refArgsInclude = nullptr;  // REFARGSINCLUDE/REFARGSEXCLUDE
   // The status class of each code 0..STATUS_CODES - 1 (store/columns.h StatusClass).
@@ -124,8 +124,7 @@ void beginLine(const LinePipeline& pipeline, DateWindow* window, const LogFileEn
 // kind k's pool, previous entries and store, and line; a request that cannot take its
 // logfile's prefix makes the line corrupt. Without a copy of the virtual host in line yet,
 // kind 0 copies its text to cx's vhostText.
-void storeLineItem(const LineRun& run, LineContext* cx, char* scratch, unsigned k,
-                   LineState* line);
+void storeLineItem(const LineRun& run, LineContext* cx, char* scratch, unsigned k, LineState* line);
 
 // The counts of a line whose items are stored (numbers as parsed gives them): the per-file
 // counters, ranges, day series, LOWMEM 3 trees and the records of every kind; or the unwanted,

@@ -25,9 +25,9 @@ unsigned readingThreads(unsigned long threadsSetting);
 // thread reads itself go through readLinePass with stages, as in the one-thread loop: those of
 // another source that ends within a megabyte, and a header line that makes new formats with
 // the rest of its block (the lines after it are parsed with the new formats; the file ends
-// there when it cannot be read on). The lines are counted with run. Each line passes the counter as in that loop, and once more
-// at the end; cx keeps its buffer, fields and pools as that loop leaves them, but its buffer
-// holds no data.
+// there when it cannot be read on). The lines are counted with run. Each line passes the
+// counter as in that loop, and once more at the end; cx keeps its buffer, fields and pools as
+// that loop leaves them, but its buffer holds no data.
 bool readLinesInParallel(const RunStages& stages, Settings* settings, const LineRun& run,
                          LineContext* cx, LogFileEntry* entry, LineCounter* counter,
                          unsigned threads);

@@ -81,7 +81,8 @@ bool itemReportShows(Settings* s, const Stores& stores, const ReportServices& se
     rule.cut = derivedCut(derivedItems);
     rule.cutArg = derivedCutArg(derivedItems);
   }
-  return anyEntryShows(stores.itemLists[kind], secondLists ? secondLists[kind] : nullptr, map, rule);
+  return anyEntryShows(stores.itemLists[kind], secondLists ? secondLists[kind] : nullptr, map,
+                       rule);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ struct LinePipeline;
 struct ReportJob {
   FILE* out = nullptr;
   Settings* settings = nullptr;
-  Stores* stores = nullptr;  // the run's counted data
+  Stores* stores = nullptr;                // the run's counted data
   const LinePipeline* pipeline = nullptr;  // the rules the derived reports' names follow
   unsigned report = 0;
   // Item and derived-item reports: the heads of the two lists of the report's kind (the

@@ -139,8 +139,8 @@ void prepareCacheOutput(const char* name, CacheOutput* output) {
   out.stream = stream;
 }
 
-void writeCache(const char* name, CacheOutput* output, const Stores& stores,
-                const DateWindow& w, unsigned bucketsPerDay) {
+void writeCache(const char* name, CacheOutput* output, const Stores& stores, const DateWindow& w,
+                unsigned bucketsPerDay) {
   if (isNoneName(name)) return;
   const bool toStdout = isStdoutName(name);
   CacheOutput& out = *output;

@@ -25,12 +25,16 @@ const char* const kFormats[] = {
 constexpr size_t kFormatCount = sizeof kFormats / sizeof kFormats[0];
 
 struct Harness {
+  fuzz::Run* run = nullptr;
   Settings* settings = nullptr;
   std::vector<LogFileEntry*> entries;
   std::vector<FormatListNode*> formats;
   std::vector<std::string> paths;
   RunStages stages{};
 };
+
+// The harness's run, for the driver's stages (plain functions).
+fuzz::Run* gFuzzRun = nullptr;
 
 bool startFile(Settings*, LineContext* cx, LogFileEntry* entry) {
   resetLineReader(cx, entry);
@@ -49,7 +53,7 @@ bool adoptNewFormats(Settings* s, LogFileEntry* entry) {
 }
 
 void closeLogfile(Settings* s, LogFileEntry* entry) {
-  closeSource(entry, s->cacheFiles, s->logfiles, "logfile", &s->window, &s->totals);
+  closeSource(entry, s->cacheFiles, s->logfiles, "logfile", &s->window, &gFuzzRun->stores.totals);
 }
 
 Harness* build() {
@@ -66,7 +70,8 @@ Harness* build() {
     args.push_back(std::string("+CLOGFORMAT ") + kFormats[i]);
     args.push_back(path);
   }
-  h->settings = fuzz::configureRun(args);
+  h->run = gFuzzRun = fuzz::configureRun(args);
+  h->settings = h->run->settings;
   for (LogFileEntry* e = h->settings->logfiles; e; e = e->next) {
     h->entries.push_back(e);
     h->formats.push_back(e->formats);
@@ -79,8 +84,10 @@ Harness* build() {
   s.parseLine = parseLine;
   s.nextFormat = nextFormat;
   s.distanceIntoLine = distanceIntoLine;
-  s.processLine = processLine;
-  s.corruptLine = corruptLine;
+  s.processLine = [](Settings*, LineContext* cx, FormatListNode* node) {
+    processLine(gFuzzRun->lines, cx, node);
+  };
+  s.corruptLine = [](Settings*, LineContext* cx, size_t furthest) { corruptLine(cx, furthest); };
   s.adoptNewFormats = adoptNewFormats;
   s.closeLogfile = closeLogfile;
   return h;

@@ -8,18 +8,30 @@
 #include "config/check_settings.h"
 #include "config/config_reader.h"
 #include "config/finish_settings.h"
+#include "config/pipeline_setup.h"
+#include "config/run_settings.h"
 #include "config/settings.h"
+#include "config/store_setup.h"
 #include "fuzz_support.h"
 #include "input/line_pipeline.h"
 #include "input/line_reader.h"
 #include "input/log_format.h"
 #include "input/source.h"
+#include "store/stores.h"
 
 namespace fuzz {
 
-// The settings of a run started with these switches (the program name first is added). The
-// diagnostics go to /dev/null again afterwards, whatever the switches said.
-inline Settings* configureRun(std::vector<std::string> args) {
+// A configured run: its settings, stores, line pipeline and the lines' view of them.
+struct Run {
+  Settings* settings = nullptr;
+  Stores stores;
+  LinePipeline pipeline;
+  LineRun lines;
+};
+
+// The run started with these switches (the program name first is added). The diagnostics
+// go to /dev/null again afterwards, whatever the switches said.
+inline Run* configureRun(std::vector<std::string> args) {
   args.insert(args.begin(), "ovelin");
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
@@ -33,9 +45,13 @@ inline Settings* configureRun(std::vector<std::string> args) {
   readConfiguration(settings, static_cast<int>(argv.size() - 1), argv.data());
   checkSettings(settings);
   finishSettings(settings);
-  initLinePipeline(settings, nullptr);
+  Run* run = new Run;
+  run->settings = settings;
+  if (!gRun.settingsReport) setUpStores(settings, &run->stores);
+  makeLinePipeline(settings, nullptr, &run->pipeline);
+  run->lines = LineRun{&run->pipeline, &run->stores, &settings->window};
   gDiagnostics.channel = fopen("/dev/null", "w");
-  return settings;
+  return run;
 }
 
 // Writes data to path, replacing what it held; false when it cannot.

@@ -230,7 +230,8 @@ TEST_F(ReportDriver, AnOutputFileThatCannotBeOpenedIsFatal) {
   gDiagnostics.wrapWidth = 200;
   std::string name = "/nonexistent-directory/out.html";
   s->outFile = name.data();
-  EXPECT_EXIT(writeReportWith(s.get(), &stores, &pipeline, ReportServices{}, 1000), testing::ExitedWithCode(1),
+  EXPECT_EXIT(writeReportWith(s.get(), &stores, &pipeline, ReportServices{}, 1000),
+              testing::ExitedWithCode(1),
               "^ovelin: Fatal error: failed to open output file /nonexistent-directory/out.html "
               "for writing: exiting\n$");
 }
