@@ -40,6 +40,7 @@ struct RunState {
   LineRun lines;
   CacheReading cacheReading;
   CacheOutput cacheOutput;
+  DnsResolver dns;
 };
 RunState gRunState;
 // ---- end of the run's state
@@ -55,10 +56,16 @@ Settings* configure(int argc, char** argv) {
   checkSettings(settings);
   finishSettings(settings);
   RunState& run = gRunState;
+  // Host-name resolution: the DNS file read and, at level WRITE, the lock and DNS files opened
+  // (or the back-off to LOOKUP), once the settings are final.
+  if (gRun.dns != DNS_NONE && !gRun.settingsReport) dnsLoad(&run.dns, dnsSettingsOf(gRun));
   if (!gRun.settingsReport) setUpStores(settings, &run.stores);
   makeLinePipeline(settings, nullptr, &run.pipeline);
   // Host names that end in a digit are looked up once DNS is prepared.
-  if (gRun.dns != DNS_NONE) run.pipeline.options.resolveHost = dnsResolve;
+  if (gRun.dns != DNS_NONE) {
+    run.pipeline.options.resolveHost = dnsResolve;
+    run.pipeline.options.resolver = &run.dns;
+  }
   run.lines = LineRun{&run.pipeline, &run.stores, &settings->window};
   return settings;
 }

@@ -243,8 +243,6 @@ char* directoryPart(const char* name) {
   return copyString(std::string_view(name, slash ? static_cast<size_t>(slash - name + 1) : 0));
 }
 
-void prepareDns(Settings*) { dnsLoad(); }
-
 void finishSettings(Settings* s) {
   if (s->output == NONE)
     for (ReportSettings& r : s->reports) r.on = 0;
@@ -268,5 +266,4 @@ void finishSettings(Settings* s) {
   listLowMemReports(s);
   setDerivedSources(s);
   if (s->output != NONE) addPlaceholderAliases(s);
-  if (gRun.dns != DNS_NONE) prepareDns(s);
 }

@@ -7,8 +7,7 @@
 
 #include "base/lists.h"
 #include "base/timecode.h"
-
-enum DnsLevel : uint8_t { DNS_NONE = 0, DNS_READ = 1, DNS_LOOKUP = 2, DNS_WRITE = 3 };
+#include "store/dns.h"  // DnsLevel
 
 constexpr unsigned DOMLEVEL_LISTS = 677;  // "" plus every two-letter code aa..zz
 

@@ -6,6 +6,7 @@
 
 #include "config/defaults.h"
 #include "config/report_table.h"
+#include "config/run_settings.h"
 #include "config/settings.h"
 #include "base/pool.h"
 #include "base/text_util.h"
@@ -89,4 +90,14 @@ void setUpStores(const Settings* s, Stores* stores) {
   stores->statusRanges = makeRangeTable(kStatusCodeBounds);
   stores->procTimeRanges = makeRangeTable(kProcTimeBounds);
   chooseColumns(s, stores);
+}
+
+DnsSettings dnsSettingsOf(const RunSettings& run) {
+  DnsSettings dns;
+  dns.level = run.dns;
+  dns.file = run.dnsFile;
+  dns.lockFile = run.dnsLockFile;
+  dns.goodHours = run.dnsGoodHours;
+  dns.badHours = run.dnsBadHours;
+  return dns;
 }

@@ -4,10 +4,12 @@
 // stores made from the finished settings.
 #pragma once
 
+#include "store/dns.h"
 #include "store/report_tree.h"
 
 struct Settings;
 struct Stores;
+struct RunSettings;
 
 // The cut function of the tree of item report 14..43 (report/hierarchies) and of derived-item
 // report 35..40 (report/classifiers).
@@ -26,3 +28,7 @@ ReportTree* reportTreeOf(const Settings* settings, unsigned report);
 // tables (kFileSizeBounds ...), and each kind's column map and count script, the counters the
 // reports that are on (or a cache file written) need. Everything lives for the run.
 void setUpStores(const Settings* settings, Stores* stores);
+
+// The DNS settings of the run-wide settings (DNS, DNSFILE, DNSLOCKFILE, DNSGOODHOURS,
+// DNSBADHOURS).
+DnsSettings dnsSettingsOf(const RunSettings& run);
