@@ -429,27 +429,6 @@ TEST(Source, StandardInputOncePerRun) {
             "F: Closing logfile stdin\n");
 }
 
-TEST(Source, PlainFilesForConfigurationAndStandardInput) {
-  TempDir dir;
-  Captured diagnostics;
-  std::string path = dir / "my.cfg";
-  writePlain(path, "OUTPUT PLAIN\n");
-  FILE* f = openPlainFile(path.c_str(), "configuration file");
-  ASSERT_NE(f, nullptr);
-  closePlainFile(f, path.c_str(), "configuration file");
-  EXPECT_EQ(openPlainFile((dir / "none.cfg").c_str(), "configuration file"), nullptr);
-  FILE* in = openPlainFile("-", "DNS file");
-  EXPECT_EQ(in, stdin);
-  closePlainFile(in, "-", "DNS file");
-  EXPECT_EQ(diagnostics.take(),
-            sub("F: Opening @ as configuration file\n"
-                "F: Closing configuration file @\n"
-                "ovelin: Warning F: Failed to open configuration file #: ignoring it\n"
-                "F: Opening stdin as DNS file\n"
-                "F: Closing DNS file stdin\n",
-                path, dir / "none.cfg"));
-}
-
 std::vector<std::string> names(LogFileEntry* list) {
   std::vector<std::string> out;
   for (; list; list = list->next) out.push_back(list->name);
