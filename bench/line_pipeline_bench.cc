@@ -1,99 +1,48 @@
-// The line reader and the line pipeline together on a generated combined log: every line
-// parsed with the COMBINED formats and counted into stores that keep all counters, with all
-// six kinds at one LOWMEM level (the benchmark's argument). The cost of the pipeline per
-// line is this benchmark's time per line minus line_reader_bench's. The log is made by
-// ../shared/bench/genlog.py (or OVELIN_BENCH_LOG names another file).
+// The line reader and the line pipeline together on a generated combined log, read as a run
+// reads it: every line parsed with the COMBINED formats and counted into stores that keep all
+// counters, with all six kinds at one LOWMEM level (the benchmark's argument). The cost of
+// the pipeline per line is this benchmark's time per line minus line_reader_bench's. The log
+// is made by ../shared/bench/genlog.py (or OVELIN_BENCH_LOG names another file).
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
-#include "config/defaults.h"
-#include "config/pipeline_setup.h"
-#include "config/settings.h"
-#include "input/format_commands.h"
-#include "input/line_context.h"
-#include "input/line_pipeline.h"
+#include "app/run.h"
 #include "bench/bench_log.h"
-#include "input/line_reader.h"
-#include "input/log_format.h"
-#include "input/source.h"
-#include "store/columns.h"
+#include "config/settings.h"
+#include "input/line_context.h"
+#include "input/logfile_loop.h"
 #include "store/item_hash.h"
-#include "store/stores.h"
 
 namespace {
 
-ColumnMap gMaps[ITEM_KIND_COUNT];
-CountScript gScripts[ITEM_KIND_COUNT];
-
-// A run's settings, stores and pipeline as the finalisation leaves them, with stores for
-// every kind at one level.
-struct BenchRun {
-  Settings* settings;
-  Stores stores;
-  LinePipeline pipeline;
-  LineRun lines;
-};
-
-BenchRun* benchRun(uint8_t level) {
-  applyProcessDefaults("ovelin");
-  BenchRun* run = new BenchRun;
-  Settings* s = run->settings = new Settings;
-  applyDefaults(s);
-  Stores& stores = run->stores;
-  stores.sizeRanges = makeRangeTable(kFileSizeBounds);
-  stores.statusRanges = makeRangeTable(kStatusCodeBounds);
-  stores.procTimeRanges = makeRangeTable(kProcTimeBounds);
-  for (unsigned k = 0; k < ITEM_KIND_COUNT; ++k) {
-    stores.hashes[k] = itemHashNew(ITEM_HASH_INITIAL_SIZE);
-    gMaps[k] = fullColumnMap();
-    gScripts[k] = fullCountScript();
-    stores.columnMaps[k] = &gMaps[k];
-    stores.countScripts[k] = &gScripts[k];
-    s->lowMem[k] = level;
-  }
-  for (unsigned c = 0; c < 600; ++c)
-    s->statusTable[c] = c < 100   ? STATUS_UNCOUNTED
-                        : c < 200 ? STATUS_INFORMATIONAL
-                        : c < 300 ? STATUS_SUCCESS
-                        : c < 400 ? STATUS_REDIRECT
-                                  : STATUS_FAILURE;
-  s->statusTable[304] = STATUS_SUCCESS;
-  s->needs.bucketsPerDay = 24;
-  makeLinePipeline(s, nullptr, &run->pipeline);
-  run->lines = LineRun{&run->pipeline, &run->stores, &s->window};
-  return run;
+// A run configured by the program's own start-up: every report on, so that the stores keep
+// all counters, and all six kinds at one LOWMEM level; the log is its one logfile.
+Run* benchRun(const std::string& path, unsigned level) {
+  std::vector<std::string> args = {"ovelin", "-G", "+O/dev/null", "+CALL ON",
+                                   "+CLOGFORMAT COMBINED"};
+  for (const char* kind : {"VHOST", "FILE", "USER", "REF", "BROW", "HOST"})
+    args.push_back("+C" + std::string(kind) + "LOWMEM " + std::to_string(level));
+  args.push_back(path);
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  return configureRun(int(argv.size() - 1), argv.data());
 }
 
-void readFile(BenchRun* run, const std::string& path, FormatListNode* formats, size_t* lines) {
-  LogFileEntry entry;
-  std::string name = path;
-  entry.name = name.data();
-  entry.formats = formats;
+// One pass over the run's logfile with the run's logfile loop, on one thread; the lines read.
+size_t readFile(Run* run) {
   static LineContext* cx = newLineContext();
-  resetLineReader(cx, &entry);
-  if (!openSource(&entry, "logfile", nullptr)) return;
-  for (;;) {
-    markLineStart(cx);
-    LineResult result = LINE_NO_MATCH;
-    FormatListNode* node = formats;
-    size_t furthest = 0;
-    for (; node; node = node->next) {
-      result = parseLine(cx, node);
-      if (result != LINE_NO_MATCH) break;
-      if (distanceIntoLine(cx) > furthest) furthest = distanceIntoLine(cx);
-    }
-    if (result == LINE_EOF) break;
-    if (result == LINE_OK)
-      processLine(run->lines, cx, node);
-    else
-      corruptLine(cx, furthest);
-    ++*lines;
-  }
-  closeSource(&entry, nullptr, nullptr, "logfile", run->lines.window, &run->stores.totals);
+  LogFileEntry* entry = run->settings->logfiles;
+  entry->kind = SOURCE_CLOSED;  // a run opens each entry once; the benchmark opens it again
+  entry->handle = nullptr;
+  LineCounter counter;
+  readLogfiles(runLogfileSteps(run->settings, 1), run->settings, run->lines, cx, entry, &counter);
+  return counter.lines - 1;  // the last pass finds no line
 }
 
 void BM_LinePipelineCombined(benchmark::State& state) {
@@ -104,13 +53,10 @@ void BM_LinePipelineCombined(benchmark::State& state) {
   }
   struct stat st;
   stat(path.c_str(), &st);
-  BenchRun* run = benchRun(uint8_t(state.range(0)));
-  FormatListNode* formats = nullptr;
-  setLogFormat(&formats, "LOGFORMAT", "COMBINED", -1);
+  Run* run = benchRun(path, unsigned(state.range(0)));
   size_t lines = 0;
   for (auto _ : state) {
-    lines = 0;
-    readFile(run, path, formats, &lines);
+    lines = readFile(run);
     benchmark::DoNotOptimize(lines);
   }
   state.counters["lines"] = static_cast<double>(lines);

@@ -26,7 +26,7 @@ void readFile(const std::string& path, FormatListNode* formats, size_t* lines, s
   std::string name = path;
   entry.name = name.data();
   static LineContext* cx = newLineContext();
-  resetLineReader(cx, &entry);
+  startReading(cx, &entry);
   if (!openSource(&entry, "logfile", nullptr)) return;
   for (;;) {
     markLineStart(cx);

@@ -1,15 +1,16 @@
-// Date formats worked with digit arithmetic, never the platform's time formatting.
+// Dates from date formats with the names given, built with digit arithmetic, never the
+// platform's time formatting; file names with their date codes.
 #include "base/date_format.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "base/pool.h"
+#include "base/text_util.h"
 
 namespace {
 
-// The one result buffer of formatDate; it only grows.
+// The one result buffer of formatDateWith; it only grows.
 std::string gDateBuffer;
 
 void appendDigits(std::string* out, unsigned value, int digits, char fill) {
@@ -36,8 +37,6 @@ unsigned twelveHour(unsigned hour) {
   return h == 0 ? 12 : h;
 }
 
-size_t plainLength(const char* text) { return text ? strlen(text) : 0; }
-
 }  // namespace
 
 // clang-format off
@@ -49,7 +48,7 @@ const DateNames kEnglishDateNames = {
     nullptr,
     "-",
     false,
-    plainLength,
+    byteLength,
 };
 // clang-format on
 

@@ -1,15 +1,14 @@
-// Dates written from date formats ("%D %m %Y %H:%n"): the names and measures a format's codes
-// use, the built-in English names, and the formatting itself, worked with digit arithmetic
-// (never the platform's time formatting). The report formatting gives the language's names;
-// the sources' messages and the file names with date codes use the English ones.
+// Date texts from date formats ("%d %m %Y %H:%n", "%Y%M%D" ...) with the month, day and noon
+// names given, and file names with their date codes replaced (built-in English names).
 #pragma once
 
 #include <cstddef>
 
 #include "base/timecode.h"
 
-// The names and measures formatDateWith uses. kEnglishDateNames has "Jan".."Dec",
-// "Sun".."Sat", "am"/"pm", widths 3, 3, 2, byte lengths, range text "-" and no COMPSEP.
+// The names and measures formatDateWith uses. The report side makes them from the settings
+// and the style; kEnglishDateNames has "Jan".."Dec", "Sun".."Sat", "am"/"pm", widths
+// 3, 3, 2, byte lengths, range text "-" and no COMPSEP.
 struct DateNames {
   const char* months[12];
   const char* days[7];  // Sunday first

@@ -8,7 +8,7 @@
 
 #include <unistd.h>
 
-#include "app/driver.h"
+#include "base/process_exit.h"
 #include "base/text_util.h"
 
 DiagnosticsState gDiagnostics;

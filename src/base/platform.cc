@@ -1,6 +1,6 @@
-// Linux side of the platform layer: nothing to start for sockets, nice(1) for priority, the
-// executable's own directory for finding lang/ and the default configuration file, files that
-// appear whole under their name, exclusive lock files, and reverse name look-ups.
+// Linux side of the platform layer: nice(1) for priority, the executable's own directory for
+// finding lang/ and the default configuration file, files that appear whole under their
+// name, exclusive lock files, and reverse name look-ups.
 #include "base/platform.h"
 
 #include <arpa/inet.h>
@@ -24,9 +24,6 @@ RunClock gClock;
 namespace {
 std::string gProgramDirectory;
 }
-
-bool initNetwork() { return true; }
-void closeNetwork() {}
 
 void lowerPriority() {
   errno = 0;

@@ -1,14 +1,10 @@
-// The thin layer over the operating system: socket library start-up (nothing to do on
-// Linux), lowering the priority, the cores available, the program's own directory, and the
-// clock.
+// The thin layer over the operating system: lowering the priority, the cores available, the
+// program's own directory, the clock, files written whole, lock files and name look-ups.
 #pragma once
 
 #include <ctime>
 #include <string>
 
-// Start and stop the socket library; no-ops here. Returns false only on failure.
-bool initNetwork();
-void closeNetwork();
 // One step below normal priority (nice +1); failure is harmless.
 void lowerPriority();
 // The cores this process may run on (its CPU affinity, which a container or taskset may

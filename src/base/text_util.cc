@@ -38,6 +38,8 @@ bool isStdoutName(const char* name) {
 
 bool isNoneName(const char* name) { return !name || equalsIgnoreCase(name, "none"); }
 
+size_t byteLength(const char* text) { return text ? strlen(text) : 0; }
+
 char* upperCaseLine(char* text) {
   for (char* p = text; *p && *p != '\n' && *p != '\r'; ++p)
     *p = static_cast<char>(toupper(static_cast<unsigned char>(*p)));

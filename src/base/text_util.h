@@ -13,6 +13,8 @@ bool equalsIgnoreCase(std::string_view a, std::string_view b);
 bool isStdoutName(const char* name);
 // A file setting that names no file: null or "none" (any case).
 bool isNoneName(const char* name);
+// The byte length of text; 0 for null.
+size_t byteLength(const char* text);
 // Upper-cases in place up to the end, a newline or a carriage return; returns text.
 char* upperCaseLine(char* text);
 // Lower-cases in place up to the end or the first "?".

@@ -3,6 +3,7 @@
 // tables of settings.h and choice_tables.h.
 #include "config/arg_kinds.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -43,6 +44,7 @@ struct Args {
   const char* a1;
   const char* a2;
   int count;
+  ConfigState* reading;
   // How many arguments there are, whatever the source.
   int given() const { return count >= 0 ? count : (a2 ? 2 : (a1 ? 1 : 0)); }
   bool none() const { return a1 && equalsIgnoreCase(a1, "none"); }
@@ -408,12 +410,12 @@ void handleTimeOffset(void* target, const Args& a) {
 
 
 // Appends one logfile or cache-file entry named name (already split) to *list.
-void addLogEntry(Settings* s, LogFileEntry** list, bool isLogfile, const char* name,
-                 const char* prefix, int count) {
-  if (gConfig.newStage) {
+void addLogEntry(Settings* s, ConfigState* reading, LogFileEntry** list, bool isLogfile,
+                 const char* name, const char* prefix, int count) {
+  if (reading->newStage) {
     s->logfiles = nullptr;
     s->cacheFiles = nullptr;
-    gConfig.newStage = false;
+    reading->newStage = false;
   }
   LogFileEntry* entry = new (allocOrFail(sizeof(LogFileEntry))) LogFileEntry();
   if (isStdinName(name) || count == COUNT_COMMAND_LINE) {
@@ -422,7 +424,7 @@ void addLogEntry(Settings* s, LogFileEntry** list, bool isLogfile, const char* n
     entry->name = resolvePath(nullptr, "", name);
   }
   entry->formats = gLogFormatList;
-  entry->timeOffset = gRun.logTimeOffset;
+  entry->timeOffset = s->run.logTimeOffset;
   if (prefix) {
     entry->prefix = copyString(prefix);
     entry->prefixLength = static_cast<int>(strlen(prefix));
@@ -434,7 +436,7 @@ void addLogEntry(Settings* s, LogFileEntry** list, bool isLogfile, const char* n
   *link = entry;
   if (isLogfile) {
     if (markFormatListReplaceable) markFormatListReplaceable(gLogFormatList);
-    gConfig.logFormatPending = false;
+    reading->logFormatPending = false;
   }
 }
 
@@ -448,7 +450,7 @@ void addLogEntries(Settings* s, LogFileEntry** list, bool isLogfile, const Args&
       if (isLogfile) setLogFormat(&gLogFormatList, "LOGFORMAT", "DEFAULT", COUNT_DEFAULT);
       continue;
     }
-    addLogEntry(s, list, isLogfile, piece.c_str(), prefix, a.count);
+    addLogEntry(s, a.reading, list, isLogfile, piece.c_str(), prefix, a.count);
   }
 }
 
@@ -501,15 +503,15 @@ bool starsClash(const char* first, const char* second) {
   return countChar(first, '*') > 1 && strchr(second, '*');
 }
 
-void handleUncompress(const Args& a) {
-  if (!pairCount(a, &gRun.uncompress)) return;
+void handleUncompress(Settings* s, const Args& a) {
+  if (!pairCount(a, &s->run.uncompress)) return;
   std::vector<std::string> patterns = splitCommas(a.a1);
   if (patterns.empty()) return bad(a);
   for (const std::string& pattern : patterns) {
     if (starsClash(pattern.c_str(), a.a2)) return bad(a);
   }
   if (a.given() > 2) tooMany(a);
-  for (const std::string& pattern : patterns) appendPair(&gRun.uncompress, pattern.c_str(), a.a2);
+  for (const std::string& pattern : patterns) appendPair(&s->run.uncompress, pattern.c_str(), a.a2);
 }
 
 void handleSearchEngine(void* target, const Args& a) {
@@ -521,12 +523,19 @@ void handleSearchEngine(void* target, const Args& a) {
   for (const std::string& key : keys) appendPair(list, a.a1, key.c_str());
 }
 
-void handleDomLevel(const Args& a) {
+// Going: the organisation cut still reads the DOMLEVEL table from the run-wide copy, also
+// while the configuration is read (SUBORG patterns are cut at once).
+void keepDomLevelCopy(const Settings* s) {
+  std::copy(std::begin(s->run.domLevel), std::end(s->run.domLevel), gRun.domLevel);
+}
+
+void handleDomLevel(Settings* s, const Args& a) {
   if (a.given() == 0 || !a.a1) return notEnough(a);
   if (a.given() == 1 || !a.a2) {
     // "none" empties the whole table: a level list of its own would never be reached.
     if (a.none()) {
-      for (PairList*& list : gRun.domLevel) list = nullptr;
+      for (PairList*& list : s->run.domLevel) list = nullptr;
+      keepDomLevelCopy(s);
     } else {
       notEnough(a);
     }
@@ -534,7 +543,8 @@ void handleDomLevel(const Args& a) {
   }
   if (starsClash(a.a1, a.a2)) return bad(a);
   if (a.given() > 2) tooMany(a);
-  appendPair(&gRun.domLevel[domLevelIndex(a.a1)], a.a1, a.a2);
+  appendPair(&s->run.domLevel[domLevelIndex(a.a1)], a.a1, a.a2);
+  keepDomLevelCopy(s);
 }
 
 // ---- Aliases, include/exclude chains and sub-item patterns: compiled at once by the input
@@ -674,7 +684,7 @@ void handleLogFormat(void* target, const Args& a, bool apache) {
   } else {
     setLogFormat(list, a.name, a.a1, a.count);
   }
-  if (list == &gLogFormatList) gConfig.logFormatPending = true;
+  if (list == &gLogFormatList) a.reading->logFormatPending = true;
 }
 
 }  // namespace
@@ -736,9 +746,9 @@ bool parseFloor(const char* text, Floor* floor) {
   return true;
 }
 
-void runHandler(Settings* s, const ConfigCommand& command, const char* name, const char* arg1,
-                const char* arg2, int count) {
-  Args a{name, arg1, arg2, count};
+void runHandler(Settings* s, ConfigState* reading, const ConfigCommand& command,
+                const char* name, const char* arg1, const char* arg2, int count) {
+  Args a{name, arg1, arg2, count, reading};
   void* target = targetAddress(s, command.target);
   switch (command.kind) {
     case ArgKind::CHOICE: return handleChoice(target, a);
@@ -771,9 +781,9 @@ void runHandler(Settings* s, const ConfigCommand& command, const char* name, con
       if (a.given() == 0 || !a.a1 || !*a.a1) return notEnough(a);
       if (a.given() > 1) tooMany(a);
       return;
-    case ArgKind::UNCOMPRESS: return handleUncompress(a);
+    case ArgKind::UNCOMPRESS: return handleUncompress(s, a);
     case ArgKind::SEARCHENGINE: return handleSearchEngine(target, a);
-    case ArgKind::DOMLEVEL: return handleDomLevel(a);
+    case ArgKind::DOMLEVEL: return handleDomLevel(s, a);
     case ArgKind::ALIAS: return handleAlias(s, target, a);
     case ArgKind::FILTER:
     case ArgKind::FILTER_STRIP_DOT:

@@ -4,11 +4,13 @@
 #pragma once
 
 #include "config/command_table.h"
+#include "config/config_state.h"
 #include "config/settings.h"
 
 // Applies one command whose table entry is known. arg1 and arg2 are nullptr when absent.
-void runHandler(Settings* settings, const ConfigCommand& command, const char* name,
-                const char* arg1, const char* arg2, int count);
+// reading is the state of the configuration reading the command comes from.
+void runHandler(Settings* settings, ConfigState* reading, const ConfigCommand& command,
+                const char* name, const char* arg1, const char* arg2, int count);
 
 // The floor syntax ("20r", "-30r", "0.5%b", "10kb", "-30d", "070101d"); dates are read
 // relative to the run's start time. False for a bad argument (floor unchanged).

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "config/report_checks.h"
-#include "config/run_settings.h"
 #include "input/filters.h"
 #include "input/aliases.h"
 #include "input/format_commands.h"
@@ -21,10 +20,10 @@ namespace {
 constexpr unsigned MAX_PAGE_WIDTH = 240;
 constexpr uint8_t LANGUAGE_ENGLISH = 11;
 
-void moveCurrentTime() {
-  if (gRun.timeOffset == 0) return;
-  startClock(timeShift(gClock.now, gRun.timeOffset));
-  gRun.startCode = localTimeCode(gClock.now);
+void moveCurrentTime(RunSettings* run) {
+  if (run->timeOffset == 0) return;
+  startClock(timeShift(gClock.now, run->timeOffset));
+  run->startCode = localTimeCode(gClock.now);
 }
 
 void checkDateWindow(Settings* s) {
@@ -50,11 +49,11 @@ void checkDateWindow(Settings* s) {
   for (const LogFileEntry* e = s->logfiles; e; e = e->next)
     if (e->timeOffset > largestOffset) largestOffset = e->timeOffset;
   if (static_cast<uint64_t>(w.from) >
-      static_cast<uint64_t>(gRun.startCode) + 60 + static_cast<unsigned>(largestOffset)) {
+      static_cast<uint64_t>(s->run.startCode) + 60 + static_cast<unsigned>(largestOffset)) {
     warn('D', 1, "FROM time is later than the present");
   }
   // A TO limit ends the last seven days; an ignored or invalid TO counts as not given.
-  w.sevenDayEnd = w.to != NO_UPPER_LIMIT ? w.to : gRun.startCode;
+  w.sevenDayEnd = w.to != NO_UPPER_LIMIT ? w.to : s->run.startCode;
   w.sevenDayStart = w.sevenDayEnd >= MINUTES_PER_WEEK ? w.sevenDayEnd - MINUTES_PER_WEEK : 0;
 }
 
@@ -259,7 +258,7 @@ void decideDataNeeds(Settings* s, bool cacheOutput) {
 }
 
 void checkSettings(Settings* s) {
-  moveCurrentTime();
+  moveCurrentTime(&s->run);
   if (s->markChar == 0) {
     warn('C', 1, "MARKCHAR none not allowed. Using + instead.");
     s->markChar = '+';
@@ -286,7 +285,7 @@ void checkSettings(Settings* s) {
   checkReports(s);
   for (LogFileEntry* e = s->logfiles; e; e = e->next)
     if (isDefaultPlaceholder(e->formats)) e->formats = gDefaultLogFormatList;
-  if (!gRun.settingsReport) checkFilesAndData(s);
+  if (!s->run.settingsReport) checkFilesAndData(s);
   fixComputerStyle(s);
   foldCaseInsensitiveLists(s);
 }

@@ -12,7 +12,6 @@
 #include "config/command_table.h"
 #include "config/config_messages.h"
 #include "config/config_reader.h"
-#include "config/run_settings.h"
 #include "config/settings.h"
 #include "base/diagnostics.h"
 
@@ -51,7 +50,7 @@ int sortOfLetter(char letter) {
 }
 
 // The optional sort letter and floor after +c of an item report.
-void sortAndFloor(Settings* s, unsigned report, const char* argument, const char* rest) {
+void sortAndFloor(Settings* s, ConfigState* reading, unsigned report, const char* argument, const char* rest) {
   char sortLetter = 0;
   if (isalpha(static_cast<unsigned char>(rest[0]))) {
     sortLetter = static_cast<char>(tolower(static_cast<unsigned char>(rest[0])));
@@ -74,16 +73,16 @@ void sortAndFloor(Settings* s, unsigned report, const char* argument, const char
     floor += (sortLetter == 'a' || sortLetter == 'x') ? 'r' : sortLetter;
   }
   std::string command = std::string(itemReportStem(report)) + "FLOOR";
-  dispatchCommand(s, command.c_str(), floor.c_str(), nullptr, COUNT_COMMAND_LINE);
+  dispatchCommand(s, reading, command.c_str(), floor.c_str(), nullptr, COUNT_COMMAND_LINE);
 }
 
-void applySwitch(Settings* s, const char* argument) {
+void applySwitch(Settings* s, ConfigState* reading, const char* argument) {
   bool plus = argument[0] == '+';
   char letter = argument[1];
   const char* rest = argument + 2;
   if (strcmp(argument + 1, "settings") == 0 || strcmp(argument, "--settings") == 0 ||
       strcmp(argument, "+-settings") == 0) {
-    gRun.settingsReport = true;
+    s->run.settingsReport = true;
     return;
   }
   switch (letter) {
@@ -91,7 +90,7 @@ void applySwitch(Settings* s, const char* argument) {
       return;  // acted on before the command line was read
     case 'g':
       if (!*rest) return noValue(argument);
-      readConfigFile(rest, s, true);
+      readConfigFile(rest, s, reading, true);
       return;
     case 'C': {
       if (!*rest) return noValue(argument);
@@ -99,21 +98,21 @@ void applySwitch(Settings* s, const char* argument) {
       snprintf(line, sizeof line, "%s", rest);
       SplitLine split;
       if (splitConfigLine(line, &split)) {
-        dispatchCommand(s, split.command, split.arg1, split.arg2, split.count);
+        dispatchCommand(s, reading, split.command, split.arg1, split.arg2, split.count);
       }
       return;
     }
     case 'O':
     case 'U':
       if (!*rest) return noValue(argument);
-      dispatchCommand(s, letter == 'O' ? "OUTFILE" : "CACHEFILE", rest, nullptr,
+      dispatchCommand(s, reading, letter == 'O' ? "OUTFILE" : "CACHEFILE", rest, nullptr,
                       COUNT_COMMAND_LINE);
       return;
     case 'F':
     case 'T':
       if (plus) {
         if (!*rest) return noValue(argument);
-        dispatchCommand(s, letter == 'F' ? "FROM" : "TO", rest, nullptr, COUNT_COMMAND_LINE);
+        dispatchCommand(s, reading, letter == 'F' ? "FROM" : "TO", rest, nullptr, COUNT_COMMAND_LINE);
         return;
       }
       if (*rest) tooLong(argument);
@@ -129,14 +128,14 @@ void applySwitch(Settings* s, const char* argument) {
       return;
     case 'A':
       if (*rest) tooLong(argument);
-      dispatchCommand(s, "ALL", plus ? "ON" : "OFF", nullptr, COUNT_COMMAND_LINE);
+      dispatchCommand(s, reading, "ALL", plus ? "ON" : "OFF", nullptr, COUNT_COMMAND_LINE);
       return;
     case 'q':
     case 'V': {
       const char* command = letter == 'q' ? "WARNINGS" : "DEBUG";
       const char* value = plus ? (*rest ? rest : "TRUE") : "FALSE";
       if (!plus && *rest) tooLong(argument);
-      dispatchCommand(s, command, value, nullptr, COUNT_COMMAND_LINE);
+      dispatchCommand(s, reading, command, value, nullptr, COUNT_COMMAND_LINE);
       return;
     }
     default:
@@ -152,7 +151,7 @@ void applySwitch(Settings* s, const char* argument) {
     s->reports[report].on = plus ? 1 : 0;
     if (!*rest) return;
     if (!plus) return tooLong(argument);
-    sortAndFloor(s, report, argument, rest);
+    sortAndFloor(s, reading, report, argument, rest);
     return;
   }
   warn('C', 1, "Ignoring unknown command line argument %s", argument);
@@ -160,7 +159,7 @@ void applySwitch(Settings* s, const char* argument) {
 
 }  // namespace
 
-void parseCommandLine(Settings* settings, int argc, char** argv) {
+void parseCommandLine(Settings* settings, ConfigState* reading, int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i];
     size_t length = strlen(argument);
@@ -171,13 +170,13 @@ void parseCommandLine(Settings* settings, int argc, char** argv) {
     }
     if (length == 0) continue;
     if (argument[0] != '+' && argument[0] != '-') {
-      dispatchCommand(settings, "LOGFILE", argument, nullptr, COUNT_COMMAND_LINE);
+      dispatchCommand(settings, reading, "LOGFILE", argument, nullptr, COUNT_COMMAND_LINE);
       continue;
     }
     if (length == 1) {
-      dispatchCommand(settings, "LOGFILE", "stdin", nullptr, COUNT_COMMAND_LINE);
+      dispatchCommand(settings, reading, "LOGFILE", "stdin", nullptr, COUNT_COMMAND_LINE);
       continue;
     }
-    applySwitch(settings, argument);
+    applySwitch(settings, reading, argument);
   }
 }

@@ -5,10 +5,10 @@
 #include "config/command_table.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstring>
 
-#include "config/run_settings.h"
 #include "config/settings.h"
 #include "input/format_commands.h"
 #include "base/diagnostics.h"
@@ -16,7 +16,7 @@
 #define ST(field) Target{nullptr, static_cast<uint32_t>(offsetof(Settings, field))}
 #define RP(report, field) \
   Target{nullptr, static_cast<uint32_t>(offsetof(Settings, reports[report].field))}
-#define RUN(field) Target{&gRun.field, NO_OFFSET}
+#define RUN(field) ST(run.field)
 #define DIAG(field) Target{&gDiagnostics.field, NO_OFFSET}
 #define GLOBAL(variable) Target{&variable, NO_OFFSET}
 #define NO_TARGET Target{nullptr, NO_OFFSET}
@@ -614,17 +614,17 @@ const ConfigCommand kCommands[] = {
 constexpr size_t kCommandCount = sizeof(kCommands) / sizeof(kCommands[0]);
 static_assert(kCommandCount == 543);  // 542 inherited and THREADS
 
+// Built once from the constant table and never changed: no state passes from run to run.
 const ConfigCommand* const* sortedIndex() {
-  static const ConfigCommand* index[kCommandCount];
-  static bool built = false;
-  if (!built) {
-    for (size_t i = 0; i < kCommandCount; ++i) index[i] = &kCommands[i];
-    std::sort(index, index + kCommandCount, [](const ConfigCommand* a, const ConfigCommand* b) {
+  static const std::array<const ConfigCommand*, kCommandCount> index = [] {
+    std::array<const ConfigCommand*, kCommandCount> sorted;
+    for (size_t i = 0; i < kCommandCount; ++i) sorted[i] = &kCommands[i];
+    std::sort(sorted.begin(), sorted.end(), [](const ConfigCommand* a, const ConfigCommand* b) {
       return strcmp(a->name, b->name) < 0;
     });
-    built = true;
-  }
-  return index;
+    return sorted;
+  }();
+  return index.data();
 }
 
 }  // namespace

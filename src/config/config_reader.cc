@@ -18,10 +18,8 @@
 #include "input/source.h"
 #include "base/plain_file.h"
 #include "base/diagnostics.h"
-#include "app/driver.h"
+#include "base/process_exit.h"
 #include "base/text_util.h"
-
-ConfigState gConfig;
 
 namespace {
 
@@ -122,8 +120,8 @@ bool readLogicalLine(FILE* file, char* buffer, size_t size, size_t* length) {
   return true;
 }
 
-bool dispatchCommand(Settings* settings, const char* name, const char* arg1, const char* arg2,
-                     int count) {
+bool dispatchCommand(Settings* settings, ConfigState* reading, const char* name,
+                     const char* arg1, const char* arg2, int count) {
   std::string upper;
   for (const char* p = name; *p && *p != '\r' && *p != '\n'; ++p) {
     upper += (*p >= 'a' && *p <= 'z') ? static_cast<char>(*p - 'a' + 'A') : *p;
@@ -134,7 +132,7 @@ bool dispatchCommand(Settings* settings, const char* name, const char* arg1, con
       warn('C', 1, "Can't have * in first of two arguments to SUBDOMAIN: ignoring second argument");
     } else {
       replacement = formatString("PLAIN:%s (%s)", arg1, arg2);
-      dispatchCommand(settings, "DOMOUTPUTALIAS", arg1, replacement.c_str(), COUNT_DEFAULT);
+      dispatchCommand(settings, reading, "DOMOUTPUTALIAS", arg1, replacement.c_str(), COUNT_DEFAULT);
     }
     if (--count == 1) arg2 = nullptr;
   }
@@ -143,15 +141,15 @@ bool dispatchCommand(Settings* settings, const char* name, const char* arg1, con
     unknownCommand(upper.c_str(), arg1, arg2, count);
     return false;
   }
-  runHandler(settings, *command, upper.c_str(), arg1, arg2, count);
+  runHandler(settings, reading, *command, upper.c_str(), arg1, arg2, count);
   if (command->kind == ArgKind::CONFIGFILE && count != 0 && arg1 && *arg1) {
     std::string file(arg1);  // arg1 may live in the line buffer of the including file
-    readConfigFile(file.c_str(), settings, false);
+    readConfigFile(file.c_str(), settings, reading, false);
   }
   return true;
 }
 
-int readConfigFile(const char* name, Settings* settings, bool asGiven) {
+int readConfigFile(const char* name, Settings* settings, ConfigState* reading, bool asGiven) {
   bool isStdin = isStdinName(name);
   std::string resolved = name;
   if (!isStdin && !asGiven) {
@@ -159,14 +157,14 @@ int readConfigFile(const char* name, Settings* settings, bool asGiven) {
   }
   FILE* file = openPlainFile(resolved.c_str(), "configuration file");
   if (!file) return -1;
-  if (gConfig.filesOpened >= MAX_CONFIG_FILES) {
+  if (reading->filesOpened >= MAX_CONFIG_FILES) {
     fatal("Attempted to read more than %d configuration files", MAX_CONFIG_FILES);
   }
-  ++gConfig.filesOpened;
+  ++reading->filesOpened;
   appendString(&settings->configFiles, resolved.c_str());
 
-  bool outerPending = gConfig.logFormatPending;
-  gConfig.logFormatPending = false;
+  bool outerPending = reading->logFormatPending;
+  reading->logFormatPending = false;
   std::vector<char> buffer(CONFIG_LINE_BUFFER);
   size_t length;
   while (readLogicalLine(file, buffer.data(), buffer.size(), &length)) {
@@ -177,21 +175,19 @@ int readConfigFile(const char* name, Settings* settings, bool asGiven) {
     }
     SplitLine line;
     if (splitConfigLine(buffer.data(), &line)) {
-      dispatchCommand(settings, line.command, line.arg1, line.arg2, line.count);
+      dispatchCommand(settings, reading, line.command, line.arg1, line.arg2, line.count);
     }
   }
   closePlainFile(file, isStdin ? "stdin" : resolved.c_str(), "configuration file");
-  if (gConfig.logFormatPending) {
+  if (reading->logFormatPending) {
     warn('D', 1, "LOGFORMAT in configuration file %s with no subsequent LOGFILE", name);
   }
   setLogFormat(&gLogFormatList, "LOGFORMAT", "DEFAULT", COUNT_DEFAULT);
-  gConfig.logFormatPending = outerPending;
+  reading->logFormatPending = outerPending;
   return 0;
 }
 
-void resetConfigState() { gConfig = ConfigState(); }
-
-void readConfiguration(Settings* settings, int argc, char** argv) {
+ConfigState readConfiguration(Settings* settings, int argc, char** argv) {
   for (int i = 0; i < argc; ++i) {
     const char* a = argv[i];
     if (strcmp(a, "-help") == 0 || strcmp(a, "-version") == 0 || strcmp(a, "--help") == 0 ||
@@ -202,7 +198,7 @@ void readConfiguration(Settings* settings, int argc, char** argv) {
     }
   }
 
-  gConfig.newStage = true;
+  ConfigState reading;
   if (!equalsIgnoreCase(kDefaultConfigFile, "none")) {
     bool readDefault = true;
     for (int i = argc - 1; i >= 1; --i) {
@@ -213,22 +209,23 @@ void readConfiguration(Settings* settings, int argc, char** argv) {
         break;
       }
     }
-    if (readDefault) readConfigFile(kDefaultConfigFile, settings, false);
+    if (readDefault) readConfigFile(kDefaultConfigFile, settings, &reading, false);
   }
 
-  gConfig.newStage = true;
-  gConfig.logFormatPending = false;
-  parseCommandLine(settings, argc, argv);
-  if (gConfig.logFormatPending) {
+  reading.newStage = true;
+  reading.logFormatPending = false;
+  parseCommandLine(settings, &reading, argc, argv);
+  if (reading.logFormatPending) {
     warn('D', 1, "LOGFORMAT on command line with no subsequent logfile");
   }
   setLogFormat(&gLogFormatList, "LOGFORMAT", "DEFAULT", COUNT_DEFAULT);
-  gConfig.logFormatPending = false;
+  reading.logFormatPending = false;
 
-  gConfig.newStage = true;
+  reading.newStage = true;
   if (!equalsIgnoreCase(kMandatoryConfigFile, "none")) {
-    if (readConfigFile(kMandatoryConfigFile, settings, false) < 0) {
+    if (readConfigFile(kMandatoryConfigFile, settings, &reading, false) < 0) {
       fatal("Cannot ignore mandatory configuration file");
     }
   }
+  return reading;
 }

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "config/config_state.h"
+
 struct Settings;
 
 // One split configuration line: the command word and up to two arguments, pointers into
@@ -25,18 +27,18 @@ bool readLogicalLine(FILE* file, char* buffer, size_t size, size_t* length);
 
 // Applies one command: the name is matched upper-cased; count 0..3 from a configuration
 // line, -1 for a compiled-in default, -2 for a command-line value. CONFIGFILE reads its
-// file at once. Returns false for an unknown command (after its warning).
-bool dispatchCommand(Settings* settings, const char* name, const char* arg1, const char* arg2,
-                     int count);
+// file at once. reading is the state of the reading the command comes from (a fresh one for
+// commands that do not come from the configuration). Returns false for an unknown command
+// (after its warning).
+bool dispatchCommand(Settings* settings, ConfigState* reading, const char* name,
+                     const char* arg1, const char* arg2, int count);
 
 // Reads one configuration file and dispatches its commands. asGiven: name used as typed;
 // otherwise resolved beside the program. Returns 0, or -1 when the file could not be opened.
 // The 51st configuration file of a run is fatal.
-int readConfigFile(const char* name, Settings* settings, bool asGiven);
+int readConfigFile(const char* name, Settings* settings, ConfigState* reading, bool asGiven);
 
 // The configuration stage after the defaults: help and version switches (which end the
 // run), the default configuration file unless -G, the command line, the mandatory file.
-void readConfiguration(Settings* settings, int argc, char** argv);
-
-// Resets the run-wide reading state (files opened, stage flag); used by the defaults.
-void resetConfigState();
+// Returns the state the reading ended with (how many files it opened ...).
+ConfigState readConfiguration(Settings* settings, int argc, char** argv);

@@ -1,5 +1,6 @@
-// The state of configuration reading that lives for the whole run: files opened so far, the
-// new-stage flag of the logfile lists, and whether a LOGFORMAT still waits for a LOGFILE.
+// The state of reading the configuration, owned by readConfiguration and passed down to the
+// reader, the command line and the handlers: files opened so far, the new-stage flag of the
+// logfile lists, and whether a LOGFORMAT still waits for a LOGFILE.
 #pragma once
 
 constexpr unsigned MAX_CONFIG_FILES = 50;
@@ -12,4 +13,3 @@ struct ConfigState {
   // A LOGFORMAT was given in the current source with no LOGFILE after it.
   bool logFormatPending = false;
 };
-extern ConfigState gConfig;

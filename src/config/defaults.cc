@@ -11,13 +11,14 @@
 #include "config/command_table.h"
 #include "config/config_messages.h"
 #include "config/config_reader.h"
+#include "config/config_state.h"
 #include "config/run_settings.h"
 #include "config/settings.h"
 #include "config/store_setup.h"
 #include "input/format_commands.h"
 #include "base/diagnostics.h"
-#include "app/driver.h"
 #include "base/plain_file.h"
+#include "base/process_exit.h"
 #include "base/platform.h"
 #include "base/pool.h"
 #include "base/timecode.h"
@@ -155,8 +156,10 @@ const ItemDefault kItemDefaults[] = {
 // clang-format on
 static_assert(sizeof(kItemDefaults) / sizeof(kItemDefaults[0]) == REPORT_COUNT - FIRST_ITEM_REPORT);
 
+// A compiled-in default comes from no configuration source: it gets a reading state of its own.
 void applyDefault(Settings* s, const char* name, const char* argument) {
-  if (!dispatchCommand(s, name, argument, nullptr, COUNT_DEFAULT)) {
+  ConfigState none;
+  if (!dispatchCommand(s, &none, name, argument, nullptr, COUNT_DEFAULT)) {
     fatal("Incorrect default given for %s in ovlnhead", name);
   }
 }
@@ -196,15 +199,13 @@ void applyProcessDefaults(const char* invocationName) {
   gDiagnostics.cgi = false;
   setProgramPath(invocationName);
   installSignalHandlers();
-  resetConfigState();
 }
 
 void applyDefaults(Settings* s) {
   *s = Settings();
+  s->run.startCode = localTimeCode(gClock.now);
+  for (PairList*& list : gRun.domLevel) list = nullptr;  // going: the copy stays in step
   createReportTrees(s);  // the sub-item defaults below go into the report trees
-  gRun.uncompress = nullptr;
-  for (PairList*& list : gRun.domLevel) list = nullptr;
-  gRun.settingsReport = false;
 
   for (unsigned code = 1; code < 100; ++code) s->statusTable[code] = 4;
   for (unsigned code = 100; code < 600; ++code) s->statusTable[code] = 255;

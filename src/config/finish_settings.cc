@@ -1,6 +1,7 @@
 // finishSettings: the derivations made once after the checks, in the order later ones rely
-// on (file names before wildcard expansion, the output table before the language file, the
-// language file before the placeholder aliases that use its texts).
+// on (file names before wildcard expansion, the language file and the style's settings
+// before the counters are chosen, the language file before the placeholder aliases that use
+// its texts).
 #include "config/finish_settings.h"
 
 #include <cctype>
@@ -10,18 +11,17 @@
 
 #include "config/config_messages.h"
 #include "config/config_reader.h"
+#include "config/config_state.h"
 #include "config/language_files.h"
 #include "config/run_settings.h"
 #include "config/store_setup.h"
+#include "config/style_settings.h"
 #include "input/aliases.h"
-#include "base/patterns.h"
 #include "input/source.h"
 #include "base/plain_file.h"
 #include "input/status_codes.h"
-#include "output/output_ops.h"
-#include "output/output_settings.h"
-#include "report/formatting.h"
 #include "config/report_table.h"
+#include "base/date_format.h"
 #include "base/diagnostics.h"
 #include "base/pool.h"
 #include "base/text_util.h"
@@ -62,7 +62,7 @@ void reverseAliasLists(Settings* s) {
   for (AliasEntry*& list : s->inputAliases) list = reverseList(list);
   for (unsigned r = FIRST_ITEM_REPORT; r < REPORT_COUNT; ++r)
     s->reports[r].outputAliases = reverseList(s->reports[r].outputAliases);
-  gRun.uncompress = reverseList(gRun.uncompress);
+  s->run.uncompress = reverseList(s->run.uncompress);
 }
 
 void resolveOutputFiles(Settings* s) {
@@ -109,26 +109,23 @@ void finishCharts(Settings* s) {
   s->localChartDir = expandDateCodes(s->localChartDir, s->window.sevenDayEnd);
 }
 
-void resolveDnsFiles() {
-  if (gRun.dnsFile && !isStdin(gRun.dnsFile)) gRun.dnsFile = resolved(gRun.dnsFile);
-  if (gRun.dnsLockFile) gRun.dnsLockFile = resolved(gRun.dnsLockFile);
+void resolveDnsFiles(RunSettings* run) {
+  if (run->dnsFile && !isStdin(run->dnsFile)) run->dnsFile = resolved(run->dnsFile);
+  if (run->dnsLockFile) run->dnsLockFile = resolved(run->dnsLockFile);
+}
+
+// The commands finalisation derives (DOMLEVEL, DOMOUTPUTALIAS, SUBORG2, the placeholder
+// aliases) come from no configuration source: each gets a reading state of its own.
+void dispatchDerived(Settings* s, const char* name, const char* arg1, const char* arg2,
+                     int count) {
+  ConfigState none;
+  dispatchCommand(s, &none, name, arg1, arg2, count);
 }
 
 void dispatchDomainLine(void* context, const char* code, const char* level, const char* alias) {
   Settings* s = static_cast<Settings*>(context);
-  dispatchCommand(s, "DOMLEVEL", code, level, COUNT_DEFAULT);
-  dispatchCommand(s, "DOMOUTPUTALIAS", code, alias, COUNT_DEFAULT);
-}
-
-// The output-alias step of the styles, through the input code's alias matcher.
-bool matchOutputAliases(char* buffer, size_t capacity, const AliasEntry* aliases) {
-  static char rewritten[NAME_BUFFER_SIZE];
-  size_t length = 0;
-  if (!applyAliases(buffer, strlen(buffer), rewritten, &length, aliases)) return false;
-  if (length >= capacity) return false;
-  memcpy(buffer, rewritten, length);
-  buffer[length] = '\0';
-  return true;
+  dispatchDerived(s, "DOMLEVEL", code, level, COUNT_DEFAULT);
+  dispatchDerived(s, "DOMOUTPUTALIAS", code, alias, COUNT_DEFAULT);
 }
 
 void loadLanguage(Settings* s) {
@@ -136,8 +133,7 @@ void loadLanguage(Settings* s) {
   readLanguageFile(s->langFile, s->output, texts);
   s->languageTexts = texts;
   s->rawLanguageText = texts->rawText;
-  finishOutputStyle(s, texts->strings[0]);
-  measureLanguageWidths(texts, s->outputOps ? s->outputOps->displayLength : nullptr);
+  finishStyleSettings(s);
   if (s->searchCharConvert == SEARCHCHARCONVERT_NOT_GIVEN)
     s->searchCharConvert = defaultSearchCharConvert(texts);
   s->searchDecodeThreshold =
@@ -156,17 +152,6 @@ void loadLanguage(Settings* s) {
     }
   }
   s->descriptionTexts = descriptions ? descriptions->text : nullptr;
-
-  OutputLanguage view;
-  view.strings = texts->strings;
-  view.dayNames = texts->dayNames;
-  view.monthNames = texts->monthNames;
-  view.dayNameWidth = texts->dayNameWidth;
-  view.monthNameWidth = texts->monthNameWidth;
-  view.noonWidth = texts->noonWidth;
-  view.descriptions = s->descriptionTexts;
-  setOutputLanguage(view);
-  setOutputAliasMatcher(matchOutputAliases);
 }
 
 void spreadTreePatterns(Settings* s) {
@@ -195,7 +180,7 @@ void dispatchSubOrg(Settings* s) {
            text);
       continue;
     }
-    dispatchCommand(s, "SUBORG2", text, nullptr, 1);
+    dispatchDerived(s, "SUBORG2", text, nullptr, 1);
   }
 }
 
@@ -232,7 +217,7 @@ void addPlaceholderAliases(Settings* s) {
   for (const PlaceholderAlias& a : kPlaceholderAliases) {
     std::string text = "PLAIN:";
     text += languageString(s->languageTexts, a.string);
-    dispatchCommand(s, a.command, a.placeholder, text.c_str(), COUNT_DEFAULT);
+    dispatchDerived(s, a.command, a.placeholder, text.c_str(), COUNT_DEFAULT);
   }
 }
 
@@ -252,12 +237,12 @@ void finishSettings(Settings* s) {
   expandLogNames(&s->logfiles, s->window.sevenDayEnd);
   expandLogNames(&s->cacheFiles, s->window.sevenDayEnd);
   finishCharts(s);
-  resolveDnsFiles();
+  resolveDnsFiles(&s->run);
   prepareLanguageFileNames(s->language, s->output, s->descriptions != 0, &s->langFile,
                            &s->domainsFile, &s->descFile);
-  selectOutputOps(s);
   s->rawLanguageText = 0;
-  if (gRun.settingsReport) return;
+  gRun = s->run;  // the going copy that code not yet given the settings still reads
+  if (s->run.settingsReport) return;
   if (s->output != NONE) loadLanguage(s);
   s->dirSuffixLength = s->dirSuffix ? static_cast<unsigned>(strlen(s->dirSuffix)) : 0;
   recutOrganisationPatterns(s);

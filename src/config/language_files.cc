@@ -9,7 +9,7 @@
 
 #include "input/source.h"
 #include "base/plain_file.h"
-#include "output/computer_codes.h"
+#include "config/computer_codes.h"
 #include "base/diagnostics.h"
 #include "base/platform.h"
 #include "base/pool.h"

@@ -1,6 +1,6 @@
-// Run-wide settings kept outside Settings: the diagnostics and the log readers reach them
-// directly. (The diagnostics letters, ERRFILE channel, ERRLINELENGTH and CGI live in
-// gDiagnostics; the LOGFORMAT lists in input/format_commands.h.)
+// The run-wide settings (progress, threads, SETTINGS, time offsets, UNCOMPRESS, DNS, the
+// DOMLEVEL table, the start time): Settings::run. (The diagnostics letters, ERRFILE channel,
+// ERRLINELENGTH and CGI live in gDiagnostics; the LOGFORMAT lists in input/format_commands.h.)
 #pragma once
 
 #include <cstdint>
@@ -26,4 +26,7 @@ struct RunSettings {
   PairList* domLevel[DOMLEVEL_LISTS] = {};  // DOMLEVEL table: (domain, level) pairs
   TimeCode startCode = 0;              // the start time (local) as a TimeCode
 };
+// Going: a copy of Settings::run for the input and store code that still reads it here
+// (sources, the parallel reader, DNS) and the organisation cut. finishSettings publishes the
+// finished values into it; nothing in config, report, output or app reads it.
 extern RunSettings gRun;

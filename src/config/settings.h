@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "config/run_settings.h"
 #include "input/logfile_entry.h"
 #include "store/columns.h"
 #include "base/lists.h"
@@ -244,6 +245,9 @@ struct Settings {
   StringList* subOrg = nullptr;                     // SUBORG
   uint8_t lowMemTreeReports[8] = {44};              // built while reading, ended by 44
   uint8_t lowMemDerivedReports[8] = {44};
+
+  // ---- Run-wide settings (progress, threads, SETTINGS, offsets, UNCOMPRESS, DNS, DOMLEVEL)
+  RunSettings run;
 
   // ---- Memory and case
   uint8_t lowMem[ITEM_KIND_COUNT] = {};   // VHOSTLOWMEM .. HOSTLOWMEM, 0..3

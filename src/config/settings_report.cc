@@ -9,14 +9,13 @@
 #include <vector>
 
 #include "config/build_settings.h"
-#include "config/run_settings.h"
 #include "input/aliases.h"
 #include "input/filters.h"
 #include "input/log_format.h"
 #include "input/source.h"
 #include "base/plain_file.h"
-#include "report/formatting.h"
 #include "config/report_table.h"
+#include "base/date_format.h"
 #include "base/diagnostics.h"
 #include "base/text_util.h"
 #include "store/columns.h"
@@ -254,7 +253,8 @@ void writeFloor(FILE* out, const char* heading, const Floor& f) {
     fputs(q == LASTDATE ? "items with requests since " : "items with first request since ", out);
     const double clamped = v > NO_UPPER_LIMIT ? NO_UPPER_LIMIT : v;
     fprintf(out, "%s\n",
-            formatTimeCode(nullptr, "%d/%m/%y at %H:%n", static_cast<TimeCode>(clamped), 1));
+            formatTimeCodeWith(kEnglishDateNames, "%d/%m/%y at %H:%n",
+                               static_cast<TimeCode>(clamped), 1));
     return;
   }
   if (v == 0) {
@@ -578,19 +578,19 @@ void writeSettingsReport(FILE* out, const Settings* s) {
 
   writeLetters(out, "Warning types", gDiagnostics.warningLetters, "CDEFLMR");
   writeLetters(out, "Debugging types", gDiagnostics.debugLetters, "CDFSUV");
-  if (gRun.progressFreq == 1) {
+  if (s->run.progressFreq == 1) {
     fputs("Reporting progress every line\n", out);
-  } else if (gRun.progressFreq > 1) {
-    fprintf(out, "Reporting progress every %lu lines\n", gRun.progressFreq);
+  } else if (s->run.progressFreq > 1) {
+    fprintf(out, "Reporting progress every %lu lines\n", s->run.progressFreq);
   }
-  if (gRun.threads == 1)
+  if (s->run.threads == 1)
     fputs("Reading logfiles with 1 thread\n", out);
-  else if (gRun.threads > 1)
-    fprintf(out, "Reading logfiles with %lu threads\n", gRun.threads);
+  else if (s->run.threads > 1)
+    fprintf(out, "Reading logfiles with %lu threads\n", s->run.threads);
 
   writeFileList(out, "cache ", s->cacheFiles, false);
   writeFileList(out, "log", s->logfiles, true);
-  writePairs(out, "Uncompressing files", gRun.uncompress, "by ");
+  writePairs(out, "Uncompressing files", s->run.uncompress, "by ");
 
   const DateWindow& w = s->window;
   if (w.from == NO_LOWER_LIMIT && w.to == NO_UPPER_LIMIT) {
@@ -601,9 +601,9 @@ void writeSettingsReport(FILE* out, const Settings* s) {
     if (w.to != NO_UPPER_LIMIT) writeTimeLimit(out, "to", w.to);
     fputc('\n', out);
   }
-  if (gRun.timeOffset != 0)
-    fprintf(out, "Local computer time offset by %s%d minutes\n", gRun.timeOffset > 0 ? "+" : "",
-            gRun.timeOffset);
+  if (s->run.timeOffset != 0)
+    fprintf(out, "Local computer time offset by %s%d minutes\n", s->run.timeOffset > 0 ? "+" : "",
+            s->run.timeOffset);
 
   for (unsigned k = 0; k < ITEM_KIND_COUNT; ++k)
     writeChain(out, "", kKindPlurals[k], s->inputFilters[k]);
@@ -630,13 +630,13 @@ void writeSettingsReport(FILE* out, const Settings* s) {
   }
 
   static const char* const kDnsLevels[] = {"NONE\n", "READ\n", "LOOKUP\n", "WRITE\n"};
-  fprintf(out, "DNS level is %s", kDnsLevels[gRun.dns]);
-  if (gRun.dns != DNS_NONE) {
-    fprintf(out, "DNS file is %s\n", gRun.dnsFile ? gRun.dnsFile : "");
-    if (gRun.dns == DNS_WRITE)
-      fprintf(out, "DNS lock file is %s\n", gRun.dnsLockFile ? gRun.dnsLockFile : "");
-    fprintf(out, "Resolved DNS entries rechecked if older than %lu hours\n", gRun.dnsGoodHours);
-    fprintf(out, "Unresolved DNS entries rechecked if older than %lu hours\n", gRun.dnsBadHours);
+  fprintf(out, "DNS level is %s", kDnsLevels[s->run.dns]);
+  if (s->run.dns != DNS_NONE) {
+    fprintf(out, "DNS file is %s\n", s->run.dnsFile ? s->run.dnsFile : "");
+    if (s->run.dns == DNS_WRITE)
+      fprintf(out, "DNS lock file is %s\n", s->run.dnsLockFile ? s->run.dnsLockFile : "");
+    fprintf(out, "Resolved DNS entries rechecked if older than %lu hours\n", s->run.dnsGoodHours);
+    fprintf(out, "Unresolved DNS entries rechecked if older than %lu hours\n", s->run.dnsBadHours);
   }
   fprintf(out, "Filenames are case %s\n", s->caseInsensitive ? "insensitive" : "sensitive");
   if (s->dirSuffix && *s->dirSuffix) {

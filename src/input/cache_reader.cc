@@ -32,7 +32,7 @@ constexpr TimeCode SLOT_SLACK = 4;  // minutes a slot may start before the span 
 // A line too long for the buffer keeps only its head.
 class CacheLines {
  public:
-  explicit CacheLines(LogFileEntry* entry) : cx_(newLineContext()) { resetLineReader(cx_, entry); }
+  explicit CacheLines(LogFileEntry* entry) : cx_(newLineContext()) { startReading(cx_, entry); }
   ~CacheLines() { deleteLineContext(cx_); }
   CacheLines(const CacheLines&) = delete;
   CacheLines& operator=(const CacheLines&) = delete;

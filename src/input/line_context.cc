@@ -12,7 +12,7 @@ LineContext* newLineContext() {
   // Plain new: the storage is over-aligned, and running out of memory takes the orderly exit
   // through the run's new handler.
   LineContext* cx = new LineContext();
-  resetLineReader(cx, nullptr);
+  startReading(cx, nullptr);
   return cx;
 }
 

@@ -158,7 +158,7 @@ void feedLowMemItem(const LineRun& run, ItemKind kind, char* name,
 // the line's end. The corrupt line is counted in cx's entry.
 void reportCorruptLine(LineContext* cx, const char* reason, long column);
 
-// The run driver's corrupt-line stage: no format matched; furthest is how far one got.
+// A line no format matched (the line loop's corrupt-line step); furthest is how far one got.
 void corruptLine(LineContext* cx, size_t furthest);
 
 // Adds the counts to the first bucket whose bound is at least value (the last bucket, bound

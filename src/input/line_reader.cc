@@ -60,7 +60,7 @@ void consumeLineEnds(LineContext* cx) {
   }
 }
 
-void resetLineReader(LineContext* cx, LogFileEntry* entry) {
+void startReading(LineContext* cx, LogFileEntry* entry) {
   cx->entry = entry;
   cx->blockNext = cx->blockEnd = nullptr;
   LineBuffer& b = cx->buffer;

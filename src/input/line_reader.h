@@ -5,13 +5,21 @@
 #pragma once
 
 #include <cstddef>
-
-#include "app/driver.h"  // LineResult
+#include <cstdint>
 
 struct LogFileEntry;
 struct LineContext;
 struct LogFormat;
 struct FormatListNode;
+
+// Outcome of one format's attempt at the current line.
+enum LineResult : uint8_t {
+  LINE_NO_MATCH = 0,
+  LINE_OK = 1,
+  LINE_NEW_FORMAT = 2,
+  LINE_UNDETECTABLE = 3,
+  LINE_EOF = 255,
+};
 
 constexpr size_t LINE_BUFFER_SIZE = 32768;  // data bytes
 constexpr size_t LINE_MARGIN = 30;          // bytes every element has ahead of it
@@ -29,10 +37,10 @@ struct LineBuffer {
   bool sourceEnded;    // readSource returned 0: nothing more to read from this source
 };
 
-// Forgets the buffer's data (the next parseLine fills it afresh from entry's source, which
-// becomes the context's) and clears the parsed year, bytes and status. Call when a logfile
-// or cache file is started.
-void resetLineReader(LineContext* cx, LogFileEntry* entry);
+// Makes entry's source the one cx reads, from its start: forgets the buffer's data (the next
+// parseLine fills it afresh) and clears the parsed year, bytes and status, so that nothing
+// carries over from the source read before. Call when a logfile or cache file is started.
+void startReading(LineContext* cx, LogFileEntry* entry);
 
 // Sets the line-start mark to the read position: call before the first format attempt of
 // every line (also after LINE_NEW_FORMAT).
@@ -49,9 +57,9 @@ size_t distanceIntoLine(const LineContext* cx);
 // a line end never matches (it is one corrupt line); so does a line that does not fit into
 // the buffer (LINE_BUFFER_SIZE bytes or more before its line end).
 LineResult parseFormat(LineContext* cx, const LogFormat* format);
-// parseFormat with a node's format (the run driver's parseLine stage).
+// parseFormat with a node's format.
 LineResult parseLine(LineContext* cx, FormatListNode* node);
-// The node after node, or nullptr (the run driver's nextFormat stage).
+// The node after node, or nullptr.
 FormatListNode* nextFormat(FormatListNode* node);
 
 // Reads up to n bytes with readSource from the context's entry into its buffer at `at` (which must

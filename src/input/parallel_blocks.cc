@@ -225,7 +225,7 @@ void parseBlock(LineContext* w, LogFileEntry* entry, FormatListNode* formats, Li
   b->records.clear();
   b->detects = false;
   b->texts.clear();
-  resetLineReader(w, entry);
+  startReading(w, entry);
   w->parsed = kUnsetFields;
   w->blockNext = b->bytes.data();
   w->blockEnd = b->bytes.data() + b->size;

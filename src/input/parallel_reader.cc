@@ -23,9 +23,9 @@
 #include "input/line_reader.h"
 #include "input/log_format.h"
 #include "input/logfile_entry.h"
+#include "input/logfile_loop.h"
 #include "input/parallel_blocks.h"
 #include "input/source.h"
-#include "app/driver.h"
 #include "base/platform.h"
 
 namespace {
@@ -149,9 +149,10 @@ inline void layBufferOver(LineContext* cx, LineBlock* b, const LineRecord& r) {
 }
 
 // What the counting thread needs to read bytes itself: the context's own buffer as the
-// file's reading left it, and the driver's per-line stages (with the settings they are given).
+// file's reading left it, and the line loop's steps (the line reader's and the line
+// pipeline's, with the run's adoption of new formats, which the settings are passed on to).
 struct CountingThread {
-  const RunStages* stages;
+  LogfileSteps steps;
   Settings* settings;
   const LineRun* run;
   LineContext* cx;
@@ -168,12 +169,12 @@ bool readRestOfBytes(CountingThread* ct, const char* from, const char* end) {
   LineContext* cx = ct->cx;
   ParsedFields carried = cx->parsed;
   cx->buffer = ct->own;
-  resetLineReader(cx, ct->entry);
+  startReading(cx, ct->entry);
   cx->parsed = carried;
   cx->blockNext = from;
   cx->blockEnd = end;
   LinePass pass;
-  while ((pass = readLinePass(*ct->stages, ct->settings, cx, ct->entry)) !=
+  while ((pass = readLinePass(ct->steps, ct->settings, *ct->run, cx, ct->entry)) !=
          LinePass::NO_MORE_DATA) {
     countLine(ct->counter);
     if (pass == LinePass::FORMATS_ADOPTED) ct->adopted = true;
@@ -394,9 +395,9 @@ unsigned readingThreads(unsigned long threadsSetting) {
   return n > MAX_THREADS ? MAX_THREADS : unsigned(n);
 }
 
-bool readLinesInParallel(const RunStages& stages, Settings* settings, const LineRun& run,
-                         LineContext* cx, LogFileEntry* entry, LineCounter* counter,
-                         unsigned threads) {
+bool readLinesInParallel(Settings* settings, const LineRun& run, LineContext* cx,
+                         LogFileEntry* entry, LineCounter* counter, unsigned threads,
+                         bool (*adoptNewFormats)(Settings*, LogFileEntry*)) {
   if (threads < 2 || !entry->formats || detectsWhileReading(entry->formats, true)) return false;
   prepareLineContext(*run.pipeline, cx);
   unsigned storers = 0;
@@ -420,7 +421,9 @@ bool readLinesInParallel(const RunStages& stages, Settings* settings, const Line
   size_t buffered = own.readPos ? size_t(own.dataEnd - own.readPos) : 0;
   long long plainLeft = plainFileBytesLeft(entry);
   if (plainLeft >= 0 && size_t(plainLeft) + buffered <= SMALL_FILE_BYTES) return false;
-  CountingThread counting{&stages, settings, &run, cx, entry, counter, own};
+  LogfileSteps steps;
+  steps.adoptNewFormats = adoptNewFormats;
+  CountingThread counting{steps, settings, &run, cx, entry, counter, own};
   size_t aheadCapacity = buffered + SMALL_FILE_BYTES;
   char* ahead = aheadBuffer(aheadCapacity);
   if (buffered) memcpy(ahead, own.readPos, buffered);

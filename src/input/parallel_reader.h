@@ -6,12 +6,11 @@
 // (each kind on one thread), so the calling thread only adds up the counts.
 #pragma once
 
-struct Settings;  // passed through to the driver's line pass only
+struct Settings;  // passed through to adoptNewFormats only
 struct LineContext;
 struct LineRun;
 struct LogFileEntry;
 struct LineCounter;
-struct RunStages;
 
 // The number of threads a run reads logfiles with: threadsSetting (THREADS, at most 16), or
 // for 0 the cores available (at most 8); at least 1.
@@ -22,12 +21,13 @@ unsigned readingThreads(unsigned long threadsSetting);
 // reader thread comes on top) and returns true. Returns false, having read nothing, when the
 // file must be read by the one-thread loop instead: fewer than 2 threads, formats that detect
 // the layout from the first line, or a plain file of at most a megabyte. Lines the calling
-// thread reads itself go through readLinePass with stages, as in the one-thread loop: those of
-// another source that ends within a megabyte, and a header line that makes new formats with
-// the rest of its block (the lines after it are parsed with the new formats; the file ends
-// there when it cannot be read on). The lines are counted with run. Each line passes the
-// counter as in that loop, and once more at the end; cx keeps its buffer, fields and pools as
-// that loop leaves them, but its buffer holds no data.
-bool readLinesInParallel(const RunStages& stages, Settings* settings, const LineRun& run,
-                         LineContext* cx, LogFileEntry* entry, LineCounter* counter,
-                         unsigned threads);
+// thread reads itself go through readLinePass with the line loop's default steps and
+// adoptNewFormats (given settings), as in the one-thread loop: those of another source that
+// ends within a megabyte, and a header line that makes new formats with the rest of its block
+// (the lines after it are parsed with the new formats; the file ends there when it cannot be
+// read on). The lines are counted with run. Each line passes the counter as in that loop, and
+// once more at the end; cx keeps its buffer, fields and pools as that loop leaves them, but
+// its buffer holds no data.
+bool readLinesInParallel(Settings* settings, const LineRun& run, LineContext* cx,
+                         LogFileEntry* entry, LineCounter* counter, unsigned threads,
+                         bool (*adoptNewFormats)(Settings*, LogFileEntry*));

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "input/compressed_source.h"
+#include "input/line_reader.h"
 #include "base/patterns.h"
 #include "input/pipe_source.h"
 #include "base/diagnostics.h"
@@ -224,13 +225,13 @@ bool openSource(LogFileEntry* entry, const char* kindWord, const PairList* uncom
   return openByMagic(entry, file, kindWord);
 }
 
-bool startLogfile(LogFileEntry* entry, const PairList* uncompress) {
+bool startLogfile(LineContext* cx, LogFileEntry* entry, const PairList* uncompress) {
   if (!entry->formats) {
     debug('F', "Ignoring logfile %s, which contains no items being analysed", entry->name);
     return false;
   }
-  // The line reader must not carry bytes or field values over from the previous file.
-  if (gSourceLinks.resetLineReader) gSourceLinks.resetLineReader();
+  // The context must not carry bytes or field values over from the previous file.
+  startReading(cx, entry);
   return openSource(entry, "logfile", uncompress);
 }
 

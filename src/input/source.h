@@ -10,6 +10,8 @@
 #include "base/lists.h"
 #include "input/logfile_entry.h"
 
+struct LineContext;  // the state of reading one stream of lines (input/line_context.h)
+
 // Replaces an entry whose name holds "*" or "?" by one entry per matching regular file of
 // the name's directory (wildcards in the last path part only), in byte order of the names;
 // directories are skipped. *previousLink is the link that points at entry (the list head or
@@ -25,8 +27,9 @@ LogFileEntry* expandWildcards(LogFileEntry* entry, LogFileEntry** previousLink);
 // pattern of an UNCOMPRESS rule of uncompress (name pattern, command; nullptr for none) is
 // read from that command's output.
 bool openSource(LogFileEntry* entry, const char* kindWord, const PairList* uncompress);
-// openSource for a logfile, after checking its format list and resetting the line reader.
-bool startLogfile(LogFileEntry* entry, const PairList* uncompress);
+// openSource for a logfile that cx is to read, after checking its format list (an empty
+// list: false, with an F debug line) and making entry cx's source (startReading).
+bool startLogfile(LineContext* cx, LogFileEntry* entry, const PairList* uncompress);
 // Bytes read into buffer (0 at the end or on a read error).
 size_t readSource(LogFileEntry* entry, char* buffer, size_t n);
 // The bytes of a plain regular file that readSource has not given yet, or -1 for any other
@@ -41,7 +44,7 @@ void closeSource(LogFileEntry* entry, LogFileEntry* cacheList, LogFileEntry* log
 
 struct FormatListNode;  // the format language's list of alternative formats
 
-// What the sources need from the format language, the settings report and the line reader,
+// What the sources need from the format language and the settings report,
 // which own these operations. The run's start-up fills the links; a null link is skipped
 // (no format flags: a logfile then overlaps nothing).
 struct SourceLinks {
@@ -50,7 +53,5 @@ struct SourceLinks {
   const FormatListNode* (*nextFormat)(const FormatListNode* node) = nullptr;
   // Writes a format list to the stream as the settings report lists a logfile's formats.
   void (*listFormats)(FILE* stream, const FormatListNode* list) = nullptr;
-  // Empties the line buffer and clears the parsed year, byte count and status code.
-  void (*resetLineReader)() = nullptr;
 };
 extern SourceLinks gSourceLinks;

@@ -2,7 +2,7 @@
 // lines of COMPSEP-separated fields, each opened by a record code, never padded or escaped.
 #pragma once
 
-#include "output/computer_codes.h"
+#include "config/computer_codes.h"
 #include "output/output_ops.h"
 
 extern const OutputOps kComputerOps;

@@ -176,8 +176,6 @@ void writeUrl(FILE* out, const char* text) {
   }
 }
 
-size_t byteLength(const char* text) { return text ? strlen(text) : 0; }
-
 size_t entityLength(const char* text) {
   if (!text) return 0;
   size_t columns = 0;

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "base/text_util.h"
+
 struct Settings;
 
 // How much a text to be escaped is trusted.
@@ -63,8 +65,7 @@ void putCharAsEntity(FILE* out, char c);
 void writeUrl(FILE* out, const char* text);
 
 // Display columns of a text; a null text has length 0.
-// Byte length (COMPUTER, LATEX, PLAIN, XML).
-size_t byteLength(const char* text);
+// Byte length (COMPUTER, LATEX, PLAIN, XML): byteLength, base/text_util.h.
 // HTML entities count one column each; an unclosed "&" gives the byte length.
 size_t entityLength(const char* text);
 // UTF-8 pages: a three-byte sequence (1110xxxx 10xxxxxx 10xxxxxx) counts two columns,

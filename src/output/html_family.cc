@@ -13,16 +13,10 @@
 #include "output/plain_style.h"
 #include "report/formatting.h"
 #include "config/report_table.h"
-#include "base/diagnostics.h"
 #include "base/pool.h"
 #include "base/text_util.h"
 
 namespace {
-
-bool isClassNameChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '_';
-}
 
 bool isSchemeChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' ||
@@ -47,20 +41,6 @@ void writeLeastDecimalsNumber(FILE* out, const Settings* s, double number) {
 const char* imageExtension(const Settings* s) { return s->pngImages ? "png" : "gif"; }
 
 const char* classPrefix(const Settings* s) { return s->cssPrefix ? s->cssPrefix : ""; }
-
-void checkClassPrefix(Settings* s) {
-  if (!s->cssPrefix) return;
-  size_t kept = 0;
-  for (const char* p = s->cssPrefix; *p; ++p) kept += isClassNameChar(*p);
-  if (kept == strlen(s->cssPrefix)) return;
-  char* clean = copyString(s->cssPrefix);
-  char* to = clean;
-  for (const char* p = s->cssPrefix; *p; ++p)
-    if (isClassNameChar(*p)) *to++ = *p;
-  *to = '\0';
-  warn('C', 1, "CSSPREFIX may hold only letters, digits, '-' and '_': using \"%s\"", clean);
-  s->cssPrefix = clean;
-}
 
 bool settingGiven(const char* value) { return value && !equalsIgnoreCase(value, "none"); }
 

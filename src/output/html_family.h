@@ -18,12 +18,9 @@ void writeLeastDecimalsNumber(FILE* out, const Settings* s, double number);
 
 // "png" when PNGIMAGES is on, else "gif".
 const char* imageExtension(const Settings* s);
-// CSSPREFIX as written into class names; "" when unset. The settings step keeps it to the
-// characters a class name may hold (checkClassPrefix).
+// CSSPREFIX as written into class names; "" when unset. The settings' finalisation keeps it
+// to the characters a class name may hold (config/style_settings.h).
 const char* classPrefix(const Settings* s);
-// Keeps only letters, digits, "-" and "_" of CSSPREFIX, with a C warning when anything had
-// to go, so the prefix can break neither an attribute nor the built-in style sheet.
-void checkClassPrefix(Settings* s);
 
 // The logo's image address: IMAGEDIR unless LOGO begins with "/" or holds "://", LOGO, and
 // the extension for the default logo "ovelino"; all in attribute form (mode 4).

@@ -102,8 +102,7 @@ void selectOutputOps(Settings* s) {
 void finishOutputStyle(Settings* s, const char* charset) {
   setControlCharset(charset);
   if (s->outputOps != &gSelectedOps) return;
-  if (s->output == XHTML) checkClassPrefix(s);
-  if (s->output == XML) applyXmlOverrides(s);
+  if (s->output == XML) applyXmlLanguage(s);
   if (s->output == HTML || s->output == XHTML) {
     if (charset && equalsIgnoreCase(charset, "UTF-8")) {
       gSelectedOps.displayLength = utf8Length;

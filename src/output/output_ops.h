@@ -203,6 +203,7 @@ const OutputOps* styleTable(OutputStyle style);
 // Chooses the table at the end of the settings: PLAIN becomes ASCII, the table is copied
 // into the run's selected table and s->outputOps points at it.
 void selectOutputOps(Settings* s);
-// After the language file is read: the control characters of the character set, and for
-// HTML and XHTML the display-length counter ("UTF-8" or "ISO-2022-JP", any case).
+// After the language file is read: the control characters of the character set, XML's
+// language texts, and for HTML and XHTML the display-length counter ("UTF-8" or
+// "ISO-2022-JP", any case).
 void finishOutputStyle(Settings* s, const char* charset);

@@ -9,12 +9,10 @@
 #include <string>
 
 #include "config/language_files.h"
-#include "config/run_settings.h"
 #include "config/settings.h"
 #include "output/escaping.h"
 #include "report/formatting.h"
 #include "report/item_reports.h"
-#include "base/diagnostics.h"
 #include "base/platform.h"
 #include "store/stores.h"
 
@@ -70,9 +68,6 @@ constexpr FormatOverride kFormatOverrides[] = {
 };
 // clang-format on
 
-constexpr uint8_t kTimeColumns[] = {1, 7, 3, 9, 5, 11, COLUMN_END};
-constexpr uint8_t kItemColumns[] = {1, 7, 2, 8, 3, 9, 4, 10, 5, 11, 6, 12, 14, 16, 17, COLUMN_END};
-char kAllGensumLines[] = "BCDEFGHIJKLMN";
 
 // The report whose element is open, and the row counter of the bucket reports.
 int gCurrentReport = 0;
@@ -199,7 +194,7 @@ void xmlDocHead(FILE* out, const Settings* s) {
   fputs("\n<property name=\"built\" content=\"", out);
   writeBuildStamp(out);
   fputs("\"/>\n<property name=\"starttime\" content=\"", out);
-  writeStamp(out, gRun.startCode);
+  writeStamp(out, s->run.startCode);
   fputs("\"/> ", out);
 }
 
@@ -445,21 +440,7 @@ void writeXmlCdata(FILE* out, const char* text) {
   fputs("]]>", out);
 }
 
-void applyXmlOverrides(Settings* s) {
-  s->rawBytes = 1;
-  s->genSumLines = kAllGensumLines;
-  for (unsigned r = 0; r < REPORT_COUNT; ++r) {
-    if (r == REP_GENSUM) continue;
-    const uint8_t* columns = r < TIME_REPORT_COUNT ? kTimeColumns : kItemColumns;
-    ColumnList& list = s->reports[r].columns;
-    size_t i = 0;
-    for (; columns[i] != COLUMN_END; ++i) list.col[i] = columns[i];
-    list.col[i] = COLUMN_END;
-  }
-  gDiagnostics.cgi = false;
-  for (unsigned r = 0; r < REPORT_COUNT; ++r) s->reportOrder[r] = static_cast<uint8_t>(r);
-  s->reportOrder[REPORT_COUNT] = REPORT_ORDER_END;
-  s->lastSeven = 1;
+void applyXmlLanguage(Settings* s) {
   if (LanguageTexts* texts = s->languageTexts) {
     for (int d = 0; d < 7; ++d) texts->dayNames[d] = kDigitNames[d];
     for (int n = 0; n <= 10; ++n) texts->strings[70 + n] = kDigitNames[n];

@@ -10,11 +10,10 @@
 
 extern const OutputOps kXmlOps;
 
-// The settings the document relies on, applied once the language file is read and before
-// the counters are chosen: raw bytes, every General Summary line, the full column sets,
-// the report order 0..43, the last seven days, CGI off, numeric day names, size-bucket
-// names and date formats that write timestamps.
-void applyXmlOverrides(Settings* s);
+// The language texts the document relies on, applied when the output is selected: numeric
+// day names, size-bucket names and date formats that write timestamps. (The settings it
+// relies on are fixed by the settings' finalisation, config/style_settings.h.)
+void applyXmlLanguage(Settings* s);
 
 // Writers of log text (exposed for the tests). Every byte that is not printable ASCII
 // becomes "[0xNN]"; writeXmlText also writes "&", "<", ">" and "\"" as entities (for

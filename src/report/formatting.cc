@@ -1,5 +1,5 @@
-// The language's date names, counts, byte amounts and their prefixes, column widths and bar
-// units (the date formats themselves are worked in base/date_format).
+// Dates in the settings' language and style (through base/date_format), counts, byte amounts
+// and their prefixes, column widths and bar units.
 #include "report/formatting.h"
 
 #include <cmath>

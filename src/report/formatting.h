@@ -1,5 +1,5 @@
 // The report side's number, size and date formatting: dates from the language file's date
-// formats, counts with thousands separators, byte amounts with size prefixes, the column
+// formats with its names (the engine is base/date_format.h), counts with thousands separators, byte amounts with size prefixes, the column
 // widths of a table and the unit of one bar mark. Each works through the current style's
 // operations (escaped characters, display lengths, range text, page width).
 #pragma once
@@ -13,10 +13,8 @@
 
 struct Settings;
 
-// The date names and measures of the settings' language and style (dateNamesOf), or
-// kEnglishDateNames (base/date_format.h) when s is null.
+// The names and measures of the settings and the style (kEnglishDateNames when s is null).
 DateNames dateNamesOf(const Settings* s);
-
 // formatDateWith for the settings' context, or built-in English when s is null.
 const char* formatDate(const Settings* s, const char* format, unsigned startDay,
                        unsigned startHour, unsigned startMinute, unsigned endDay,
@@ -27,7 +25,6 @@ const char* formatTimeCode(const Settings* s, const char* format, TimeCode code,
                            unsigned char monthNumbers);
 // Display length of format at day 1, 23:59 to day 1, 23:59, padded, months by style.
 unsigned dateWidth(const Settings* s, const char* format);
-
 // Writes value as a whole number right-aligned in width, with separator (0 for none) between
 // groups of three digits; returns the number of characters written.
 int writeCountWith(FILE* out, void (*putChar)(FILE*, char), double value, unsigned width,

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "config/run_settings.h"
 #include "config/settings.h"
 #include "config/store_setup.h"
 #include "input/filters.h"
@@ -244,7 +243,7 @@ void writeItemReport(const ReportJob& in, bool arrayRecords) {
     layout.widths[0] = std::min(layout.widths[0], widest);
   }
 
-  const RunSpan span{gRun.startCode, s->window.earliest, s->window.latest};
+  const RunSpan span{s->run.startCode, s->window.earliest, s->window.latest};
   if (s->reportSpan && figures.latest != 0 && figures.earliest != 0) {
     const TimeCode threshold = s->reportSpanThreshold;
     if (figures.earliest >= span.first + threshold || figures.latest + threshold <= span.last)

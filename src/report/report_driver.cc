@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "config/run_settings.h"
 #include "config/settings.h"
 #include "input/filters.h"
 #include "output/output_ops.h"
@@ -154,7 +153,7 @@ void writeReportWith(Settings* s, Stores* stores, const LinePipeline* pipeline,
   if (gDiagnostics.cgi) ops->cgiHeader(out, s);
   ops->docHead(out, s);
   ops->pageTitle(out, s);
-  const RunSpan span{gRun.startCode, s->window.earliest, s->window.latest};
+  const RunSpan span{s->run.startCode, s->window.earliest, s->window.latest};
   ops->analysisSpan(out, s, &span);
   ops->headEnd(out, s);
 

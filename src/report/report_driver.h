@@ -60,7 +60,7 @@ struct ReportServices {
 // (the other family writers, evaluateFilter, the derived-name conversion) as they exist.
 extern ReportServices gReportServices;
 
-// The whole report document, for the run driver: does nothing for OUTPUT NONE. OUTFILE "-"
+// The whole report document, the run's last stage: does nothing for OUTPUT NONE. OUTFILE "-"
 // or "stdout" (any case) writes to standard output, which stays open; any other name is
 // opened for writing and closed at the end, and one that cannot be opened ends the run with
 // the fatal error "failed to open output file %s for writing". Turns reports off by

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "base/diagnostics.h"
-#include "app/driver.h"
+#include "base/process_exit.h"
 #include "base/platform.h"
 #include "base/text_util.h"
 #include "store/cache_file.h"

@@ -14,12 +14,33 @@
 
 #include "base/plain_file.h"
 #include "base/diagnostics.h"
-#include "app/driver.h"
 #include "base/platform.h"
+#include "base/process_exit.h"
 #include "base/pool.h"
 #include "base/timecode.h"
 
 namespace {
+
+// The DNS lock file and DNS output file, opened by dnsLoad when the run writes new answers.
+struct DnsRunFiles {
+  FILE* output = nullptr;
+  char* outputName = nullptr;
+  FILE* lock = nullptr;
+  char* lockName = nullptr;
+};
+DnsRunFiles gDnsFiles;
+
+// Also the orderly exit's step while the lock is held, so that no exit leaves it behind.
+void removeLockFile() {
+  if (!gDnsFiles.lock) return;
+  fclose(gDnsFiles.lock);
+  gDnsFiles.lock = nullptr;
+  noteLockFile(nullptr);
+  if (unlink(gDnsFiles.lockName) != 0)
+    warn('F', 1, "Trouble deleting DNS lock file %s", gDnsFiles.lockName);
+  else
+    debug('F', "Deleting DNS lock file %s", gDnsFiles.lockName);
+}
 
 constexpr size_t DNS_LINE_LIMIT = 255;     // lines this long or longer are skipped
 constexpr size_t DNS_WRITE_LIMIT = 240;    // longer entries are not written to the DNS file
@@ -158,7 +179,7 @@ void openDnsOutput(DnsResolver* dns, const DnsSettings& settings) {
     // A signal between creating the lock and noting it would leave the lock behind.
     SignalsHeld held;
     fd = createExclusive(lockName);
-    if (fd >= 0) noteDnsLockFile(lockName);
+    if (fd >= 0) noteLockFile(lockName);
   }
   if (fd < 0) {
     if (errno == EEXIST)
@@ -171,11 +192,12 @@ void openDnsOutput(DnsResolver* dns, const DnsSettings& settings) {
   if (!gDnsFiles.lock) {
     close(fd);
     unlink(lockName);
-    noteDnsLockFile(nullptr);
+    noteLockFile(nullptr);
     warn('F', 1, "Failed to create DNS lock file %s: backing off to DNS LOOKUP", lockName);
     return backOff(dns);
   }
   gDnsFiles.lockName = settings.lockFile;
+  setExitStep(removeLockFile);
   debug('F', "Creating %s as DNS lock file", lockName);
   const char* name = settings.file;
   FILE* out = isStdinName(name) ? nullptr : fopen(name, "a");
@@ -248,4 +270,13 @@ void dnsReset(DnsResolver* dns) {
   free(dns->buckets);
   dns->buckets = nullptr;
   dns->size = dns->count = 0;
+}
+
+void closeDnsFiles() {
+  if (gDnsFiles.output) {
+    fclose(gDnsFiles.output);
+    gDnsFiles.output = nullptr;
+    debug('F', "Closing DNS output file %s", gDnsFiles.outputName);
+  }
+  removeLockFile();
 }

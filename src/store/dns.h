@@ -32,9 +32,9 @@ struct DnsResolver {
 
 // Makes the cache and reads the DNS file (settings.file), keeping the entries younger than
 // goodHours (resolved) or badHours (unresolvable); bad lines are G warnings and skipped. At
-// level WRITE creates the lock file exclusively and opens the DNS file for appending (the
-// run driver's DNS files); a held lock or a file that cannot be opened backs dns's level off
-// to LOOKUP with an F warning. Nothing at level NONE.
+// level WRITE creates the lock file exclusively and opens the DNS file for appending
+// (closeDnsFiles closes them; the orderly exit removes the lock); a held lock or a file that
+// cannot be opened backs dns's level off to LOOKUP with an F warning. Nothing at level NONE.
 void dnsLoad(DnsResolver* dns, const DnsSettings& settings);
 
 // The host name known or found for address (the text as the log has it), or nullptr to keep
@@ -42,6 +42,9 @@ void dnsLoad(DnsResolver* dns, const DnsSettings& settings);
 // and WRITE; at WRITE each new answer is appended to the DNS file and flushed at once. The
 // name lives as long as dns's cache.
 const char* dnsResolve(DnsResolver* dns, const char* address);
+
+// The end of the run's DNS work: closes the DNS output file and removes the lock file.
+void closeDnsFiles();
 
 // Number of addresses the cache holds (for tests).
 unsigned dnsCacheCount(const DnsResolver& dns);

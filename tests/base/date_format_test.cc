@@ -1,5 +1,5 @@
-// Dates from every format code, month numbers only when asked, no-date days, the twelve-hour
-// clock and padding to the widest name.
+// Dates from every format code, month numbers, the no-date days, the twelve-hour clock and
+// padding to the widest name, with built-in English names and names of the test's own.
 #include "base/date_format.h"
 
 #include <gtest/gtest.h>

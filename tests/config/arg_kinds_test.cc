@@ -194,7 +194,7 @@ TEST_F(ConfigTest, LetterSets) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     gDiagnostics.warningLetters = c.before;
-    dispatchCommand(settings_, "WARNINGS", c.argument, nullptr, 1);
+    dispatchCommand(settings_, &state_, "WARNINGS", c.argument, nullptr, 1);
     EXPECT_EQ(gDiagnostics.warningLetters, c.after);
     gDiagnostics.warningLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
   }
@@ -230,15 +230,15 @@ TEST_F(ConfigTest, TimeOffsets) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
-    gRun.timeOffset = 7;
-    dispatchCommand(settings_, "TIMEOFFSET", c.argument, nullptr, 1);
-    EXPECT_EQ(gRun.timeOffset, c.stored);
+    settings_->run.timeOffset = 7;
+    dispatchCommand(settings_, &state_, "TIMEOFFSET", c.argument, nullptr, 1);
+    EXPECT_EQ(settings_->run.timeOffset, c.stored);
     EXPECT_EQ(output(), c.messages);
   }
 }
 
 TEST_F(ConfigTest, LogfilesSplitShareThePrefixAndStartANewListPerStage) {
-  gConfig.newStage = true;
+  state_.newStage = true;
   line("LOGFILE a.log,b.log %v/x");
   const std::string dir = programDirectory();
   EXPECT_EQ(names(settings_->logfiles), (std::vector<std::string>{dir + "a.log", dir + "b.log"}));
@@ -257,8 +257,8 @@ TEST_F(ConfigTest, LogfilesSplitShareThePrefixAndStartANewListPerStage) {
   EXPECT_EQ(names(settings_->cacheFiles), (std::vector<std::string>{dir + "old.cache"}));
 
   // A new stage: the first logfile (named as typed on the command line) empties both lists.
-  gConfig.newStage = true;
-  dispatchCommand(settings_, "LOGFILE", "c.log", nullptr, -2);
+  state_.newStage = true;
+  dispatchCommand(settings_, &state_, "LOGFILE", "c.log", nullptr, -2);
   EXPECT_EQ(names(settings_->logfiles), (std::vector<std::string>{"c.log"}));
   EXPECT_EQ(settings_->cacheFiles, nullptr);
   line("LOGFILE none");
@@ -272,7 +272,7 @@ TEST_F(ConfigTest, LogfilesSplitShareThePrefixAndStartANewListPerStage) {
 TEST_F(ConfigTest, DefaultLogfileIsEmptiedByTheFirstStage) {
   EXPECT_EQ(names(settings_->logfiles),
             (std::vector<std::string>{programDirectory() + "logfile.log"}));
-  gConfig.newStage = true;
+  state_.newStage = true;
   line("LOGFILE my.log");
   EXPECT_EQ(names(settings_->logfiles), (std::vector<std::string>{programDirectory() + "my.log"}));
 }
@@ -280,8 +280,8 @@ TEST_F(ConfigTest, DefaultLogfileIsEmptiedByTheFirstStage) {
 TEST_F(ConfigTest, PairLists) {
   line("DOMLEVEL a 2");
   line("DOMLEVEL uk 3");
-  EXPECT_EQ(pairs(gRun.domLevel[676]), (std::vector<std::string>{"a|2"}));
-  EXPECT_EQ(pairs(gRun.domLevel[domLevelIndex("uk")]), (std::vector<std::string>{"uk|3"}));
+  EXPECT_EQ(pairs(settings_->run.domLevel[676]), (std::vector<std::string>{"a|2"}));
+  EXPECT_EQ(pairs(settings_->run.domLevel[domLevelIndex("uk")]), (std::vector<std::string>{"uk|3"}));
   EXPECT_EQ(domLevelIndex("aa"), 0u);
   EXPECT_EQ(domLevelIndex("zz"), 675u);
   EXPECT_EQ(domLevelIndex(""), 676u);
@@ -292,9 +292,9 @@ TEST_F(ConfigTest, PairLists) {
   EXPECT_EQ(output(), warning('C', std::string(kNotEnough) + "DOMLEVEL uk"));
 
   line("UNCOMPRESS *.gz,*.z \"gzip -cd\"");
-  EXPECT_EQ(pairs(gRun.uncompress), (std::vector<std::string>{"*.gz|gzip -cd", "*.z|gzip -cd"}));
+  EXPECT_EQ(pairs(settings_->run.uncompress), (std::vector<std::string>{"*.gz|gzip -cd", "*.z|gzip -cd"}));
   line("UNCOMPRESS none");
-  EXPECT_EQ(gRun.uncompress, nullptr);
+  EXPECT_EQ(settings_->run.uncompress, nullptr);
   line("SEARCHENGINE *google.* q,as_q");
   EXPECT_EQ(pairs(settings_->searchEngine),
             (std::vector<std::string>{"*google.*|q", "*google.*|as_q"}));
@@ -341,7 +341,7 @@ TEST_F(ConfigTest, ChoicesStoreTheKeywordValue) {
     EXPECT_EQ(*c.field, c.value);
   }
   line("DNS write");
-  EXPECT_EQ(gRun.dns, DNS_WRITE);
+  EXPECT_EQ(settings_->run.dns, DNS_WRITE);
   line("CGI on");
   EXPECT_TRUE(gDiagnostics.cgi);
   gDiagnostics.cgi = false;
@@ -410,7 +410,7 @@ TEST_F(ConfigTest, SmallValueKinds) {
   EXPECT_EQ(settings_->htmlPageWidth, 65u);
   EXPECT_EQ(settings_->reports[REP_YEAR].rows, 0u);
   EXPECT_EQ(settings_->reportSpanThreshold, 4294967295u);
-  EXPECT_EQ(gRun.progressFreq, 1000u);
+  EXPECT_EQ(settings_->run.progressFreq, 1000u);
   EXPECT_EQ(settings_->sepChar, 0);
   EXPECT_EQ(settings_->decPoint, ',');
   EXPECT_EQ(settings_->markChar, 'a');
@@ -494,14 +494,14 @@ TEST_F(ConfigTest, UnknownCommandsAreNamedWithTheirArguments) {
 }
 
 TEST_F(ConfigTest, FaultyCompiledInDefaultsAreFatal) {
-  EXPECT_EXIT(dispatchCommand(settings_, "REQFLOOR", "7x", nullptr, -1),
+  EXPECT_EXIT(dispatchCommand(settings_, &state_, "REQFLOOR", "7x", nullptr, -1),
               ::testing::ExitedWithCode(1), "Incorrect default given for REQFLOOR in ovlnhead");
-  EXPECT_EXIT(dispatchCommand(settings_, "HOSTNAME", nullptr, nullptr, -1),
+  EXPECT_EXIT(dispatchCommand(settings_, &state_, "HOSTNAME", nullptr, nullptr, -1),
               ::testing::ExitedWithCode(1), "Default given for HOSTNAME in ovlnhead too short");
   quiet();  // the dying children shared the capture file
-  dispatchCommand(settings_, "MARKCHAR", "ab", nullptr, -1);
+  dispatchCommand(settings_, &state_, "MARKCHAR", "ab", nullptr, -1);
   EXPECT_EQ(output(), warning('C', "Default given for MARKCHAR in ovlnhead too long: ignoring end "
                                    "of it"));
-  dispatchCommand(settings_, "REQFLOOR", "7x", nullptr, -2);
+  dispatchCommand(settings_, &state_, "REQFLOOR", "7x", nullptr, -2);
   EXPECT_EQ(output(), warning('C', "Bad argument in command line argument REQFLOOR: ignoring it"));
 }

@@ -20,6 +20,7 @@
 #include "input/filters.h"
 #include "input/format_commands.h"
 #include "input/log_format.h"
+#include "output/output_selection.h"
 #include "output/output_settings.h"
 #include "store/derived_items.h"
 #include "store/report_tree.h"
@@ -60,8 +61,8 @@ TEST_F(CheckSettingsTest, FromLaterThanToIgnoresBoth) {
             cmsg("FROM time is later than TO time: would exclude everything so ignoring them"));
   EXPECT_EQ(settings_->window.from, NO_LOWER_LIMIT);
   EXPECT_EQ(settings_->window.to, NO_UPPER_LIMIT);
-  EXPECT_EQ(settings_->window.sevenDayEnd, gRun.startCode);
-  EXPECT_EQ(settings_->window.sevenDayStart, gRun.startCode - MINUTES_PER_WEEK);
+  EXPECT_EQ(settings_->window.sevenDayEnd, settings_->run.startCode);
+  EXPECT_EQ(settings_->window.sevenDayStart, settings_->run.startCode - MINUTES_PER_WEEK);
 }
 
 TEST_F(CheckSettingsTest, ToAloneEndsTheLastSevenDays) {
@@ -357,9 +358,9 @@ TEST_F(CheckSettingsTest, StatusClassesWithoutStatusCommands) {
 TEST_F(CheckSettingsTest, SubOrgLowMemListsAndDerivedSources) {
   lines({"OUTPUT NONE", "CACHEOUTFILE /tmp/ovelin-cache.out", "SUBORG com*,10.*,example.org",
          "FILELOWMEM 3", "BROWLOWMEM 3", "SEARCHENGINE *google.* q", "TIMEOFFSET 60"});
-  const TimeCode before = gRun.startCode;
+  const TimeCode before = settings_->run.startCode;
   checkSettings(settings_);
-  EXPECT_EQ(gRun.startCode, before + 60);
+  EXPECT_EQ(settings_->run.startCode, before + 60);
   finishSettings(settings_);
   EXPECT_EQ(output(),
             dmsg("LOWMEM 3 prevents that item being cached") +
@@ -412,6 +413,7 @@ TEST_F(WildcardTest, LogfilePatternsExpand) {
 TEST_F(CheckSettingsTest, LanguageIsReadAndBound) {
   checkSettings(settings_);
   finishSettings(settings_);
+  selectOutput(settings_);
   EXPECT_EQ(output(),
             dmsg("Turning all pie charts off because OUTFILE is stdout and CHARTDIR is unset"));
   EXPECT_EQ(settings_->reports[REP_REQ].chart, CHART_NONE);

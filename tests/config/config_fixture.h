@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "config/config_reader.h"
+#include "config/config_state.h"
 #include "config/defaults.h"
 #include "config/settings.h"
 #include "base/diagnostics.h"
@@ -55,10 +56,11 @@ class ConfigTest : public ::testing::Test {
     std::string copy = text;
     SplitLine split;
     if (splitConfigLine(copy.data(), &split)) {
-      dispatchCommand(settings_, split.command, split.arg1, split.arg2, split.count);
+      dispatchCommand(settings_, &state_, split.command, split.arg1, split.arg2, split.count);
     }
   }
   Settings* settings_ = nullptr;
+  ConfigState state_;  // the reading the test's commands and files belong to
   FILE* capture_ = nullptr;
 };
 

@@ -33,11 +33,11 @@ std::vector<std::string> logicalLines(const std::string& content) {
   return lines;
 }
 
-void runCommandLine(Settings* s, std::vector<std::string> args) {
+void runCommandLine(Settings* s, ConfigState* reading, std::vector<std::string> args) {
   args.insert(args.begin(), "ovelin");
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
-  parseCommandLine(s, static_cast<int>(argv.size()), argv.data());
+  parseCommandLine(s, reading, static_cast<int>(argv.size()), argv.data());
 }
 
 }  // namespace
@@ -104,7 +104,7 @@ TEST_F(ConfigTest, ConfigFileLinesLongAndOdd) {
   writeFile(name, ok254 + "\n" + long255 + "\n" + std::string(32767, 'y') + "\n" + overlong +
                       "\n" + binary +
                       "\nLOGO \"unclosed\nBASEURL http://x/\n" + "IMAGEDIR img/ \\");
-  ASSERT_EQ(readConfigFile(name.c_str(), settings_, true), 0);
+  ASSERT_EQ(readConfigFile(name.c_str(), settings_, &state_, true), 0);
   EXPECT_STREQ(settings_->hostName, std::string(245, 'h').c_str());
   EXPECT_STREQ(settings_->logo, "unclosed");
   EXPECT_STREQ(settings_->baseUrl, "http://x/");
@@ -117,10 +117,10 @@ TEST_F(ConfigTest, ConfigFileLinesLongAndOdd) {
   std::string got = output();
   // The binary line starts with a NUL byte, so only its length is examined.
   EXPECT_EQ(got.substr(0, expected.size() - 100), expected.substr(0, expected.size() - 100));
-  EXPECT_EQ(gConfig.filesOpened, 1u);
+  EXPECT_EQ(state_.filesOpened, 1u);
   ASSERT_NE(settings_->configFiles, nullptr);
   EXPECT_EQ(std::string(settings_->configFiles->text), name);
-  EXPECT_EQ(readConfigFile((dir + "/missing.cfg").c_str(), settings_, true), -1);
+  EXPECT_EQ(readConfigFile((dir + "/missing.cfg").c_str(), settings_, &state_, true), -1);
 }
 
 TEST_F(ConfigTest, NestedConfigFileTakesEffectAtThePointOfInclusion) {
@@ -128,10 +128,10 @@ TEST_F(ConfigTest, NestedConfigFileTakesEffectAtThePointOfInclusion) {
   writeFile(dir + "/inner.cfg", "HOSTNAME inner\nLOGO inner\n");
   writeFile(dir + "/outer.cfg",
             "HOSTNAME outer\nCONFIGFILE " + dir + "/inner.cfg\nLOGO outer\nCONFIGFILE\n");
-  ASSERT_EQ(readConfigFile((dir + "/outer.cfg").c_str(), settings_, true), 0);
+  ASSERT_EQ(readConfigFile((dir + "/outer.cfg").c_str(), settings_, &state_, true), 0);
   EXPECT_STREQ(settings_->hostName, "inner");
   EXPECT_STREQ(settings_->logo, "outer");
-  EXPECT_EQ(gConfig.filesOpened, 2u);
+  EXPECT_EQ(state_.filesOpened, 2u);
   EXPECT_EQ(output(), warning('C', "Not enough arguments for configuration command: ignoring it:\n"
                                    "CONFIGFILE"));
 }
@@ -140,7 +140,7 @@ TEST_F(ConfigTest, SelfIncludingFileStopsAtFiftyFiles) {
   std::string dir = makeTempDir();
   std::string name = dir + "/self.cfg";
   writeFile(name, "CONFIGFILE " + name + "\n");
-  EXPECT_EXIT(readConfigFile(name.c_str(), settings_, true), ::testing::ExitedWithCode(1),
+  EXPECT_EXIT(readConfigFile(name.c_str(), settings_, &state_, true), ::testing::ExitedWithCode(1),
               "Attempted to read more than 50 configuration files:\\s+exiting");
 }
 
@@ -148,39 +148,39 @@ TEST_F(ConfigTest, LogformatWithoutLogfileInAFileIsReported) {
   std::string dir = makeTempDir();
   std::string name = dir + "/f.cfg";
   writeFile(name, "LOGFORMAT COMBINED\n");
-  readConfigFile(name.c_str(), settings_, true);
+  readConfigFile(name.c_str(), settings_, &state_, true);
   EXPECT_EQ(output(), warning('D', "LOGFORMAT in configuration file " + name +
                                        " with no subsequent LOGFILE"));
   writeFile(name, "LOGFORMAT COMBINED\nLOGFILE x.log\n");
-  readConfigFile(name.c_str(), settings_, true);
+  readConfigFile(name.c_str(), settings_, &state_, true);
   EXPECT_EQ(output(), "");
 }
 
 TEST_F(ConfigTest, ItemReportSwitchesWithSortAndFloor) {
-  runCommandLine(settings_, {"+fb100"});
+  runCommandLine(settings_, &state_, {"+fb100"});
   ReportSettings& ref = settings_->reports[REP_REF];
   EXPECT_EQ(ref.on, 1);
   EXPECT_EQ(ref.sortBy, BYTES);
   EXPECT_DOUBLE_EQ(ref.floor.value, 100);
   EXPECT_EQ(ref.floor.quantity, BYTES);
-  runCommandLine(settings_, {"+fa20"});
+  runCommandLine(settings_, &state_, {"+fa20"});
   EXPECT_EQ(ref.sortBy, ALPHABETICAL);
   EXPECT_DOUBLE_EQ(ref.floor.value, 20);
   EXPECT_EQ(ref.floor.quantity, REQUESTS);
-  runCommandLine(settings_, {"+S-10p"});
+  runCommandLine(settings_, &state_, {"+S-10p"});
   EXPECT_DOUBLE_EQ(settings_->reports[REP_HOST].floor.value, -10);
   EXPECT_EQ(settings_->reports[REP_HOST].floor.quantity, PAGES);
   EXPECT_EQ(output(), "");
 
   ref.on = 0;
-  runCommandLine(settings_, {"+fz"});
+  runCommandLine(settings_, &state_, {"+fz"});
   EXPECT_EQ(ref.on, 1);
   EXPECT_EQ(output(), warning('C', "Unknown sort method in command line option +fz"));
-  runCommandLine(settings_, {"+f20"});
+  runCommandLine(settings_, &state_, {"+f20"});
   EXPECT_EQ(output(), warning('C', "No sort method or floor given in command line option +f20"));
-  runCommandLine(settings_, {"+fr10k"});
+  runCommandLine(settings_, &state_, {"+fr10k"});
   EXPECT_EQ(output(), warning('C', "Bad argument in command line argument REFFLOOR: ignoring it"));
-  runCommandLine(settings_, {"-fb100"});
+  runCommandLine(settings_, &state_, {"-fb100"});
   EXPECT_EQ(ref.on, 0);
   EXPECT_EQ(output(), warning('C', "Command line argument -fb100 too long: ignoring end of it"));
 }
@@ -188,8 +188,8 @@ TEST_F(ConfigTest, ItemReportSwitchesWithSortAndFloor) {
 TEST_F(ConfigTest, CommandLineSwitches) {
   std::string dir = makeTempDir();
   writeFile(dir + "/g.cfg", "HOSTNAME from-g\n");
-  gConfig.newStage = true;
-  runCommandLine(settings_, {"-HELP", "+O", "+Oout.html", "-a", "+X", "-A", "+qCD", "+V",
+  state_.newStage = true;
+  runCommandLine(settings_, &state_, {"-HELP", "+O", "+Oout.html", "-a", "+X", "-A", "+qCD", "+V",
                              "+F07-01-01", "-T", "+Cbytesdp 4", "+g" + dir + "/g.cfg", "--foo",
                              "+%", "", "-settings", "+Ucache.txt", "access.log", "-"});
   EXPECT_EQ(gDiagnostics.debugLetters, "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
@@ -215,7 +215,7 @@ TEST_F(ConfigTest, CommandLineSwitches) {
   EXPECT_EQ(settings_->to, nullptr);
   EXPECT_EQ(settings_->bytesDp, 4u);
   EXPECT_STREQ(settings_->hostName, "from-g");
-  EXPECT_TRUE(gRun.settingsReport);
+  EXPECT_TRUE(settings_->run.settingsReport);
   ASSERT_NE(settings_->cacheFiles, nullptr);
   EXPECT_STREQ(settings_->cacheFiles->name, "cache.txt");
   ASSERT_NE(settings_->logfiles, nullptr);
@@ -227,7 +227,7 @@ TEST_F(ConfigTest, CommandLineSwitches) {
 TEST_F(ConfigTest, OverlongCommandLineArgumentsAreSkipped) {
   std::string longest = "+C" + std::string("HOSTNAME ") + std::string(244, 'n');  // 255
   std::string tooLong = "+O" + std::string(254, 'o');                                 // 256
-  runCommandLine(settings_, {longest, tooLong});
+  runCommandLine(settings_, &state_, {longest, tooLong});
   EXPECT_EQ(output(), warning('C', "Ignoring long command line argument starting\n" +
                                        tooLong.substr(0, 70)));
   EXPECT_STREQ(settings_->outFile, "stdout");
@@ -244,8 +244,8 @@ TEST_F(ConfigTest, DefaultFileIsReadOnceBeforeTheCommandLine) {
   std::vector<std::string> args = {"ovelin", "-G", "-G", "+G", "+Cbytesdp 5", "cmd.log"};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
-  readConfiguration(settings_, static_cast<int>(argv.size()), argv.data());
-  EXPECT_EQ(gConfig.filesOpened, 1u);
+  ConfigState reading = readConfiguration(settings_, static_cast<int>(argv.size()), argv.data());
+  EXPECT_EQ(reading.filesOpened, 1u);
   EXPECT_STREQ(settings_->configFiles->text, (dir + "/ovelin.cfg").c_str());
   EXPECT_STREQ(settings_->hostName, "from-default");
   EXPECT_EQ(settings_->bytesDp, 5u);
@@ -255,24 +255,22 @@ TEST_F(ConfigTest, DefaultFileIsReadOnceBeforeTheCommandLine) {
   EXPECT_EQ(settings_->logfiles->next, nullptr);
 
   applyDefaults(settings_);
-  resetConfigState();
   args = {"ovelin", "+Gx"};
   argv.clear();
   for (std::string& a : args) argv.push_back(a.data());
-  readConfiguration(settings_, static_cast<int>(argv.size()), argv.data());
+  reading = readConfiguration(settings_, static_cast<int>(argv.size()), argv.data());
   std::string messages = output();
   EXPECT_NE(messages.find("Command line argument +Gx too long: ignoring end of it"),
             std::string::npos);
-  EXPECT_EQ(gConfig.filesOpened, 1u);
+  EXPECT_EQ(reading.filesOpened, 1u);
   EXPECT_STREQ(settings_->logfiles->name, (dir + "/cfg.log").c_str());
 
   applyDefaults(settings_);
-  resetConfigState();
   args = {"ovelin", "+G", "-G"};
   argv.clear();
   for (std::string& a : args) argv.push_back(a.data());
-  readConfiguration(settings_, static_cast<int>(argv.size()), argv.data());
-  EXPECT_EQ(gConfig.filesOpened, 0u);
+  reading = readConfiguration(settings_, static_cast<int>(argv.size()), argv.data());
+  EXPECT_EQ(reading.filesOpened, 0u);
 }
 
 TEST_F(ConfigTest, HelpAndVersionEndTheRunButHelpIsCaseSensitive) {
@@ -343,11 +341,11 @@ TEST_F(ConfigTest, NoConfigurationLeavesExactlyTheDefaults) {
   EXPECT_EQ(s.statusTable[99], 4);
   EXPECT_EQ(s.statusTable[100], 255);
   EXPECT_EQ(s.statusTable[STATUS_304ISSUCCESS], 1);
-  EXPECT_EQ(gRun.dns, DNS_NONE);
-  EXPECT_STREQ(gRun.dnsFile, "dnscache");
-  EXPECT_STREQ(gRun.dnsLockFile, "dnslock");
-  EXPECT_EQ(gRun.dnsGoodHours, 100000u);
-  EXPECT_EQ(gRun.dnsBadHours, 336u);
+  EXPECT_EQ(s.run.dns, DNS_NONE);
+  EXPECT_STREQ(s.run.dnsFile, "dnscache");
+  EXPECT_STREQ(s.run.dnsLockFile, "dnslock");
+  EXPECT_EQ(s.run.dnsGoodHours, 100000u);
+  EXPECT_EQ(s.run.dnsBadHours, 336u);
   EXPECT_EQ(gDiagnostics.debugLetters, "");
   EXPECT_EQ(gDiagnostics.warningLetters, "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
 

@@ -11,7 +11,7 @@
 namespace {
 
 struct CacheRun {
-  fuzz::Run* run = nullptr;
+  Run* run = nullptr;
   CacheReading reading;
   Settings* settings = nullptr;
   LogFileEntry* entry = nullptr;
@@ -60,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   entry->kind = SOURCE_CLOSED;
   entry->handle = nullptr;
   FUZZ_GUARDED({
-    if (openSource(entry, "cache file", nullptr)) readCache(run->run->lines, &run->reading, entry);
+    if (openSource(entry, "cache file", nullptr))
+      readCache(run->run->lines, &run->reading, entry);
   });
   if (entry->kind != SOURCE_CLOSED)
     FUZZ_GUARDED(closeSource(entry, s->cacheFiles, nullptr, "cache file", &s->window,

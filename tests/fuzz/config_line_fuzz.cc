@@ -36,11 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!text) return 0;
   static char buffer[32768];
   size_t length = 0;
+  ConfigState reading;  // one reading per input, as one configuration file
   FUZZ_GUARDED({
     while (readLogicalLine(text, buffer, sizeof buffer, &length)) {
       SplitLine split;
       if (!splitConfigLine(buffer, &split) || opensFiles(split.command)) continue;
-      dispatchCommand(settings, split.command, split.arg1, split.arg2, split.count);
+      dispatchCommand(settings, &reading, split.command, split.arg1, split.arg2, split.count);
     }
   });
   fclose(text);

@@ -1,34 +1,53 @@
 // Shared set-up of the fuzz targets: the program's process defaults once, diagnostics into
-// /dev/null, and a way back into the target when the code under test ends the run. A fatal
-// error is a correct answer to bad input, not a fault; a crash or a sanitizer report is.
+// /dev/null, and a way back into the target when the code under test ends the run: the code
+// runs on a thread of its own, which the exit interceptor ends. A fatal error is a correct
+// answer to bad input, not a fault; a crash or a sanitizer report is.
 #pragma once
 
 #include <dirent.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <climits>
-#include <csetjmp>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "config/defaults.h"
 #include "base/diagnostics.h"
-#include "app/driver.h"
+#include "base/process_exit.h"
+#include "config/defaults.h"
 
 namespace fuzz {
 
-inline jmp_buf gExitJump;
-inline bool gExitArmed = false;
+// Set on the thread that runGuarded starts: an exit there ends only that thread.
+inline thread_local bool tGuarded = false;
 
-inline void onExit(int code) {
-  if (gExitArmed) {
-    gExitArmed = false;
-    longjmp(gExitJump, code + 1);
-  }
+inline void onExit(int) {
+  if (tGuarded) pthread_exit(nullptr);
+}
+
+// Runs code on a thread of its own and waits for it. A run that the code ends (fatal error,
+// help text) ends that thread through the orderly exit's interceptor, and the target goes on
+// with its next input. The code's locals are unwound as the thread ends.
+inline void runGuarded(const std::function<void()>& code) {
+  auto body = [](void* arg) -> void* {
+    tGuarded = true;
+    (*static_cast<const std::function<void()>*>(arg))();
+    return nullptr;
+  };
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, 16u << 20);  // the sanitizers' frames are large
+  pthread_t thread;
+  if (pthread_create(&thread, &attr, body, const_cast<std::function<void()>*>(&code)) == 0)
+    pthread_join(thread, nullptr);
+  else
+    code();  // no thread to be had: an exit now ends the process
+  pthread_attr_destroy(&attr);
 }
 
 // Diagnostics go to /dev/null so that millions of warnings cost little.
@@ -76,13 +95,5 @@ inline void closeDescriptorsOf(const std::string& path) {
 
 }  // namespace fuzz
 
-// Runs statement; a run that the code under test ends (fatal error, help text) jumps back
-// here and the target goes on with its next input.
-#define FUZZ_GUARDED(...)                       \
-  do {                                          \
-    if (setjmp(fuzz::gExitJump) == 0) {         \
-      fuzz::gExitArmed = true;                  \
-      __VA_ARGS__;                              \
-    }                                           \
-    fuzz::gExitArmed = false;                   \
-  } while (0)
+// Runs statement with runGuarded: a run that the code under test ends comes back here.
+#define FUZZ_GUARDED(...) fuzz::runGuarded([&] { __VA_ARGS__; })

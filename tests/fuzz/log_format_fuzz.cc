@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       // One context for every input: the line reader keeps nothing from one input to the
       // next once it is reset.
       static LineContext* cx = newLineContext();
-      resetLineReader(cx, &entry);
+      startReading(cx, &entry);
       if (openSource(&entry, "logfile", nullptr)) {
         readLines(cx, list);
         DateWindow window;

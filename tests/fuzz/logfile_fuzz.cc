@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "input/format_commands.h"
 #include "input/line_context.h"
 #include "input/logfile_entry.h"
+#include "input/logfile_loop.h"
 #include "run_harness.h"
 
 namespace {
@@ -25,35 +25,18 @@ const char* const kFormats[] = {
 constexpr size_t kFormatCount = sizeof kFormats / sizeof kFormats[0];
 
 struct Harness {
-  fuzz::Run* run = nullptr;
+  Run* run = nullptr;
   Settings* settings = nullptr;
   std::vector<LogFileEntry*> entries;
   std::vector<FormatListNode*> formats;
   std::vector<std::string> paths;
-  RunStages stages{};
+  LogfileSteps steps;
 };
-
-// The harness's run, for the driver's stages (plain functions).
-fuzz::Run* gFuzzRun = nullptr;
-
-bool startFile(Settings*, LineContext* cx, LogFileEntry* entry) {
-  resetLineReader(cx, entry);
-  return startLogfile(entry, nullptr);
-}
 
 // One context for every input, as the item tables keep names in its text pools.
 LineContext* sharedLineContext() {
   static LineContext* cx = newLineContext();
   return cx;
-}
-
-bool adoptNewFormats(Settings* s, LogFileEntry* entry) {
-  entry->formats = gLogFormatList;
-  return checkLogfileItems(s, entry) != nullptr;
-}
-
-void closeLogfile(Settings* s, LogFileEntry* entry) {
-  closeSource(entry, s->cacheFiles, s->logfiles, "logfile", &s->window, &gFuzzRun->stores.totals);
 }
 
 Harness* build() {
@@ -70,26 +53,14 @@ Harness* build() {
     args.push_back(std::string("+CLOGFORMAT ") + kFormats[i]);
     args.push_back(path);
   }
-  h->run = gFuzzRun = fuzz::configureRun(args);
+  h->run = fuzz::configureRun(args);
   h->settings = h->run->settings;
   for (LogFileEntry* e = h->settings->logfiles; e; e = e->next) {
     h->entries.push_back(e);
     h->formats.push_back(e->formats);
   }
 
-  RunStages& s = h->stages;
-  s.newLineContext = sharedLineContext;
-  s.startLogfile = startFile;
-  s.markLineStart = markLineStart;
-  s.parseLine = parseLine;
-  s.nextFormat = nextFormat;
-  s.distanceIntoLine = distanceIntoLine;
-  s.processLine = [](Settings*, LineContext* cx, FormatListNode* node) {
-    processLine(gFuzzRun->lines, cx, node);
-  };
-  s.corruptLine = [](Settings*, LineContext* cx, size_t furthest) { corruptLine(cx, furthest); };
-  s.adoptNewFormats = adoptNewFormats;
-  s.closeLogfile = closeLogfile;
+  h->steps = runLogfileSteps(h->settings, 1);  // one thread, as the harness reads one file at a time
   return h;
 }
 
@@ -116,9 +87,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   entry->kind = SOURCE_CLOSED;
   entry->handle = nullptr;
   LineCounter counter;
-  FUZZ_GUARDED(readLogfiles(h->stages, h->settings, entry, &counter));
+  FUZZ_GUARDED(
+      readLogfiles(h->steps, h->settings, h->run->lines, sharedLineContext(), entry, &counter));
   // A fatal error (too many corrupt lines) leaves the logfile open: close it here.
-  if (entry->kind != SOURCE_CLOSED) FUZZ_GUARDED(closeLogfile(h->settings, entry));
+  if (entry->kind != SOURCE_CLOSED)
+    FUZZ_GUARDED(h->steps.closeLogfile(h->settings, h->run->lines, entry));
   entry->next = next;
   return 0;
 }

@@ -1,5 +1,5 @@
 // Shared set-up for the input tests: a logfile written to a temporary file and opened as a
-// source, and a small line loop that behaves like the run driver's (alternatives, corrupt
+// source, and a small line loop that behaves like the logfile loop's (alternatives, corrupt
 // lines, new formats) and records what happened.
 #pragma once
 
@@ -50,7 +50,7 @@ class TempLog {
     close(fd);
     path_ = name;
     entry.name = path_.data();
-    resetLineReader(test_support::testLines(), &entry);
+    startReading(test_support::testLines(), &entry);
     EXPECT_TRUE(openSource(&entry, "logfile", nullptr));
   }
   ~TempLog() {
@@ -101,7 +101,7 @@ struct ReadResult {
   size_t corrupt() const { return corruptLines.size(); }
 };
 
-// The run driver's line loop over entry (which the test context reads) with *formats; on
+// The logfile loop's line loop over entry (which the test context reads) with *formats; on
 // LINE_NEW_FORMAT it takes the rebuilt LOGFORMAT list. onMatch sees each matched line before
 // its texts are given back.
 inline ReadResult readAll(LogFileEntry* entry, FormatListNode** formats,

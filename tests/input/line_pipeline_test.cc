@@ -1,8 +1,7 @@
-// The line pipeline on lines read by the real line reader through the run driver's line
-// loop: status classes, the FROM/TO window, filters, am/pm hours, the second host, case and
-// query strings, logfile prefixes, the LOWMEM levels, corrupt lines with their debug text,
-// formats without status or request, header-driven logs, trees fed while reading, and the
-// range buckets.
+// The line pipeline on lines read by the real line reader through the logfile loop: status
+// classes, the FROM/TO window, filters, am/pm hours, the second host, case and query strings,
+// logfile prefixes, the LOWMEM levels, corrupt lines with their debug text, formats without
+// status or request, header-driven logs, trees fed while reading, and the range buckets.
 #include "input/line_pipeline.h"
 
 #include <gtest/gtest.h>
@@ -22,18 +21,15 @@
 #include "input/filters.h"
 #include "input/format_commands.h"
 #include "input/line_reader.h"
+#include "input/logfile_loop.h"
 #include "input/source.h"
 #include "input_test_support.h"
-#include "app/driver.h"
 #include "store/derived_items.h"
 #include "store/report_tree.h"
 
 namespace {
 
 using input_test::CapturedDiagnostics;
-
-// The run's lines of the test being run, for the driver's stages (plain functions).
-const LineRun* gTestRun = nullptr;
 
 constexpr unsigned kFile = unsigned(ItemKind::FILE);
 constexpr unsigned kHost = unsigned(ItemKind::HOST);
@@ -113,12 +109,11 @@ class LinePipelineTest : public ::testing::Test {
     gDiagnostics.debugLetters = letters;
   }
 
-  // Reads data as one logfile with the formats through the run driver's logfile loop.
+  // Reads data as one logfile with the formats through the logfile loop.
   void run(const std::string& data, FormatListNode* formats, unsigned bucketsPerDay = 24) {
     settings->needs.bucketsPerDay = bucketsPerDay;
     makeLinePipeline(settings.get(), nullptr, &pipeline);
     lines = LineRun{&pipeline, &stores, &settings->window};
-    gTestRun = &lines;
     char name[] = "/tmp/ovelin_pipeline_testXXXXXX";
     int fd = mkstemp(name);
     ASSERT_GE(fd, 0);
@@ -132,31 +127,16 @@ class LinePipelineTest : public ::testing::Test {
     entry.prefixLength = int(prefix.size());
     size_t v = prefix.find("%v");
     entry.vhostPosition = v == std::string::npos ? -1 : int(v);
-    RunStages stages{};
-    stages.startLogfile = [](Settings*, LineContext* cx, LogFileEntry* e) {
-      resetLineReader(cx, e);
-      return startLogfile(e, nullptr);
-    };
-    stages.newLineContext = [] { return test_support::testLines(); };
-    stages.markLineStart = markLineStart;
-    stages.parseLine = parseLine;
-    stages.nextFormat = nextFormat;
-    stages.distanceIntoLine = distanceIntoLine;
-    stages.processLine = [](Settings*, LineContext* cx, FormatListNode* node) {
-      processLine(*gTestRun, cx, node);
-    };
-    stages.corruptLine = [](Settings*, LineContext* cx, size_t furthest) {
-      corruptLine(cx, furthest);
-    };
-    stages.adoptNewFormats = [](Settings*, LogFileEntry* e) {
+    LogfileSteps steps;
+    steps.adoptNewFormats = [](Settings*, LogFileEntry* e) {
       e->formats = gLogFormatList;
       return true;
     };
-    stages.closeLogfile = [](Settings* s, LogFileEntry* e) {
-      closeSource(e, nullptr, e, "logfile", &s->window, &gTestRun->stores->totals);
+    steps.closeLogfile = [](Settings* s, const LineRun& run, LogFileEntry* e) {
+      closeSource(e, nullptr, e, "logfile", &s->window, &run.stores->totals);
     };
     LineCounter counter;
-    readLogfiles(stages, settings.get(), &entry, &counter);
+    readLogfiles(steps, settings.get(), lines, test_support::testLines(), &entry, &counter);
     unlink(name);
   }
   void run(const std::string& data, const char* format, unsigned bucketsPerDay = 24) {

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "base/lists.h"
+#include "input/line_context.h"
 #include "source_test_support.h"
 
 namespace {
@@ -488,23 +489,29 @@ const FormatListNode* fakeFormats() {
   return reinterpret_cast<const FormatListNode*>(&node);
 }
 
-int gResets = 0;
-
-TEST(Source, StartLogfileChecksFormatsAndResetsTheLineReader) {
+TEST(Source, StartLogfileChecksFormatsAndStartsTheContextReading) {
   TempDir dir;
   Captured diagnostics;
-  gSourceLinks.resetLineReader = [] { ++gResets; };
+  LineContext* cx = newLineContext();
+  LogFileEntry before;
+  cx->entry = &before;
+  cx->parsed.status = 404;
   writePlain(dir / "a.log", "x\n");
   LogFileEntry* empty = makeEntry(dir / "a.log");
-  EXPECT_FALSE(startLogfile(empty, gRun.uncompress));
-  EXPECT_EQ(gResets, 0);
+  EXPECT_FALSE(startLogfile(cx, empty, gRun.uncompress));
+  EXPECT_EQ(cx->entry, &before) << "the context is left as it was";
+  EXPECT_EQ(cx->parsed.status, 404u);
   EXPECT_EQ(empty->kind, SOURCE_CLOSED);
   LogFileEntry* entry = makeEntry(dir / "a.log");
   entry->formats = const_cast<FormatListNode*>(fakeFormats());
   entry->counters.count[CORRUPT_LINES] = 7;
   entry->latest = 99;
-  EXPECT_TRUE(startLogfile(entry, gRun.uncompress));
-  EXPECT_EQ(gResets, 1);
+  cx->buffer.readPos = cx->buffer.bufferStart;
+  EXPECT_TRUE(startLogfile(cx, entry, gRun.uncompress));
+  EXPECT_EQ(cx->entry, entry) << "the context reads the logfile from its start";
+  EXPECT_EQ(cx->buffer.readPos, nullptr);
+  EXPECT_EQ(cx->parsed.status, 0u) << "and its fields start cleared";
+  deleteLineContext(cx);
   EXPECT_EQ(entry->counters.count[CORRUPT_LINES], 0u);
   EXPECT_EQ(entry->latest, 0u);
   EXPECT_EQ(entry->earliest, NO_UPPER_LIMIT);

@@ -10,9 +10,7 @@
 #include "input/filters.h"
 #include "markup_fixture.h"
 #include "output/html_family.h"
-#include "base/pool.h"
 #include "base/timecode.h"
-#include "support/captured_diagnostics.h"
 #include "support/temp_text_file.h"
 
 namespace {
@@ -84,23 +82,6 @@ TEST_F(XhtmlStyle, HeadCarriesTheBuiltInSheetWithThePrefix) {
     ++prefixed;
   EXPECT_EQ(prefixed, 11u);
   EXPECT_EQ(head.find("<link"), std::string::npos);
-}
-
-TEST_F(XhtmlStyle, ClassPrefixKeepsOnlyClassNameCharacters) {
-  // A prefix is written into every class attribute and the built-in sheet: a quote or "<"
-  // would end the attribute or the style element.
-  test_support::CapturedDiagnostics diagnostics;
-  s_.cssPrefix = copyString("my\"-<pre fix>_1{");
-  checkClassPrefix(&s_);
-  EXPECT_STREQ(s_.cssPrefix, "my-prefix_1");
-  EXPECT_EQ(diagnostics.text(),
-            "ovelin: Warning C: CSSPREFIX may hold only letters, digits, '-' and '_': using "
-            "\"my-prefix_1\"\n");
-  char* kept = copyString("ok-1_");
-  s_.cssPrefix = kept;
-  checkClassPrefix(&s_);
-  EXPECT_EQ(s_.cssPrefix, kept);
-  EXPECT_EQ(diagnostics.take().find("ok-1_"), std::string::npos);
 }
 
 TEST_F(XhtmlStyle, HeadWithANamedStyleSheet) {

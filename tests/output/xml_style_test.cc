@@ -30,7 +30,7 @@ TEST_F(XmlStyle, DocumentHeadAndTail) {
   static char dtd[] = "/usr/share/ovelin/dtd/ovelin-data.dtd";
   s_.xmlDtd = dtd;
   startClock(1710061500);  // 2024-03-10 09:05:00 UTC
-  gRun.startCode = codeFromFields(2024, 2, 10, 10, 5);
+  s_.run.startCode = codeFromFields(2024, 2, 10, 10, 5);
   RunSpan span;
   span.first = codeFromFields(2024, 2, 1, 0, 0);
   span.last = codeFromFields(2024, 2, 2, 12, 0);
@@ -289,28 +289,7 @@ TEST(XmlOverrides, TheDocumentSetsWhatItReliesOn) {
   texts.strings[371] = "%D %m %Y";
   texts.dayNames[0] = "Sunday";
   s.languageTexts = &texts;
-  s.rawBytes = 0;
-  s.lastSeven = 0;
-  s.reportOrder[0] = REP_REQ;
-  s.reportOrder[1] = REPORT_ORDER_END;
-  s.reports[REP_REQ].columns = ColumnList{{1, 7, COLUMN_END}};
-  gDiagnostics.cgi = true;
-  applyXmlOverrides(&s);
-  EXPECT_EQ(s.rawBytes, 1);
-  EXPECT_EQ(s.lastSeven, 1);
-  EXPECT_FALSE(gDiagnostics.cgi);
-  EXPECT_STREQ(s.genSumLines, "BCDEFGHIJKLMN");
-  for (unsigned r = 0; r < REPORT_COUNT; ++r) EXPECT_EQ(s.reportOrder[r], r);
-  EXPECT_EQ(s.reportOrder[REPORT_COUNT], REPORT_ORDER_END);
-  auto letters = [](const ColumnList& list) {
-    std::string text;
-    for (const uint8_t* c = list.col; *c != COLUMN_END; ++c) text.push_back(kColumnLetters[*c]);
-    return text;
-  };
-  EXPECT_EQ(letters(s.reports[REP_YEAR].columns), "RrPpBb");
-  EXPECT_EQ(letters(s.reports[REP_FIVESUM].columns), "RrPpBb");
-  EXPECT_EQ(letters(s.reports[REP_REQ].columns), "RrSsPpQqBbCcDEN");
-  EXPECT_EQ(letters(s.reports[REP_PROCTIME].columns), "RrSsPpQqBbCcDEN");
+  applyXmlLanguage(&s);
   EXPECT_STREQ(texts.dayNames[0], "0");
   EXPECT_STREQ(texts.dayNames[6], "6");
   EXPECT_STREQ(texts.strings[70], "0");

@@ -1,4 +1,4 @@
-// Time codes and file names with dates, counts with and without separators, size prefixes at the
+// Time codes and file names as dates, counts with and without separators, size prefixes at the
 // unit thresholds, prefixed byte amounts, count widths and bar units.
 #include "report/formatting.h"
 

@@ -89,7 +89,7 @@ class ReportDriver : public ::testing::Test {
     s->window.latest = 9000;
     s->runTime = 1;
     s->descriptions = 1;
-    gRun.startCode = 777;
+    s->run.startCode = 777;
     gClock.now = 1000;
     stores.columnMaps[1] = const_cast<ColumnMap*>(fixture::fourColumnMap());
     stores.itemLists[1] = fixture::makeList({{"/index.html", 2, 0, 0, 0}});

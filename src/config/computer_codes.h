@@ -1,7 +1,7 @@
 // The language strings the computer-readable style replaces with fixed codes: two characters
 // name a General Summary figure, two more its last-seven-days line; date formats become
-// separated numeric fields ("\b" after "%" writes COMPSEP). Data only, so the language reader
-// can apply the table without depending on the rest of the output code.
+// separated numeric fields ("\b" after "%" writes COMPSEP). The language reader applies the
+// table when it reads the language for OUTPUT COMPUTER; the computer style writes by it.
 #pragma once
 
 struct ComputerCode {

@@ -1,34 +1,15 @@
-// The run driver's signal handler and line loop, with the loop's stages played by fakes.
-#include "app/driver.h"
+// The logfile loop and the line loop, with their steps played by fakes.
+#include "input/logfile_loop.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
-#include "input/logfile_entry.h"
 #include "base/diagnostics.h"
+#include "input/logfile_entry.h"
 
 namespace {
-
-TEST(DriverDeathTest, SignalRemovesAHeldDnsLockFile) {
-  char path[] = "/tmp/ovelin-lock-XXXXXX";
-  int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
-  close(fd);
-  EXPECT_EXIT(
-      {
-        resetDiagnostics();
-        gDiagnostics.programName = "ovelin";
-        installSignalHandlers();
-        noteDnsLockFile(path);
-        raise(SIGTERM);
-      },
-      testing::ExitedWithCode(2), "^ovelin: Received termination signal: exiting\n$");
-  EXPECT_NE(access(path, F_OK), 0) << "the lock file is gone";
-}
 
 // A fake logfile: a list of line outcomes, one per parse attempt of its only format.
 struct FakeFile {
@@ -39,9 +20,9 @@ FakeFile* gFake;
 std::vector<std::string> gCalls;
 FormatListNode* const kFormat = reinterpret_cast<FormatListNode*>(0x10);
 
-RunStages fakeStages() {
-  RunStages s{};
-  s.startLogfile = [](Settings*, LineContext*, LogFileEntry* e) {
+LogfileSteps fakeSteps() {
+  LogfileSteps s;
+  s.startLogfile = [](LineContext*, LogFileEntry* e, const PairList*) {
     gCalls.push_back(std::string("start ") + e->name);
     return true;
   };
@@ -51,18 +32,18 @@ RunStages fakeStages() {
   };
   s.nextFormat = [](FormatListNode*) -> FormatListNode* { return nullptr; };
   s.distanceIntoLine = [](const LineContext*) -> size_t { return 7; };
-  s.processLine = [](Settings*, LineContext*, FormatListNode*) { gCalls.push_back("line"); };
-  s.corruptLine = [](Settings*, LineContext*, size_t furthest) {
+  s.processLine = [](const LineRun&, LineContext*, FormatListNode*) { gCalls.push_back("line"); };
+  s.corruptLine = [](LineContext*, size_t furthest) {
     gCalls.push_back("corrupt at " + std::to_string(furthest));
   };
   s.adoptNewFormats = [](Settings*, LogFileEntry*) { return false; };
-  s.closeLogfile = [](Settings*, LogFileEntry* e) {
+  s.closeLogfile = [](Settings*, const LineRun&, LogFileEntry* e) {
     gCalls.push_back(std::string("close ") + e->name);
   };
   return s;
 }
 
-TEST(Driver, LineLoopCountsEveryPassAcrossFiles) {
+TEST(LogfileLoop, LineLoopCountsEveryPassAcrossFiles) {
   resetDiagnostics();
   gDiagnostics.channel = tmpfile();
   FakeFile fake{{LINE_OK, LINE_NO_MATCH, LINE_OK}};
@@ -79,17 +60,17 @@ TEST(Driver, LineLoopCountsEveryPassAcrossFiles) {
   LineCounter counter;
   counter.frequency = 3;
   counter.nextMark = 3;
-  readLogfiles(fakeStages(), nullptr, &a, &counter);
+  readLogfiles(fakeSteps(), nullptr, LineRun{}, nullptr, &a, &counter);
   // a: line, corrupt, line, end (4 passes); b: end at once (1 pass).
   EXPECT_EQ(gCalls, (std::vector<std::string>{"start a.log", "line", "corrupt at 7", "line",
-                                               "close a.log", "start b.log", "close b.log"}));
+                                              "close a.log", "start b.log", "close b.log"}));
   EXPECT_EQ(counter.lines, 5u);
   EXPECT_EQ(counter.nextMark, 6u);  // one progress line, at 3
   fclose(gDiagnostics.channel);
   gDiagnostics.channel = nullptr;
 }
 
-TEST(Driver, NewFormatWithNothingAnalysedEndsTheFile) {
+TEST(LogfileLoop, NewFormatWithNothingAnalysedEndsTheFile) {
   resetDiagnostics();
   FILE* channel = tmpfile();
   gDiagnostics.channel = channel;
@@ -103,7 +84,7 @@ TEST(Driver, NewFormatWithNothingAnalysedEndsTheFile) {
   e.name = name;
   e.formats = kFormat;
   LineCounter counter;
-  readLogfiles(fakeStages(), nullptr, &e, &counter);
+  readLogfiles(fakeSteps(), nullptr, LineRun{}, nullptr, &e, &counter);
   EXPECT_EQ(gCalls, (std::vector<std::string>{"start w3c.log", "close w3c.log"}));
   EXPECT_EQ(counter.lines, 1u);
   rewind(channel);

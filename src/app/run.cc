@@ -1,0 +1,135 @@
+// The run, stage by stage: configuration, then the settings report or the cache files, the
+// logfiles, the stores, the cache output and the report.
+#include "app/run.h"
+
+#include <cstdio>
+#include <new>
+
+#include "base/diagnostics.h"
+#include "base/pool.h"
+#include "config/check_settings.h"
+#include "config/config_reader.h"
+#include "config/defaults.h"
+#include "config/finish_settings.h"
+#include "config/pipeline_setup.h"
+#include "config/run_settings.h"
+#include "config/settings.h"
+#include "config/settings_report.h"
+#include "config/store_setup.h"
+#include "input/format_commands.h"
+#include "input/line_context.h"
+#include "input/line_pipeline.h"
+#include "input/log_format.h"
+#include "input/logfile_loop.h"
+#include "input/parallel_reader.h"
+#include "input/source.h"
+#include "output/output_selection.h"
+#include "report/report_driver.h"
+#include "store/cache_file.h"
+#include "store/dns.h"
+#include "store/item_hash.h"
+
+namespace {
+
+// Auto-detection has rebuilt the LOGFORMAT list: the logfile reads on with it, with only the
+// fields the run needs.
+bool adoptNewFormats(Settings* s, LogFileEntry* entry) {
+  entry->formats = gLogFormatList;
+  return checkLogfileItems(s, entry) != nullptr;
+}
+
+void closeLogfile(Settings* s, const LineRun& run, LogFileEntry* entry) {
+  closeSource(entry, s->cacheFiles, s->logfiles, "logfile", run.window, &run.stores->totals);
+}
+
+// The cache output's name is checked (and its temporary file made) before any input is read,
+// so that a long run does not fail only at its end.
+void readCacheFiles(Run* run) {
+  Settings* s = run->settings;
+  prepareCacheOutput(s->cacheOutFile, &run->cacheOutput);
+  for (LogFileEntry* entry = s->cacheFiles; entry; entry = entry->next) {
+    if (openSource(entry, "cache file", s->run.uncompress))
+      readCache(run->lines, &run->cacheReading, entry);
+    closeSource(entry, s->cacheFiles, nullptr, "cache file", &s->window, &run->stores.totals);
+  }
+}
+
+void readRunLogfiles(Run* run) {
+  Settings* s = run->settings;
+  LogfileSteps steps = runLogfileSteps(s, readingThreads(s->run.threads));
+  LineCounter counter;
+  counter.frequency = s->run.progressFreq;
+  counter.nextMark = static_cast<uint32_t>(counter.frequency);
+  LineContext* cx = newLineContext();
+  readLogfiles(steps, s, run->lines, cx, s->logfiles, &counter);
+  deleteLineContext(cx);
+}
+
+}  // namespace
+
+LogfileSteps runLogfileSteps(const Settings* settings, unsigned threads) {
+  LogfileSteps steps;
+  steps.adoptNewFormats = adoptNewFormats;
+  steps.closeLogfile = closeLogfile;
+  steps.threads = threads;
+  steps.uncompress = settings->run.uncompress;
+  return steps;
+}
+
+void resetProcessState() {
+  // Process-wide state that a run leaves behind and the start-up below does not set afresh;
+  // each line goes when its state becomes part of a value the run owns. The run before may
+  // have ended with its diagnostics in an ERRFILE and its banner and trailer written.
+  if (!diagnosticsIsStderr()) fclose(gDiagnostics.channel);
+  gDiagnostics = DiagnosticsState();
+}
+
+Run* configureRun(int argc, char** argv) {
+  resetProcessState();
+  applyProcessDefaults(argv[0]);
+  Settings* settings = new (allocOrFail(sizeof(Settings))) Settings();
+  applyDefaults(settings);
+  gSourceLinks.formatFlags = formatFlagsOf;
+  gSourceLinks.nextFormat = nextFormatNode;
+  gSourceLinks.listFormats = listFormats;
+  readConfiguration(settings, argc, argv);
+  checkSettings(settings);
+  finishSettings(settings);
+  Run* run = new (allocOrFail(sizeof(Run))) Run();
+  run->settings = settings;
+  // Host-name resolution: the DNS file read and, at level WRITE, the lock and DNS files opened
+  // (or the back-off to LOOKUP), once the settings are final. The stores' columns follow the
+  // reports and charts as finalisation leaves them, before the output is selected.
+  const bool reading = !settings->run.settingsReport;
+  if (reading) setUpStores(settings, &run->stores);
+  if (settings->run.dns != DNS_NONE && reading)
+    dnsLoad(&run->dns, dnsSettingsOf(settings->run));
+  selectOutput(settings);
+  makeLinePipeline(settings, nullptr, &run->pipeline);
+  // Host names that end in a digit are looked up once DNS is prepared.
+  if (settings->run.dns != DNS_NONE) {
+    run->pipeline.options.resolveHost = dnsResolve;
+    run->pipeline.options.resolver = &run->dns;
+  }
+  run->lines = LineRun{&run->pipeline, &run->stores, &settings->window};
+  return run;
+}
+
+int runConfigured(Run* run) {
+  Settings* settings = run->settings;
+  if (settings->run.settingsReport) {
+    writeSettingsReport(stdout, settings);
+    fflush(stdout);
+    return 0;
+  }
+  readCacheFiles(run);
+  readRunLogfiles(run);
+  closeDnsFiles();
+  finishItemLists(&run->stores);
+  writeCache(settings->cacheOutFile, &run->cacheOutput, run->stores, settings->window,
+             settings->needs.bucketsPerDay);
+  writeReport(settings, &run->stores, &run->pipeline);
+  return 0;
+}
+
+int runProgram(int argc, char** argv) { return runConfigured(configureRun(argc, argv)); }
