@@ -22,7 +22,7 @@ namespace {
 
 // A run configured by the program's own start-up: every report on, so that the stores keep
 // all counters, and all six kinds at one LOWMEM level; the log is its one logfile.
-Settings* benchSettings(const std::string& path, unsigned level) {
+Run* benchRun(const std::string& path, unsigned level) {
   std::vector<std::string> args = {"ovelin", "-G", "+O/dev/null", "+CALL ON",
                                    "+CLOGFORMAT COMBINED"};
   for (const char* kind : {"VHOST", "FILE", "USER", "REF", "BROW", "HOST"})
@@ -35,13 +35,13 @@ Settings* benchSettings(const std::string& path, unsigned level) {
 }
 
 // One pass over the run's logfile with the run's logfile loop, on one thread; the lines read.
-size_t readFile(Settings* settings) {
+size_t readFile(Run* run) {
   static LineContext* cx = newLineContext();
-  LogFileEntry* entry = settings->logfiles;
+  LogFileEntry* entry = run->settings->logfiles;
   entry->kind = SOURCE_CLOSED;  // a run opens each entry once; the benchmark opens it again
   entry->handle = nullptr;
   LineCounter counter;
-  readLogfiles(runLogfileSteps(1), settings, cx, entry, &counter);
+  readLogfiles(runLogfileSteps(run->settings, 1), run->settings, run->lines, cx, entry, &counter);
   return counter.lines - 1;  // the last pass finds no line
 }
 
@@ -53,15 +53,15 @@ void BM_LinePipelineCombined(benchmark::State& state) {
   }
   struct stat st;
   stat(path.c_str(), &st);
-  Settings* settings = benchSettings(path, unsigned(state.range(0)));
+  Run* run = benchRun(path, unsigned(state.range(0)));
   size_t lines = 0;
   for (auto _ : state) {
-    lines = readFile(settings);
+    lines = readFile(run);
     benchmark::DoNotOptimize(lines);
   }
   state.counters["lines"] = static_cast<double>(lines);
-  state.counters["files"] = settings->hashes[unsigned(ItemKind::FILE)]->count;
-  state.counters["hosts"] = settings->hashes[unsigned(ItemKind::HOST)]->count;
+  state.counters["files"] = run->stores.hashes[unsigned(ItemKind::FILE)]->count;
+  state.counters["hosts"] = run->stores.hashes[unsigned(ItemKind::HOST)]->count;
   state.counters["lines/s"] =
       benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsIterationInvariantRate);
   state.counters["ns/line"] =

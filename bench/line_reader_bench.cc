@@ -27,7 +27,7 @@ void readFile(const std::string& path, FormatListNode* formats, size_t* lines, s
   entry.name = name.data();
   static LineContext* cx = newLineContext();
   startReading(cx, &entry);
-  if (!openSource(&entry, "logfile")) return;
+  if (!openSource(&entry, "logfile", nullptr)) return;
   for (;;) {
     markLineStart(cx);
     LineResult result = LINE_NO_MATCH;

@@ -11,9 +11,11 @@
 #include "config/config_reader.h"
 #include "config/defaults.h"
 #include "config/finish_settings.h"
+#include "config/pipeline_setup.h"
 #include "config/run_settings.h"
 #include "config/settings.h"
 #include "config/settings_report.h"
+#include "config/store_setup.h"
 #include "input/format_commands.h"
 #include "input/line_context.h"
 #include "input/line_pipeline.h"
@@ -36,43 +38,41 @@ bool adoptNewFormats(Settings* s, LogFileEntry* entry) {
   return checkLogfileItems(s, entry) != nullptr;
 }
 
-void closeLogfile(Settings* s, LogFileEntry* entry) {
-  closeSource(entry, s->cacheFiles, s->logfiles, "logfile", &s->window, &s->totals);
+void closeLogfile(Settings* s, const LineRun& run, LogFileEntry* entry) {
+  closeSource(entry, s->cacheFiles, s->logfiles, "logfile", run.window, &run.stores->totals);
 }
 
 // The cache output's name is checked (and its temporary file made) before any input is read,
 // so that a long run does not fail only at its end.
-void readCacheFiles(Settings* s) {
-  prepareCacheOutput(s);
+void readCacheFiles(Run* run) {
+  Settings* s = run->settings;
+  prepareCacheOutput(s->cacheOutFile, &run->cacheOutput);
   for (LogFileEntry* entry = s->cacheFiles; entry; entry = entry->next) {
-    if (openSource(entry, "cache file")) readCache(s, entry);
-    closeSource(entry, s->cacheFiles, nullptr, "cache file", &s->window, &s->totals);
+    if (openSource(entry, "cache file", s->run.uncompress))
+      readCache(run->lines, &run->cacheReading, entry);
+    closeSource(entry, s->cacheFiles, nullptr, "cache file", &s->window, &run->stores.totals);
   }
 }
 
-void readRunLogfiles(Settings* s) {
-  LogfileSteps steps = runLogfileSteps(readingThreads());
+void readRunLogfiles(Run* run) {
+  Settings* s = run->settings;
+  LogfileSteps steps = runLogfileSteps(s, readingThreads(s->run.threads));
   LineCounter counter;
   counter.frequency = s->run.progressFreq;
   counter.nextMark = static_cast<uint32_t>(counter.frequency);
   LineContext* cx = newLineContext();
-  readLogfiles(steps, s, cx, s->logfiles, &counter);
+  readLogfiles(steps, s, run->lines, cx, s->logfiles, &counter);
   deleteLineContext(cx);
-}
-
-// Hash tables to lists, for the reports.
-void finishStores(Settings* s) {
-  for (unsigned kind = 0; kind < ITEM_KIND_COUNT; ++kind)
-    if (s->hashes[kind]) s->itemLists[kind] = itemHashToList(s->hashes[kind]);
 }
 
 }  // namespace
 
-LogfileSteps runLogfileSteps(unsigned threads) {
+LogfileSteps runLogfileSteps(const Settings* settings, unsigned threads) {
   LogfileSteps steps;
   steps.adoptNewFormats = adoptNewFormats;
   steps.closeLogfile = closeLogfile;
   steps.threads = threads;
+  steps.uncompress = settings->run.uncompress;
   return steps;
 }
 
@@ -82,11 +82,9 @@ void resetProcessState() {
   // have ended with its diagnostics in an ERRFILE and its banner and trailer written.
   if (!diagnosticsIsStderr()) fclose(gDiagnostics.channel);
   gDiagnostics = DiagnosticsState();
-  resetCacheReader();  // the warning about old cache files comes once per run
-  dnsReset();          // the answers the run before looked up or read
 }
 
-Settings* configureRun(int argc, char** argv) {
+Run* configureRun(int argc, char** argv) {
   resetProcessState();
   applyProcessDefaults(argv[0]);
   Settings* settings = new (allocOrFail(sizeof(Settings))) Settings();
@@ -97,25 +95,40 @@ Settings* configureRun(int argc, char** argv) {
   readConfiguration(settings, argc, argv);
   checkSettings(settings);
   finishSettings(settings);
+  Run* run = new (allocOrFail(sizeof(Run))) Run();
+  run->settings = settings;
+  // Host-name resolution: the DNS file read and, at level WRITE, the lock and DNS files opened
+  // (or the back-off to LOOKUP), once the settings are final. The stores' columns follow the
+  // reports and charts as finalisation leaves them, before the output is selected.
+  const bool reading = !settings->run.settingsReport;
+  if (reading) setUpStores(settings, &run->stores);
+  if (settings->run.dns != DNS_NONE && reading)
+    dnsLoad(&run->dns, dnsSettingsOf(settings->run));
   selectOutput(settings);
-  initLinePipeline(settings, nullptr);
+  makeLinePipeline(settings, nullptr, &run->pipeline);
   // Host names that end in a digit are looked up once DNS is prepared.
-  if (settings->run.dns != DNS_NONE) gLinePipeline.options.resolveHost = dnsResolve;
-  return settings;
+  if (settings->run.dns != DNS_NONE) {
+    run->pipeline.options.resolveHost = dnsResolve;
+    run->pipeline.options.resolver = &run->dns;
+  }
+  run->lines = LineRun{&run->pipeline, &run->stores, &settings->window};
+  return run;
 }
 
-int runConfigured(Settings* settings) {
+int runConfigured(Run* run) {
+  Settings* settings = run->settings;
   if (settings->run.settingsReport) {
     writeSettingsReport(stdout, settings);
     fflush(stdout);
     return 0;
   }
-  readCacheFiles(settings);
-  readRunLogfiles(settings);
+  readCacheFiles(run);
+  readRunLogfiles(run);
   closeDnsFiles();
-  finishStores(settings);
-  writeCache(settings);
-  writeReport(settings);
+  finishItemLists(&run->stores);
+  writeCache(settings->cacheOutFile, &run->cacheOutput, run->stores, settings->window,
+             settings->needs.bucketsPerDay);
+  writeReport(settings, &run->stores, &run->pipeline);
   return 0;
 }
 

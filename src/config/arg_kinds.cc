@@ -23,6 +23,7 @@
 #include "input/format_commands.h"
 #include "input/logfile_entry.h"
 #include "input/source.h"
+#include "base/plain_file.h"
 #include "base/diagnostics.h"
 #include "base/platform.h"
 #include "base/pool.h"

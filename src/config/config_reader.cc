@@ -16,6 +16,7 @@
 #include "config/settings.h"
 #include "input/format_commands.h"
 #include "input/source.h"
+#include "base/plain_file.h"
 #include "base/diagnostics.h"
 #include "base/process_exit.h"
 #include "base/text_util.h"

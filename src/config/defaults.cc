@@ -17,6 +17,7 @@
 #include "config/store_setup.h"
 #include "input/format_commands.h"
 #include "base/diagnostics.h"
+#include "base/plain_file.h"
 #include "base/process_exit.h"
 #include "base/platform.h"
 #include "base/pool.h"
@@ -163,17 +164,6 @@ void applyDefault(Settings* s, const char* name, const char* argument) {
   }
 }
 
-RangeBucket* makeRanges(const double* bounds) {
-  size_t n = 0;
-  while (bounds[n] >= 0) ++n;
-  RangeBucket* table = static_cast<RangeBucket*>(allocOrFail((n + 1) * sizeof(RangeBucket)));
-  for (size_t i = 0; i <= n; ++i) {
-    table[i] = RangeBucket();
-    table[i].bound = bounds[i];
-  }
-  return table;
-}
-
 }  // namespace
 
 // clang-format off
@@ -197,6 +187,7 @@ const double kProcTimeBounds[] = {
 void applyProcessDefaults(const char* invocationName) {
   startClock(time(nullptr));
   gRun = RunSettings();
+  gStdinTaken = false;
   gRun.startCode = localTimeCode(gClock.now);
   gDiagnostics.programName = invocationName && *invocationName ? invocationName : "ovelin";
   memcpy(gDiagnostics.startTimeText, gClock.nowText, sizeof gDiagnostics.startTimeText);
@@ -214,7 +205,7 @@ void applyDefaults(Settings* s) {
   *s = Settings();
   s->run.startCode = localTimeCode(gClock.now);
   for (PairList*& list : gRun.domLevel) list = nullptr;  // going: the copy stays in step
-  createStores(s);  // the sub-item defaults below go into the report trees
+  createReportTrees(s);  // the sub-item defaults below go into the report trees
 
   for (unsigned code = 1; code < 100; ++code) s->statusTable[code] = 4;
   for (unsigned code = 100; code < 600; ++code) s->statusTable[code] = 255;
@@ -239,8 +230,4 @@ void applyDefaults(Settings* s) {
       r.subSortBy = d.subSortBy;
     }
   }
-
-  s->sizeRanges = makeRanges(kFileSizeBounds);
-  s->statusRanges = makeRanges(kStatusCodeBounds);
-  s->procTimeRanges = makeRanges(kProcTimeBounds);
 }

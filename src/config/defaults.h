@@ -11,11 +11,11 @@ struct Settings;
 void applyProcessDefaults(const char* invocationName);
 
 // Empties every list of settings and of the run-wide settings, then gives every setting its
-// compiled-in default, including the three range tables, after making the item hashes,
-// report trees and derived-item descriptors (createStores).
+// compiled-in default, after making the report trees and derived-item descriptors
+// (createReportTrees).
 void applyDefaults(Settings* settings);
 
-// The lower bounds of the range tables, each ended by -1.
+// The lower bounds of the range tables (setUpStores), each ended by -1.
 extern const double kFileSizeBounds[];
 extern const double kStatusCodeBounds[];
 extern const double kProcTimeBounds[];

@@ -18,6 +18,7 @@
 #include "config/style_settings.h"
 #include "input/aliases.h"
 #include "input/source.h"
+#include "base/plain_file.h"
 #include "input/status_codes.h"
 #include "config/report_table.h"
 #include "base/date_format.h"
@@ -153,47 +154,6 @@ void loadLanguage(Settings* s) {
   s->descriptionTexts = descriptions ? descriptions->text : nullptr;
 }
 
-StatusClass statusClassOf(ReportClass c) {
-  switch (c) {
-    case ReportClass::REDIRECT: return STATUS_REDIRECT;
-    case ReportClass::FAILURE: return STATUS_FAILURE;
-    default: return STATUS_SUCCESS;
-  }
-}
-
-void chooseColumns(Settings* s) {
-  const bool charts = s->output == XHTML || s->output == HTML;
-  ColumnSelection selection;
-  selection.cacheOutput = !isNoneName(s->cacheOutFile);
-  selection.outputNone = s->output == NONE;
-  selection.reportSpan = s->reportSpan != 0;
-  for (unsigned r = FIRST_COLUMN_REPORT; r <= LAST_COLUMN_REPORT; ++r) {
-    const ReportSettings& rs = s->reports[r];
-    const ReportInfo& info = reportInfo(r);
-    ReportColumnNeeds& need = selection.reports[r - FIRST_COLUMN_REPORT];
-    need.on = rs.on != 0;
-    need.kind = static_cast<ItemKind>(info.kind);
-    need.statusClass = statusClassOf(info.statusClass);
-    need.floorBy = rs.floor.quantity;
-    need.sortBy = rs.sortBy;
-    if (rs.subSortBy != SORT_NONE) {
-      need.subSortBy = rs.subSortBy;
-      need.subFloorBy = rs.subFloor.quantity;
-    }
-    if (charts && rs.chart != CHART_NONE && rs.chart != CHART_ON) need.chartBy = rs.chart;
-    need.columns = rs.columns.col;
-  }
-  static_assert(COLUMN_LIST_END == COLUMN_END);
-  ColumnMap* maps = static_cast<ColumnMap*>(allocOrFail(ITEM_KIND_COUNT * sizeof(ColumnMap)));
-  CountScript* scripts =
-      static_cast<CountScript*>(allocOrFail(ITEM_KIND_COUNT * sizeof(CountScript)));
-  selectColumns(selection, maps, scripts);
-  for (unsigned k = 0; k < ITEM_KIND_COUNT; ++k) {
-    s->columnMaps[k] = &maps[k];
-    s->countScripts[k] = &scripts[k];
-  }
-}
-
 void spreadTreePatterns(Settings* s) {
   for (ReportTree* tree : s->reportTrees)
     if (tree && tree->root) treeSpreadWildcards(tree->root, &tree->pool, COUNTER_COLUMNS);
@@ -268,11 +228,6 @@ char* directoryPart(const char* name) {
   return copyString(std::string_view(name, slash ? static_cast<size_t>(slash - name + 1) : 0));
 }
 
-void prepareDns(Settings* s) {
-  dnsLoad();
-  s->run.dns = gRun.dns;  // the DNS code may have backed off from WRITE to LOOKUP
-}
-
 void finishSettings(Settings* s) {
   if (s->output == NONE)
     for (ReportSettings& r : s->reports) r.on = 0;
@@ -286,10 +241,9 @@ void finishSettings(Settings* s) {
   prepareLanguageFileNames(s->language, s->output, s->descriptions != 0, &s->langFile,
                            &s->domainsFile, &s->descFile);
   s->rawLanguageText = 0;
-  gRun = s->run;  // the going copy the input and store code still read
+  gRun = s->run;  // the going copy that code not yet given the settings still reads
   if (s->run.settingsReport) return;
   if (s->output != NONE) loadLanguage(s);
-  chooseColumns(s);
   s->dirSuffixLength = s->dirSuffix ? static_cast<unsigned>(strlen(s->dirSuffix)) : 0;
   recutOrganisationPatterns(s);
   dispatchSubOrg(s);
@@ -297,5 +251,4 @@ void finishSettings(Settings* s) {
   listLowMemReports(s);
   setDerivedSources(s);
   if (s->output != NONE) addPlaceholderAliases(s);
-  if (s->run.dns != DNS_NONE) prepareDns(s);
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "input/source.h"
+#include "base/plain_file.h"
 #include "config/computer_codes.h"
 #include "base/diagnostics.h"
 #include "base/platform.h"

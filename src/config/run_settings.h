@@ -7,8 +7,7 @@
 
 #include "base/lists.h"
 #include "base/timecode.h"
-
-enum DnsLevel : uint8_t { DNS_NONE = 0, DNS_READ = 1, DNS_LOOKUP = 2, DNS_WRITE = 3 };
+#include "store/dns.h"  // DnsLevel
 
 constexpr unsigned DOMLEVEL_LISTS = 677;  // "" plus every two-letter code aa..zz
 
@@ -25,7 +24,6 @@ struct RunSettings {
   unsigned long dnsGoodHours = 100000; // DNSGOODHOURS
   unsigned long dnsBadHours = 336;     // DNSBADHOURS
   PairList* domLevel[DOMLEVEL_LISTS] = {};  // DOMLEVEL table: (domain, level) pairs
-  bool stdinTaken = false;             // standard input used by some source
   TimeCode startCode = 0;              // the start time (local) as a TimeCode
 };
 // Going: a copy of Settings::run for the input and store code that still reads it here

@@ -1,7 +1,8 @@
 // Settings: the one record of every configuration value of a run, with the 44 per-report
 // ReportSettings and the small value types the commands store (column lists, floors, sort
 // and chart codes). Filled by the configuration commands and the defaults; after the
-// settings are finished every other subsystem only reads it (the item stores excepted).
+// settings are finished every other subsystem only reads it (the report trees, the derived
+// items and the date window's counts excepted).
 #pragma once
 
 #include <cstddef>
@@ -14,10 +15,6 @@
 #include "base/timecode.h"
 
 // Records owned by other subsystems; Settings only points at them.
-struct ItemHash;
-struct ItemEntry;
-struct ColumnMap;
-struct CountScript;
 struct FilterEntry;
 struct AliasEntry;
 struct OutputOps;
@@ -115,15 +112,6 @@ struct ReportSettings {
   StringList* chartExpand = nullptr;  // ...CHARTEXPAND
 };
 
-// One bucket of the File Size, Status Code or Processing Time report: its bound and its
-// counts. A table ends with a row whose bound is -1.
-struct RangeBucket {
-  double bound = 0;
-  uint32_t requests = 0, requests7 = 0, pages = 0, pages7 = 0;
-  double bytes = 0, bytes7 = 0;
-  TimeCode firstDate = 0, lastDate = 0;
-};
-
 // Values of "not given" for the settings decided at finalisation.
 constexpr char CHAR_NOT_GIVEN = static_cast<char>(255);
 constexpr uint8_t SEARCHCHARCONVERT_NOT_GIVEN = 255;
@@ -147,17 +135,9 @@ struct DataNeeds {
   unsigned bucketsPerDay = 1;   // time-of-day buckets kept per day: 1, 24, 96 or 288
 };
 
+// The run's counted data (item hashes and lists, column maps, range tables, totals) is not
+// here: it is the Stores value (store/stores.h) that the run's owner passes down.
 struct Settings {
-  // ---- Item stores (the store subsystem fills these)
-  ItemHash* hashes[ITEM_KIND_COUNT] = {};
-  RangeBucket* sizeRanges = nullptr;      // file sizes (bytes)
-  RangeBucket* statusRanges = nullptr;    // status codes
-  RangeBucket* procTimeRanges = nullptr;  // processing times
-  ColumnMap* columnMaps[ITEM_KIND_COUNT] = {};
-  CountScript* countScripts[ITEM_KIND_COUNT] = {};
-  ItemEntry* itemLists[ITEM_KIND_COUNT] = {};
-  FileCounters totals;                    // run totals of all files read
-
   // ---- Input filters: per kind (FILEINCLUDE/FILEEXCLUDE ...; VHOST..HOST order) the
   // commands in order as (command name, pattern), and the compiled chains.
   PairList* inputFilterArgs[ITEM_KIND_COUNT] = {};
@@ -257,7 +237,9 @@ struct Settings {
   char* genSumLines = nullptr;            // GENSUMLINES letters
   uint8_t pngImages = 1;                  // PNGIMAGES
 
-  // ---- Derived-item setup (the store subsystem makes the descriptors)
+  // ---- Derived-item setup (the store subsystem makes the descriptors). The trees hold the
+  // configured sub-item patterns and, once read, the items under them: they stay here until
+  // patterns and built contents are kept apart.
   ReportTree* reportTrees[REPORT_TREE_COUNT] = {};  // item reports 14..43
   DerivedItems* derivedItems[DERIVED_ITEMS_COUNT] = {};  // reports 35..40
   StringList* subOrg = nullptr;                     // SUBORG

@@ -13,6 +13,7 @@
 #include "input/filters.h"
 #include "input/log_format.h"
 #include "input/source.h"
+#include "base/plain_file.h"
 #include "config/report_table.h"
 #include "base/date_format.h"
 #include "base/diagnostics.h"

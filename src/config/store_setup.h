@@ -1,22 +1,34 @@
-// The stores that exist from start-up on: the six item hashes, the 30 report trees and the
-// six derived-item descriptors, made before the compiled-in defaults are dispatched (the
-// sub-item pattern defaults go straight into the trees), and the cut functions they use.
+// The stores that exist from start-up on (the 30 report trees and the six derived-item
+// descriptors, made before the compiled-in defaults are dispatched, since the sub-item
+// pattern defaults go straight into the trees), the cut functions they use, and the run's
+// stores made from the finished settings.
 #pragma once
 
+#include "store/dns.h"
 #include "store/report_tree.h"
 
 struct Settings;
+struct Stores;
+struct RunSettings;
 
 // The cut function of the tree of item report 14..43 (report/hierarchies) and of derived-item
 // report 35..40 (report/classifiers).
 CutFunction reportTreeCut(unsigned report);
 CutFunction derivedItemsCut(unsigned report);
 
-// Gives settings six empty item hashes (ITEM_HASH_INITIAL_SIZE buckets), 30 empty report
-// trees with their cut functions (null for reports without sub-items) and six derived-item
-// descriptors with empty hashes (their extra argument is set at finalisation). Everything
-// lives for the run.
-void createStores(Settings* settings);
+// Gives settings 30 empty report trees with their cut functions (null for reports without
+// sub-items) and six derived-item descriptors with empty hashes (their extra argument is set
+// at finalisation). Everything lives for the run.
+void createReportTrees(Settings* settings);
 
 // The report tree of item report 14..43, or nullptr.
-ReportTree* reportTreeOf(Settings* settings, unsigned report);
+ReportTree* reportTreeOf(const Settings* settings, unsigned report);
+
+// Makes the run's stores from the finished settings: six empty item hashes, the three range
+// tables (kFileSizeBounds ...), and each kind's column map and count script, the counters the
+// reports that are on (or a cache file written) need. Everything lives for the run.
+void setUpStores(const Settings* settings, Stores* stores);
+
+// The DNS settings of the run-wide settings (DNS, DNSFILE, DNSLOCKFILE, DNSGOODHOURS,
+// DNSBADHOURS).
+DnsSettings dnsSettingsOf(const RunSettings& run);

@@ -6,18 +6,17 @@
 #include <string>
 #include <string_view>
 
-#include "config/settings.h"
 #include "input/field_parsers.h"
 #include "input/line_context.h"
+#include "input/logfile_entry.h"
 #include "input/line_pipeline.h"
 #include "input/line_reader.h"
 #include "base/diagnostics.h"
+#include "input/cache_reader.h"
 #include "store/cache_file.h"
 #include "store/item_hash.h"
 
 namespace {
-
-bool gOldStyleWarned = false;
 
 constexpr size_t LONG_LINE_HEAD = 128;  // bytes of an over-long line kept for its warning
 constexpr size_t QUOTED_LINE = 76;
@@ -130,16 +129,16 @@ bool parseCounts(const Fields& f, unsigned first, unsigned n, uint32_t* values) 
 enum class LineVerdict : uint8_t { OK, INCOMPLETE, CORRUPT, OUT_OF_RANGE };
 
 struct CacheReader {
-  Settings* s;
+  const LineRun& run;
   LogFileEntry* entry;
   int type = 0;
   StringPool* textPools = nullptr;                 // the reading context's
   TimeCode spanFrom = 0, spanTo = NO_UPPER_LIMIT;  // the D line's span
 
   bool inSevenDays(TimeCode code) const {
-    return code > s->window.sevenDayStart && code <= s->window.sevenDayEnd;
+    return code > run.window->sevenDayStart && code <= run.window->sevenDayEnd;
   }
-  bool inWindow(TimeCode code) const { return code >= s->window.from && code <= s->window.to; }
+  bool inWindow(TimeCode code) const { return code >= run.window->from && code <= run.window->to; }
 
   void widen(TimeCode low, TimeCode high) {
     if (low < entry->earliest) entry->earliest = low;
@@ -147,7 +146,7 @@ struct CacheReader {
   }
 
   void countDay(TimeCode code, uint32_t requests, uint32_t pages, double bytes) {
-    addToDaySeries(&s->window, code, requests, pages, bytes, s->needs.bucketsPerDay);
+    addToDaySeries(run.window, code, requests, pages, bytes, run.pipeline->bucketsPerDay);
     if (inSevenDays(code)) {
       FileCounters& c = entry->counters;
       c.count[SUCCESS_REQUESTS7] += requests;
@@ -191,20 +190,21 @@ LineVerdict CacheReader::timeLine(std::string_view line) {
   if (!inWindow(code)) return LineVerdict::OK;
   countDay(code, requests, pages, bytes);
   if (requests)
-    widen(low < s->window.from ? s->window.from : low, high > s->window.to ? s->window.to : high);
+    widen(low < run.window->from ? run.window->from : low,
+          high > run.window->to ? run.window->to : high);
   return LineVerdict::OK;
 }
 
 void CacheReader::storeItem(unsigned kind, std::string_view name,
                             const uint32_t values[COUNTER_COLUMNS], double bytes) {
-  const ItemRules& rules = gLinePipeline.kinds[kind].rules;
-  ItemHash* hash = s->hashes[kind];
-  const ColumnMap* map = s->columnMaps[kind];
-  const CountScript* script = s->countScripts[kind];
+  const ItemRules& rules = run.pipeline->kinds[kind].rules;
+  ItemHash* hash = run.stores->hashes[kind];
+  const ColumnMap* map = run.stores->columnMaps[kind];
+  const CountScript* script = run.stores->countScripts[kind];
   if (!map || !script) return;
   StringPool* pool = &textPools[kind];
   char* text = poolCopy(pool, name);
-  uint8_t level = s->lowMem[kind];
+  uint8_t level = run.pipeline->lowMem[kind];
   if (!hash && level < 3) level = 3;
   ItemRecord* record;
   if (level <= 1) {
@@ -216,7 +216,7 @@ void CacheReader::storeItem(unsigned kind, std::string_view name,
       return;
     }
     if (level == 3) {
-      feedLowMemItem(s, ItemKind(kind), text, values, bytes);
+      feedLowMemItem(run, ItemKind(kind), text, values, bytes);
       poolUndoLast(pool);
       return;
     }
@@ -275,20 +275,22 @@ LineVerdict CacheReader::bucketLine(std::string_view line) {
   if (!parseCount(f.field[1], &first)) return LineVerdict::CORRUPT;
   if (letter == 'c') {
     if (first >= STATUS_LIMIT || !parseCounts(f, 2, 2, v)) return LineVerdict::CORRUPT;
-    if (s->statusRanges) addToRange(s->statusRanges, first, v[0], 0, 0, 0, 0, 0, v[1]);
+    if (RangeBucket* codes = run.stores->statusRanges)
+      addToRange(codes, first, v[0], 0, 0, 0, 0, 0, v[1]);
     return LineVerdict::OK;
   }
   if (!parseCounts(f, 2, 3, v) || !parseBytes(f.field[5], &bytes)) return LineVerdict::CORRUPT;
   if (letter == 'z') {
     if (first >= SIZE_BUCKETS) return LineVerdict::CORRUPT;
-    if (s->sizeRanges) {
+    if (run.stores->sizeRanges) {
       // Searched from the bucket itself with its own bound, addToRange adds to that bucket.
-      RangeBucket* bucket = &s->sizeRanges[first];
+      RangeBucket* bucket = &run.stores->sizeRanges[first];
       addToRange(bucket, bucket->bound, v[0], 0, v[1], 0, bytes, 0, v[2]);
     }
   } else {
     if (first >= PROCTIME_LIMIT) return LineVerdict::CORRUPT;
-    if (s->procTimeRanges) addToRange(s->procTimeRanges, first, v[0], 0, v[1], 0, bytes, 0, v[2]);
+    if (RangeBucket* times = run.stores->procTimeRanges)
+      addToRange(times, first, v[0], 0, v[1], 0, bytes, 0, v[2]);
   }
   return LineVerdict::OK;
 }
@@ -356,8 +358,8 @@ LineVerdict CacheReader::hourLine(std::string_view line, bool* endOfFile) {
         return uint32_t((uint64_t(k + 1) * n) / 12 - (uint64_t(k) * n) / 12);
       };
       uint32_t requests = share(in.requests);
-      addToDaySeries(&s->window, code, requests, share(in.pages), in.bytes / 12,
-                     s->needs.bucketsPerDay);
+      addToDaySeries(run.window, code, requests, share(in.pages), in.bytes / 12,
+                     run.pipeline->bucketsPerDay);
       if (requests) widen(code, code);
     }
     c.count[SUCCESS_REQUESTS] += in.requests;
@@ -430,8 +432,8 @@ bool readSpan(std::string_view line, TimeCode* from, TimeCode* to) {
   return true;
 }
 
-bool keepsFirstDates(const Settings* s) {
-  for (const ColumnMap* map : s->columnMaps)
+bool keepsFirstDates(const Stores& stores) {
+  for (const ColumnMap* map : stores.columnMaps)
     if (map && (map->slot[FIRSTDATE] != NO_SLOT || map->slot[REDIRFIRSTDATE] != NO_SLOT ||
                 map->slot[FAILFIRSTDATE] != NO_SLOT))
       return true;
@@ -440,9 +442,7 @@ bool keepsFirstDates(const Settings* s) {
 
 }  // namespace
 
-void resetCacheReader() { gOldStyleWarned = false; }
-
-void readCache(Settings* s, LogFileEntry* entry) {
+void readCache(const LineRun& run, CacheReading* reading, LogFileEntry* entry) {
   CacheLines lines(entry);
   std::string_view line;
   bool cut;
@@ -456,7 +456,7 @@ void readCache(Settings* s, LogFileEntry* entry) {
          entry->name);
     return;
   }
-  CacheReader reader{s, entry, type, lines.context()->textPools};
+  CacheReader reader{run, entry, type, lines.context()->textPools};
   // The counts go to the entry only once the T and D lines are known to be sound.
   FileCounters totals;
   if (type >= 3) {
@@ -464,8 +464,8 @@ void readCache(Settings* s, LogFileEntry* entry) {
       warn('F', 1, "Cache file %s is corrupt: ignoring it", entry->name);
       return;
     }
-    if (type <= 4 && !gOldStyleWarned && keepsFirstDates(s)) {
-      gOldStyleWarned = true;
+    if (type <= 4 && !reading->oldStyleWarned && keepsFirstDates(*run.stores)) {
+      reading->oldStyleWarned = true;
       warn('M', 1,
            "Old-style cache file %s doesn't contain data on first-request times of items; so "
            "these may be overestimated",
@@ -476,7 +476,7 @@ void readCache(Settings* s, LogFileEntry* entry) {
         warn('F', 1, "Cache file %s is corrupt: ignoring it", entry->name);
         return;
       }
-      if (reader.spanTo > s->window.sevenDayStart && reader.spanTo != NO_UPPER_LIMIT)
+      if (reader.spanTo > run.window->sevenDayStart && reader.spanTo != NO_UPPER_LIMIT)
         warn('M', 1,
              "Cache file %s doesn't contain last-seven-day statistics; so these may be "
              "underestimated",
@@ -518,6 +518,6 @@ void readCache(Settings* s, LogFileEntry* entry) {
   // which have no time lines); it stands for the file when the FROM/TO window holds it all.
   if (type >= 4 && reader.spanFrom <= reader.spanTo &&
       !(reader.spanFrom == 0 && reader.spanTo == NO_UPPER_LIMIT) &&
-      reader.spanFrom >= s->window.from && reader.spanTo <= s->window.to)
+      reader.spanFrom >= run.window->from && reader.spanTo <= run.window->to)
     reader.widen(reader.spanFrom, reader.spanTo);
 }

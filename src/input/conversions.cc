@@ -240,7 +240,7 @@ void convertUser(char* s, size_t length, const ConversionOptions& options) {
 void convertHost(char* s, size_t* length, const ConversionOptions& options) {
   if (options.resolveHost && *length > 0 && isDigit(s[*length - 1])) {
     terminate(s, *length);
-    if (const char* name = options.resolveHost(s)) {
+    if (const char* name = options.resolveHost(options.resolver, s)) {
       size_t n = std::strlen(name);
       if (n <= MAX_NAME_LENGTH) {
         std::memmove(s, name, n);

@@ -8,6 +8,8 @@
 
 #include "input/aliases.h"
 
+struct DnsResolver;  // store/dns.h
+
 // The conversion kinds: the six item kinds, then the report numbers of the derived-item
 // reports. Any other value converts nothing.
 enum ConversionKind : uint8_t {
@@ -31,9 +33,10 @@ struct ConversionOptions {
   bool userCaseInsensitive = false;  // USERCASE INSENSITIVE: user names lower-cased
   unsigned decodeThreshold = 0;      // search terms: %xx at or above this is decoded (0: none)
   bool keepCase = false;             // search terms: keep their case
-  // Host-name lookup, set only when the DNS level is not NONE: called with a host name that
-  // ends in a digit; returns the name to use instead, or nullptr to keep it.
-  const char* (*resolveHost)(const char* address) = nullptr;
+  // Host-name lookup, set only when the DNS level is not NONE: called with resolver and a host
+  // name that ends in a digit; returns the name to use instead, or nullptr to keep it.
+  const char* (*resolveHost)(DnsResolver* resolver, const char* address) = nullptr;
+  DnsResolver* resolver = nullptr;
 };
 
 enum PrepareResult : uint8_t { PREPARE_UNCHANGED = 0, PREPARE_CHANGED = 1, PREPARE_REJECTED = 255 };

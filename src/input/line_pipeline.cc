@@ -5,25 +5,28 @@
 
 #include <emmintrin.h>
 
+#include <atomic>
 #include <cstring>
+#include <new>
 
-#include "config/settings.h"
-#include "config/store_setup.h"
 #include "input/field_parsers.h"
 #include "input/filters.h"
 #include "input/line_context.h"
+#include "input/logfile_entry.h"
 #include "input/line_reader.h"
 #include "input/log_format.h"
 #include "base/diagnostics.h"
 #include "store/item_record.h"
 #include "store/report_tree.h"
-
-LinePipeline gLinePipeline;
+#include "input/status_codes.h"
 
 namespace {
 
+// Generations are counted across the process, only ever raised, so that a context never takes
+// the entries remembered under one pipeline for another's.
+std::atomic<unsigned> gPipelineGenerations{0};
+
 constexpr uint8_t textBit(unsigned field) { return uint8_t(1u << field); }
-constexpr unsigned REPORT_LIST_SIZE = 8;
 constexpr size_t MAX_CORRUPT_SHOWN = 500;
 
 void giveBackTexts(LineContext* cx, uint8_t texts) {
@@ -55,33 +58,6 @@ inline bool pageName(const ItemRules& rules, const char* name) {
   return rules.isPage && rules.isPage(&rules, name);
 }
 
-// The kind whose names feed a report that can be built while reading (LOWMEM 3).
-bool lowMemReportKind(unsigned report, ItemKind* kind) {
-  switch (report) {
-    case REP_TYPE:
-    case REP_DIR:
-    case REP_INTSEARCHQUERY:
-    case REP_INTSEARCHWORD:
-      *kind = ItemKind::FILE;
-      return true;
-    case REP_DOM:
-    case REP_ORG:
-      *kind = ItemKind::HOST;
-      return true;
-    case REP_REFSITE:
-    case REP_SEARCHQUERY:
-    case REP_SEARCHWORD:
-      *kind = ItemKind::REF;
-      return true;
-    case REP_BROWSUM:
-    case REP_OS:
-      *kind = ItemKind::BROW;
-      return true;
-    default:
-      return false;
-  }
-}
-
 inline char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c; }
 
 // lowerAscii over text[0, length) (which holds no NUL) up to its first "?": the query string
@@ -108,13 +84,13 @@ enum class Prepared : uint8_t { OK, NO_VHOST, TOO_LONG };
 // Case, prefix and query string of a request (isRequest) or a referrer, whose text is the
 // last allocation of pool; the result (which must fit in one pool block) is built in scratch
 // and stays the last allocation of pool.
-Prepared prepareRequestText(char* scratch, const Settings* settings, const LogFileEntry* entry,
+Prepared prepareRequestText(char* scratch, const LinePipeline& p, const LogFileEntry* entry,
                             bool isRequest, StringPool* pool, const char* query, const char* vhost,
                             size_t vhostLength) {
   char* text = static_cast<char*>(poolLast(pool));
   size_t length = strlen(text);
   bool inScratch = false;
-  if (isRequest && settings->caseInsensitive) lowerBeforeQuery(text, length);
+  if (isRequest && p.caseInsensitive) lowerBeforeQuery(text, length);
 
   if (isRequest && entry->prefix && entry->prefixLength > 0) {
     size_t before = size_t(entry->prefixLength), after = 0;
@@ -144,7 +120,7 @@ Prepared prepareRequestText(char* scratch, const Settings* settings, const LogFi
     inScratch = true;
   }
 
-  const FilterEntry* args = isRequest ? settings->argsInclude : settings->refArgsInclude;
+  const FilterEntry* args = isRequest ? p.argsInclude : p.refArgsInclude;
   if (!query) {
     // Only a "?" after the first character starts a query string.
     char* mark = length > 1 ? static_cast<char*>(memchr(text + 1, '?', length - 1)) : nullptr;
@@ -172,14 +148,14 @@ Prepared prepareRequestText(char* scratch, const Settings* settings, const LogFi
 }
 
 // One item of the line whose text (not blank) is the last allocation of its pool.
-void storeItem(Settings* settings, LineContext* cx, ItemKind kind, LineState* line) {
-  const LinePipeline& p = gLinePipeline;
+void storeItem(const LineRun& run, LineContext* cx, ItemKind kind, LineState* line) {
+  const LinePipeline& p = *run.pipeline;
   unsigned k = unsigned(kind);
   StringPool* pool = &cx->textPools[k];
   const ItemRules& rules = p.kinds[k].rules;
-  ItemHash* hash = settings->hashes[k];
-  unsigned ncols = settings->columnMaps[k] ? settings->columnMaps[k]->ncols : 0;
-  uint8_t level = settings->lowMem[k];
+  ItemHash* hash = run.stores->hashes[k];
+  unsigned ncols = run.stores->columnMaps[k] ? run.stores->columnMaps[k]->ncols : 0;
+  uint8_t level = p.lowMem[k];
   if (!hash && level < 3) level = 3;  // tested, never stored
 
   if (level == 0) {
@@ -235,50 +211,43 @@ void storeItem(Settings* settings, LineContext* cx, ItemKind kind, LineState* li
   line->lowMemName[k] = text;  // stays pending: trees and derived items read it
 }
 
-// LINEITEM, filled for kind k, into the report's tree (a tree report) or derived items.
-void feedLineItem(Settings* settings, unsigned report, bool isTree, unsigned k) {
-  const ColumnMap* map = settings->columnMaps[k];
-  const CountScript* script = settings->countScripts[k];
-  if (isTree) {
-    ReportTree* tree = reportTreeOf(settings, report);
-    if (!tree || !tree->cut) return;
+// LINEITEM, filled for the feed's kind, into the feed's tree or derived items.
+void feedLineItem(const LineRun& run, const LowMemFeed& feed) {
+  unsigned k = unsigned(feed.kind);
+  const ColumnMap* map = run.stores->columnMaps[k];
+  const CountScript* script = run.stores->countScripts[k];
+  if (ReportTree* tree = feed.tree) {
+    if (!tree->cut) return;
     const char* start = nullptr;
     const char* end = nullptr;
     tree->cut(&start, &end, LINEITEM->name, CUT_DATA);
     if (start)
       treeAdd(start, end, &tree->root, LINEITEM, tree->cut, false, true, false, &tree->pool, script,
               map->ncols);
-  } else if (report >= FIRST_DERIVED_REPORT && report < FIRST_DERIVED_REPORT + DERIVED_REPORTS) {
-    DerivedItems* derived = settings->derivedItems[report - FIRST_DERIVED_REPORT];
-    if (!derived || !derived->hash || !derived->cut) return;
-    deriveEntry(derived, LINEITEM, &gLinePipeline.derived[report - FIRST_DERIVED_REPORT].rules,
-                script, map->ncols);
+  } else if (DerivedItems* derived = feed.derived) {
+    if (!derived->hash || !derived->cut) return;
+    deriveEntry(derived, LINEITEM, feed.derivedRules, script, map->ncols);
   }
 }
 
 // Every tree and derived-items report built while reading (LOWMEM 3): fill(k, map) puts the
 // values of kind k into LINEITEM and says whether there is an item of that kind to feed.
 template <typename Fill>
-void feedLowMem(Settings* settings, Fill fill) {
-  for (int list = 0; list < 2; ++list) {
-    const uint8_t* reports =
-        list == 0 ? settings->lowMemTreeReports : settings->lowMemDerivedReports;
-    for (unsigned i = 0; i < REPORT_LIST_SIZE && reports[i] != REPORT_COUNT; ++i) {
-      unsigned report = reports[i];
-      ItemKind kind;
-      if (!lowMemReportKind(report, &kind)) continue;
-      unsigned k = unsigned(kind);
-      const ColumnMap* map = settings->columnMaps[k];
-      if (!map || !settings->countScripts[k] || !fill(k, *map)) continue;
-      feedLineItem(settings, report, list == 0, k);
-    }
+void feedLowMem(const LineRun& run, Fill fill) {
+  const LinePipeline& p = *run.pipeline;
+  for (unsigned i = 0; i < p.feedCount; ++i) {
+    const LowMemFeed& feed = p.feeds[i];
+    unsigned k = unsigned(feed.kind);
+    const ColumnMap* map = run.stores->columnMaps[k];
+    if (!map || !run.stores->countScripts[k] || !fill(k, *map)) continue;
+    feedLineItem(run, feed);
   }
 }
 
 // Trees and derived items of the kinds at LOWMEM 3, fed with this one line.
-void feedLowMemReports(Settings* settings, const LineState& line, bool in7, bool page,
+void feedLowMemReports(const LineRun& run, const LineState& line, bool in7, bool page,
                        TimeCode code, double bytes) {
-  feedLowMem(settings, [&](unsigned k, const ColumnMap& map) {
+  feedLowMem(run, [&](unsigned k, const ColumnMap& map) {
     if (!line.lowMemName[k]) return false;
     fillLineItem(line.lowMemName[k], map, in7, page, code, bytes);
     return true;
@@ -291,37 +260,20 @@ constexpr unsigned STATUS_NOT_GIVEN = 5;
 
 }  // namespace
 
-void initLinePipeline(const Settings* s, const ConversionOptions* options) {
-  LinePipeline& p = gLinePipeline;
-  unsigned generation = p.generation + 1;
-  p = LinePipeline();
-  p.settings = s;
-  p.generation = generation;
-  if (options) {
-    p.options = *options;
-  } else {
-    p.options.dirSuffix = s->dirSuffix ? s->dirSuffix : "";
-    p.options.dirSuffixLength = s->dirSuffix ? s->dirSuffixLength : 0;
-    p.options.userCaseInsensitive = s->userCaseInsensitive != 0;
-    p.options.decodeThreshold = s->searchDecodeThreshold;
-  }
-  for (unsigned k = 0; k < ITEM_KIND_COUNT; ++k)
-    initKindRules(&p.kinds[k], ItemKind(k), s->inputFilters[k], s->pageInclude, s->inputAliases[k],
-                  &p.options);
-  for (unsigned d = 0; d < DERIVED_REPORTS; ++d)
-    initDerivedRules(&p.derived[d], FIRST_DERIVED_REPORT + d, &p.options);
+void startLinePipeline(LinePipeline* p) {
+  p->~LinePipeline();
+  new (p) LinePipeline();
+  p->generation = ++gPipelineGenerations;
 }
 
-void prepareLineContext(Settings* settings, LineContext* cx) {
-  LinePipeline& p = gLinePipeline;
-  if (p.settings != settings) initLinePipeline(settings, nullptr);
+void prepareLineContext(const LinePipeline& p, LineContext* cx) {
   if (cx->previousGeneration != p.generation) {
     for (PreviousItem& previous : cx->previous) previous = PreviousItem();
     cx->previousGeneration = p.generation;
   }
 }
 
-void beginLine(const Settings* settings, DateWindow* window, const LogFileEntry* entry,
+void beginLine(const LinePipeline& pipeline, DateWindow* window, const LogFileEntry* entry,
                const ParsedFields& parsed, FormatListNode* node, uint8_t texts, LineState* line) {
   line->node = node;
   line->pending = texts;
@@ -352,7 +304,7 @@ void beginLine(const Settings* settings, DateWindow* window, const LogFileEntry*
       line->wanted = false;
       return;
     }
-    if (status >= STATUS_TABLE_SIZE - 1 || settings->statusTable[status] == STATUS_UNCOUNTED)
+    if (status >= STATUS_CODES || pipeline.statusClasses[status] == STATUS_UNCOUNTED)
       line->wanted = false;
   }
 
@@ -386,7 +338,7 @@ void beginLine(const Settings* settings, DateWindow* window, const LogFileEntry*
   }
 }
 
-void storeLineItem(Settings* settings, LineContext* cx, char* scratch, unsigned k,
+void storeLineItem(const LineRun& run, LineContext* cx, char* scratch, unsigned k,
                    LineState* line) {
   if (!line->wanted) return;
   const LogFileEntry* entry = cx->entry;
@@ -400,7 +352,7 @@ void storeLineItem(Settings* settings, LineContext* cx, char* scratch, unsigned 
   }
   const char* text = present ? parsedText(cx, TextField(k)) : nullptr;
   if (!text || isBlankText(text)) {
-    if (!keepName(gLinePipeline.kinds[k].rules, "", false)) line->wanted = false;
+    if (!keepName(run.pipeline->kinds[k].rules, "", false)) line->wanted = false;
     return;
   }
   if (kind == ItemKind::VHOST && entry->vhostPosition >= 0) {
@@ -416,7 +368,7 @@ void storeLineItem(Settings* settings, LineContext* cx, char* scratch, unsigned 
   if (kind == ItemKind::FILE || kind == ItemKind::REF) {
     bool isRequest = kind == ItemKind::FILE;
     Prepared prepared =
-        prepareRequestText(scratch, settings, entry, isRequest, &cx->textPools[k],
+        prepareRequestText(scratch, *run.pipeline, entry, isRequest, &cx->textPools[k],
                            isRequest ? line->query : nullptr, line->vhost, line->vhostLength);
     if (prepared != Prepared::OK) {
       line->outcome = LineOutcome::CORRUPT;
@@ -427,10 +379,12 @@ void storeLineItem(Settings* settings, LineContext* cx, char* scratch, unsigned 
       return;
     }
   }
-  storeItem(settings, cx, kind, line);
+  storeItem(run, cx, kind, line);
 }
 
-void finishLine(Settings* settings, LineContext* cx, const ParsedFields& parsed, LineState* line) {
+void finishLine(const LineRun& run, LineContext* cx, const ParsedFields& parsed, LineState* line) {
+  const LinePipeline& p = *run.pipeline;
+  Stores& stores = *run.stores;
   LogFileEntry* entry = cx->entry;
   FileCounters& counters = entry->counters;
   switch (line->outcome) {
@@ -440,7 +394,7 @@ void finishLine(Settings* settings, LineContext* cx, const ParsedFields& parsed,
       ++counters.count[NOSTATUS_REQUESTS];
       return;
     case LineOutcome::CORRUPT:
-      reportCorruptLine(settings, cx, line->corruptReason, -1);
+      reportCorruptLine(cx, line->corruptReason, -1);
       return;
     case LineOutcome::GOES_ON:
       break;
@@ -458,7 +412,7 @@ void finishLine(Settings* settings, LineContext* cx, const ParsedFields& parsed,
     if (code < entry->earliest) entry->earliest = code;
     if (code > entry->latest) entry->latest = code;
   }
-  const DateWindow& window = settings->window;
+  const DateWindow& window = *run.window;
   bool in7 = code > window.sevenDayStart && code <= window.sevenDayEnd;
   if (line->page < 0) line->page = line->record[unsigned(ItemKind::FILE)]->page ? 1 : 0;
   bool page = line->page == 1;
@@ -466,7 +420,7 @@ void finishLine(Settings* settings, LineContext* cx, const ParsedFields& parsed,
 
   unsigned statusClass;
   if (flags[FLAG_STATUS])
-    statusClass = status < 200 ? unsigned(STATUS_INFORMATIONAL) : settings->statusTable[status];
+    statusClass = status < 200 ? unsigned(STATUS_INFORMATIONAL) : p.statusClasses[status];
   else
     statusClass =
         flags[FLAG_REQUEST] == FIELD_COUNTED ? unsigned(STATUS_SUCCESS) : STATUS_NOT_GIVEN;
@@ -494,53 +448,53 @@ void finishLine(Settings* settings, LineContext* cx, const ParsedFields& parsed,
       counters.count[NOSTATUS_REQUESTS7] += in7;
       break;
   }
-  if (flags[FLAG_STATUS] == FIELD_COUNTED && settings->statusRanges)
-    addToRange(settings->statusRanges, status, 1, in7, 0, 0, 0, 0, code);
+  if (flags[FLAG_STATUS] == FIELD_COUNTED && stores.statusRanges)
+    addToRange(stores.statusRanges, status, 1, in7, 0, 0, 0, 0, code);
   if (statusClass == STATUS_INFORMATIONAL) return;
 
   if (statusClass == STATUS_SUCCESS || statusClass == STATUS_NOT_GIVEN) {
     if (flags[FLAG_DATE] == FIELD_COUNTED && code)
-      addToDaySeries(&settings->window, code, 1, page, bytes, settings->needs.bucketsPerDay);
+      addToDaySeries(run.window, code, 1, page, bytes, p.bucketsPerDay);
     double bytes7 = in7 ? bytes : 0;
     if (flags[FLAG_BYTES] == FIELD_COUNTED) {
-      if (settings->sizeRanges)
-        addToRange(settings->sizeRanges, bytes, 1, in7, page, page && in7, bytes, bytes7, code);
+      if (stores.sizeRanges)
+        addToRange(stores.sizeRanges, bytes, 1, in7, page, page && in7, bytes, bytes7, code);
       counters.successBytes += bytes;
       counters.successBytes7 += bytes7;
     }
-    if (flags[FLAG_PROCTIME] == FIELD_COUNTED && settings->procTimeRanges)
-      addToRange(settings->procTimeRanges, parsed.procTime, 1, in7, page, page && in7, bytes,
-                 bytes7, code);
-    feedLowMemReports(settings, *line, in7, page, code, bytes);
+    if (flags[FLAG_PROCTIME] == FIELD_COUNTED && stores.procTimeRanges)
+      addToRange(stores.procTimeRanges, parsed.procTime, 1, in7, page, page && in7, bytes, bytes7,
+                 code);
+    feedLowMemReports(run, *line, in7, page, code, bytes);
   }
 
   unsigned recordClass = statusClass == STATUS_NOT_GIVEN ? unsigned(STATUS_SUCCESS) : statusClass;
   LineCounts counts = makeLineCounts(in7, page, code);
   for (unsigned k = 0; k < ITEM_KIND_COUNT; ++k) {
-    if (flags[k] != FIELD_COUNTED || !isRealRecord(line->record[k]) || !settings->countScripts[k])
+    if (flags[k] != FIELD_COUNTED || !isRealRecord(line->record[k]) || !stores.countScripts[k])
       continue;
-    recordCountLine(line->record[k], counts, *settings->countScripts[k], recordClass, bytes);
+    recordCountLine(line->record[k], counts, *stores.countScripts[k], recordClass, bytes);
   }
 }
 
-void processLine(Settings* settings, LineContext* cx, FormatListNode* node) {
-  prepareLineContext(settings, cx);
+void processLine(const LineRun& run, LineContext* cx, FormatListNode* node) {
+  prepareLineContext(*run.pipeline, cx);
   LineState line;
-  beginLine(settings, &settings->window, cx->entry, cx->parsed, node, formatTexts(cx, node), &line);
+  beginLine(*run.pipeline, run.window, cx->entry, cx->parsed, node, formatTexts(cx, node), &line);
   if (line.pending & textBit(TEXT_QUERY)) {
     const char* q = parsedText(cx, TEXT_QUERY);
     if (!isBlankText(q)) line.query = q;
   }
   if (line.pending & textBit(TEXT_SECOND_HOST)) line.secondHost = parsedText(cx, TEXT_SECOND_HOST);
   for (unsigned k = 0; k < ITEM_KIND_COUNT && line.wanted; ++k)
-    storeLineItem(settings, cx, cx->nameScratch, k, &line);
-  finishLine(settings, cx, cx->parsed, &line);
+    storeLineItem(run, cx, cx->nameScratch, k, &line);
+  finishLine(run, cx, cx->parsed, &line);
   giveBackTexts(cx, line.pending);
 }
 
-void feedLowMemItem(Settings* settings, ItemKind kind, char* name,
+void feedLowMemItem(const LineRun& run, ItemKind kind, char* name,
                     const uint32_t values[COUNTER_COLUMNS], double bytes) {
-  feedLowMem(settings, [&](unsigned k, const ColumnMap& map) {
+  feedLowMem(run, [&](unsigned k, const ColumnMap& map) {
     if (k != unsigned(kind)) return false;
     fillLineItem(name, map, false, values[PAGES] != 0, values[LASTDATE], bytes);
     for (unsigned column = 0; column < COUNTER_COLUMNS; ++column)
@@ -549,7 +503,7 @@ void feedLowMemItem(Settings* settings, ItemKind kind, char* name,
   });
 }
 
-void reportCorruptLine(Settings*, LineContext* cx, const char* reason, long column) {
+void reportCorruptLine(LineContext* cx, const char* reason, long column) {
   LineBuffer& b = cx->buffer;
   if (b.lineStart) {
     b.readPos = b.lineStart;
@@ -571,8 +525,8 @@ void reportCorruptLine(Settings*, LineContext* cx, const char* reason, long colu
   if (b.lineStart) skipLineEnd(cx);
 }
 
-void corruptLine(Settings* settings, LineContext* cx, size_t furthest) {
-  reportCorruptLine(settings, cx, nullptr, long(furthest));
+void corruptLine(LineContext* cx, size_t furthest) {
+  reportCorruptLine(cx, nullptr, long(furthest));
 }
 
 void addToRange(RangeBucket* buckets, double value, uint32_t requests, uint32_t requests7,

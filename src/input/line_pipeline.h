@@ -12,38 +12,69 @@
 #include "store/columns.h"
 #include "store/derived_items.h"
 #include "store/item_hash.h"
+#include "store/stores.h"
 #include "input/item_rules.h"
 
-struct Settings;
 struct LogFileEntry;
 struct LineContext;
 struct FormatListNode;
 struct LogFormat;
-struct RangeBucket;
 struct ParsedFields;
+struct ReportTree;
+struct Stores;
 
-// What the pipeline keeps beside Settings, made once from the finished settings and only read
-// while lines are counted: the itemAdd rules of each kind and of the derived reports
-// (conversion, aliases, include/exclude chain, page list) and the conversion settings they
-// share. What changes from line to line lives in the reading context (line_context.h).
+// One tree or derived-items report built while reading (LOWMEM 3 of its kind): the kind whose
+// names feed it and either its tree or its derived items with the rules of its conversion.
+struct LowMemFeed {
+  ItemKind kind = ItemKind::FILE;
+  ReportTree* tree = nullptr;
+  DerivedItems* derived = nullptr;
+  const ItemRules* derivedRules = nullptr;
+};
+constexpr unsigned MAX_LOW_MEM_FEEDS = 16;
+
+// The pipeline's rules, made once from the finished settings (config/pipeline_setup) and only
+// read while lines are counted: the itemAdd rules of each kind and of the derived reports
+// (conversion, aliases, include/exclude chain, page list), the conversion settings they share,
+// and the settings the steps read. What changes from line to line lives in the reading
+// context (line_context.h), what the lines are counted into in the stores. The rules point
+// into the pipeline itself, so it is made in place and never copied.
 struct LinePipeline {
-  const Settings* settings = nullptr;  // the settings the rules were made from
-  unsigned generation = 0;             // raised by every initLinePipeline
+  LinePipeline() = default;
+  LinePipeline(const LinePipeline&) = delete;
+  LinePipeline& operator=(const LinePipeline&) = delete;
+
+  unsigned generation = 0;  // set by startLinePipeline: no two pipelines share one
   ConversionOptions options;
   KindRules kinds[ITEM_KIND_COUNT];
   KindRules derived[DERIVED_REPORTS];  // reports 35..40
+  bool caseInsensitive = true;         // CASE: requests lower-cased before "?"
+  const FilterEntry* argsInclude = nullptr;     // ARGSINCLUDE/ARGSEXCLUDE: query strings kept
+  const FilterEntry* refArgsInclude = nullptr;  // REFARGSINCLUDE/REFARGSEXCLUDE
+  // The status class of each code 0..STATUS_CODES - 1 (store/columns.h StatusClass).
+  const uint8_t* statusClasses = nullptr;
+  uint8_t lowMem[ITEM_KIND_COUNT] = {};  // VHOSTLOWMEM .. HOSTLOWMEM
+  unsigned bucketsPerDay = 1;            // time-of-day buckets kept per day
+  // The reports built while reading, trees first, in the order they are fed; buildsWhileReading
+  // is set when any report is (even one without a feed).
+  LowMemFeed feeds[MAX_LOW_MEM_FEEDS];
+  unsigned feedCount = 0;
+  bool buildsWhileReading = false;
 };
-extern LinePipeline gLinePipeline;
 
-// Makes the pipeline's rules from the finished settings: each kind's input chain, alias list
-// and the page list, and the conversion options (options, or when null those settings
-// give: DIRSUFFIX, USERCASE, the search decode threshold; no host look-up). Every context
-// forgets its previous entries of every kind at its next line, so call it again after the
-// stores were made anew. Call
-// once after the settings are finished and before the first line (with the host look-up in
-// options once DNS is prepared); processLine makes them itself, without options, when given
-// settings it was not prepared for.
-void initLinePipeline(const Settings* settings, const ConversionOptions* options);
+// Readies p to be filled: its rules empty and a generation that no pipeline had before, so
+// that every context forgets its previous entries of every kind at its next line. Make the
+// pipeline again after the stores were made anew.
+void startLinePipeline(LinePipeline* p);
+
+// What lines are counted with: the pipeline's rules, the run's stores and the date window
+// (the settings' window or a copy of it; the counting adds to its day series and lineTime
+// keeps a cache there).
+struct LineRun {
+  const LinePipeline* pipeline = nullptr;
+  Stores* stores = nullptr;
+  DateWindow* window = nullptr;
+};
 
 // An item text that stands for no item: empty or "-".
 inline bool isBlankText(const char* text) {
@@ -82,9 +113,9 @@ struct LineState {
 };
 
 // The status pre-check and the date and FROM/TO window of a line of entry that node's format
-// matched with parsed; texts is formatTexts of node. window is the settings' window or a copy
+// matched with parsed; texts is formatTexts of node. window is the run's window or a copy
 // of it (lineTime keeps a cache there). Starts line with every kind still to store.
-void beginLine(const Settings* settings, DateWindow* window, const LogFileEntry* entry,
+void beginLine(const LinePipeline& pipeline, DateWindow* window, const LogFileEntry* entry,
                const ParsedFields& parsed, FormatListNode* node, uint8_t texts, LineState* line);
 
 // Kind k of a line that is still wanted: the text its format gave (the last allocation of cx's
@@ -93,16 +124,16 @@ void beginLine(const Settings* settings, DateWindow* window, const LogFileEntry*
 // kind k's pool, previous entries and store, and line; a request that cannot take its
 // logfile's prefix makes the line corrupt. Without a copy of the virtual host in line yet,
 // kind 0 copies its text to cx's vhostText.
-void storeLineItem(Settings* settings, LineContext* cx, char* scratch, unsigned k, LineState* line);
+void storeLineItem(const LineRun& run, LineContext* cx, char* scratch, unsigned k, LineState* line);
 
 // The counts of a line whose items are stored (numbers as parsed gives them): the per-file
 // counters, ranges, day series, LOWMEM 3 trees and the records of every kind; or the unwanted,
 // unknown-status or corrupt line (shown from cx's buffer, which must hold the line).
-void finishLine(Settings* settings, LineContext* cx, const ParsedFields& parsed, LineState* line);
+void finishLine(const LineRun& run, LineContext* cx, const ParsedFields& parsed, LineState* line);
 
-// Readies cx for processLine and storeLineItem with settings: the pipeline's rules are made
-// when they were made for other settings, and cx forgets entries remembered under older rules.
-void prepareLineContext(Settings* settings, LineContext* cx);
+// Readies cx for processLine and storeLineItem with pipeline: cx forgets entries remembered
+// under other rules.
+void prepareLineContext(const LinePipeline& pipeline, LineContext* cx);
 
 // Counts the line that node's format has just matched (LINE_OK) in cx, a line of cx's entry,
 // then gives back every text of the line that no store kept. A line of a format that counts nothing
@@ -110,25 +141,25 @@ void prepareLineContext(Settings* settings, LineContext* cx);
 // status or rejected by an include/exclude list adds one unwanted line; a status word %C did not
 // know, one request whose status is not given; an invalid date, an hour above 12 beside am/pm or a
 // request that cannot take its logfile prefix makes the line corrupt (reportCorruptLine).
-// Needs the settings' item hashes, column maps, count scripts, status classes and day
-// buckets (needs.bucketsPerDay), as finishSettings leaves them; a kind without a hash is
-// tested but never stored, a kind without map or script is never counted.
-void processLine(Settings* settings, LineContext* cx, FormatListNode* node);
+// Needs the stores' item hashes, column maps and count scripts and the pipeline's status
+// classes and day buckets; a kind without a hash is tested but never stored, a kind without
+// map or script is never counted.
+void processLine(const LineRun& run, LineContext* cx, FormatListNode* node);
 
 // Feeds one item of kind (at LOWMEM 3, so not stored) into the trees and derived items that
 // are built while reading, through LINEITEM carrying values (counters in DataColumn order;
 // a cache file's stored totals) and bytes.
-void feedLowMemItem(Settings* settings, ItemKind kind, char* name,
+void feedLowMemItem(const LineRun& run, ItemKind kind, char* name,
                     const uint32_t values[COUNTER_COLUMNS], double bytes);
 
 // Logs cx's current line (from the line-start mark) as corrupt under debug letter C, at most
 // its first 500 characters, then either "  (reason)" (column -1) or a star under the column
 // where the furthest format failed; adds one corrupt line and moves the read position past
 // the line's end. The corrupt line is counted in cx's entry.
-void reportCorruptLine(Settings* settings, LineContext* cx, const char* reason, long column);
+void reportCorruptLine(LineContext* cx, const char* reason, long column);
 
 // A line no format matched (the line loop's corrupt-line step); furthest is how far one got.
-void corruptLine(Settings* settings, LineContext* cx, size_t furthest);
+void corruptLine(LineContext* cx, size_t furthest);
 
 // Adds the counts to the first bucket whose bound is at least value (the last bucket, bound
 // -1, takes the rest), raises its last time to code and lowers its first time to code (a

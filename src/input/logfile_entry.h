@@ -1,10 +1,11 @@
 // LogFileEntry: one logfile or cache file to read, as named in the configuration, with the
-// per-file counters that closing it adds into the run totals.
+// per-file counters (store/file_counters.h) that closing it adds into the run totals.
 #pragma once
 
 #include <cstdint>
 
 #include "base/timecode.h"
+#include "store/file_counters.h"
 
 struct FormatListNode;  // the formats to try on each line (log_format.h)
 
@@ -16,31 +17,6 @@ enum SourceKind : uint8_t {
   SOURCE_ZIP_ARCHIVE = 4,  // a zip archive between members
   SOURCE_ZIP_MEMBER = 5,
   SOURCE_BZIP2 = 6,
-};
-
-// The fourteen per-file counters, in this order; the run totals are a block of the same.
-enum FileCounter : uint8_t {
-  UNWANTED_LINES,
-  NOSTATUS_REQUESTS,
-  NOSTATUS_REQUESTS7,
-  INFO_REQUESTS,
-  INFO_REQUESTS7,
-  SUCCESS_REQUESTS,
-  SUCCESS_REQUESTS7,
-  SUCCESS_PAGES,
-  SUCCESS_PAGES7,
-  REDIRECT_REQUESTS,
-  REDIRECT_REQUESTS7,
-  FAILED_REQUESTS,
-  FAILED_REQUESTS7,
-  CORRUPT_LINES,
-  FILE_COUNTER_COUNT
-};
-
-struct FileCounters {
-  uint32_t count[FILE_COUNTER_COUNT] = {};
-  double successBytes = 0;
-  double successBytes7 = 0;
 };
 
 struct LogFileEntry {

@@ -25,21 +25,21 @@ void countLine(LineCounter* counter) {
   counter->nextMark += static_cast<uint32_t>(counter->frequency);
 }
 
-LinePass readLinePass(const LogfileSteps& s, Settings* settings, LineContext* cx,
-                      LogFileEntry* entry) {
+LinePass readLinePass(const LogfileSteps& s, Settings* settings, const LineRun& run,
+                      LineContext* cx, LogFileEntry* entry) {
   s.markLineStart(cx);
   size_t furthest = 0;
   for (FormatListNode* node = entry->formats; node;) {
     LineResult result = s.parseLine(cx, node);
     if (result == LINE_OK) {
-      s.processLine(settings, cx, node);
+      s.processLine(run, cx, node);
       return LinePass::LINE_READ;
     }
     if (result == LINE_NO_MATCH) {
       size_t reached = s.distanceIntoLine(cx);
       if (reached > furthest) furthest = reached;
       node = s.nextFormat(node);
-      if (!node) s.corruptLine(settings, cx, furthest);
+      if (!node) s.corruptLine(cx, furthest);
       continue;
     }
     if (result == LINE_NEW_FORMAT) {
@@ -59,15 +59,16 @@ LinePass readLinePass(const LogfileSteps& s, Settings* settings, LineContext* cx
 namespace {
 
 // One started file's lines.
-void readLines(const LogfileSteps& s, Settings* settings, LineContext* cx, LogFileEntry* entry,
-               LineCounter* counter) {
+void readLines(const LogfileSteps& s, Settings* settings, const LineRun& run, LineContext* cx,
+               LogFileEntry* entry, LineCounter* counter) {
   bool offerParallel = s.threads >= 2;
   for (;;) {
     if (offerParallel) {
       offerParallel = false;
-      if (readLinesInParallel(settings, cx, entry, counter, s.threads, s.adoptNewFormats)) return;
+      if (readLinesInParallel(settings, run, cx, entry, counter, s.threads, s.adoptNewFormats))
+        return;
     }
-    LinePass pass = readLinePass(s, settings, cx, entry);
+    LinePass pass = readLinePass(s, settings, run, cx, entry);
     countLine(counter);  // also on the pass that ends the file
     if (pass == LinePass::FILE_ENDED || pass == LinePass::NO_MORE_DATA) return;
     if (pass == LinePass::FORMATS_ADOPTED) offerParallel = s.threads >= 2;
@@ -76,11 +77,11 @@ void readLines(const LogfileSteps& s, Settings* settings, LineContext* cx, LogFi
 
 }  // namespace
 
-void readLogfiles(const LogfileSteps& s, Settings* settings, LineContext* cx, LogFileEntry* list,
-                  LineCounter* counter) {
+void readLogfiles(const LogfileSteps& s, Settings* settings, const LineRun& run,
+                  LineContext* cx, LogFileEntry* list, LineCounter* counter) {
   // Zip archives insert entries after the current one, so the walk follows `next` afresh.
   for (LogFileEntry* entry = list; entry; entry = entry->next) {
-    if (s.startLogfile(cx, entry)) readLines(s, settings, cx, entry, counter);
-    s.closeLogfile(settings, entry);
+    if (s.startLogfile(cx, entry, s.uncompress)) readLines(s, settings, run, cx, entry, counter);
+    s.closeLogfile(settings, run, entry);
   }
 }

@@ -30,27 +30,31 @@ void countLine(LineCounter* counter);
 // and the run's state, a layer above, so the run fills them in (app/run.cc). The table is a
 // seam for the loops' tests, which play the steps with fakes to check their order and counts.
 struct LogfileSteps {
-  bool (*startLogfile)(LineContext* cx, LogFileEntry* entry) = ::startLogfile;
+  bool (*startLogfile)(LineContext* cx, LogFileEntry* entry,
+                       const PairList* uncompress) = ::startLogfile;
   void (*markLineStart)(LineContext* cx) = ::markLineStart;
   LineResult (*parseLine)(LineContext* cx, FormatListNode* node) = ::parseLine;
   FormatListNode* (*nextFormat)(FormatListNode* node) = ::nextFormat;
   size_t (*distanceIntoLine)(const LineContext* cx) = ::distanceIntoLine;
-  void (*processLine)(Settings* settings, LineContext* cx, FormatListNode* node) = ::processLine;
-  void (*corruptLine)(Settings* settings, LineContext* cx, size_t furthest) = ::corruptLine;
+  void (*processLine)(const LineRun& run, LineContext* cx, FormatListNode* node) = ::processLine;
+  void (*corruptLine)(LineContext* cx, size_t furthest) = ::corruptLine;
   // After LINE_NEW_FORMAT: makes the entry read on with the rebuilt formats; false when they
   // analyse no item.
   bool (*adoptNewFormats)(Settings* settings, LogFileEntry* entry) = nullptr;
   // After a file's lines, and for a file that could not be started: summaries, totals, close.
-  void (*closeLogfile)(Settings* settings, LogFileEntry* entry) = nullptr;
-  // The threads a file is read with (readingThreads()). With 2 or more each file is offered
+  void (*closeLogfile)(Settings* settings, const LineRun& run, LogFileEntry* entry) = nullptr;
+  // The threads a file is read with (readingThreads). With 2 or more each file is offered
   // to the parallel reader, which reads with the default per-line steps and adoptNewFormats.
   unsigned threads = 1;
+  // The UNCOMPRESS rules the logfiles are opened with (startLogfile).
+  const PairList* uncompress = nullptr;
 };
 
 // The logfile loop over one list, read with cx (the caller's reading context, which must not
-// be in use elsewhere); zip archives may add entries while it is walked.
-void readLogfiles(const LogfileSteps& steps, Settings* settings, LineContext* cx,
-                  LogFileEntry* list, LineCounter* counter);
+// be in use elsewhere) and counted with run; zip archives may add entries while it is walked.
+// settings are passed on to adoptNewFormats and closeLogfile only.
+void readLogfiles(const LogfileSteps& steps, Settings* settings, const LineRun& run,
+                  LineContext* cx, LogFileEntry* list, LineCounter* counter);
 
 // How one pass of the line loop ended: a line was counted or shown as corrupt; a line made
 // new formats and they were adopted; the file ends there (the new formats have no item being
@@ -59,5 +63,5 @@ enum class LinePass : uint8_t { LINE_READ, FORMATS_ADOPTED, FILE_ENDED, NO_MORE_
 
 // One pass of the line loop over cx's next line: each of the entry's formats is tried in
 // turn with the steps' per-line operations. The caller counts the pass (countLine).
-LinePass readLinePass(const LogfileSteps& steps, Settings* settings, LineContext* cx,
-                      LogFileEntry* entry);
+LinePass readLinePass(const LogfileSteps& steps, Settings* settings, const LineRun& run,
+                      LineContext* cx, LogFileEntry* entry);

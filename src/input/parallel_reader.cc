@@ -16,8 +16,6 @@
 #include <thread>
 #include <vector>
 
-#include "config/run_settings.h"
-#include "config/settings.h"
 #include "input/autodetect.h"
 #include "input/field_parsers.h"
 #include "input/line_context.h"
@@ -56,7 +54,7 @@ constexpr size_t BLOCKS_PER_WORKER = 2;
 // ends at a header line, which the counting thread reads itself with the whole context, then
 // starts them again after that block.
 struct Storing {
-  Settings* settings;
+  const LineRun* run;
   LineContext* cx;
   LogFileEntry* entry;
   unsigned threads;
@@ -69,7 +67,7 @@ struct Storing {
 // The status and date verdict of a matched line and its texts that later kinds' stores read.
 void beginRecordLine(const Storing* st, DateWindow* window, const LineBlock* b, const LineRecord& r,
                      LineState* line) {
-  beginLine(st->settings, window, &st->entryCopy, r.parsed, r.node, r.texts, line);
+  beginLine(*st->run->pipeline, window, &st->entryCopy, r.parsed, r.node, r.texts, line);
   if (r.texts & (1u << TEXT_QUERY)) {
     const char* q = recordText(b, r, TEXT_QUERY);
     if (!isBlankText(q)) line->query = q;
@@ -152,10 +150,11 @@ inline void layBufferOver(LineContext* cx, LineBlock* b, const LineRecord& r) {
 
 // What the counting thread needs to read bytes itself: the context's own buffer as the
 // file's reading left it, and the line loop's steps (the line reader's and the line
-// pipeline's, with the run's adoption of new formats).
+// pipeline's, with the run's adoption of new formats, which the settings are passed on to).
 struct CountingThread {
   LogfileSteps steps;
   Settings* settings;
+  const LineRun* run;
   LineContext* cx;
   LogFileEntry* entry;
   LineCounter* counter;
@@ -175,7 +174,7 @@ bool readRestOfBytes(CountingThread* ct, const char* from, const char* end) {
   cx->blockNext = from;
   cx->blockEnd = end;
   LinePass pass;
-  while ((pass = readLinePass(ct->steps, ct->settings, cx, ct->entry)) !=
+  while ((pass = readLinePass(ct->steps, ct->settings, *ct->run, cx, ct->entry)) !=
          LinePass::NO_MORE_DATA) {
     countLine(ct->counter);
     if (pass == LinePass::FORMATS_ADOPTED) ct->adopted = true;
@@ -192,7 +191,7 @@ bool readRestOfBlock(CountingThread* ct, LineBlock* b, uint32_t from) {
 // Counts one block's records in order with the run's context; false when the file ended at
 // a line that made formats.
 bool countBlock(CountingThread* ct, LineBlock* b) {
-  Settings* settings = ct->settings;
+  const LineRun& run = *ct->run;
   LineContext* cx = ct->cx;
   LineCounter* counter = ct->counter;
   for (const LineRecord& r : b->records) {
@@ -205,9 +204,9 @@ bool countBlock(CountingThread* ct, LineBlock* b) {
         if (r.texts & (1u << f))
           poolCopy(&cx->textPools[f],
                    std::string_view(b->texts.data() + r.textStart[f], r.textLength[f]));
-      processLine(settings, cx, r.node);
+      processLine(run, cx, r.node);
     } else {
-      corruptLine(settings, cx, r.furthest);
+      corruptLine(cx, r.furthest);
     }
     if (cx->entry->counters.count[CORRUPT_LINES] != corrupt) b->bytes[r.end] = r.endByte;
     countLine(counter);
@@ -219,18 +218,18 @@ bool countBlock(CountingThread* ct, LineBlock* b) {
 // are done, so only its counts remain (finishLine), in line order.
 // The buffer is laid over a line only when it is shown as corrupt. Stops at a line that makes
 // formats, which the storing threads have left alone.
-void countStoredBlock(Settings* settings, LineContext* cx, LineBlock* b, LineCounter* counter) {
+void countStoredBlock(const LineRun& run, LineContext* cx, LineBlock* b, LineCounter* counter) {
   for (size_t i = 0; i < b->records.size(); ++i) {
     const LineRecord& r = b->records[i];
     if (r.outcome == RecordOutcome::DETECTS) return;
     if (r.outcome == RecordOutcome::MATCHED && b->states[i].outcome != LineOutcome::CORRUPT) {
-      finishLine(settings, cx, r.parsed, &b->states[i]);
+      finishLine(run, cx, r.parsed, &b->states[i]);
     } else {
       layBufferOver(cx, b, r);
       if (r.outcome == RecordOutcome::MATCHED)
-        finishLine(settings, cx, r.parsed, &b->states[i]);
+        finishLine(run, cx, r.parsed, &b->states[i]);
       else
-        corruptLine(settings, cx, r.furthest);
+        corruptLine(cx, r.furthest);
       b->bytes[r.end] = r.endByte;
     }
     countLine(counter);
@@ -281,7 +280,7 @@ void storeBlock(const Storing* st, StoringThread* t, LineBlock* b) {
       bool hasText = line.pending & (1u << k);
       if (hasText)
         poolCopy(&own->textPools[k], std::string_view(recordText(b, r, k), r.textLength[k]));
-      storeLineItem(st->settings, own, own->nameScratch, k, &line);
+      storeLineItem(*st->run, own, own->nameScratch, k, &line);
       if (hasText && (line.pending & (1u << k))) {
         giveBackText(own, TextField(k));
         line.pending &= uint8_t(~(1u << k));
@@ -381,15 +380,14 @@ bool detectsWhileReading(const FormatListNode* formats, bool firstLine) {
 // (DNS messages and the DNS file come from the host conversion, in line order with the other
 // messages) or with LOWMEM 3 trees and derived items fed while reading (they read the names of
 // several kinds at once, when the line is counted).
-bool storesApart(const Settings* settings) {
-  return !gLinePipeline.options.resolveHost && settings->lowMemTreeReports[0] == REPORT_COUNT &&
-         settings->lowMemDerivedReports[0] == REPORT_COUNT;
+bool storesApart(const LinePipeline& pipeline) {
+  return !pipeline.options.resolveHost && !pipeline.buildsWhileReading;
 }
 
 }  // namespace
 
-unsigned readingThreads() {
-  unsigned long n = gRun.threads;
+unsigned readingThreads(unsigned long threadsSetting) {
+  unsigned long n = threadsSetting;
   if (n == 0) {
     n = availableCores();
     if (n > MAX_DEFAULT_THREADS) n = MAX_DEFAULT_THREADS;
@@ -397,13 +395,13 @@ unsigned readingThreads() {
   return n > MAX_THREADS ? MAX_THREADS : unsigned(n);
 }
 
-bool readLinesInParallel(Settings* settings, LineContext* cx, LogFileEntry* entry,
-                         LineCounter* counter, unsigned threads,
+bool readLinesInParallel(Settings* settings, const LineRun& run, LineContext* cx,
+                         LogFileEntry* entry, LineCounter* counter, unsigned threads,
                          bool (*adoptNewFormats)(Settings*, LogFileEntry*)) {
   if (threads < 2 || !entry->formats || detectsWhileReading(entry->formats, true)) return false;
-  prepareLineContext(settings, cx);
+  prepareLineContext(*run.pipeline, cx);
   unsigned storers = 0;
-  if (threads >= MIN_STORING_THREADS_AT && storesApart(settings)) {
+  if (threads >= MIN_STORING_THREADS_AT && storesApart(*run.pipeline)) {
     // Parsing a line costs about as much as storing all its items, and the calling thread
     // counts: 6 threads give 2 storing and 3 parsing, 8 give 3 and 4, 10 and more 4.
     storers = (threads - 2) / 2;
@@ -425,7 +423,7 @@ bool readLinesInParallel(Settings* settings, LineContext* cx, LogFileEntry* entr
   if (plainLeft >= 0 && size_t(plainLeft) + buffered <= SMALL_FILE_BYTES) return false;
   LogfileSteps steps;
   steps.adoptNewFormats = adoptNewFormats;
-  CountingThread counting{steps, settings, cx, entry, counter, own};
+  CountingThread counting{steps, settings, &run, cx, entry, counter, own};
   size_t aheadCapacity = buffered + SMALL_FILE_BYTES;
   char* ahead = aheadBuffer(aheadCapacity);
   if (buffered) memcpy(ahead, own.readPos, buffered);
@@ -445,8 +443,8 @@ bool readLinesInParallel(Settings* settings, LineContext* cx, LogFileEntry* entr
   // A thread the system cannot start leaves the work to fewer threads: without a reader this
   // thread reads the blocks, without workers it parses them (or the first storing thread
   // does), without all storing threads this thread stores the items as it counts.
-  Storing storing{settings, cx, entry, storers, *entry, settings->window, cx->parsed, 0};
-  DateWindow helperWindow = settings->window;
+  Storing storing{&run, cx, entry, storers, *entry, *run.window, cx->parsed, 0};
+  DateWindow helperWindow = *run.window;
   std::vector<std::thread> storingThreads;
   // All storing threads start at block `first`, or none: those started are stopped again.
   auto startStorers = [&](uint64_t first) {
@@ -537,7 +535,7 @@ bool readLinesInParallel(Settings* settings, LineContext* cx, LogFileEntry* entr
     if (!fileGoesOn) {
       // The file ended at a line that made formats: the blocks read ahead are dropped.
     } else if (storers) {
-      countStoredBlock(settings, cx, b, counter);
+      countStoredBlock(run, cx, b, counter);
       if (b->detects) {
         // The storing threads have ended after this block: this thread reads the header line
         // and the rest of the block with the whole context, then starts them again.

@@ -6,14 +6,15 @@
 // (each kind on one thread), so the calling thread only adds up the counts.
 #pragma once
 
-struct Settings;
+struct Settings;  // passed through to adoptNewFormats only
 struct LineContext;
+struct LineRun;
 struct LogFileEntry;
 struct LineCounter;
 
-// The number of threads a run reads logfiles with: THREADS (at most 16), or for 0 the
-// cores available (at most 8); at least 1.
-unsigned readingThreads();
+// The number of threads a run reads logfiles with: threadsSetting (THREADS, at most 16), or
+// for 0 the cores available (at most 8); at least 1.
+unsigned readingThreads(unsigned long threadsSetting);
 
 // Reads and counts the rest of entry (opened and read by cx: what cx's buffer holds from
 // its read position, then the source) on `threads` threads (counting the calling thread; the
@@ -21,11 +22,12 @@ unsigned readingThreads();
 // file must be read by the one-thread loop instead: fewer than 2 threads, formats that detect
 // the layout from the first line, or a plain file of at most a megabyte. Lines the calling
 // thread reads itself go through readLinePass with the line loop's default steps and
-// adoptNewFormats, as in the one-thread loop: those of another source that ends within a
-// megabyte, and a header line that makes new formats with the rest of its block (the lines
-// after it are parsed with the new formats; the file ends there when it cannot be read on).
-// Each line passes the counter as in that loop, and once more at the end; cx keeps its buffer,
-// fields and pools as that loop leaves them, but its buffer holds no data.
-bool readLinesInParallel(Settings* settings, LineContext* cx, LogFileEntry* entry,
-                         LineCounter* counter, unsigned threads,
+// adoptNewFormats (given settings), as in the one-thread loop: those of another source that
+// ends within a megabyte, and a header line that makes new formats with the rest of its block
+// (the lines after it are parsed with the new formats; the file ends there when it cannot be
+// read on). The lines are counted with run. Each line passes the counter as in that loop, and
+// once more at the end; cx keeps its buffer, fields and pools as that loop leaves them, but
+// its buffer holds no data.
+bool readLinesInParallel(Settings* settings, const LineRun& run, LineContext* cx,
+                         LogFileEntry* entry, LineCounter* counter, unsigned threads,
                          bool (*adoptNewFormats)(Settings*, LogFileEntry*));

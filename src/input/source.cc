@@ -2,6 +2,7 @@
 // recognised by their first bytes, zip archives one member per list entry, UNCOMPRESS pipes,
 // and the expansion of wildcard logfile names into one entry per file.
 #include "input/source.h"
+#include "base/plain_file.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -12,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "config/run_settings.h"
 #include "input/compressed_source.h"
 #include "input/line_reader.h"
 #include "base/patterns.h"
@@ -22,10 +22,6 @@
 #include "base/text_util.h"
 
 SourceLinks gSourceLinks;
-
-bool isStdinName(const char* name) {
-  return equalsIgnoreCase(name, "-") || equalsIgnoreCase(name, "stdin");
-}
 
 static LogFileEntry* copyEntry(const LogFileEntry* entry) {
   void* space = poolAlloc(&gGeneralPool, sizeof(LogFileEntry));
@@ -196,18 +192,13 @@ static bool openByMagic(LogFileEntry* entry, FILE* file, const char* kindWord) {
   return true;
 }
 
-bool openSource(LogFileEntry* entry, const char* kindWord) {
+bool openSource(LogFileEntry* entry, const char* kindWord, const PairList* uncompress) {
   resetStatistics(entry);
   if (entry->kind == SOURCE_ZIP_ARCHIVE) return openNextMember(entry, kindWord);
   if (entry->kind != SOURCE_CLOSED) return false;
 
   if (isStdinName(entry->name)) {
-    if (gRun.stdinTaken) {
-      warn('F', 1, "stdin already used; cannot use it as %s", kindWord);
-      return false;
-    }
-    gRun.stdinTaken = true;
-    debug('F', "Opening stdin as %s", kindWord);
+    if (!takeStdin(kindWord)) return false;
     entry->handle = stdin;
     entry->kind = SOURCE_PLAIN;
     return true;
@@ -226,7 +217,7 @@ bool openSource(LogFileEntry* entry, const char* kindWord) {
     return false;
   }
   if (!strpbrk(entry->name, "*?")) {
-    if (const char* command = uncompressCommandFor(gRun.uncompress, entry->name)) {
+    if (const char* command = uncompressCommandFor(uncompress, entry->name)) {
       fclose(file);
       return openUncompressed(entry, command, kindWord);
     }
@@ -234,14 +225,14 @@ bool openSource(LogFileEntry* entry, const char* kindWord) {
   return openByMagic(entry, file, kindWord);
 }
 
-bool startLogfile(LineContext* cx, LogFileEntry* entry) {
+bool startLogfile(LineContext* cx, LogFileEntry* entry, const PairList* uncompress) {
   if (!entry->formats) {
     debug('F', "Ignoring logfile %s, which contains no items being analysed", entry->name);
     return false;
   }
   // The context must not carry bytes or field values over from the previous file.
   startReading(cx, entry);
-  return openSource(entry, "logfile");
+  return openSource(entry, "logfile", uncompress);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -279,34 +270,4 @@ long long plainFileBytesLeft(const LogFileEntry* entry) {
   long at = ftell(stream);
   if (at < 0) return -1;
   return info.st_size > at ? static_cast<long long>(info.st_size - at) : 0;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Auxiliary files
-
-FILE* openPlainFile(const char* name, const char* kindWord) {
-  if (isStdinName(name)) {
-    if (gRun.stdinTaken) {
-      warn('F', 1, "stdin already used; cannot use it as %s", kindWord);
-      return nullptr;
-    }
-    gRun.stdinTaken = true;
-    debug('F', "Opening stdin as %s", kindWord);
-    return stdin;
-  }
-  FILE* stream = fopen(name, "rb");
-  if (!stream) {
-    warn('F', 1, "Failed to open %s %s: ignoring it", kindWord, name);
-    return nullptr;
-  }
-  debug('F', "Opening %s as %s", name, kindWord);
-  return stream;
-}
-
-void closePlainFile(FILE* stream, const char* name, const char* kindWord) {
-  if (!stream) return;
-  debug('F', "Closing %s %s", kindWord, isStdinName(name) ? "stdin" : name);
-  // Standard input stays open: it can be taken only once anyway, and closing it would hand
-  // its descriptor to the next file opened.
-  if (stream != stdin) fclose(stream);
 }

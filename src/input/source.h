@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "base/lists.h"
 #include "input/logfile_entry.h"
 
 struct LineContext;  // the state of reading one stream of lines (input/line_context.h)
@@ -22,11 +23,13 @@ LogFileEntry* expandWildcards(LogFileEntry* entry, LogFileEntry** previousLink);
 // True if the source is open and readable; kindWord is "logfile" or "cache file". Resets the
 // entry's counters and times first. Failures are F warnings and leave nothing open. An entry
 // of kind SOURCE_ZIP_ARCHIVE moves on to the archive's next member; any other kind but
-// SOURCE_CLOSED gives false (an entry is opened once).
-bool openSource(LogFileEntry* entry, const char* kindWord);
+// SOURCE_CLOSED gives false (an entry is opened once). A plain file whose name matches the
+// pattern of an UNCOMPRESS rule of uncompress (name pattern, command; nullptr for none) is
+// read from that command's output.
+bool openSource(LogFileEntry* entry, const char* kindWord, const PairList* uncompress);
 // openSource for a logfile that cx is to read, after checking its format list (an empty
 // list: false, with an F debug line) and making entry cx's source (startReading).
-bool startLogfile(LineContext* cx, LogFileEntry* entry);
+bool startLogfile(LineContext* cx, LogFileEntry* entry, const PairList* uncompress);
 // Bytes read into buffer (0 at the end or on a read error).
 size_t readSource(LogFileEntry* entry, char* buffer, size_t n);
 // The bytes of a plain regular file that readSource has not given yet, or -1 for any other
@@ -38,13 +41,6 @@ long long plainFileBytesLeft(const LogFileEntry* entry);
 // and both byte totals; window's earliest and latest times take in the file's.
 void closeSource(LogFileEntry* entry, LogFileEntry* cacheList, LogFileEntry* logfileList,
                  const char* kindWord, DateWindow* window, FileCounters* totals);
-// The simple open for configuration and other auxiliary files ("-"/"stdin" once per run);
-// nullptr, after an F warning, when it cannot be opened.
-FILE* openPlainFile(const char* name, const char* kindWord);
-void closePlainFile(FILE* stream, const char* name, const char* kindWord);
-
-// True for "-" and "stdin" in any case.
-bool isStdinName(const char* name);
 
 struct FormatListNode;  // the format language's list of alternative formats
 

@@ -7,7 +7,8 @@
 #include "input/compressed_source.h"
 #include "input/pipe_source.h"
 #include "input/source.h"
-#include "report/formatting.h"
+#include "base/plain_file.h"
+#include "base/date_format.h"
 #include "base/diagnostics.h"
 
 constexpr size_t ITEM_FLAG_SLOTS = 12;
@@ -168,9 +169,9 @@ void closeSource(LogFileEntry* entry, LogFileEntry* cacheList, LogFileEntry* log
     else if (entry->timeOffset < 0)
       debug('S', "Times in %s offset by %d minutes", kindWord, entry->timeOffset);
     debug('S', "Earliest entry in %s: %s", kindWord,
-          formatTimeCode(nullptr, ENTRY_TIME_FORMAT, entry->earliest, 0));
+          formatTimeCodeWith(kEnglishDateNames, ENTRY_TIME_FORMAT, entry->earliest, 0));
     debug('S', "Latest entry in %s: %s", kindWord,
-          formatTimeCode(nullptr, ENTRY_TIME_FORMAT, entry->latest, 0));
+          formatTimeCodeWith(kEnglishDateNames, ENTRY_TIME_FORMAT, entry->latest, 0));
     testOverlaps(entry, cacheList, logfileList, kindWord);
   } else if (countedRequests(entry->counters) > 0) {
     debug('S', "No times in %s", kindWord);

@@ -2,7 +2,7 @@
 // for the run's style.
 #include "output/shared_ops.h"
 
-#include "input/source.h"
+#include "base/plain_file.h"
 #include "output/computer_style.h"
 #include "output/escaping.h"
 #include "output/html_family.h"

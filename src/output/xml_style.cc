@@ -15,6 +15,7 @@
 #include "report/item_reports.h"
 #include "base/platform.h"
 #include "report/report_context.h"
+#include "store/stores.h"
 
 namespace {
 
@@ -356,8 +357,8 @@ void xmlRowName(ReportContext& ctx, int report, const RowLabel* label) {
   } else if (report == REP_OS) {
     writeKey(out, "os-", keyOf(name, strlen(name), true));
   } else if (report == REP_SIZE || report == REP_PROCTIME) {
-    const RangeBucket* buckets = report == REP_SIZE ? s->sizeRanges : s->procTimeRanges;
-    const int bucket = arrayBucketOfName(s, static_cast<unsigned>(report), name);
+    const RangeBucket* buckets = label->buckets;
+    const int bucket = arrayBucketOfName(s, buckets, static_cast<unsigned>(report), name);
     if (bucket >= 0) fprintf(out, "%f", buckets[bucket].bound);
   } else if (report == REP_STATUS) {
     writeXmlText(out, wordOf(name, 0).c_str());

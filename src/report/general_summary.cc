@@ -8,6 +8,7 @@
 #include "config/settings.h"
 #include "report/report_context.h"
 #include "report/item_counts.h"
+#include "store/stores.h"
 
 namespace {
 
@@ -51,10 +52,10 @@ struct CountLine {
 
 }  // namespace
 
-void writeGeneralSummary(ReportContext& ctx, ItemEntry* const* secondLists) {
+void writeGeneralSummary(ReportContext& ctx, const Stores& stores, ItemEntry* const* secondLists) {
   const Settings* s = ctx.settings;
   const OutputOps* ops = s->outputOps;
-  const uint32_t* c = s->totals.count;
+  const uint32_t* c = stores.totals.count;
   const DateWindow& w = s->window;
   const TimeCode first = w.earliest, last = w.latest;
   // Nothing dated was seen when latest is before earliest: the span is then empty.
@@ -65,12 +66,12 @@ void writeGeneralSummary(ReportContext& ctx, ItemEntry* const* secondLists) {
   ops->gensumStart(ctx);
   if (lastSeven) ops->gensumLastSeven(ctx, w.sevenDayEnd);
 
-  const ItemEntry* files = s->itemLists[KIND_FILE];
+  const ItemEntry* files = stores.itemLists[KIND_FILE];
   const ItemEntry* files2 = secondLists ? secondLists[KIND_FILE] : nullptr;
-  const ItemEntry* hosts = s->itemLists[KIND_HOST];
+  const ItemEntry* hosts = stores.itemLists[KIND_HOST];
   const ItemEntry* hosts2 = secondLists ? secondLists[KIND_HOST] : nullptr;
-  const ColumnMap* fileMap = s->columnMaps[KIND_FILE];
-  const ColumnMap* hostMap = s->columnMaps[KIND_HOST];
+  const ColumnMap* fileMap = stores.columnMaps[KIND_FILE];
+  const ColumnMap* hostMap = stores.columnMaps[KIND_HOST];
   // Distinct counts walk whole lists, so only the lines that are written pay for them.
   const bool wantFiles = lineWanted(s, 'I'), wantHosts = lineWanted(s, 'J');
   const uint32_t distinctFiles = wantFiles ? countNonZero(files, files2, fileMap, REQUESTS) : 0;
@@ -105,7 +106,7 @@ void writeGeneralSummary(ReportContext& ctx, ItemEntry* const* secondLists) {
     ops->gensumCount(ctx, line.string, line.value, line.value7, line.isAverage);
   }
 
-  const double bytes = s->totals.successBytes, bytes7 = s->totals.successBytes7;
+  const double bytes = stores.totals.successBytes, bytes7 = stores.totals.successBytes7;
   if (lineWanted(s, 'M') && bytes > 0)
     ops->gensumBytes(ctx, 246, bytes, lastSeven ? bytes7 : NO_BYTES, false);
   const double perDay = span > 29 ? bytes * MINUTES_PER_DAY / span : NO_BYTES;

@@ -9,11 +9,13 @@
 struct ReportContext;
 struct Settings;
 struct ItemEntry;
+struct Stores;
 
 // Writes the General Summary body through the context's output operations: gensumStart,
 // gensumLastSeven (only when seven-day figures are shown), one gensumCount or gensumBytes
 // per line selected by GENSUMLINES (the successful-requests line always), gensumEnd.
 // Reads the run totals, the date window, LASTSEVEN, GENSUMLINES, and the FILE and HOST
-// item lists (settings->itemLists plus secondLists, which may be null) with their column
+// item lists (the stores' itemLists plus secondLists, which may be null) with their column
 // maps. Changes nothing.
-void writeGeneralSummary(ReportContext& ctx, ItemEntry* const* secondLists = nullptr);
+void writeGeneralSummary(ReportContext& ctx, const Stores& stores,
+                         ItemEntry* const* secondLists = nullptr);

@@ -20,6 +20,7 @@
 #include "base/diagnostics.h"
 #include "store/derived_items.h"
 #include "store/item_hash.h"
+#include "store/stores.h"
 #include "store/item_record.h"
 #include "store/report_tree.h"
 
@@ -155,11 +156,9 @@ ItemEntry* arrayReportItems(const Settings* s, unsigned report, const RangeBucke
   return head;
 }
 
-int arrayBucketOfName(const Settings* s, unsigned report, const char* name) {
-  const RangeBucket* buckets = report == REP_SIZE       ? s->sizeRanges
-                               : report == REP_STATUS   ? s->statusRanges
-                               : report == REP_PROCTIME ? s->procTimeRanges
-                                                        : nullptr;
+int arrayBucketOfName(const Settings* s, const RangeBucket* buckets, unsigned report,
+                      const char* name) {
+  if (report < REP_SIZE || report > REP_PROCTIME) buckets = nullptr;
   if (!buckets || !name) return -1;
   const size_t last = catchAllBucket(buckets);
   const bool fine = fineBucketNames(buckets, last);
@@ -268,6 +267,7 @@ void writeItemReport(const ReportJob& in, bool arrayRecords) {
   const char* format = langText(s, 382);
   const char* format2 = langText(s, 383);
   RowNameInfo label;
+  label.buckets = in.buckets;
   label.links = rs.linkFilter;
   label.linkPrefix = info.kind == ReportKind::FILE ? s->baseUrl : nullptr;
 
@@ -328,8 +328,7 @@ void writeDerivedReportBody(const ReportJob& job) {
   DerivedItems* derived = s->derivedItems[d];
   const unsigned ncols = job.map ? job.map->ncols : 0;
   if (!reportBuiltWhileReading(s->lowMemDerivedReports, job.report)) {
-    if (gLinePipeline.settings != s) initLinePipeline(s, nullptr);
-    deriveItems(derived, *job.first, *job.second, &gLinePipeline.derived[d].rules, job.script,
+    deriveItems(derived, *job.first, *job.second, &job.pipeline->derived[d].rules, job.script,
                 ncols);
   }
   ItemEntry* first = itemHashToList(derived->hash);

@@ -33,5 +33,7 @@ void writeArrayReportBody(const ReportJob& job);
 // a 14-counter record. The items live until the program ends.
 ItemEntry* arrayReportItems(const Settings* s, unsigned report, const RangeBucket* buckets);
 // The bucket of an array report (41..43) that arrayReportItems names name, or -1 when none
-// does: the style of machine-readable output writes a row's bucket bound by it.
-int arrayBucketOfName(const Settings* s, unsigned report, const char* name);
+// does in buckets, the report's bucket array: the style of machine-readable output writes a
+// row's bucket bound by it.
+int arrayBucketOfName(const Settings* s, const RangeBucket* buckets, unsigned report,
+                      const char* name);

@@ -23,6 +23,8 @@ enum EscapeMode : int {
   ESCAPE_URL = 4,       // URLs inside attributes: controls become "%XX"
 };
 
+struct RangeBucket;  // store/stores.h
+
 // The times one report document covers: when the program started, and the earliest and
 // latest time analysed (latest earlier than earliest means nothing was analysed).
 struct RunSpan {
@@ -51,6 +53,7 @@ struct RowLabel {
   bool isPage = false;         // link flag: the item is a page
   unsigned indent = 0;         // spaces before a trailing label (tree level)
   const char* linkPrefix = nullptr;     // BASEURL for FILE reports, or none
+  const RangeBucket* buckets = nullptr;  // array reports: the report's buckets
 };
 
 // One period with its amounts (the busiest period of a time report).

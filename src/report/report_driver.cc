@@ -16,25 +16,26 @@
 #include "report/time_reports.h"
 #include "base/diagnostics.h"
 #include "base/platform.h"
+#include "store/stores.h"
 
 namespace {
 
 void writeGeneralSummaryBody(const ReportJob& job) {
-  writeGeneralSummary(*job.context, job.secondLists);
+  writeGeneralSummary(*job.context, *job.stores, job.secondLists);
 }
 
 bool isStdout(const char* name) {
   return !name || std::strcmp(name, "-") == 0 || strcasecmp(name, "stdout") == 0;
 }
 
-RangeBucket* bucketsOf(Settings* s, unsigned report) {
+RangeBucket* bucketsOf(const Stores& stores, unsigned report) {
   switch (report) {
     case REP_SIZE:
-      return s->sizeRanges;
+      return stores.sizeRanges;
     case REP_STATUS:
-      return s->statusRanges;
+      return stores.statusRanges;
     case REP_PROCTIME:
-      return s->procTimeRanges;
+      return stores.procTimeRanges;
     default:
       return nullptr;
   }
@@ -49,8 +50,8 @@ bool anyBucketCounted(const RangeBucket* buckets) {
   }
 }
 
-bool itemReportShows(Settings* s, const ReportServices& services, ItemEntry* const* secondLists,
-                     unsigned report) {
+bool itemReportShows(Settings* s, const Stores& stores, const ReportServices& services,
+                     ItemEntry* const* secondLists, unsigned report) {
   const ReportInfo& info = reportInfo(report);
   const unsigned kind = static_cast<unsigned>(info.kind);
   const bool derived = info.family == ReportFamily::DERIVED;
@@ -61,7 +62,7 @@ bool itemReportShows(Settings* s, const ReportServices& services, ItemEntry* con
   rule.filter = s->reports[report].outputFilter;
   rule.keep = services.keepName;
   rule.report = report;
-  const ColumnMap* map = s->columnMaps[kind];
+  const ColumnMap* map = stores.columnMaps[kind];
 
   if (reportBuiltWhileReading(s->lowMemTreeReports, report))
     return anyTreeNodeShows(tree, map, rule);
@@ -77,7 +78,8 @@ bool itemReportShows(Settings* s, const ReportServices& services, ItemEntry* con
     rule.cut = derivedCut(derivedItems);
     rule.cutArg = derivedCutArg(derivedItems);
   }
-  return anyEntryShows(s->itemLists[kind], secondLists ? secondLists[kind] : nullptr, map, rule);
+  return anyEntryShows(stores.itemLists[kind], secondLists ? secondLists[kind] : nullptr, map,
+                       rule);
 }
 
 }  // namespace
@@ -101,7 +103,8 @@ ReportServices standardReportServices() {
   return services;
 }
 
-void pruneEmptyReports(Settings* s, const ReportServices& services, ItemEntry* const* secondLists) {
+void pruneEmptyReports(Settings* s, const Stores& stores, const ReportServices& services,
+                       ItemEntry* const* secondLists) {
   if (!s->window.firstNode) {
     bool anyOn = false;
     for (unsigned r = 0; r < TIME_REPORT_COUNT; ++r) anyOn = anyOn || s->reports[r].on;
@@ -113,8 +116,8 @@ void pruneEmptyReports(Settings* s, const ReportServices& services, ItemEntry* c
   for (unsigned r = FIRST_ITEM_REPORT; r < REPORT_COUNT; ++r) {
     if (!s->reports[r].on) continue;
     const bool shows = reportInfo(r).family == ReportFamily::ARRAY
-                           ? anyBucketCounted(bucketsOf(s, r))
-                           : itemReportShows(s, services, secondLists, r);
+                           ? anyBucketCounted(bucketsOf(stores, r))
+                           : itemReportShows(s, stores, services, secondLists, r);
     if (!shows) {
       warn('R', 1, "Turning off empty %s", reportInfo(r).name);
       s->reports[r].on = 0;
@@ -122,11 +125,12 @@ void pruneEmptyReports(Settings* s, const ReportServices& services, ItemEntry* c
   }
 }
 
-void writeReport(Settings* settings) {
-  writeReportWith(settings, standardReportServices(), time(nullptr));
+void writeReport(Settings* settings, Stores* stores, const LinePipeline* pipeline) {
+  writeReportWith(settings, stores, pipeline, standardReportServices(), time(nullptr));
 }
 
-void writeReportWith(Settings* s, const ReportServices& services, time_t endTime) {
+void writeReportWith(Settings* s, Stores* stores, const LinePipeline* pipeline,
+                     const ReportServices& services, time_t endTime) {
   if (s->output == NONE) return;
   const bool toStdout = isStdout(s->outFile);
   FILE* out = stdout;
@@ -140,7 +144,7 @@ void writeReportWith(Settings* s, const ReportServices& services, time_t endTime
 
   // Second lists start empty; the item writers may move entries into them.
   ItemEntry* secondLists[ITEM_KIND_COUNT] = {};
-  pruneEmptyReports(s, services, secondLists);
+  pruneEmptyReports(s, *stores, services, secondLists);
 
   ReportContext ctx;
   ctx.out = out;
@@ -168,16 +172,18 @@ void writeReportWith(Settings* s, const ReportServices& services, time_t endTime
     ReportJob job;
     job.context = &ctx;
     job.settings = s;
+    job.stores = stores;
+    job.pipeline = pipeline;
     job.report = r;
     job.secondLists = secondLists;
     if (info.family == ReportFamily::ITEM || info.family == ReportFamily::DERIVED) {
       const unsigned kind = static_cast<unsigned>(info.kind);
-      job.first = &s->itemLists[kind];
+      job.first = &stores->itemLists[kind];
       job.second = &secondLists[kind];
-      job.map = s->columnMaps[kind];
-      job.script = s->countScripts[kind];
+      job.map = stores->columnMaps[kind];
+      job.script = stores->countScripts[kind];
     } else if (info.family == ReportFamily::ARRAY) {
-      job.buckets = bucketsOf(s, r);
+      job.buckets = bucketsOf(*stores, r);
     }
     if (ReportBodyWriter write = services.writers[static_cast<unsigned>(info.family)])
       write(job);

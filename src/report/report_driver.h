@@ -16,14 +16,18 @@ struct ItemEntry;
 struct ColumnMap;
 struct CountScript;
 struct RangeBucket;
+struct Stores;
+struct LinePipeline;
 
 // What a family writer is given for one report.
 struct ReportJob {
   ReportContext* context = nullptr;  // the document being written
   Settings* settings = nullptr;
+  Stores* stores = nullptr;                // the run's counted data
+  const LinePipeline* pipeline = nullptr;  // the rules the derived reports' names follow
   unsigned report = 0;
   // Item and derived-item reports: the heads of the two lists of the report's kind (the
-  // kind's item list in Settings and the second list the driver keeps beside it), with the
+  // kind's item list in the stores and the second list the driver keeps beside it), with the
   // kind's column map and count script.
   ItemEntry** first = nullptr;
   ItemEntry** second = nullptr;
@@ -59,12 +63,14 @@ ReportServices standardReportServices();
 // or "stdout" (any case) writes to standard output, which stays open; any other name is
 // opened for writing and closed at the end, and one that cannot be opened ends the run with
 // the fatal error "failed to open output file %s for writing". Turns reports off by
-// pruneEmptyReports (the only change to Settings, besides what the family writers do).
-void writeReport(Settings* settings);
+// pruneEmptyReports (the only change to Settings, besides what the family writers do). The
+// reports read the run's counted data from stores and derive names with pipeline's rules.
+void writeReport(Settings* settings, Stores* stores, const LinePipeline* pipeline);
 
 // writeReport with the given services, and endTime as the moment the report is finished
 // (RUNTIME shows endTime minus the program's start, gClock.now, in whole seconds).
-void writeReportWith(Settings* settings, const ReportServices& services, time_t endTime);
+void writeReportWith(Settings* settings, Stores* stores, const LinePipeline* pipeline,
+                     const ReportServices& services, time_t endTime);
 
 // Turns off, with R warnings, the reports with nothing to show: every time report and time
 // summary (one warning "Turning off empty time reports") when no dated line was counted;
@@ -72,8 +78,8 @@ void writeReportWith(Settings* settings, const ReportServices& services, time_t 
 // report's class is non-zero and whose name passes the report's output include/exclude
 // list; each array report that is on and has no bucket with a request ("Turning off empty
 // %s" with the report's name). secondLists (by kind, may be null) are the lists kept beside
-// settings->itemLists.
-void pruneEmptyReports(Settings* settings, const ReportServices& services,
+// the stores' itemLists.
+void pruneEmptyReports(Settings* settings, const Stores& stores, const ReportServices& services,
                        ItemEntry* const* secondLists);
 
 // Whether report is in list (a LOWMEM list of Settings: up to 8 reports, ended by

@@ -98,6 +98,7 @@ void writeRow(ReportContext& ctx, int report, const RowCounts& counts, const Tab
   label.alignRight = info.alignRight;
   label.aliases = settings.outputAliases;
   label.indent = info.indent;
+  label.buckets = info.buckets;
   ops->rowName(ctx, report, &label);
   ops->rowLevel(ctx, report, counts.level);
 

@@ -43,6 +43,7 @@ struct RowNameInfo {
   unsigned indent = 0;                 // spaces before a trailing name (tree levels)
   const FilterEntry* links = nullptr;  // the report's link include list, or none
   const char* linkPrefix = nullptr;    // BASEURL for FILE reports, or none
+  const RangeBucket* buckets = nullptr;  // array reports: the report's buckets
 };
 
 // The dates of a row: start and end day (TimeCode / 1440), hour and minute. Columns d and D

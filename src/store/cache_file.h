@@ -4,35 +4,38 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
+#include <string>
 #include <string_view>
 
-struct Settings;
-struct LogFileEntry;
+#include "base/timecode.h"
+
+struct Stores;
 
 // The current format's type number and the header it starts with.
 constexpr int CACHE_TYPE = 5;
 constexpr size_t CACHE_MAX_LINE = 2047;  // longer lines are skipped with a warning
 
-// Start-up side of writing: nothing for CACHEOUTFILE "none" or standard output. Otherwise the
-// name must not exist yet (fatal "cache output file %s already exists: won't overwrite"),
-// and a temporary file beside it is created now (fatal "failed to open cache output file %s
-// for writing" when it cannot be), so that neither fault waits until the end of a long run.
-// The temporary is removed by every early end of the run.
-void prepareCacheOutput(const Settings* settings);
+// The cache output of a run between start-up and its end: the temporary file being written
+// beside the final name. Owned by whoever assembles the run.
+struct CacheOutput {
+  FILE* stream = nullptr;
+  std::string temporaryName;
+};
 
-// Writes the cache of everything read (item lists, day series, the three bucket arrays, run
-// totals) into the file prepared at start-up and moves it to its name only once it is whole
-// and on disk; a name that appeared meanwhile is left alone and the run stops with the
+// Start-up side of writing to name (CACHEOUTFILE): nothing for "none" or standard output, or
+// when out already holds a file. Otherwise the name must not exist yet (fatal "cache output
+// file %s already exists: won't overwrite"), and a temporary file beside it is created now
+// (fatal "failed to open cache output file %s for writing" when it cannot be), so that
+// neither fault waits until the end of a long run. The temporary is removed by every early
+// end of the run.
+void prepareCacheOutput(const char* name, CacheOutput* out);
+
+// Writes the cache of everything read (the stores' item lists, window's day series with
+// bucketsPerDay buckets a day, the three bucket arrays, run totals) into the file prepared
+// in out at start-up (prepared now when it was not) and moves it to name only once it is
+// whole and on disk; a name that appeared meanwhile is left alone and the run stops with the
 // "already exists" error. Any write failure is the fatal error "failed to write cache output
-// file %s". Nothing for CACHEOUTFILE "none". Call after the item hashes became lists.
-void writeCache(Settings* settings);
-
-// Reads one opened cache file (types 1 to 5) into the stores, the day series, the bucket
-// arrays and the file's own counters, with a warning for each damaged part: a bad header, T
-// or D line ignores the whole file, a bad data line that line only. An empty line ends the
-// reading. Item names are final: they are not aliased or converted again, but the kind's
-// include/exclude list applies.
-void readCache(Settings* settings, LogFileEntry* entry);
-
-// Resets the once-per-run warning of old-style caches (for tests).
-void resetCacheReader();
+// file %s". Nothing for "none". Call after the item hashes became lists.
+void writeCache(const char* name, CacheOutput* out, const Stores& stores, const DateWindow& window,
+                unsigned bucketsPerDay);

@@ -8,21 +8,15 @@
 #include <cstring>
 #include <string>
 
-#include "config/settings.h"
 #include "base/diagnostics.h"
 #include "base/process_exit.h"
 #include "base/platform.h"
 #include "base/text_util.h"
 #include "store/cache_file.h"
 #include "store/item_hash.h"
+#include "store/stores.h"
 
 namespace {
-
-struct CacheOutput {
-  FILE* stream = nullptr;
-  std::string temporaryName;
-};
-CacheOutput gCacheOutput;
 
 constexpr size_t OUTPUT_BUFFER = 1 << 20;
 constexpr size_t MAX_BASE_FOR_TEMPORARY = 200;
@@ -72,11 +66,11 @@ void writeTimeLines(CacheWriter& out, const DateWindow& window, unsigned buckets
   }
 }
 
-void writeItemLines(CacheWriter& out, const Settings* s) {
+void writeItemLines(CacheWriter& out, const Stores& s) {
   for (unsigned kind = 0; kind < ITEM_KIND_COUNT; ++kind) {
-    const ColumnMap* map = s->columnMaps[kind];
+    const ColumnMap* map = s.columnMaps[kind];
     if (!map) continue;
-    for (const ItemEntry* e = s->itemLists[kind]; e; e = e->next) {
+    for (const ItemEntry* e = s.itemLists[kind]; e; e = e->next) {
       if (!hasOwnRecord(e)) continue;
       const ItemRecord* r = e->own;
       if (counterOf(r, *map, REQUESTS) == 0 && counterOf(r, *map, REDIRECTS) == 0 &&
@@ -90,18 +84,18 @@ void writeItemLines(CacheWriter& out, const Settings* s) {
   }
 }
 
-void writeBucketLines(CacheWriter& out, const Settings* s) {
-  if (const RangeBucket* b = s->sizeRanges)
+void writeBucketLines(CacheWriter& out, const Stores& s) {
+  if (const RangeBucket* b = s.sizeRanges)
     for (unsigned i = 0;; ++i) {
       if (b[i].requests)
         out.line("z\t%u\t%u\t%u\t%u\t%.0f\n", i, b[i].requests, b[i].pages, b[i].lastDate,
                  b[i].bytes);
       if (b[i].bound < 0) break;
     }
-  if (const RangeBucket* b = s->statusRanges)
+  if (const RangeBucket* b = s.statusRanges)
     for (unsigned i = 0; b[i].bound >= 0; ++i)
       if (b[i].requests) out.line("c\t%.0f\t%u\t%u\n", b[i].bound, b[i].requests, b[i].lastDate);
-  if (const RangeBucket* b = s->procTimeRanges)
+  if (const RangeBucket* b = s.procTimeRanges)
     for (unsigned i = 0;; ++i) {
       // The catch-all bucket is written as one past the last bound.
       double bound = b[i].bound >= 0 ? b[i].bound : (i > 0 ? b[i - 1].bound + 1 : 0);
@@ -114,9 +108,8 @@ void writeBucketLines(CacheWriter& out, const Settings* s) {
 
 }  // namespace
 
-void prepareCacheOutput(const Settings* s) {
-  CacheOutput& out = gCacheOutput;
-  const char* name = s->cacheOutFile;
+void prepareCacheOutput(const char* name, CacheOutput* output) {
+  CacheOutput& out = *output;
   if (isNoneName(name) || isStdoutName(name) || out.stream) return;
   if (pathExists(name)) fatal("cache output file %s already exists: won't overwrite", name);
   // A hidden name in the same directory: the final move is then a rename within one file
@@ -146,36 +139,35 @@ void prepareCacheOutput(const Settings* s) {
   out.stream = stream;
 }
 
-void writeCache(Settings* s) {
-  const char* name = s->cacheOutFile;
+void writeCache(const char* name, CacheOutput* output, const Stores& stores, const DateWindow& w,
+                unsigned bucketsPerDay) {
   if (isNoneName(name)) return;
   const bool toStdout = isStdoutName(name);
-  CacheOutput& out = gCacheOutput;
+  CacheOutput& out = *output;
   FILE* stream;
   if (toStdout) {
     debug('F', "Opening stdout as cache output file");
     stream = stdout;
   } else {
-    if (!out.stream) prepareCacheOutput(s);
+    if (!out.stream) prepareCacheOutput(name, output);
     debug('F', "Opening %s as cache output file", name);
     stream = out.stream;
   }
   CacheWriter writer(stream, name);
 
-  const FileCounters& t = s->totals;
+  const FileCounters& t = stores.totals;
   writer.line("CACHE type %d produced by ovelin %s. Do not modify or delete!\n", CACHE_TYPE,
               OVELIN_VERSION);
   writer.line("T\t%u\t%u\t%u\t%u\t%u\t%u\t%.0f\n", t.count[NOSTATUS_REQUESTS],
               t.count[INFO_REQUESTS], t.count[SUCCESS_REQUESTS], t.count[SUCCESS_PAGES],
               t.count[REDIRECT_REQUESTS], t.count[FAILED_REQUESTS], t.successBytes);
-  const DateWindow& w = s->window;
   if (w.earliest <= w.latest)
     writer.line("D\t%u\t%u\n", w.earliest, w.latest);
   else
     writer.line("D\t0\t%u\n", NO_UPPER_LIMIT);
-  writeTimeLines(writer, w, s->needs.bucketsPerDay);
-  writeItemLines(writer, s);
-  writeBucketLines(writer, s);
+  writeTimeLines(writer, w, bucketsPerDay);
+  writeItemLines(writer, stores);
+  writeBucketLines(writer, stores);
 
   if (toStdout) {
     if (fflush(stdout) != 0) writeFailed(name);

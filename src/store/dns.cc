@@ -12,8 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "config/run_settings.h"
-#include "input/source.h"
+#include "base/plain_file.h"
 #include "base/diagnostics.h"
 #include "base/platform.h"
 #include "base/process_exit.h"
@@ -50,19 +49,15 @@ constexpr size_t QUOTED_LONG_LINE = 70;
 constexpr uint32_t FUTURE_SLACK = MINUTES_PER_WEEK;  // entries further ahead are skipped
 
 // An address and its host name (nullptr: unresolvable), chained in the cache's buckets.
+}  // namespace
+
 struct DnsEntry {
   char* address;
   char* name;
   DnsEntry* next;
 };
 
-struct DnsCache {
-  DnsEntry** buckets = nullptr;
-  unsigned size = 0;
-  unsigned count = 0;
-};
-DnsCache gCache;
-StringPool gDnsPool;
+namespace {
 
 uint32_t hashOf(std::string_view text) {
   uint32_t h = 0;
@@ -70,16 +65,16 @@ uint32_t hashOf(std::string_view text) {
   return h;
 }
 
-void makeBuckets(unsigned size) {
-  DnsEntry** old = gCache.buckets;
-  unsigned oldSize = gCache.size;
-  gCache.buckets = static_cast<DnsEntry**>(allocOrFail(size * sizeof(DnsEntry*)));
-  memset(gCache.buckets, 0, size * sizeof(DnsEntry*));
-  gCache.size = size;
+void makeBuckets(DnsResolver* dns, unsigned size) {
+  DnsEntry** old = dns->buckets;
+  unsigned oldSize = dns->size;
+  dns->buckets = static_cast<DnsEntry**>(allocOrFail(size * sizeof(DnsEntry*)));
+  memset(dns->buckets, 0, size * sizeof(DnsEntry*));
+  dns->size = size;
   for (unsigned b = 0; b < oldSize; ++b)
     for (DnsEntry* e = old[b]; e;) {
       DnsEntry* next = e->next;
-      DnsEntry** head = &gCache.buckets[hashOf(e->address) % size];
+      DnsEntry** head = &dns->buckets[hashOf(e->address) % size];
       e->next = *head;
       *head = e;
       e = next;
@@ -87,21 +82,21 @@ void makeBuckets(unsigned size) {
   free(old);
 }
 
-DnsEntry* find(std::string_view address) {
-  for (DnsEntry* e = gCache.buckets[hashOf(address) % gCache.size]; e; e = e->next)
+DnsEntry* find(const DnsResolver& dns, std::string_view address) {
+  for (DnsEntry* e = dns.buckets[hashOf(address) % dns.size]; e; e = e->next)
     if (e->address == address) return e;
   return nullptr;
 }
 
-DnsEntry* add(std::string_view address) {
-  if (gCache.count > gCache.size) makeBuckets(gCache.size * 2);
-  auto* e = static_cast<DnsEntry*>(poolAlloc(&gDnsPool, sizeof(DnsEntry)));
-  e->address = poolCopy(&gDnsPool, address);
+DnsEntry* add(DnsResolver* dns, std::string_view address) {
+  if (dns->count > dns->size) makeBuckets(dns, dns->size * 2);
+  auto* e = static_cast<DnsEntry*>(poolAlloc(&dns->pool, sizeof(DnsEntry)));
+  e->address = poolCopy(&dns->pool, address);
   e->name = nullptr;
-  DnsEntry** head = &gCache.buckets[hashOf(e->address) % gCache.size];
+  DnsEntry** head = &dns->buckets[hashOf(e->address) % dns->size];
   e->next = *head;
   *head = e;
-  ++gCache.count;
+  ++dns->count;
   return e;
 }
 
@@ -112,7 +107,8 @@ bool hasSpaceOrControl(std::string_view text) {
 }
 
 // One DNS file line: "time address name", name "*" for an unresolvable address.
-void readLine(std::string_view line, uint32_t now, uint32_t goodLimit, uint32_t badLimit) {
+void readLine(DnsResolver* dns, std::string_view line, uint32_t now, uint32_t goodLimit,
+              uint32_t badLimit) {
   std::string_view field[3];
   unsigned count = 0;
   bool extra = false;
@@ -143,19 +139,19 @@ void readLine(std::string_view line, uint32_t now, uint32_t goodLimit, uint32_t 
   const bool resolved = field[2] != "*";
   if (when < (resolved ? goodLimit : badLimit)) return;  // too old to trust
   if (when > now && when - now > FUTURE_SLACK) return;
-  DnsEntry* e = find(field[1]);
-  if (!e) e = add(field[1]);
-  e->name = resolved ? poolCopy(&gDnsPool, field[2]) : nullptr;
+  DnsEntry* e = find(*dns, field[1]);
+  if (!e) e = add(dns, field[1]);
+  e->name = resolved ? poolCopy(&dns->pool, field[2]) : nullptr;
 }
 
-void readDnsFile(uint32_t now) {
-  FILE* in = openPlainFile(gRun.dnsFile, "DNS input file");
+void readDnsFile(DnsResolver* dns, const DnsSettings& settings, uint32_t now) {
+  FILE* in = openPlainFile(settings.file, "DNS input file");
   if (!in) return;
   auto limit = [now](unsigned long hours) {
     uint64_t minutes = uint64_t(hours) * 60;
     return minutes >= now ? 0u : uint32_t(now - minutes);
   };
-  const uint32_t goodLimit = limit(gRun.dnsGoodHours), badLimit = limit(gRun.dnsBadHours);
+  const uint32_t goodLimit = limit(settings.goodHours), badLimit = limit(settings.badHours);
   char* buffer = nullptr;
   size_t capacity = 0;
   ssize_t n;
@@ -167,17 +163,17 @@ void readDnsFile(uint32_t now) {
       warn('G', 1, "Ignoring long line in DNS file starting\n%s", head.c_str());
       continue;
     }
-    readLine(line, now, goodLimit, badLimit);
+    readLine(dns, line, now, goodLimit, badLimit);
   }
   free(buffer);
-  closePlainFile(in, gRun.dnsFile, "DNS input file");
+  closePlainFile(in, settings.file, "DNS input file");
 }
 
-void backOff() { gRun.dns = DNS_LOOKUP; }
+void backOff(DnsResolver* dns) { dns->level = DNS_LOOKUP; }
 
 // The lock file first, then the DNS file for appending; either failing backs off to LOOKUP.
-void openDnsOutput() {
-  const char* lockName = gRun.dnsLockFile;
+void openDnsOutput(DnsResolver* dns, const DnsSettings& settings) {
+  const char* lockName = settings.lockFile;
   int fd;
   {
     // A signal between creating the lock and noting it would leave the lock behind.
@@ -190,7 +186,7 @@ void openDnsOutput() {
       warn('F', 1, "DNS lock file %s already exists: backing off to DNS LOOKUP", lockName);
     else
       warn('F', 1, "Failed to create DNS lock file %s: backing off to DNS LOOKUP", lockName);
-    return backOff();
+    return backOff(dns);
   }
   gDnsFiles.lock = fdopen(fd, "w");
   if (!gDnsFiles.lock) {
@@ -198,21 +194,21 @@ void openDnsOutput() {
     unlink(lockName);
     noteLockFile(nullptr);
     warn('F', 1, "Failed to create DNS lock file %s: backing off to DNS LOOKUP", lockName);
-    return backOff();
+    return backOff(dns);
   }
-  gDnsFiles.lockName = gRun.dnsLockFile;
+  gDnsFiles.lockName = settings.lockFile;
   setExitStep(removeLockFile);
   debug('F', "Creating %s as DNS lock file", lockName);
-  const char* name = gRun.dnsFile;
+  const char* name = settings.file;
   FILE* out = isStdinName(name) ? nullptr : fopen(name, "a");
   if (!out) {
     warn('F', 1, "Failed to open DNS output file %s for writing: backing off to DNS LOOKUP", name);
-    backOff();
+    backOff(dns);
     closeDnsFiles();  // closes and deletes the lock file
     return;
   }
   gDnsFiles.output = out;
-  gDnsFiles.outputName = gRun.dnsFile;
+  gDnsFiles.outputName = settings.file;
   debug('F', "Opening %s as DNS output file", name);
 }
 
@@ -241,25 +237,25 @@ void append(const char* address, const char* name) {
 
 }  // namespace
 
-void dnsLoad() {
-  if (gRun.dns == DNS_NONE) return;
-  dnsReset();
-  gDnsPool.alignment = 8;
-  makeBuckets(8);
+void dnsLoad(DnsResolver* dns, const DnsSettings& settings) {
+  dns->level = settings.level;
+  if (settings.level == DNS_NONE) return;
+  dnsReset(dns);
+  makeBuckets(dns, 8);
   const uint32_t now = utcMinutes(gClock.now);
-  readDnsFile(now);
-  if (gRun.dns == DNS_WRITE) openDnsOutput();
+  readDnsFile(dns, settings, now);
+  if (settings.level == DNS_WRITE) openDnsOutput(dns, settings);
 }
 
-const char* dnsResolve(const char* address) {
-  if (!gCache.buckets) makeBuckets(8);
-  if (DnsEntry* e = find(address)) return e->name;
-  DnsEntry* e = add(address);
-  if (gRun.dns != DNS_LOOKUP && gRun.dns != DNS_WRITE) return nullptr;
+const char* dnsResolve(DnsResolver* dns, const char* address) {
+  if (!dns->buckets) makeBuckets(dns, 8);
+  if (DnsEntry* e = find(*dns, address)) return e->name;
+  DnsEntry* e = add(dns, address);
+  if (dns->level != DNS_LOOKUP && dns->level != DNS_WRITE) return nullptr;
   debug('D', "Looking up %s:", address);
   static char name[HOST_NAME_LIMIT + 1];
   if (reverseLookup(address, name, sizeof name)) {
-    e->name = poolCopy(&gDnsPool, name);
+    e->name = poolCopy(&dns->pool, name);
     debug('D', "  resolved to %s", e->name);
   } else {
     debug('D', "  can't resolve");
@@ -268,11 +264,12 @@ const char* dnsResolve(const char* address) {
   return e->name;
 }
 
-unsigned dnsCacheCount() { return gCache.count; }
+unsigned dnsCacheCount(const DnsResolver& dns) { return dns.count; }
 
-void dnsReset() {
-  free(gCache.buckets);
-  gCache = DnsCache();
+void dnsReset(DnsResolver* dns) {
+  free(dns->buckets);
+  dns->buckets = nullptr;
+  dns->size = dns->count = 0;
 }
 
 void closeDnsFiles() {

@@ -5,23 +5,48 @@
 
 #include <cstdint>
 
-// Makes the cache and reads the DNS file (DNSFILE), keeping the entries younger than
-// DNSGOODHOURS (resolved) or DNSBADHOURS (unresolvable); bad lines are G warnings and
-// skipped. At level WRITE creates the lock file exclusively and opens the DNS file for
-// appending (closeDnsFiles closes them; the orderly exit removes the lock); a held lock or a file that cannot be opened backs
-// the level off to LOOKUP with an F warning. Nothing at level NONE.
-void dnsLoad();
+#include "base/pool.h"
+
+enum DnsLevel : uint8_t { DNS_NONE = 0, DNS_READ = 1, DNS_LOOKUP = 2, DNS_WRITE = 3 };
+
+// What the DNS work reads from the settings.
+struct DnsSettings {
+  DnsLevel level = DNS_NONE;           // DNS
+  char* file = nullptr;                // DNSFILE
+  char* lockFile = nullptr;            // DNSLOCKFILE
+  unsigned long goodHours = 100000;    // DNSGOODHOURS
+  unsigned long badHours = 336;        // DNSBADHOURS
+};
+
+struct DnsEntry;
+
+// The DNS state of one run, owned by whoever assembles it: the level in force (the settings'
+// level, or LOOKUP after a back-off) and the cache of answers, whose texts live in its pool.
+struct DnsResolver {
+  DnsLevel level = DNS_NONE;
+  DnsEntry** buckets = nullptr;
+  unsigned size = 0;
+  unsigned count = 0;
+  StringPool pool = {.alignment = 8};
+};
+
+// Makes the cache and reads the DNS file (settings.file), keeping the entries younger than
+// goodHours (resolved) or badHours (unresolvable); bad lines are G warnings and skipped. At
+// level WRITE creates the lock file exclusively and opens the DNS file for appending
+// (closeDnsFiles closes them; the orderly exit removes the lock); a held lock or a file that
+// cannot be opened backs dns's level off to LOOKUP with an F warning. Nothing at level NONE.
+void dnsLoad(DnsResolver* dns, const DnsSettings& settings);
 
 // The host name known or found for address (the text as the log has it), or nullptr to keep
 // the address. Each address is looked up at most once per run, and only at levels LOOKUP
 // and WRITE; at WRITE each new answer is appended to the DNS file and flushed at once. The
-// name lives to the end of the run.
-const char* dnsResolve(const char* address);
+// name lives as long as dns's cache.
+const char* dnsResolve(DnsResolver* dns, const char* address);
 
 // The end of the run's DNS work: closes the DNS output file and removes the lock file.
 void closeDnsFiles();
 
 // Number of addresses the cache holds (for tests).
-unsigned dnsCacheCount();
-// Forgets the cache (for tests).
-void dnsReset();
+unsigned dnsCacheCount(const DnsResolver& dns);
+// Forgets the cache.
+void dnsReset(DnsResolver* dns);

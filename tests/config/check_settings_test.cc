@@ -14,6 +14,7 @@
 #include "config/finish_settings.h"
 #include "config/language_files.h"
 #include "config/run_settings.h"
+#include "config/store_setup.h"
 #include "config_fixture.h"
 #include "input/aliases.h"
 #include "input/filters.h"
@@ -24,6 +25,7 @@
 #include "report/report_context.h"
 #include "store/derived_items.h"
 #include "store/report_tree.h"
+#include "store/stores.h"
 
 namespace {
 
@@ -346,9 +348,11 @@ TEST_F(CheckSettingsTest, StatusClassesWithoutStatusCommands) {
   EXPECT_EQ(t[404], STATUS_FAILURE);
   EXPECT_EQ(t[599], STATUS_FAILURE);
   for (ReportSettings& r : settings_->reports) EXPECT_EQ(r.on, 0);
+  Stores stores;
+  setUpStores(settings_, &stores);
   for (unsigned k = 0; k < ITEM_KIND_COUNT; ++k) {
-    ASSERT_NE(settings_->columnMaps[k], nullptr);
-    ASSERT_NE(settings_->countScripts[k], nullptr);
+    ASSERT_NE(stores.columnMaps[k], nullptr);
+    ASSERT_NE(stores.countScripts[k], nullptr);
   }
 }
 

@@ -12,8 +12,10 @@
 #include "config/command_line.h"
 #include "config/config_state.h"
 #include "config/run_settings.h"
+#include "config/store_setup.h"
 #include "config_fixture.h"
 #include "base/platform.h"
+#include "store/stores.h"
 
 namespace {
 
@@ -378,12 +380,14 @@ TEST_F(ConfigTest, NoConfigurationLeavesExactlyTheDefaults) {
     EXPECT_EQ(s.reports[r].chart, CHART_ON) << r;
   }
 
-  EXPECT_EQ(s.sizeRanges[9].bound, 1073741824);
-  EXPECT_EQ(s.sizeRanges[10].bound, -1);
-  EXPECT_EQ(s.statusRanges[0].bound, 100);
-  EXPECT_EQ(s.statusRanges[47].bound, -1);
-  EXPECT_EQ(s.procTimeRanges[15].bound, 600000);
-  EXPECT_EQ(s.procTimeRanges[16].bound, -1);
+  Stores stores;
+  setUpStores(&s, &stores);
+  EXPECT_EQ(stores.sizeRanges[9].bound, 1073741824);
+  EXPECT_EQ(stores.sizeRanges[10].bound, -1);
+  EXPECT_EQ(stores.statusRanges[0].bound, 100);
+  EXPECT_EQ(stores.statusRanges[47].bound, -1);
+  EXPECT_EQ(stores.procTimeRanges[15].bound, 600000);
+  EXPECT_EQ(stores.procTimeRanges[16].bound, -1);
   // The only message: the missing default configuration file.
   EXPECT_EQ(output(), "ovelin: Warning F: Failed to open configuration file " + dir +
                           "/ovelin.cfg: ignoring it\n");

@@ -4,12 +4,15 @@
 // bucket lines. The first byte chooses one of the runs, which differ in LOWMEM and filters.
 #include <unistd.h>
 
+#include "input/cache_reader.h"
 #include "run_harness.h"
 #include "store/cache_file.h"
 
 namespace {
 
 struct CacheRun {
+  Run* run = nullptr;
+  CacheReading reading;
   Settings* settings = nullptr;
   LogFileEntry* entry = nullptr;
 };
@@ -25,7 +28,8 @@ CacheRun* configure(const std::vector<std::string>& extra) {
                                    "+CCACHEFILE " + cachePath()};
   args.insert(args.end(), extra.begin(), extra.end());
   auto* run = new CacheRun;
-  run->settings = fuzz::configureRun(args);
+  run->run = fuzz::configureRun(args);
+  run->settings = run->run->settings;
   run->entry = run->settings->cacheFiles;
   return run->entry ? run : nullptr;
 }
@@ -35,8 +39,9 @@ CacheRun* configure(const std::vector<std::string>& extra) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::setUpOnce();
   if (size == 0) return 0;
-  // One run at a time owns the process-wide line pipeline: the run is chosen once, by the
-  // first input's first byte, and kept (libFuzzer's -seed decides which a process gets).
+  // One run per process (the configuration keeps process-wide state, such as the log formats):
+  // it is chosen once, by the first input's first byte, and kept (libFuzzer's -seed decides
+  // which a process gets).
   static CacheRun* run = nullptr;
   static bool built = false;
   if (!built) {
@@ -55,10 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   entry->kind = SOURCE_CLOSED;
   entry->handle = nullptr;
   FUZZ_GUARDED({
-    if (openSource(entry, "cache file")) readCache(s, entry);
+    if (openSource(entry, "cache file", nullptr))
+      readCache(run->run->lines, &run->reading, entry);
   });
   if (entry->kind != SOURCE_CLOSED)
     FUZZ_GUARDED(closeSource(entry, s->cacheFiles, nullptr, "cache file", &s->window,
-                             &s->totals));
+                             &run->run->stores.totals));
   return 0;
 }

@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "config/run_settings.h"
 #include "fuzz_support.h"
 #include "run_harness.h"
 #include "store/dns.h"
@@ -14,14 +13,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::setUpOnce();
   static std::string path = "/tmp/ovelin-fuzz-dns-" + std::to_string(getpid());
   if (!fuzz::writeInput(path, data, size)) return 0;
-  gRun.dns = DNS_READ;
-  gRun.dnsFile = path.data();
-  gRun.dnsGoodHours = size > 0 && (data[0] & 1) ? 1 : 100000;
+  DnsSettings settings;
+  settings.level = DNS_READ;
+  settings.file = path.data();
+  settings.goodHours = size > 0 && (data[0] & 1) ? 1 : 100000;
+  static DnsResolver dns;
   FUZZ_GUARDED({
-    dnsReset();
-    dnsLoad();
-    dnsResolve("192.0.2.1");
-    dnsResolve("2001:db8::1");
+    dnsReset(&dns);
+    dnsLoad(&dns, settings);
+    dnsResolve(&dns, "192.0.2.1");
+    dnsResolve(&dns, "2001:db8::1");
     // Every address the file named is looked up once more, from the cache.
     std::string text(reinterpret_cast<const char*>(data), size);
     size_t start = 0;
@@ -34,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (first != std::string::npos) {
         std::string address = line.substr(first + 1, line.find(' ', first + 1) - first - 1);
         if (!address.empty() && address.find('\0') == std::string::npos)
-          dnsResolve(address.c_str());
+          dnsResolve(&dns, address.c_str());
       }
       start = end + 1;
     }

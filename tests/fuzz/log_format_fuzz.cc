@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       // next once it is reset.
       static LineContext* cx = newLineContext();
       startReading(cx, &entry);
-      if (openSource(&entry, "logfile")) {
+      if (openSource(&entry, "logfile", nullptr)) {
         readLines(cx, list);
         DateWindow window;
         FileCounters totals;

@@ -25,6 +25,7 @@ const char* const kFormats[] = {
 constexpr size_t kFormatCount = sizeof kFormats / sizeof kFormats[0];
 
 struct Harness {
+  Run* run = nullptr;
   Settings* settings = nullptr;
   std::vector<LogFileEntry*> entries;
   std::vector<FormatListNode*> formats;
@@ -52,13 +53,14 @@ Harness* build() {
     args.push_back(std::string("+CLOGFORMAT ") + kFormats[i]);
     args.push_back(path);
   }
-  h->settings = fuzz::configureRun(args);
+  h->run = fuzz::configureRun(args);
+  h->settings = h->run->settings;
   for (LogFileEntry* e = h->settings->logfiles; e; e = e->next) {
     h->entries.push_back(e);
     h->formats.push_back(e->formats);
   }
 
-  h->steps = runLogfileSteps(1);  // one thread, as the harness reads one file at a time
+  h->steps = runLogfileSteps(h->settings, 1);  // one thread, as the harness reads one file at a time
   return h;
 }
 
@@ -85,9 +87,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   entry->kind = SOURCE_CLOSED;
   entry->handle = nullptr;
   LineCounter counter;
-  FUZZ_GUARDED(readLogfiles(h->steps, h->settings, sharedLineContext(), entry, &counter));
+  FUZZ_GUARDED(
+      readLogfiles(h->steps, h->settings, h->run->lines, sharedLineContext(), entry, &counter));
   // A fatal error (too many corrupt lines) leaves the logfile open: close it here.
-  if (entry->kind != SOURCE_CLOSED) FUZZ_GUARDED(h->steps.closeLogfile(h->settings, entry));
+  if (entry->kind != SOURCE_CLOSED)
+    FUZZ_GUARDED(h->steps.closeLogfile(h->settings, h->run->lines, entry));
   entry->next = next;
   return 0;
 }

@@ -12,16 +12,16 @@
 
 namespace fuzz {
 
-// The settings of a run started with these switches (the program name first is added). The
-// diagnostics go to /dev/null again afterwards, whatever the switches said.
-inline Settings* configureRun(std::vector<std::string> args) {
+// The run started with these switches (the program name first is added). The diagnostics go
+// to /dev/null again afterwards, whatever the switches said.
+inline Run* configureRun(std::vector<std::string> args) {
   args.insert(args.begin(), "ovelin");
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  Settings* settings = ::configureRun(static_cast<int>(argv.size() - 1), argv.data());
+  Run* run = ::configureRun(static_cast<int>(argv.size() - 1), argv.data());
   gDiagnostics.channel = fopen("/dev/null", "w");
-  return settings;
+  return run;
 }
 
 // Writes data to path, replacing what it held; false when it cannot.

@@ -119,7 +119,7 @@ TEST(ConvertName, BrowsersUsersHostsVirtualHosts) {
 
 TEST(ConvertName, HostLookup) {
   ConversionOptions options;
-  options.resolveHost = [](const char* address) -> const char* {
+  options.resolveHost = [](DnsResolver*, const char* address) -> const char* {
     return std::strcmp(address, "10.0.0.1") == 0 ? "Host.Example.COM." : nullptr;
   };
   expectConversions(CONVERT_HOST,

@@ -51,7 +51,7 @@ class TempLog {
     path_ = name;
     entry.name = path_.data();
     startReading(test_support::testLines(), &entry);
-    EXPECT_TRUE(openSource(&entry, "logfile"));
+    EXPECT_TRUE(openSource(&entry, "logfile", nullptr));
   }
   ~TempLog() {
     DateWindow window;

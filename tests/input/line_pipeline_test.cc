@@ -14,6 +14,7 @@
 
 #include "command_recorder.h"
 #include "config/defaults.h"
+#include "config/pipeline_setup.h"
 #include "config/settings.h"
 #include "input/aliases.h"
 #include "input/field_parsers.h"
@@ -85,12 +86,16 @@ class LinePipelineTest : public ::testing::Test {
     applyProcessDefaults("ovelin");
     settings = std::make_unique<Settings>();
     applyDefaults(settings.get());
+    stores = Stores();
+    stores.sizeRanges = makeRangeTable(kFileSizeBounds);
+    stores.statusRanges = makeRangeTable(kStatusCodeBounds);
+    stores.procTimeRanges = makeRangeTable(kProcTimeBounds);
     for (unsigned k = 0; k < ITEM_KIND_COUNT; ++k) {
-      settings->hashes[k] = itemHashNew(ITEM_HASH_INITIAL_SIZE);
+      stores.hashes[k] = itemHashNew(ITEM_HASH_INITIAL_SIZE);
       maps[k] = fullColumnMap();
       scripts[k] = fullCountScript();
-      settings->columnMaps[k] = &maps[k];
-      settings->countScripts[k] = &scripts[k];
+      stores.columnMaps[k] = &maps[k];
+      stores.countScripts[k] = &scripts[k];
     }
     fillStatusClasses(settings.get(), true);
     settings->pageInclude = chain({{true, "*.html"}, {true, "*/"}});
@@ -107,7 +112,8 @@ class LinePipelineTest : public ::testing::Test {
   // Reads data as one logfile with the formats through the logfile loop.
   void run(const std::string& data, FormatListNode* formats, unsigned bucketsPerDay = 24) {
     settings->needs.bucketsPerDay = bucketsPerDay;
-    initLinePipeline(settings.get(), nullptr);
+    makeLinePipeline(settings.get(), nullptr, &pipeline);
+    lines = LineRun{&pipeline, &stores, &settings->window};
     char name[] = "/tmp/ovelin_pipeline_testXXXXXX";
     int fd = mkstemp(name);
     ASSERT_GE(fd, 0);
@@ -126,11 +132,11 @@ class LinePipelineTest : public ::testing::Test {
       e->formats = gLogFormatList;
       return true;
     };
-    steps.closeLogfile = [](Settings* s, LogFileEntry* e) {
-      closeSource(e, nullptr, e, "logfile", &s->window, &s->totals);
+    steps.closeLogfile = [](Settings* s, const LineRun& run, LogFileEntry* e) {
+      closeSource(e, nullptr, e, "logfile", &s->window, &run.stores->totals);
     };
     LineCounter counter;
-    readLogfiles(steps, settings.get(), test_support::testLines(), &entry, &counter);
+    readLogfiles(steps, settings.get(), lines, test_support::testLines(), &entry, &counter);
     unlink(name);
   }
   void run(const std::string& data, const char* format, unsigned bucketsPerDay = 24) {
@@ -141,7 +147,7 @@ class LinePipelineTest : public ::testing::Test {
 
   // The record a name counts into, or nullptr when the kind's store does not hold it.
   ItemRecord* record(unsigned kind, const char* name) const {
-    const ItemHash* h = settings->hashes[kind];
+    const ItemHash* h = stores.hashes[kind];
     for (unsigned b = 0; b < h->size; ++b)
       for (ItemEntry* e = h->buckets[b]; e; e = e->next)
         if (strcmp(e->name, name) == 0) return isRealRecord(e->own) ? e->own : e->result;
@@ -153,7 +159,7 @@ class LinePipelineTest : public ::testing::Test {
   }
   // Requests over all records of a kind that count (each shared record once).
   uint32_t totalRequests(unsigned kind) const {
-    const ItemHash* h = settings->hashes[kind];
+    const ItemHash* h = stores.hashes[kind];
     uint32_t total = 0;
     for (unsigned b = 0; b < h->size; ++b)
       for (ItemEntry* e = h->buckets[b]; e; e = e->next)
@@ -172,6 +178,9 @@ class LinePipelineTest : public ::testing::Test {
   }
 
   std::unique_ptr<Settings> settings;
+  Stores stores;
+  LinePipeline pipeline;
+  LineRun lines;
   ColumnMap maps[ITEM_KIND_COUNT];
   CountScript scripts[ITEM_KIND_COUNT];
   std::unique_ptr<CapturedDiagnostics> diagnostics;
@@ -214,9 +223,9 @@ TEST_F(LinePipelineTest, StatusClassesCountWhereTheyBelong) {
     EXPECT_EQ(counter(SUCCESS_PAGES), success ? 1u : 0u);
     EXPECT_EQ(entry.counters.successBytes, success ? 1234 : 0);
     EXPECT_EQ(daySeriesRequests(), success ? 1u : 0u);
-    EXPECT_EQ(rangeOf(settings->sizeRanges, 1234).requests, success ? 1u : 0u);
-    EXPECT_EQ(rangeOf(settings->statusRanges, c.status).requests, 1u);
-    EXPECT_EQ(rangeOf(settings->statusRanges, c.status).lastDate, at(2024, 0, 15, 10, 30));
+    EXPECT_EQ(rangeOf(stores.sizeRanges, 1234).requests, success ? 1u : 0u);
+    EXPECT_EQ(rangeOf(stores.statusRanges, c.status).requests, 1u);
+    EXPECT_EQ(rangeOf(stores.statusRanges, c.status).lastDate, at(2024, 0, 15, 10, 30));
     for (DataColumn column : {REQUESTS, REDIRECTS, FAILURES}) {
       uint32_t expected = column == c.itemColumn ? 1 : 0;
       EXPECT_EQ(count(kFile, "/a.html", column), expected) << int(column);
@@ -241,7 +250,7 @@ TEST_F(LinePipelineTest, SevenDayCountsAndRanges) {
   EXPECT_EQ(counter(SUCCESS_PAGES7), 1u);
   EXPECT_EQ(entry.counters.successBytes, 5050);
   EXPECT_EQ(entry.counters.successBytes7, 50);
-  const RangeBucket& small = rangeOf(settings->sizeRanges, 50);
+  const RangeBucket& small = rangeOf(stores.sizeRanges, 50);
   EXPECT_EQ(small.bound, 100);
   EXPECT_EQ(small.requests7, 1u);
   EXPECT_EQ(small.pages7, 1u);
@@ -266,8 +275,8 @@ TEST_F(LinePipelineTest, FromToCutsLinesAsUnwanted) {
   EXPECT_EQ(counter(SUCCESS_REQUESTS), 1u);
   EXPECT_EQ(entry.counters.successBytes, 10);
   EXPECT_EQ(daySeriesRequests(), 1u);
-  EXPECT_EQ(settings->hashes[kHost]->count, 1u);
-  EXPECT_EQ(settings->hashes[kFile]->count, 1u);
+  EXPECT_EQ(stores.hashes[kHost]->count, 1u);
+  EXPECT_EQ(stores.hashes[kFile]->count, 1u);
   EXPECT_EQ(entry.latest, at(2024, 0, 15, 10, 30));
 }
 
@@ -307,7 +316,7 @@ TEST_F(LinePipelineTest, AmPmHours) {
       EXPECT_EQ(counter(CORRUPT_LINES), 1u);
       EXPECT_EQ(counter(SUCCESS_REQUESTS), 0u);
       EXPECT_EQ(diagnostics->text(), "C: " + line + "\nC:   (Hour greater than 12)\n");
-      EXPECT_EQ(settings->hashes[kHost]->count, 0u);
+      EXPECT_EQ(stores.hashes[kHost]->count, 0u);
     } else {
       EXPECT_EQ(counter(SUCCESS_REQUESTS), 1u);
       EXPECT_EQ(entry.earliest, at(2024, 0, 15, c.hour, 5));
@@ -325,7 +334,7 @@ TEST_F(LinePipelineTest, SecondHostStandsInForAnEmptyHost) {
   EXPECT_EQ(count(kHost, "example"), 1u);
   EXPECT_EQ(count(kHost, "h1"), 1u);
   EXPECT_EQ(record(kHost, "other"), nullptr);
-  EXPECT_EQ(settings->hashes[kHost]->count, 2u);
+  EXPECT_EQ(stores.hashes[kHost]->count, 2u);
 }
 
 TEST_F(LinePipelineTest, CaseInsensitiveRequestsAndQueryStrings) {
@@ -360,7 +369,7 @@ TEST_F(LinePipelineTest, CaseInsensitiveRequestsAndQueryStrings) {
     run(std::string(c.line) + "\n", c.format);
     EXPECT_EQ(counter(SUCCESS_REQUESTS), 1u);
     EXPECT_EQ(count(kFile, c.stored), 1u);
-    EXPECT_EQ(settings->hashes[kFile]->count, 1u);
+    EXPECT_EQ(stores.hashes[kFile]->count, 1u);
   }
 }
 
@@ -451,7 +460,7 @@ TEST_F(LinePipelineTest, LowMemLevelsCountAlike) {
       EXPECT_EQ(totalRequests(kFile), 5u);
       EXPECT_EQ(record(kFile, "/a.html")->bytes, 30);
     } else {
-      EXPECT_EQ(settings->hashes[kFile]->count, 0u);
+      EXPECT_EQ(stores.hashes[kFile]->count, 0u);
     }
   }
 }
@@ -475,8 +484,8 @@ TEST_F(LinePipelineTest, LowMemThreeFeedsTreesAndDerivedItems) {
       "h1 /e/c.html 404 \"Lynx\"\n"
       "h1 /e/d.html 200 \"Lynx\"\n",
       "%S %r %c \"%B\"");
-  EXPECT_EQ(settings->hashes[kFile]->count, 0u);
-  EXPECT_EQ(settings->hashes[kBrow]->count, 0u);
+  EXPECT_EQ(stores.hashes[kFile]->count, 0u);
+  EXPECT_EQ(stores.hashes[kBrow]->count, 0u);
   EXPECT_EQ(count(kHost, "h1"), 3u);
   auto node = [&](const char* name) -> ItemEntry* {
     for (unsigned b = 0; b < dirTree.root->size; ++b)
@@ -551,7 +560,7 @@ TEST_F(LinePipelineTest, FormatsWithoutStatus) {
   EXPECT_EQ(counter(NOSTATUS_REQUESTS), 2u);
   EXPECT_EQ(counter(SUCCESS_REQUESTS), 0u);
   EXPECT_EQ(entry.counters.successBytes, 0);
-  EXPECT_EQ(rangeOf(settings->sizeRanges, 10).requests, 0u);
+  EXPECT_EQ(rangeOf(stores.sizeRanges, 10).requests, 0u);
   EXPECT_EQ(count(kHost, "h1"), 1u);
   EXPECT_EQ(record(kHost, "h1")->bytes, 10);
 
@@ -574,7 +583,7 @@ TEST_F(LinePipelineTest, UnknownStatusWordAndExcludedStatus) {
   run("/a.html 404\n/b.html 200\n", "%r %c");
   EXPECT_EQ(counter(UNWANTED_LINES), 1u);
   EXPECT_EQ(counter(FAILED_REQUESTS), 0u);
-  EXPECT_EQ(rangeOf(settings->statusRanges, 404).requests, 0u);
+  EXPECT_EQ(rangeOf(stores.statusRanges, 404).requests, 0u);
   EXPECT_EQ(record(kFile, "/a.html"), nullptr);
 }
 

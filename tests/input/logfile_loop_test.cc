@@ -22,7 +22,7 @@ FormatListNode* const kFormat = reinterpret_cast<FormatListNode*>(0x10);
 
 LogfileSteps fakeSteps() {
   LogfileSteps s;
-  s.startLogfile = [](LineContext*, LogFileEntry* e) {
+  s.startLogfile = [](LineContext*, LogFileEntry* e, const PairList*) {
     gCalls.push_back(std::string("start ") + e->name);
     return true;
   };
@@ -32,12 +32,12 @@ LogfileSteps fakeSteps() {
   };
   s.nextFormat = [](FormatListNode*) -> FormatListNode* { return nullptr; };
   s.distanceIntoLine = [](const LineContext*) -> size_t { return 7; };
-  s.processLine = [](Settings*, LineContext*, FormatListNode*) { gCalls.push_back("line"); };
-  s.corruptLine = [](Settings*, LineContext*, size_t furthest) {
+  s.processLine = [](const LineRun&, LineContext*, FormatListNode*) { gCalls.push_back("line"); };
+  s.corruptLine = [](LineContext*, size_t furthest) {
     gCalls.push_back("corrupt at " + std::to_string(furthest));
   };
   s.adoptNewFormats = [](Settings*, LogFileEntry*) { return false; };
-  s.closeLogfile = [](Settings*, LogFileEntry* e) {
+  s.closeLogfile = [](Settings*, const LineRun&, LogFileEntry* e) {
     gCalls.push_back(std::string("close ") + e->name);
   };
   return s;
@@ -60,7 +60,7 @@ TEST(LogfileLoop, LineLoopCountsEveryPassAcrossFiles) {
   LineCounter counter;
   counter.frequency = 3;
   counter.nextMark = 3;
-  readLogfiles(fakeSteps(), nullptr, nullptr, &a, &counter);
+  readLogfiles(fakeSteps(), nullptr, LineRun{}, nullptr, &a, &counter);
   // a: line, corrupt, line, end (4 passes); b: end at once (1 pass).
   EXPECT_EQ(gCalls, (std::vector<std::string>{"start a.log", "line", "corrupt at 7", "line",
                                               "close a.log", "start b.log", "close b.log"}));
@@ -84,7 +84,7 @@ TEST(LogfileLoop, NewFormatWithNothingAnalysedEndsTheFile) {
   e.name = name;
   e.formats = kFormat;
   LineCounter counter;
-  readLogfiles(fakeSteps(), nullptr, nullptr, &e, &counter);
+  readLogfiles(fakeSteps(), nullptr, LineRun{}, nullptr, &e, &counter);
   EXPECT_EQ(gCalls, (std::vector<std::string>{"start w3c.log", "close w3c.log"}));
   EXPECT_EQ(counter.lines, 1u);
   rewind(channel);

@@ -35,7 +35,7 @@ LogFileEntry* openedEntry(const TempDir& dir, const std::string& file, const cha
   std::string path = dir / file;
   writePlain(path, "x\n");
   LogFileEntry* entry = makeEntry(path);
-  EXPECT_TRUE(openSource(entry, kindWord));
+  EXPECT_TRUE(openSource(entry, kindWord, nullptr));
   return entry;
 }
 

@@ -2,6 +2,7 @@
 // by member, damaged and vanishing input, UNCOMPRESS pipes with awkward names, standard input
 // once per run, wildcard expansion, and the start of a logfile.
 #include "input/source.h"
+#include "base/plain_file.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -51,7 +52,7 @@ TEST(Source, EachKindIsRecognisedByItsFirstBytes) {
     std::string path = dir / (std::string(c.id) + "-access.log");
     c.write(path, text);
     LogFileEntry* entry = makeEntry(path);
-    ASSERT_TRUE(openSource(entry, "logfile"));
+    ASSERT_TRUE(openSource(entry, "logfile", gRun.uncompress));
     std::string name = sub(c.name, path);
     EXPECT_EQ(diagnostics.take(), sub(c.opening, path));
     EXPECT_EQ(entry->name, name);
@@ -67,7 +68,7 @@ TEST(Source, CacheFileKindWordAndPlainFileThatLooksLikeBzip2) {
   std::string path = dir / "cache.txt";
   writePlain(path, "BZh not really bzip2\n");
   LogFileEntry* entry = makeEntry(path);
-  ASSERT_TRUE(openSource(entry, "cache file"));
+  ASSERT_TRUE(openSource(entry, "cache file", gRun.uncompress));
   EXPECT_EQ(diagnostics.take(), "F: Opening " + path + " as bzip2'ed cache file\n");
   EXPECT_EQ(readAll(entry), "");  // only the first bytes decide: it is read as bzip2
   EXPECT_EQ(readSource(entry, nullptr, 0), 0u);
@@ -75,14 +76,14 @@ TEST(Source, CacheFileKindWordAndPlainFileThatLooksLikeBzip2) {
   EXPECT_EQ(diagnostics.take(), "F: Closing cache file " + path +
                                     "\novelin: Warning F: Problems uncompressing cache file " +
                                     path + "\n");
-  EXPECT_FALSE(openSource(entry, "cache file")) << "an entry is opened once";
+  EXPECT_FALSE(openSource(entry, "cache file", gRun.uncompress)) << "an entry is opened once";
 }
 
 // Walks the list as the logfile loop does: the archive adds one entry per member.
 std::map<std::string, std::string> readList(LogFileEntry* list) {
   std::map<std::string, std::string> contents;
   for (LogFileEntry* e = list; e; e = e->next) {
-    if (openSource(e, "logfile")) contents[e->name] = readAll(e);
+    if (openSource(e, "logfile", gRun.uncompress)) contents[e->name] = readAll(e);
     closeLogfile(e, list);
   }
   return contents;
@@ -188,7 +189,7 @@ TEST(Source, DamagedInputIsWarnedAboutOrEndsTheSource) {
     std::string path = dir / "damaged.log";
     writePlain(path, c.bytes);
     LogFileEntry* entry = makeEntry(path);
-    EXPECT_EQ(openSource(entry, "logfile"), c.opens);
+    EXPECT_EQ(openSource(entry, "logfile", gRun.uncompress), c.opens);
     EXPECT_EQ(diagnostics.take(), sub(c.messages, path));
     if (c.opens) {
       std::string got = readAll(entry);
@@ -268,7 +269,7 @@ TEST(Source, Bzip2FileOfSeveralStreamsIsReadWhole) {
     std::string path = dir / "streams.log";
     writePlain(path, c.bytes);
     LogFileEntry* entry = makeEntry(path);
-    ASSERT_TRUE(openSource(entry, "logfile"));
+    ASSERT_TRUE(openSource(entry, "logfile", gRun.uncompress));
     std::string got = readAll(entry);
     if (c.warned) {
       EXPECT_GE(got.size(), first.size());  // a bzip2 block is given out whole or not at all
@@ -289,7 +290,7 @@ TEST(Source, NamedPipeIsReadWithoutLosingItsFirstBytes) {
   ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
   std::thread writer([&] { writePlain(path, "BZh9 but written to a pipe\n"); });
   LogFileEntry* entry = makeEntry(path);
-  ASSERT_TRUE(openSource(entry, "logfile"));
+  ASSERT_TRUE(openSource(entry, "logfile", gRun.uncompress));
   EXPECT_EQ(readAll(entry), "BZh9 but written to a pipe\n");
   writer.join();
   closeLogfile(entry, entry);
@@ -306,9 +307,9 @@ TEST(Source, FileVanishingAfterWildcardExpansionIsNotOpened) {
   expandWildcards(list, &list);
   unlink((dir / "a.log").c_str());
   ASSERT_EQ(list->name, dir / "a.log");
-  EXPECT_FALSE(openSource(list, "logfile"));
+  EXPECT_FALSE(openSource(list, "logfile", gRun.uncompress));
   closeLogfile(list, list);
-  EXPECT_TRUE(openSource(list->next, "logfile"));
+  EXPECT_TRUE(openSource(list->next, "logfile", gRun.uncompress));
   EXPECT_EQ(readAll(list->next), "b\n");
   closeLogfile(list->next, list);
   EXPECT_EQ(diagnostics.take(),
@@ -319,7 +320,7 @@ TEST(Source, DirectoryNamedAsLogfileIsNotOpened) {
   TempDir dir;
   Captured diagnostics("");
   LogFileEntry* entry = makeEntry(dir.path());
-  EXPECT_FALSE(openSource(entry, "logfile"));
+  EXPECT_FALSE(openSource(entry, "logfile", gRun.uncompress));
   EXPECT_EQ(diagnostics.take(),
             "ovelin: Warning F: Failed to open logfile " + dir.path() + ": ignoring it\n");
 }
@@ -336,7 +337,7 @@ TEST(Source, UncompressCommandGetsTheNameAsOneWord) {
     std::string path = dir / file;
     writeGzip(path, "never sniffed\n");
     LogFileEntry* entry = makeEntry(path);
-    ASSERT_TRUE(openSource(entry, "logfile"));
+    ASSERT_TRUE(openSource(entry, "logfile", gRun.uncompress));
     EXPECT_EQ(entry->kind, SOURCE_PIPE);
     EXPECT_EQ(readAll(entry), "[" + path + "]");
     closeLogfile(entry, entry);
@@ -357,7 +358,7 @@ TEST(Source, UncompressCommandFailures) {
     appendPair(&gRun.uncompress, "*.Z", "sh -c 'cat \"$0\"; exit 3'");
     appendPair(&gRun.uncompress, "*.Z", "cat");  // the first matching rule is used
     LogFileEntry* entry = makeEntry(path);
-    ASSERT_TRUE(openSource(entry, "logfile"));
+    ASSERT_TRUE(openSource(entry, "logfile", gRun.uncompress));
     EXPECT_EQ(readAll(entry), sampleLog());
     closeLogfile(entry, entry);
     EXPECT_EQ(diagnostics.take(),
@@ -368,7 +369,7 @@ TEST(Source, UncompressCommandFailures) {
     Captured diagnostics("");
     appendPair(&gRun.uncompress, "*.Z", "ovelin-no-such-command 2>/dev/null");
     LogFileEntry* entry = makeEntry(path);
-    ASSERT_TRUE(openSource(entry, "logfile"));
+    ASSERT_TRUE(openSource(entry, "logfile", gRun.uncompress));
     EXPECT_EQ(readAll(entry), "");
     closeLogfile(entry, entry);
     EXPECT_EQ(diagnostics.take(),
@@ -379,7 +380,7 @@ TEST(Source, UncompressCommandFailures) {
     Captured diagnostics("");
     appendPair(&gRun.uncompress, "*.Z", "yes");
     LogFileEntry* entry = makeEntry(path);
-    ASSERT_TRUE(openSource(entry, "logfile"));
+    ASSERT_TRUE(openSource(entry, "logfile", gRun.uncompress));
     char buffer[100];
     EXPECT_EQ(readSource(entry, buffer, sizeof buffer), sizeof buffer);
     closeLogfile(entry, entry);
@@ -404,7 +405,7 @@ TEST(SourceDeathTest, UncompressCommandThatCannotStartIsNotOpened) {
     for (int fd; (fd = open("/dev/null", O_RDONLY)) >= 0;) last = fd;
     close(last);
     LogFileEntry* entry = makeEntry(path);
-    bool opened = openSource(entry, "logfile");
+    bool opened = openSource(entry, "logfile", gRun.uncompress);
     fflush(stderr);
     _exit(opened ? 1 : entry->kind == SOURCE_CLOSED && !entry->handle ? 0 : 2);
   };
@@ -416,9 +417,9 @@ TEST(Source, StandardInputOncePerRun) {
   Captured diagnostics;
   LogFileEntry* first = makeEntry("-");
   LogFileEntry* second = makeEntry("STDIN");
-  ASSERT_TRUE(openSource(first, "logfile"));
+  ASSERT_TRUE(openSource(first, "logfile", gRun.uncompress));
   EXPECT_EQ(first->kind, SOURCE_PLAIN);
-  EXPECT_FALSE(openSource(second, "logfile"));
+  EXPECT_FALSE(openSource(second, "logfile", gRun.uncompress));
   EXPECT_EQ(openPlainFile("stdin", "configuration file"), nullptr);
   closeLogfile(first, first);
   closeLogfile(second, first);
@@ -427,27 +428,6 @@ TEST(Source, StandardInputOncePerRun) {
             "ovelin: Warning F: stdin already used; cannot use it as logfile\n"
             "ovelin: Warning F: stdin already used; cannot use it as configuration file\n"
             "F: Closing logfile stdin\n");
-}
-
-TEST(Source, PlainFilesForConfigurationAndStandardInput) {
-  TempDir dir;
-  Captured diagnostics;
-  std::string path = dir / "my.cfg";
-  writePlain(path, "OUTPUT PLAIN\n");
-  FILE* f = openPlainFile(path.c_str(), "configuration file");
-  ASSERT_NE(f, nullptr);
-  closePlainFile(f, path.c_str(), "configuration file");
-  EXPECT_EQ(openPlainFile((dir / "none.cfg").c_str(), "configuration file"), nullptr);
-  FILE* in = openPlainFile("-", "DNS file");
-  EXPECT_EQ(in, stdin);
-  closePlainFile(in, "-", "DNS file");
-  EXPECT_EQ(diagnostics.take(),
-            sub("F: Opening @ as configuration file\n"
-                "F: Closing configuration file @\n"
-                "ovelin: Warning F: Failed to open configuration file #: ignoring it\n"
-                "F: Opening stdin as DNS file\n"
-                "F: Closing DNS file stdin\n",
-                path, dir / "none.cfg"));
 }
 
 std::vector<std::string> names(LogFileEntry* list) {
@@ -518,7 +498,7 @@ TEST(Source, StartLogfileChecksFormatsAndStartsTheContextReading) {
   cx->parsed.status = 404;
   writePlain(dir / "a.log", "x\n");
   LogFileEntry* empty = makeEntry(dir / "a.log");
-  EXPECT_FALSE(startLogfile(cx, empty));
+  EXPECT_FALSE(startLogfile(cx, empty, gRun.uncompress));
   EXPECT_EQ(cx->entry, &before) << "the context is left as it was";
   EXPECT_EQ(cx->parsed.status, 404u);
   EXPECT_EQ(empty->kind, SOURCE_CLOSED);
@@ -527,7 +507,7 @@ TEST(Source, StartLogfileChecksFormatsAndStartsTheContextReading) {
   entry->counters.count[CORRUPT_LINES] = 7;
   entry->latest = 99;
   cx->buffer.readPos = cx->buffer.bufferStart;
-  EXPECT_TRUE(startLogfile(cx, entry));
+  EXPECT_TRUE(startLogfile(cx, entry, gRun.uncompress));
   EXPECT_EQ(cx->entry, entry) << "the context reads the logfile from its start";
   EXPECT_EQ(cx->buffer.readPos, nullptr);
   EXPECT_EQ(cx->parsed.status, 0u) << "and its fields start cleared";

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "config/run_settings.h"
+#include "base/plain_file.h"
 #include "input/source.h"
 #include "base/diagnostics.h"
 #include "base/pool.h"
@@ -128,7 +129,7 @@ class Captured : public test_support::CapturedDiagnostics {
 
  private:
   static void resetSourceState() {
-    gRun.stdinTaken = false;
+    gStdinTaken = false;
     gRun.uncompress = nullptr;
     gSourceLinks = SourceLinks();
   }

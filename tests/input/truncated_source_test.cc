@@ -54,7 +54,7 @@ TEST(TruncatedSource, GzipCutAtEveryByteOfItsLastKilobyte) {
     writePlain(path, part);
     Captured diagnostics("");
     LogFileEntry* entry = makeEntry(path);
-    ASSERT_TRUE(openSource(entry, "logfile"));
+    ASSERT_TRUE(openSource(entry, "logfile", nullptr));
     const std::string got = readAll(entry);
     closeLogfile(entry);
     EXPECT_EQ(got, inflatePrefix(part));
@@ -74,7 +74,7 @@ TEST(TruncatedSource, Bzip2CutAtEveryByteOfItsLastKilobyte) {
     writePlain(path, whole.substr(0, cut));
     Captured diagnostics("");
     LogFileEntry* entry = makeEntry(path);
-    ASSERT_TRUE(openSource(entry, "logfile"));
+    ASSERT_TRUE(openSource(entry, "logfile", nullptr));
     const std::string got = readAll(entry);
     closeLogfile(entry);
     // A bzip2 block is given out whole or not at all: what is read is a prefix of the log.

@@ -13,6 +13,7 @@
 #include "base/diagnostics.h"
 #include "base/platform.h"
 #include "base/timecode.h"
+#include "store/stores.h"
 #include "style_fixture.h"
 
 namespace {
@@ -153,13 +154,15 @@ TEST_F(XmlStyle, GeneralSummaryRows) {
 }
 
 // One row: start, the name before the cells (never written), the cells, the name after.
-std::string row(const OutputOps* ops, Settings* s, int report, int level, const char* name) {
+std::string row(const OutputOps* ops, Settings* s, int report, int level, const char* name,
+                const RangeBucket* buckets) {
   MemoryStream out;
   ReportContext ctx;
   prepareContext(&ctx, out.file(), s);
   ctx.ops = ops;
   RowLabel label;
   label.name = name;
+  label.buckets = buckets;
   label.isBefore = true;
   label.labelFirst = report < static_cast<int>(TIME_REPORT_COUNT);
   ops->rowStart(ctx, report, &s->reports[report].columns, level, name, "", "");
@@ -175,7 +178,6 @@ std::string row(const OutputOps* ops, Settings* s, int report, int level, const 
 TEST_F(XmlStyle, RowNamesByReport) {
   static RangeBucket sizes[] = {{0}, {10}, {100}, {-1}};
   for (int i = 0; i < 4; ++i) sizes[i].requests = 1;
-  s_.sizeRanges = sizes;
   const char* digits[] = {"0", "1", "2", "3"};
   for (int i = 0; i < 4; ++i) language_.strings[70 + i] = digits[i];
   struct Case {
@@ -212,7 +214,7 @@ TEST_F(XmlStyle, RowNamesByReport) {
     SCOPED_TRACE(c.id);
     const std::string open =
         c.level == -1 ? "\n<row>" : "\n<row level=\"" + std::to_string(c.level) + "\">";
-    EXPECT_EQ(row(ops_, &s_, c.report, c.level, c.name),
+    EXPECT_EQ(row(ops_, &s_, c.report, c.level, c.name, sizes),
               open + "\n<col name=\"col_reqs\">42</col>\n<col name=\"name\">" + c.label +
                   "</col>\n</row>");
   }

@@ -13,6 +13,7 @@
 #include "report/item_fixture.h"
 #include "report/recording_ops.h"
 #include "report/report_context.h"
+#include "store/stores.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ class GeneralSummary : public ::testing::Test {
     s->window.sevenDayStart = s->window.latest - MINUTES_PER_WEEK;
   }
   void setFigures(const Figures& f) {
-    uint32_t* c = s->totals.count;
+    uint32_t* c = stores.totals.count;
     c[SUCCESS_REQUESTS] = f.success;
     c[SUCCESS_REQUESTS7] = f.success7;
     c[SUCCESS_PAGES] = f.pages;
@@ -55,8 +56,8 @@ class GeneralSummary : public ::testing::Test {
     c[INFO_REQUESTS] = f.info;
     c[CORRUPT_LINES] = f.corrupt;
     c[UNWANTED_LINES] = f.unwanted;
-    s->totals.successBytes = f.bytes;
-    s->totals.successBytes7 = f.bytes7;
+    stores.totals.successBytes = f.bytes;
+    stores.totals.successBytes7 = f.bytes7;
   }
   Calls run(ItemEntry* const* secondLists = nullptr) {
     recording::log().clear();
@@ -64,7 +65,7 @@ class GeneralSummary : public ::testing::Test {
     ctx.out = tmpfile();
     ctx.settings = s.get();
     ctx.ops = s->outputOps;
-    writeGeneralSummary(ctx, secondLists);
+    writeGeneralSummary(ctx, stores, secondLists);
     fclose(ctx.out);
     return recording::log();
   }
@@ -74,6 +75,7 @@ class GeneralSummary : public ::testing::Test {
     s->genSumLines = lines_.data();
   }
   std::unique_ptr<Settings> s;
+  Stores stores;
   std::string lines_;
 };
 
@@ -198,15 +200,15 @@ TEST_F(GeneralSummary, LastSevenFiguresWhenTheDataReachBeyondTheWindow) {
 TEST_F(GeneralSummary, DistinctFilesAndHostsCountBothListsWithRequests) {
   using fixture::Item;
   using fixture::Own;
-  s->columnMaps[1] = const_cast<ColumnMap*>(fixture::fourColumnMap());
-  s->columnMaps[5] = const_cast<ColumnMap*>(fixture::fourColumnMap());
-  s->itemLists[1] = fixture::makeList({{"/a", 3, 1},
+  stores.columnMaps[1] = const_cast<ColumnMap*>(fixture::fourColumnMap());
+  stores.columnMaps[5] = const_cast<ColumnMap*>(fixture::fourColumnMap());
+  stores.itemLists[1] = fixture::makeList({{"/a", 3, 1},
                                        {"/b", 0, 0, 4},  // redirected only
                                        {"/c", 0, 0, 0, 0, false, Own::NONE},
                                        {"/d", 0, 0, 0, 0, false, Own::EXCLUDED}});
   ItemEntry* second[ITEM_KIND_COUNT] = {};
   second[1] = fixture::makeList({{"/e", 2, 0}});
-  s->itemLists[5] = fixture::makeList({{"h1", 1, 1}, {"h2", 1, 1}, {"h3", 1, 0}});
+  stores.itemLists[5] = fixture::makeList({{"h1", 1, 1}, {"h2", 1, 1}, {"h3", 1, 0}});
   setFigures({.success = 6});
   setLines("IJ");
   EXPECT_EQ(run(second), (Calls{"gensumStart", "gensumCount 234 6 -", "gensumCount 242 2 -",

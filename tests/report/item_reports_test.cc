@@ -18,6 +18,7 @@
 #include "store/item_hash.h"
 #include "store/item_record.h"
 #include "store/report_tree.h"
+#include "store/stores.h"
 
 namespace {
 

@@ -16,7 +16,9 @@
 
 #include "config/language_files.h"
 #include "config/run_settings.h"
+#include "config/pipeline_setup.h"
 #include "config/settings.h"
+#include "input/line_pipeline.h"
 #include "input/filters.h"
 #include "report/output_settings.h"
 #include "output/plain_style.h"
@@ -25,6 +27,7 @@
 #include "report/report_context.h"
 #include "base/diagnostics.h"
 #include "base/platform.h"
+#include "store/stores.h"
 
 namespace {
 
@@ -90,11 +93,12 @@ class ReportDriver : public ::testing::Test {
     s->descriptions = 1;
     s->run.startCode = 777;
     gClock.now = 1000;
-    s->columnMaps[1] = const_cast<ColumnMap*>(fixture::fourColumnMap());
-    s->itemLists[1] = fixture::makeList({{"/index.html", 2, 0, 0, 0}});
+    stores.columnMaps[1] = const_cast<ColumnMap*>(fixture::fourColumnMap());
+    stores.itemLists[1] = fixture::makeList({{"/index.html", 2, 0, 0, 0}});
     for (RangeBucket& b : sizes_) b.bound = 10;
     sizes_[2].bound = -1;
-    s->sizeRanges = sizes_;
+    stores.sizeRanges = sizes_;
+    makeLinePipeline(s.get(), nullptr, &pipeline);
   }
   void TearDown() override {
     gDiagnostics.channel = nullptr;
@@ -110,6 +114,8 @@ class ReportDriver : public ::testing::Test {
     s->genSumLines = lines_.data();
   }
   std::unique_ptr<Settings> s;
+  Stores stores;
+  LinePipeline pipeline;
   std::string lines_;
   std::string path_;
   DayBuckets day_{};
@@ -133,7 +139,7 @@ TEST_F(ReportDriver, WritesHeadReportsInOrderAndFoot) {
   for (uint8_t r : order) s->reports[r].on = 1;  // the Redirection Report has no redirect
   sizes_[1].requests = 1;
 
-  writeReportWith(s.get(), services, 1042);
+  writeReportWith(s.get(), &stores, &pipeline, services, 1042);
 
   const Calls expected = {"cgiHeader",
                           "docHead",
@@ -175,10 +181,10 @@ TEST_F(ReportDriver, WritesHeadReportsInOrderAndFoot) {
   // What the family writers were handed.
   const ReportJob& req = gLastJob[REP_REQ];
   EXPECT_EQ(req.settings, s.get());
-  EXPECT_EQ(req.first, &s->itemLists[1]);
+  EXPECT_EQ(req.first, &stores.itemLists[1]);
   EXPECT_TRUE(gSecondListEmpty[REP_REQ]);
-  EXPECT_EQ(req.map, s->columnMaps[1]);
-  EXPECT_EQ(req.script, s->countScripts[1]);
+  EXPECT_EQ(req.map, stores.columnMaps[1]);
+  EXPECT_EQ(req.script, stores.countScripts[1]);
   EXPECT_NE(req.secondLists, nullptr);
   EXPECT_EQ(gLastJob[REP_SIZE].buckets, sizes_);
   EXPECT_EQ(gLastJob[REP_YEAR].first, nullptr);
@@ -192,7 +198,7 @@ TEST_F(ReportDriver, ReportsWithoutAWriterAreAnnouncedAndOptionalCallsLeftOut) {
   s->reports[REP_REQ].on = 1;
   s->reports[REP_HOURSUM].on = 1;
 
-  writeReportWith(s.get(), services, 1042);
+  writeReportWith(s.get(), &stores, &pipeline, services, 1042);
 
   EXPECT_EQ(recording::log(),
             (Calls{"docHead", "pageTitle", "analysisSpan 777 5000 9000", "headEnd", "reportTitle 9",
@@ -210,7 +216,7 @@ TEST_F(ReportDriver, StandardOutputInAnySpellingStaysOpen) {
     recording::log().clear();
     std::string text = name;
     s->outFile = text.data();
-    writeReportWith(s.get(), ReportServices{}, 1000);
+    writeReportWith(s.get(), &stores, &pipeline, ReportServices{}, 1000);
     EXPECT_TRUE(recording::lastOutWasStdout());
     EXPECT_EQ(recording::log().back(), "docTail");
     EXPECT_EQ(readFile(path_), "<missing>");
@@ -226,7 +232,8 @@ TEST_F(ReportDriver, AnOutputFileThatCannotBeOpenedIsFatal) {
   gDiagnostics.wrapWidth = 200;
   std::string name = "/nonexistent-directory/out.html";
   s->outFile = name.data();
-  EXPECT_EXIT(writeReportWith(s.get(), ReportServices{}, 1000), testing::ExitedWithCode(1),
+  EXPECT_EXIT(writeReportWith(s.get(), &stores, &pipeline, ReportServices{}, 1000),
+              testing::ExitedWithCode(1),
               "^ovelin: Fatal error: failed to open output file /nonexistent-directory/out.html "
               "for writing: exiting\n$");
 }
@@ -234,7 +241,7 @@ TEST_F(ReportDriver, AnOutputFileThatCannotBeOpenedIsFatal) {
 TEST_F(ReportDriver, OutputNoneWritesNothing) {
   s->output = NONE;
   s->reports[REP_GENSUM].on = 1;
-  writeReportWith(s.get(), standardReportServices(), 1000);
+  writeReportWith(s.get(), &stores, &pipeline, standardReportServices(), 1000);
   EXPECT_TRUE(recording::log().empty());
   EXPECT_EQ(readFile(path_), "<missing>");
   EXPECT_EQ(diagnostics(), "");
@@ -251,10 +258,10 @@ TEST_F(ReportDriver, PruneTurnsOffEveryTimeReportOnceWhenNoDatedLineWasCounted) 
   s->reports[REP_MONTH].on = 1;
   s->reports[REP_FIVESUM].on = 1;
   s->reports[REP_GENSUM].on = 1;
-  pruneEmptyReports(s.get(), ReportServices{}, nullptr);
+  pruneEmptyReports(s.get(), stores, ReportServices{}, nullptr);
   for (unsigned r = 0; r < TIME_REPORT_COUNT; ++r) EXPECT_FALSE(s->reports[r].on) << r;
   EXPECT_TRUE(s->reports[REP_GENSUM].on);
-  pruneEmptyReports(s.get(), ReportServices{}, nullptr);  // none left on: no second warning
+  pruneEmptyReports(s.get(), stores, ReportServices{}, nullptr);  // none left on: no second warning
   EXPECT_EQ(diagnostics(), "ovelin: Warning R: Turning off empty time reports\n");
 }
 
@@ -265,7 +272,7 @@ TEST_F(ReportDriver, PruneKeepsItemReportsWithAShowingItemOnly) {
   s->reports[REP_USER].on = 0;         // off: not examined, no warning
   s->reports[REP_SEARCHQUERY].on = 1;  // nothing derived
   s->reports[REP_YEAR].on = 1;
-  pruneEmptyReports(s.get(), ReportServices{}, nullptr);
+  pruneEmptyReports(s.get(), stores, ReportServices{}, nullptr);
   EXPECT_TRUE(s->reports[REP_REQ].on);
   EXPECT_TRUE(s->reports[REP_YEAR].on);
   EXPECT_FALSE(s->reports[REP_FAIL].on);
@@ -280,15 +287,15 @@ TEST_F(ReportDriver, PruneKeepsItemReportsWithAShowingItemOnly) {
 TEST_F(ReportDriver, PruneTestsNamesAgainstTheOutputFilterAndSecondLists) {
   ReportServices services;
   services.keepName = keepOnlyIndex;
-  s->itemLists[1] = fixture::makeList({{"/other.html", 2}});
+  stores.itemLists[1] = fixture::makeList({{"/other.html", 2}});
   ItemEntry* second[ITEM_KIND_COUNT] = {};
   s->reports[REP_REQ].on = 1;
-  pruneEmptyReports(s.get(), services, second);
+  pruneEmptyReports(s.get(), stores, services, second);
   EXPECT_FALSE(s->reports[REP_REQ].on);
 
   s->reports[REP_REQ].on = 1;
   second[1] = fixture::makeList({{"/index.html", 1}});
-  pruneEmptyReports(s.get(), services, second);
+  pruneEmptyReports(s.get(), stores, services, second);
   EXPECT_TRUE(s->reports[REP_REQ].on);
   EXPECT_EQ(diagnostics(), "ovelin: Warning R: Turning off empty Request Report\n");
 }
@@ -301,10 +308,10 @@ TEST_F(ReportDriver, PruneUsesTheReportsOutputIncludeExcludeChain) {
   ASSERT_EQ(addFilterPattern(&includeHtml, true, "*.html", false, &error), FilterAdd::ADDED);
   s->reports[REP_REQ].on = 1;
   s->reports[REP_REQ].outputFilter = includeHtml;
-  pruneEmptyReports(s.get(), standardReportServices(), nullptr);
+  pruneEmptyReports(s.get(), stores, standardReportServices(), nullptr);
   EXPECT_TRUE(s->reports[REP_REQ].on);
   s->reports[REP_REQ].outputFilter = excludeIndex;
-  pruneEmptyReports(s.get(), standardReportServices(), nullptr);
+  pruneEmptyReports(s.get(), stores, standardReportServices(), nullptr);
   EXPECT_FALSE(s->reports[REP_REQ].on);
   EXPECT_EQ(diagnostics(), "ovelin: Warning R: Turning off empty Request Report\n");
 }
@@ -314,13 +321,13 @@ TEST_F(ReportDriver, PruneTurnsOffArrayReportsWithoutARequest) {
   codes[0].bound = 200;
   codes[0].requests7 = 3;  // only the request count decides
   codes[1].bound = -1;
-  s->statusRanges = codes;
-  s->procTimeRanges = nullptr;
+  stores.statusRanges = codes;
+  stores.procTimeRanges = nullptr;
   s->reports[REP_SIZE].on = 1;
   s->reports[REP_STATUS].on = 1;
   s->reports[REP_PROCTIME].on = 1;
   sizes_[1].requests = 4;
-  pruneEmptyReports(s.get(), ReportServices{}, nullptr);
+  pruneEmptyReports(s.get(), stores, ReportServices{}, nullptr);
   EXPECT_TRUE(s->reports[REP_SIZE].on);
   EXPECT_FALSE(s->reports[REP_STATUS].on);
   EXPECT_FALSE(s->reports[REP_PROCTIME].on);
@@ -336,9 +343,9 @@ TEST_F(ReportDriver, PruneCountsTheCatchAllBucket) {
   codes[0].bound = 200;
   codes[1].bound = -1;
   codes[1].requests = 2;
-  s->statusRanges = codes;
+  stores.statusRanges = codes;
   s->reports[REP_STATUS].on = 1;
-  pruneEmptyReports(s.get(), ReportServices{}, nullptr);
+  pruneEmptyReports(s.get(), stores, ReportServices{}, nullptr);
   EXPECT_TRUE(s->reports[REP_STATUS].on);
   EXPECT_EQ(diagnostics(), "");
 }
@@ -358,9 +365,9 @@ TEST_F(ReportDriver, PlainStyleEndToEndSmoke) {
   s->output = ASCII;
   s->reports[REP_GENSUM].on = 1;
   setLines("F");
-  s->totals.count[SUCCESS_REQUESTS] = 1234;
-  s->totals.count[FAILED_REQUESTS] = 5;
-  writeReportWith(s.get(), standardReportServices(), 1003);
+  stores.totals.count[SUCCESS_REQUESTS] = 1234;
+  stores.totals.count[FAILED_REQUESTS] = 5;
+  writeReportWith(s.get(), &stores, &pipeline, standardReportServices(), 1003);
   const std::string text = readFile(path_);
   // Each summary line holds its label and its figure; how they are laid out is the style's.
   auto lineWith = [&text](const std::string& label, const std::string& figure) {

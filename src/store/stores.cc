@@ -1,0 +1,25 @@
+// Making the run's stores and turning their hashes into lists.
+#include "store/stores.h"
+
+#include "base/pool.h"
+#include "store/item_hash.h"
+
+void createItemHashes(Stores* stores) {
+  for (ItemHash*& hash : stores->hashes) hash = itemHashNew(ITEM_HASH_INITIAL_SIZE);
+}
+
+RangeBucket* makeRangeTable(const double* bounds) {
+  size_t n = 0;
+  while (bounds[n] >= 0) ++n;
+  RangeBucket* table = static_cast<RangeBucket*>(allocOrFail((n + 1) * sizeof(RangeBucket)));
+  for (size_t i = 0; i <= n; ++i) {
+    table[i] = RangeBucket();
+    table[i].bound = bounds[i];
+  }
+  return table;
+}
+
+void finishItemLists(Stores* stores) {
+  for (unsigned kind = 0; kind < ITEM_KIND_COUNT; ++kind)
+    if (stores->hashes[kind]) stores->itemLists[kind] = itemHashToList(stores->hashes[kind]);
+}
