@@ -126,14 +126,14 @@ bool debugOn(char letter) {
   return letter != '\0' && gDiagnostics.debugLetters.find(letter) != std::string::npos;
 }
 
-void warn(char letter, signed char trailerMode, const char* format, ...) {
+void warn(char letter, WarnLine line, const char* format, ...) {
   if (!warningOn(letter)) return;
   DiagnosticsState& d = gDiagnostics;
   effectiveWidth();
   writeBanner();
   FILE* out = diagnosticsChannel();
   if (d.cgi) wrappedLine(out, d.wrapWidth, "[%s] ", d.startTimeText);
-  if (trailerMode == -1)
+  if (line == WarnLine::CONTINUATION)
     wrappedLine(out, d.wrapWidth, "%s: ...cont..: ", d.programName.c_str());
   else
     wrappedLine(out, d.wrapWidth, "%s: Warning %c: ", d.programName.c_str(), letter);
@@ -142,7 +142,7 @@ void warn(char letter, signed char trailerMode, const char* format, ...) {
   vwriteWrapped(out, d.wrapWidth, format, args);
   va_end(args);
   wrappedLine(out, 0, " ");
-  if (!d.trailerWritten && trailerMode != 0) writeTrailer();
+  if (!d.trailerWritten && line != WarnLine::FIRST_OF_SEVERAL) writeTrailer();
 }
 
 void fatal(const char* format, ...) {
@@ -188,7 +188,7 @@ bool redirectDiagnostics(const char* name) {
   if (equalsIgnoreCase(name, "stderr")) {
     if (diagnosticsIsStderr()) return true;
     debug('F', "Opening stderr as new ERRFILE");
-    warn('E', 1, "Redirecting future diagnostic messages to stderr");
+    warn('E', WarnLine::COMPLETE, "Redirecting future diagnostic messages to stderr");
     fclose(gDiagnostics.channel);
     gDiagnostics.channel = nullptr;
     noteDiagnosticsDescriptor(STDERR_FILENO);
@@ -197,11 +197,11 @@ bool redirectDiagnostics(const char* name) {
   char* path = resolvePath(nullptr, "", name);
   FILE* file = fopen(path, "w");
   if (!file) {
-    warn('F', 1, "Failed to open ERRFILE %s: ignoring it", path);
+    warn('F', WarnLine::COMPLETE, "Failed to open ERRFILE %s: ignoring it", path);
     return false;
   }
   debug('F', "Opening %s as new ERRFILE", path);
-  warn('E', 1, "Redirecting future diagnostic messages to %s", path);
+  warn('E', WarnLine::COMPLETE, "Redirecting future diagnostic messages to %s", path);
   if (!diagnosticsIsStderr()) fclose(gDiagnostics.channel);
   setvbuf(file, nullptr, _IONBF, 0);
   gDiagnostics.channel = file;

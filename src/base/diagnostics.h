@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/warn_line.h"
+
 // Process-wide diagnostics state; configuration commands change it while the run starts.
 struct DiagnosticsState {
   FILE* channel = nullptr;          // nullptr means standard error
@@ -30,9 +32,8 @@ bool diagnosticsIsStderr();
 bool warningOn(char letter);
 bool debugOn(char letter);
 
-// A warning. trailerMode: 1 ordinary (help trailer may follow), 0 first line of a message
-// that continuation lines follow, -1 a continuation line ("...cont..:" prefix).
-void warn(char letter, signed char trailerMode, const char* format, ...)
+// A warning line; line says its place in the message (see WarnLine).
+void warn(char letter, WarnLine line, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 
 // A fatal error: message + ": exiting", also on standard error when the channel is a file;

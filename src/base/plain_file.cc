@@ -12,7 +12,7 @@ bool isStdinName(const char* name) {
 
 bool takeStdin(const char* kindWord) {
   if (gStdinTaken) {
-    warn('F', 1, "stdin already used; cannot use it as %s", kindWord);
+    warn('F', WarnLine::COMPLETE, "stdin already used; cannot use it as %s", kindWord);
     return false;
   }
   gStdinTaken = true;
@@ -24,7 +24,7 @@ FILE* openPlainFile(const char* name, const char* kindWord) {
   if (isStdinName(name)) return takeStdin(kindWord) ? stdin : nullptr;
   FILE* stream = fopen(name, "rb");
   if (!stream) {
-    warn('F', 1, "Failed to open %s %s: ignoring it", kindWord, name);
+    warn('F', WarnLine::COMPLETE, "Failed to open %s %s: ignoring it", kindWord, name);
     return nullptr;
   }
   debug('F', "Opening %s as %s", name, kindWord);

@@ -52,7 +52,9 @@ struct Args {
 
 void notEnough(const Args& a) { notEnoughArguments(a.name, a.a1, a.count); }
 void tooMany(const Args& a) { tooManyArguments(a.name, a.a1, a.a2, a.count); }
-void bad(const Args& a, int level = 1) { badArgument(a.name, a.a1, a.a2, a.count, level); }
+void bad(const Args& a, WarnLine level = WarnLine::COMPLETE) {
+  badArgument(a.name, a.a1, a.a2, a.count, level);
+}
 
 // The usual one-argument check: false (after "not enough") when there is no argument;
 // "too many" for more than one, and the command goes on.
@@ -98,8 +100,8 @@ void handleLanguage(Settings* s, const Args& a) {
   int value = lookupKeyword(kLanguageTable, a.a1);
   if (value < 0) return bad(a);
   if (value == LANGUAGE_UNTRANSLATED) {
-    bad(a, 0);
-    warn('C', -1, "  (language not yet translated for version 5)");
+    bad(a, WarnLine::FIRST_OF_SEVERAL);
+    warn('C', WarnLine::CONTINUATION, "  (language not yet translated for version 5)");
     return;
   }
   s->language = static_cast<uint8_t>(value);
@@ -121,7 +123,8 @@ void applyColumns(ColumnList* target, const Args& a) {
     const char* at = strchr(kColumnLetters, *p);
     if (!at) {
       if (!warnedUnknown) {
-        warn('C', 1, "Ignoring unknown columns in\n%s %s", a.name, quoteForMessage(text).c_str());
+        warn('C', WarnLine::COMPLETE, "Ignoring unknown columns in\n%s %s", a.name,
+             quoteForMessage(text).c_str());
         warnedUnknown = true;
       }
       continue;
@@ -131,8 +134,8 @@ void applyColumns(ColumnList* target, const Args& a) {
     for (unsigned i = 0; i < taken && !repeated; ++i) repeated = result.col[i] == column;
     if (repeated) {
       if (!warnedRepeated) {
-        warn('C', 1, "Ignoring repeated columns in configuration command\n%s %s", a.name,
-             quoteForMessage(text).c_str());
+        warn('C', WarnLine::COMPLETE, "Ignoring repeated columns in configuration command\n%s %s",
+             a.name, quoteForMessage(text).c_str());
         warnedRepeated = true;
       }
       continue;
@@ -347,14 +350,14 @@ void handleReportOrder(Settings* s, const Args& a) {
     if (!isalnum(c)) continue;
     const char* at = strchr(kReportCodes, c);
     if (!at) {
-      warn('C', 1, "Spurious character %c in %s: ignoring it", c, setting);
+      warn('C', WarnLine::COMPLETE, "Spurious character %c in %s: ignoring it", c, setting);
       continue;
     }
     unsigned r = static_cast<unsigned>(at - kReportCodes);
     if (taken[r]) {
       if (!warnedTwice[r]) {
-        warn('C', 1, "Character %c used more than once in %s: ignoring later occurrences", c,
-             setting);
+        warn('C', WarnLine::COMPLETE,
+             "Character %c used more than once in %s: ignoring later occurrences", c, setting);
         warnedTwice[r] = true;
       }
       continue;
@@ -365,7 +368,8 @@ void handleReportOrder(Settings* s, const Args& a) {
   if (a.given() > 1 || *p) tooMany(a);
   for (unsigned r = 0; r < REPORT_COUNT; ++r) {
     if (taken[r]) continue;
-    warn('C', 1, "Character %c not used in %s: adding it at end", kReportCodes[r], setting);
+    warn('C', WarnLine::COMPLETE, "Character %c not used in %s: adding it at end", kReportCodes[r],
+         setting);
     order[n++] = static_cast<uint8_t>(r);
   }
   order[n] = REPORT_ORDER_END;
@@ -392,17 +396,18 @@ void handleTimeOffset(void* target, const Args& a) {
   if (*stop || a.given() > 1) tooMany(a);
   std::string number(a.a1, static_cast<size_t>(stop - a.a1));
   if (huge || value > 40320 || value < -40320) {
-    warn('C', 1, "Ignoring offset of more than 28 days in configuration command\n%s %s", a.name,
+    warn('C', WarnLine::COMPLETE,
+         "Ignoring offset of more than 28 days in configuration command\n%s %s", a.name,
          number.c_str());
     return;
   }
   *static_cast<int*>(target) = static_cast<int>(value);
   if (value % 30 != 0) {
-    warn('D', 1, "Offset not a multiple of 30 in configuration command\n%s %s", a.name,
-         number.c_str());
+    warn('D', WarnLine::COMPLETE, "Offset not a multiple of 30 in configuration command\n%s %s",
+         a.name, number.c_str());
   } else if (value > 1500 || value < -1500) {
-    warn('D', 1, "Offset more than 25 hours in configuration command\n%s %s", a.name,
-         number.c_str());
+    warn('D', WarnLine::COMPLETE, "Offset more than 25 hours in configuration command\n%s %s",
+         a.name, number.c_str());
   }
 }
 

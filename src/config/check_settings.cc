@@ -33,15 +33,16 @@ void checkDateWindow(Settings* s) {
   w.fromText = s->from;
   w.toText = s->to;
   if (s->from && !parseTimeSpec(gClock.now, s->from, true, false, &w.from)) {
-    warn('C', 1, "Invalid FROM string %s: ignoring it", s->from);
+    warn('C', WarnLine::COMPLETE, "Invalid FROM string %s: ignoring it", s->from);
     w.from = NO_LOWER_LIMIT;
   }
   if (s->to && !parseTimeSpec(gClock.now, s->to, false, false, &w.to)) {
-    warn('C', 1, "Invalid TO string %s: ignoring it", s->to);
+    warn('C', WarnLine::COMPLETE, "Invalid TO string %s: ignoring it", s->to);
     w.to = NO_UPPER_LIMIT;
   }
   if (w.from > w.to) {
-    warn('C', 1, "FROM time is later than TO time: would exclude everything so ignoring them");
+    warn('C', WarnLine::COMPLETE,
+         "FROM time is later than TO time: would exclude everything so ignoring them");
     w.from = NO_LOWER_LIMIT;
     w.to = NO_UPPER_LIMIT;
   }
@@ -50,7 +51,7 @@ void checkDateWindow(Settings* s) {
     if (e->timeOffset > largestOffset) largestOffset = e->timeOffset;
   if (static_cast<uint64_t>(w.from) >
       static_cast<uint64_t>(s->run.startCode) + 60 + static_cast<unsigned>(largestOffset)) {
-    warn('D', 1, "FROM time is later than the present");
+    warn('D', WarnLine::COMPLETE, "FROM time is later than the present");
   }
   // A TO limit ends the last seven days; an ignored or invalid TO counts as not given.
   w.sevenDayEnd = w.to != NO_UPPER_LIMIT ? w.to : s->run.startCode;
@@ -60,8 +61,8 @@ void checkDateWindow(Settings* s) {
 void boundPageWidth(uint32_t* width, const char* command) {
   if (*width == 0) *width = 1;
   if (*width > MAX_PAGE_WIDTH) {
-    warn('C', 1, "%s %u too large: using maximum allowed value of %u", command, *width,
-         MAX_PAGE_WIDTH);
+    warn('C', WarnLine::COMPLETE, "%s %u too large: using maximum allowed value of %u", command,
+         *width, MAX_PAGE_WIDTH);
     *width = MAX_PAGE_WIDTH;
   }
 }
@@ -100,7 +101,8 @@ void checkBack(const Settings* s) {
     if (!s->reports[r].on) continue;
     (s->reports[r].back ? someBack : someForward) = true;
   }
-  if (someBack && someForward) warn('D', 1, "Time reports have not all got same value of BACK");
+  if (someBack && someForward)
+    warn('D', WarnLine::COMPLETE, "Time reports have not all got same value of BACK");
 }
 
 void checkReports(Settings* s) {
@@ -116,7 +118,7 @@ void dropVhostFromPrefixes(Settings* s) {
     char* v = e->prefix ? strstr(e->prefix, "%v") : nullptr;
     if (!v) continue;
     if (!warned) {
-      warn('C', 1, "Ignoring %%v in logfile prefixes because of VHOSTLOWMEM 3");
+      warn('C', WarnLine::COMPLETE, "Ignoring %%v in logfile prefixes because of VHOSTLOWMEM 3");
       warned = true;
     }
     for (; v; v = strstr(v, "%v")) memmove(v, v + 2, strlen(v + 2) + 1);
@@ -140,7 +142,7 @@ void checkFilesAndData(Settings* s) {
     }
     for (uint8_t level : s->lowMem) {
       if (level == 3) {
-        warn('D', 1, "LOWMEM 3 prevents that item being cached");
+        warn('D', WarnLine::COMPLETE, "LOWMEM 3 prevents that item being cached");
         break;
       }
     }
@@ -260,15 +262,17 @@ void decideDataNeeds(Settings* s, bool cacheOutput) {
 void checkSettings(Settings* s) {
   moveCurrentTime(&s->run);
   if (s->markChar == 0) {
-    warn('C', 1, "MARKCHAR none not allowed. Using + instead.");
+    warn('C', WarnLine::COMPLETE, "MARKCHAR none not allowed. Using + instead.");
     s->markChar = '+';
   }
   if (s->decPoint == 0) {
-    warn('C', 1, "DECPOINT none not allowed. Getting it from language file instead.");
+    warn('C', WarnLine::COMPLETE,
+         "DECPOINT none not allowed. Getting it from language file instead.");
     s->decPoint = CHAR_NOT_GIVEN;
   }
   if (s->bytesDp > 6) {
-    warn('C', 1, "The maximum allowed value of BYTESDP is 6. For exact numbers, use RAWBYTES ON");
+    warn('C', WarnLine::COMPLETE,
+         "The maximum allowed value of BYTESDP is 6. For exact numbers, use RAWBYTES ON");
     s->bytesDp = 6;
   }
   checkDateWindow(s);
@@ -276,10 +280,10 @@ void checkSettings(Settings* s) {
   s->needs.dateLimits = s->window.from != NO_LOWER_LIMIT || s->window.to != NO_UPPER_LIMIT;
   checkPageWidth(s);
   if (removePagesEntries(&s->argsInclude)) {
-    warn('C', 1, "ARGSINCLUDE/EXCLUDE can't include 'pages'");
+    warn('C', WarnLine::COMPLETE, "ARGSINCLUDE/EXCLUDE can't include 'pages'");
   }
   if (removePagesEntries(&s->refArgsInclude)) {
-    warn('C', 1, "REFARGSINCLUDE/EXCLUDE can't include 'pages'");
+    warn('C', WarnLine::COMPLETE, "REFARGSINCLUDE/EXCLUDE can't include 'pages'");
   }
   checkBack(s);
   checkReports(s);

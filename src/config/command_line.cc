@@ -18,11 +18,11 @@
 namespace {
 
 void tooLong(const char* argument) {
-  warn('C', 1, "Command line argument %s too long: ignoring end of it", argument);
+  warn('C', WarnLine::COMPLETE, "Command line argument %s too long: ignoring end of it", argument);
 }
 
 void noValue(const char* argument) {
-  warn('C', 1,
+  warn('C', WarnLine::COMPLETE,
        "No argument specified after %s command line option (or space wrongly left before "
        "argument)",
        argument);
@@ -56,7 +56,7 @@ void sortAndFloor(Settings* s, ConfigState* reading, unsigned report, const char
     sortLetter = static_cast<char>(tolower(static_cast<unsigned char>(rest[0])));
     int sort = sortOfLetter(sortLetter);
     if (sort < 0) {
-      warn('C', 1, "Unknown sort method in command line option %s", argument);
+      warn('C', WarnLine::COMPLETE, "Unknown sort method in command line option %s", argument);
       return;
     }
     s->reports[report].sortBy = static_cast<SortBy>(sort);
@@ -67,7 +67,8 @@ void sortAndFloor(Settings* s, ConfigState* reading, unsigned report, const char
   char last = static_cast<char>(tolower(static_cast<unsigned char>(floor.back())));
   if (!strchr("bcdepqrs", last)) {
     if (!sortLetter) {
-      warn('C', 1, "No sort method or floor given in command line option %s", argument);
+      warn('C', WarnLine::COMPLETE, "No sort method or floor given in command line option %s",
+           argument);
       return;
     }
     floor += (sortLetter == 'a' || sortLetter == 'x') ? 'r' : sortLetter;
@@ -154,7 +155,7 @@ void applySwitch(Settings* s, ConfigState* reading, const char* argument) {
     sortAndFloor(s, reading, report, argument, rest);
     return;
   }
-  warn('C', 1, "Ignoring unknown command line argument %s", argument);
+  warn('C', WarnLine::COMPLETE, "Ignoring unknown command line argument %s", argument);
 }
 
 }  // namespace
@@ -165,7 +166,8 @@ void parseCommandLine(Settings* settings, ConfigState* reading, int argc, char**
     size_t length = strlen(argument);
     if (length >= MAX_ARGUMENT) {
       std::string start(argument, SHOWN_PREFIX);
-      warn('C', 1, "Ignoring long command line argument starting\n%s", start.c_str());
+      warn('C', WarnLine::COMPLETE, "Ignoring long command line argument starting\n%s",
+           start.c_str());
       continue;
     }
     if (length == 0) continue;

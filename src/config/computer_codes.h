@@ -4,6 +4,8 @@
 // table when it reads the language for OUTPUT COMPUTER; the computer style writes by it.
 #pragma once
 
+#include "config/lang_strings.h"
+
 struct ComputerCode {
   unsigned string;
   const char* code;
@@ -12,20 +14,32 @@ struct ComputerCode {
 constexpr unsigned COMPUTER_CODE_COUNT = 26;
 // clang-format off
 inline constexpr ComputerCode kComputerCodes[] = {
-    {234, "SRS7"}, {236, "PRP7"}, {238, "NCC7"}, {239, "FLF7"}, {240, "RRR7"},
-    {241, "NII7"}, {242, "NFN7"}, {243, "NHH7"}, {244, "CL"},   {245, "UL"},
-    {246, "BTB7"},
-    {369, "%Y%\b%M%\b%D%\b%H%\b%n"}, {370, "%Y%\b%M%\b%D%\b%H%\b%n"},
-    {376, "%Y%\b%M%\b%D%\b%H%\b%n"}, {383, "%Y%\b%M%\b%D%\b%H%\b%n"},
-    {371, "%Y%\b%M%\b%D"}, {378, "%Y%\b%M%\b%D"}, {382, "%Y%\b%M%\b%D"},
-    {372, "%w"},
-    {373, "%Y%\b%M%\b%D%\b%H"},
-    {374, "%H"},
-    {375, "%w%\b%H"},
-    {377, "%H%\b%n"},
-    {379, "%Y%\b%M"},
-    {380, "%Y%\b%q"},
-    {381, "%Y"},
+    {LS_SUMMARY_SUCCESSFUL_REQUESTS,                     "SRS7"},
+    {LS_SUMMARY_SUCCESSFUL_REQUESTS_FOR_PAGES,           "PRP7"},
+    {LS_SUMMARY_LOGFILE_LINES_WITHOUT_STATUS_CODE,       "NCC7"},
+    {LS_SUMMARY_FAILED_REQUESTS,                         "FLF7"},
+    {LS_SUMMARY_REDIRECTED_REQUESTS,                     "RRR7"},
+    {LS_SUMMARY_REQUESTS_WITH_INFORMATIONAL_STATUS_CODE, "NII7"},
+    {LS_SUMMARY_DISTINCT_FILES_REQUESTED,                "NFN7"},
+    {LS_SUMMARY_DISTINCT_HOSTS_SERVED,                   "NHH7"},
+    {LS_SUMMARY_CORRUPT_LOGFILE_LINES,                   "CL"},
+    {LS_SUMMARY_UNWANTED_LOGFILE_ENTRIES,                "UL"},
+    {LS_SUMMARY_DATA_TRANSFERRED,                        "BTB7"},
+    {LS_DATE_FORMAT_LAST_SEVEN_DAYS,                     "%Y%\b%M%\b%D%\b%H%\b%n"},
+    {LS_DATE_FORMAT_PAGE_HEAD,                           "%Y%\b%M%\b%D%\b%H%\b%n"},
+    {LS_DATE_FORMAT_MINUTE_REPORTS,                      "%Y%\b%M%\b%D%\b%H%\b%n"},
+    {LS_DATE_FORMAT_DATE_TIME_COLUMNS,                   "%Y%\b%M%\b%D%\b%H%\b%n"},
+    {LS_DATE_FORMAT_DAILY_REPORT,                        "%Y%\b%M%\b%D"},
+    {LS_DATE_FORMAT_WEEKLY_REPORT,                       "%Y%\b%M%\b%D"},
+    {LS_DATE_FORMAT_DATE_COLUMNS,                        "%Y%\b%M%\b%D"},
+    {LS_DATE_FORMAT_DAILY_SUMMARY,                       "%w"},
+    {LS_DATE_FORMAT_HOURLY_REPORT,                       "%Y%\b%M%\b%D%\b%H"},
+    {LS_DATE_FORMAT_HOURLY_SUMMARY,                      "%H"},
+    {LS_DATE_FORMAT_WEEK_HOUR_SUMMARY,                   "%w%\b%H"},
+    {LS_DATE_FORMAT_MINUTE_SUMMARIES,                    "%H%\b%n"},
+    {LS_DATE_FORMAT_MONTHLY_REPORT,                      "%Y%\b%M"},
+    {LS_DATE_FORMAT_QUARTERLY_REPORT,                    "%Y%\b%q"},
+    {LS_DATE_FORMAT_YEARLY_REPORT,                       "%Y"},
 };
 // clang-format on
 static_assert(sizeof kComputerCodes / sizeof kComputerCodes[0] == COMPUTER_CODE_COUNT);

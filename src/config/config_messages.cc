@@ -10,7 +10,7 @@
 namespace {
 
 // "%s:\n%s[ %s[ %s]]": the message, the command and whichever arguments exist.
-void commandMessage(signed char level, const char* message, const char* name, const char* arg1,
+void commandMessage(WarnLine level, const char* message, const char* name, const char* arg1,
                     const char* arg2) {
   if (!arg1) {
     warn('C', level, "%s:\n%s", message, name);
@@ -28,7 +28,7 @@ void callNotEnough(const CommandCall& call) {
 void callTooMany(const CommandCall& call) {
   tooManyArguments(call.command, call.first, call.second, call.count);
 }
-void callBadArgument(const CommandCall& call, int level) {
+void callBadArgument(const CommandCall& call, WarnLine level) {
   badArgument(call.command, call.first, call.second, call.count, level);
 }
 
@@ -38,30 +38,31 @@ const CommandMessages kConfigCommandMessages = {callNotEnough, callTooMany, call
 
 void notEnoughArguments(const char* name, const char* arg1, int count) {
   if (count == COUNT_DEFAULT) fatal("Default given for %s in ovlnhead too short", name);
-  commandMessage(1, "Not enough arguments for configuration command: ignoring it", name, arg1,
-                 nullptr);
+  commandMessage(WarnLine::COMPLETE, "Not enough arguments for configuration command: ignoring it",
+                 name, arg1, nullptr);
 }
 
 void tooManyArguments(const char* name, const char* arg1, const char* arg2, int count) {
   if (count == COUNT_DEFAULT) {
-    warn('C', 1, "Default given for %s in ovlnhead too long: ignoring end of it", name);
+    warn('C', WarnLine::COMPLETE, "Default given for %s in ovlnhead too long: ignoring end of it",
+         name);
     return;
   }
-  commandMessage(1, "Too many arguments for configuration command: ignoring end of line starting",
+  commandMessage(WarnLine::COMPLETE,
+                 "Too many arguments for configuration command: ignoring end of line starting",
                  name, arg1, arg2);
 }
 
-void badArgument(const char* name, const char* arg1, const char* arg2, int count, int level) {
+void badArgument(const char* name, const char* arg1, const char* arg2, int count, WarnLine level) {
   if (count == COUNT_DEFAULT) fatal("Incorrect default given for %s in ovlnhead", name);
   if (count == COUNT_COMMAND_LINE) {
-    warn('C', static_cast<signed char>(level),
-         "Bad argument in command line argument %s: ignoring it", name);
+    warn('C', level, "Bad argument in command line argument %s: ignoring it", name);
     return;
   }
-  commandMessage(static_cast<signed char>(level),
-                 "Bad argument in configuration command: ignoring it", name, arg1, arg2);
+  commandMessage(level, "Bad argument in configuration command: ignoring it", name, arg1, arg2);
 }
 
 void unknownCommand(const char* name, const char* arg1, const char* arg2, int) {
-  commandMessage(1, "Unknown configuration command: ignoring it", name, arg1, arg2);
+  commandMessage(WarnLine::COMPLETE, "Unknown configuration command: ignoring it", name, arg1,
+                 arg2);
 }

@@ -3,6 +3,8 @@
 // a configuration line, -1 a compiled-in default, -2 a command-line switch).
 #pragma once
 
+#include "base/warn_line.h"
+
 struct CommandMessages;
 
 constexpr int COUNT_DEFAULT = -1;
@@ -13,9 +15,9 @@ void notEnoughArguments(const char* name, const char* arg1, int count);
 // Extra argument(s); a warning that names the default for count -1. The command is still
 // carried out with the arguments it takes.
 void tooManyArguments(const char* name, const char* arg1, const char* arg2, int count);
-// A refused argument; level 1 ordinary, 0 when a continuation line follows. Fatal for a
+// A refused argument; level FIRST_OF_SEVERAL when a continuation line follows. Fatal for a
 // compiled-in default.
-void badArgument(const char* name, const char* arg1, const char* arg2, int count, int level);
+void badArgument(const char* name, const char* arg1, const char* arg2, int count, WarnLine level);
 // A name that is in no table row (the dispatcher's message).
 void unknownCommand(const char* name, const char* arg1, const char* arg2, int count);
 

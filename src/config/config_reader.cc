@@ -129,7 +129,8 @@ bool dispatchCommand(Settings* settings, ConfigState* reading, const char* name,
   std::string replacement;
   if ((count == 2 || count == 3) && (upper == "SUBDOMAIN" || upper == "SUBDOM")) {
     if (strchr(arg1, '*')) {
-      warn('C', 1, "Can't have * in first of two arguments to SUBDOMAIN: ignoring second argument");
+      warn('C', WarnLine::COMPLETE,
+           "Can't have * in first of two arguments to SUBDOMAIN: ignoring second argument");
     } else {
       replacement = formatString("PLAIN:%s (%s)", arg1, arg2);
       dispatchCommand(settings, reading, "DOMOUTPUTALIAS", arg1, replacement.c_str(), COUNT_DEFAULT);
@@ -170,7 +171,7 @@ int readConfigFile(const char* name, Settings* settings, ConfigState* reading, b
   while (readLogicalLine(file, buffer.data(), buffer.size(), &length)) {
     if (length >= MAX_CONFIG_LINE) {
       std::string start(buffer.data(), SHOWN_PREFIX);
-      warn('C', 1, "Ignoring long configuration line starting\n%s", start.c_str());
+      warn('C', WarnLine::COMPLETE, "Ignoring long configuration line starting\n%s", start.c_str());
       continue;
     }
     SplitLine line;
@@ -180,7 +181,8 @@ int readConfigFile(const char* name, Settings* settings, ConfigState* reading, b
   }
   closePlainFile(file, isStdin ? "stdin" : resolved.c_str(), "configuration file");
   if (reading->logFormatPending) {
-    warn('D', 1, "LOGFORMAT in configuration file %s with no subsequent LOGFILE", name);
+    warn('D', WarnLine::COMPLETE, "LOGFORMAT in configuration file %s with no subsequent LOGFILE",
+         name);
   }
   setLogFormat(&gLogFormatList, "LOGFORMAT", "DEFAULT", COUNT_DEFAULT);
   reading->logFormatPending = outerPending;
@@ -204,7 +206,8 @@ ConfigState readConfiguration(Settings* settings, int argc, char** argv) {
     for (int i = argc - 1; i >= 1; --i) {
       const char* a = argv[i];
       if ((a[0] == '+' || a[0] == '-') && a[1] == 'G') {
-        if (a[2]) warn('C', 1, "Command line argument %s too long: ignoring end of it", a);
+        if (a[2])
+          warn('C', WarnLine::COMPLETE, "Command line argument %s too long: ignoring end of it", a);
         readDefault = a[0] == '+';
         break;
       }
@@ -216,7 +219,7 @@ ConfigState readConfiguration(Settings* settings, int argc, char** argv) {
   reading.logFormatPending = false;
   parseCommandLine(settings, &reading, argc, argv);
   if (reading.logFormatPending) {
-    warn('D', 1, "LOGFORMAT on command line with no subsequent logfile");
+    warn('D', WarnLine::COMPLETE, "LOGFORMAT on command line with no subsequent logfile");
   }
   setLogFormat(&gLogFormatList, "LOGFORMAT", "DEFAULT", COUNT_DEFAULT);
   reading.logFormatPending = false;

@@ -94,10 +94,13 @@ void finishCharts(Settings* s) {
     for (unsigned r = FIRST_ITEM_REPORT; r < REPORT_COUNT; ++r)
       if (s->reports[r].on && s->reports[r].chart != CHART_NONE) anyChart = true;
     if (!anyChart) return;
-    if (s->chartDir) warn('C', 1, "Ignoring CHARTDIR because LOCALCHARTDIR is unset");
-    if (s->localChartDir) warn('C', 1, "Ignoring LOCALCHARTDIR because CHARTDIR is unset");
+    if (s->chartDir)
+      warn('C', WarnLine::COMPLETE, "Ignoring CHARTDIR because LOCALCHARTDIR is unset");
+    if (s->localChartDir)
+      warn('C', WarnLine::COMPLETE, "Ignoring LOCALCHARTDIR because CHARTDIR is unset");
     if (isStdoutName(s->outFile)) {
-      warn('D', 1, "Turning all pie charts off because OUTFILE is stdout and CHARTDIR is unset");
+      warn('D', WarnLine::COMPLETE,
+           "Turning all pie charts off because OUTFILE is stdout and CHARTDIR is unset");
       for (unsigned r = FIRST_ITEM_REPORT; r < REPORT_COUNT; ++r) s->reports[r].chart = CHART_NONE;
     } else {
       s->localChartDir = directoryPart(s->outFile ? s->outFile : "");
@@ -174,7 +177,7 @@ void dispatchSubOrg(Settings* s) {
     const char* text = e->text;
     size_t n = strlen(text);
     if (!isdigit(static_cast<unsigned char>(text[0])) && n > 0 && text[n - 1] == '*') {
-      warn('C', 1,
+      warn('C', WarnLine::COMPLETE,
            "SUBORG %s meaningless: must specify a domain because organisations are at "
            "different levels in different domains",
            text);

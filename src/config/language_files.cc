@@ -7,13 +7,15 @@
 #include <string>
 #include <string_view>
 
-#include "input/source.h"
-#include "base/plain_file.h"
-#include "config/computer_codes.h"
 #include "base/diagnostics.h"
+#include "base/plain_file.h"
 #include "base/platform.h"
 #include "base/pool.h"
 #include "base/text_util.h"
+#include "config/computer_codes.h"
+#include "config/lang_strings.h"
+#include "config/settings.h"
+#include "input/source.h"
 
 namespace {
 
@@ -33,11 +35,15 @@ constexpr const char* kFileCodes[LANGUAGE_CODE_COUNT] = {
 };
 
 // Busiest-period labels of the time reports 0..7 (Yearly to Five-Minute Report).
-constexpr unsigned kBusiestLabels[8] = {83, 85, 87, 89, 92, 96, 99, 102};
+constexpr unsigned kBusiestLabels[8] = {
+    LS_BUSIEST_YEAR, LS_BUSIEST_QUARTER, LS_BUSIEST_MONTH, LS_BUSIEST_WEEK, LS_BUSIEST_DAY,
+    LS_BUSIEST_HOUR, LS_BUSIEST_QUARTER_OF_AN_HOUR, LS_BUSIEST_FIVE_MINUTES};
 // clang-format on
 
 // The byte-count texts that must hold a "?" where the number goes.
-constexpr unsigned kQuestionMarkStrings[] = {14, 273, 275, 308, 311};
+constexpr unsigned kQuestionMarkStrings[] = {
+    LS_PREFIXED_BYTES, LS_COLUMN_PREFIXED_BYTES, LS_COLUMN_7_DAY_PREFIXED_BYTES,
+    LS_PREFIXED_BYTES_OF_TRAFFIC, LS_PREFIXED_BYTES_OF_TRAFFIC_LAST_7_DAYS};
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -182,7 +188,7 @@ void readLanguageFile(const char* name, uint8_t outputStyle, LanguageTexts* text
     texts->rawText = true;
     ++charset;
   }
-  texts->strings[0] = charset;
+  texts->strings[LS_CHARSET] = charset;
   texts->highControls =
       startsWithIgnoreCase(charset, "iso-8859-") || equalsIgnoreCase(charset, "armscii-8");
   texts->latin2Font = equalsIgnoreCase(charset, "ISO-8859-2");
@@ -213,22 +219,22 @@ void measureLanguageWidths(LanguageTexts* texts, size_t (*displayLength)(const c
   };
   measure(texts->dayNames, 7, &texts->dayNameLength, &texts->dayNameWidth);
   measure(texts->monthNames, 12, &texts->monthNameLength, &texts->monthNameWidth);
-  const char* noon[2] = {languageString(texts, 367), languageString(texts, 368)};
+  const char* noon[2] = {languageString(texts, LS_AM), languageString(texts, LS_PM)};
   measure(noon, 2, &texts->noonLength, &texts->noonWidth);
 }
 
 void applyLanguageSeparators(const LanguageTexts* texts, unsigned char* sepChar,
                              unsigned char* decPoint) {
   if (sepChar && *sepChar == SEPARATOR_NOT_GIVEN)
-    *sepChar = static_cast<unsigned char>(languageString(texts, 364)[0]);
+    *sepChar = static_cast<unsigned char>(languageString(texts, LS_THOUSANDS_SEPARATOR)[0]);
   if (decPoint && *decPoint == SEPARATOR_NOT_GIVEN)
-    *decPoint = static_cast<unsigned char>(languageString(texts, 365)[0]);
+    *decPoint = static_cast<unsigned char>(languageString(texts, LS_DECIMAL_POINT)[0]);
 }
 
 bool defaultSearchCharConvert(const LanguageTexts* texts) { return !texts->rawText; }
 
 unsigned searchDecodeThreshold(const LanguageTexts* texts, bool searchCharConvert) {
-  const char* charset = languageString(texts, 0);
+  const char* charset = languageString(texts, LS_CHARSET);
   if (!searchCharConvert || equalsIgnoreCase(charset, "US-ASCII")) return 0;
   if (startsWithIgnoreCase(charset, "iso-8859-") || equalsIgnoreCase(charset, "armscii-8"))
     return 160;
@@ -237,23 +243,25 @@ unsigned searchDecodeThreshold(const LanguageTexts* texts, bool searchCharConver
 
 // clang-format off
 const PlaceholderAlias kPlaceholderAliases[PLACEHOLDER_ALIAS_COUNT] = {
-  {"DOMOUTPUTALIAS",  "[unresolved numerical addresses]", 253},
-  {"DOMOUTPUTALIAS",  "[domain not given]",               254},
-  {"DOMOUTPUTALIAS",  "[unknown domain]",                 255},
-  {"ORGOUTPUTALIAS",  "[domain not given]",               254},
-  {"ORGOUTPUTALIAS",  "[unknown domain]",                 255},
-  {"DIROUTPUTALIAS",  "[root directory]",                 256},
-  {"DIROUTPUTALIAS",  "[no directory]",                   257},
-  {"TYPEOUTPUTALIAS", "[no extension]",                   258},
-  {"TYPEOUTPUTALIAS", "[directories]",                    259},
-  {"OSOUTPUTALIAS",   "Unknown Windows",                  260},
-  {"OSOUTPUTALIAS",   "Other Unix",                       261},
-  {"OSOUTPUTALIAS",   "OS unknown",                       263},
-  {"OSOUTPUTALIAS",   "Robots",                           262},
+  {"DOMOUTPUTALIAS",  "[unresolved numerical addresses]", LS_UNRESOLVED_NUMERICAL_ADDRESSES},
+  {"DOMOUTPUTALIAS",  "[domain not given]",               LS_DOMAIN_NOT_GIVEN},
+  {"DOMOUTPUTALIAS",  "[unknown domain]",                 LS_UNKNOWN_DOMAIN},
+  {"ORGOUTPUTALIAS",  "[domain not given]",               LS_DOMAIN_NOT_GIVEN},
+  {"ORGOUTPUTALIAS",  "[unknown domain]",                 LS_UNKNOWN_DOMAIN},
+  {"DIROUTPUTALIAS",  "[root directory]",                 LS_ROOT_DIRECTORY},
+  {"DIROUTPUTALIAS",  "[no directory]",                   LS_NO_DIRECTORY},
+  {"TYPEOUTPUTALIAS", "[no extension]",                   LS_NO_EXTENSION},
+  {"TYPEOUTPUTALIAS", "[directories]",                    LS_DIRECTORIES},
+  {"OSOUTPUTALIAS",   "Unknown Windows",                  LS_UNKNOWN_WINDOWS},
+  {"OSOUTPUTALIAS",   "Other Unix",                       LS_OTHER_UNIX},
+  {"OSOUTPUTALIAS",   "OS unknown",                       LS_OS_UNKNOWN},
+  {"OSOUTPUTALIAS",   "Robots",                           LS_ROBOTS},
 };
 // clang-format on
 
-unsigned busiestLabelString(unsigned report) { return report < 8 ? kBusiestLabels[report] : 0; }
+unsigned busiestLabelString(unsigned report) {
+  return report < REP_DAYSUM ? kBusiestLabels[report] : 0;
+}
 
 bool readDomainsFile(const char* name, DomainLineHandler handler, void* context) {
   if (!name || (!isStdinName(name) && !fileOpens(name))) return false;
@@ -264,7 +272,8 @@ bool readDomainsFile(const char* name, DomainLineHandler handler, void* context)
   bool truncated;
   while (readRawLine(file, DOMAINS_LINE_LIMIT, &line, &truncated)) {
     if (truncated || line.size() >= DOMAINS_LINE_LIMIT) {
-      warn('G', 1, "Ignoring long line in domains file starting\n%.70s", line.c_str());
+      warn('G', WarnLine::COMPLETE, "Ignoring long line in domains file starting\n%.70s",
+           line.c_str());
       continue;
     }
     if (line.empty() || line[0] == '#') continue;
@@ -276,11 +285,11 @@ bool readDomainsFile(const char* name, DomainLineHandler handler, void* context)
     const std::string code(codeStart, p);
     while (isBlank(*p)) ++p;
     if (!*p) {
-      warn('G', 1, "Ignoring incomplete line in domains file\n%s", line.c_str());
+      warn('G', WarnLine::COMPLETE, "Ignoring incomplete line in domains file\n%s", line.c_str());
       continue;
     }
     if (*p < '1' || *p > '9' || !isBlank(p[1])) {
-      warn('G', 1, "Ignoring corrupt line in domains file\n%s", line.c_str());
+      warn('G', WarnLine::COMPLETE, "Ignoring corrupt line in domains file\n%s", line.c_str());
       continue;
     }
     const char level[2] = {*p, '\0'};
@@ -289,7 +298,7 @@ bool readDomainsFile(const char* name, DomainLineHandler handler, void* context)
     const char* nameEnd = p + strlen(p);
     while (nameEnd > p && isBlank(nameEnd[-1])) --nameEnd;
     if (nameEnd == p) {  // a level with no name after it
-      warn('G', 1, "Ignoring incomplete line in domains file\n%s", line.c_str());
+      warn('G', WarnLine::COMPLETE, "Ignoring incomplete line in domains file\n%s", line.c_str());
       continue;
     }
     const std::string alias =
@@ -320,17 +329,18 @@ bool readDescriptionsFile(const char* name, ReportDescriptions* descriptions) {
       break;
     }
     if (truncated)
-      warn('G', 1, "Long line in report descriptions file: truncating it at 500 characters");
+      warn('G', WarnLine::COMPLETE,
+           "Long line in report descriptions file: truncating it at 500 characters");
     read.text[count++] = poolCopy(&gGeneralPool, line);
   }
   closePlainFile(file, name, kDescriptionsKind);
 
   if (tooLong) {
-    warn('F', 1, "report descriptions file %s too long: ignoring it", name);
+    warn('F', WarnLine::COMPLETE, "report descriptions file %s too long: ignoring it", name);
     return false;
   }
   if (count < DESCRIPTION_COUNT) {
-    warn('F', 1, "report descriptions file %s too short: ignoring it", name);
+    warn('F', WarnLine::COMPLETE, "report descriptions file %s too short: ignoring it", name);
     return false;
   }
   *descriptions = read;

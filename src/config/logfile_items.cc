@@ -92,23 +92,26 @@ FormatListNode* checkLogfileItems(Settings* s, LogFileEntry* entry) {
   }
   for (unsigned k = 0; k < ITEM_KIND_COUNT; ++k) {
     if (s->inputFilters[k] && lacksKind[k]) {
-      warn('M', 1, "Logfile %s contains lines with no %s, which are being filtered", entry->name,
+      warn('M', WarnLine::COMPLETE,
+           "Logfile %s contains lines with no %s, which are being filtered", entry->name,
            kKindPlurals[k]);
     }
   }
   if (s->needs.statusCommand && lacksStatus) {
-    warn('M', 1, "Logfile %s contains lines with no status codes, which are being filtered",
-         entry->name);
+    warn('M', WarnLine::COMPLETE,
+         "Logfile %s contains lines with no status codes, which are being filtered", entry->name);
   }
   if (s->needs.dateLimits && lacksDate) {
-    warn('M', 1, "Logfile %s contains lines with no dates, which are being filtered", entry->name);
+    warn('M', WarnLine::COMPLETE,
+         "Logfile %s contains lines with no dates, which are being filtered", entry->name);
   }
   if (lacksRequest) {
-    warn('M', 1, "Logfile %s contains lines with no file names: page counts may be low",
-         entry->name);
+    warn('M', WarnLine::COMPLETE,
+         "Logfile %s contains lines with no file names: page counts may be low", entry->name);
   }
   if (lacksBytes) {
-    warn('M', 1, "Logfile %s contains lines with no bytes: byte counts may be low", entry->name);
+    warn('M', WarnLine::COMPLETE, "Logfile %s contains lines with no bytes: byte counts may be low",
+         entry->name);
   }
   return entry->formats;
 }

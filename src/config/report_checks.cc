@@ -81,11 +81,11 @@ bool argsReport(unsigned report) {
 
 void checkTimeReport(ReportSettings& r, const char* name) {
   if (removeColumns(&r.columns, "CcDdEeQqSsN")) {
-    warn('C', 1, "In %s, C, c, D, d, E, e, Q, q, S, s and N not allowed in COLS: ignoring them",
-         name);
+    warn('C', WarnLine::COMPLETE,
+         "In %s, C, c, D, d, E, e, Q, q, S, s and N not allowed in COLS: ignoring them", name);
   }
   if (noColumns(r.columns)) {
-    warn('D', 1, "%s contains no COLS", name);
+    warn('D', WarnLine::COMPLETE, "%s contains no COLS", name);
     return;
   }
   char g = r.graph;
@@ -95,7 +95,7 @@ void checkTimeReport(ReportSettings& r, const char* name) {
                   !hasColumn(r.columns, COL_p)) ||
                  ((g == 'B' || g == 'b') && !hasColumn(r.columns, COL_B) &&
                   !hasColumn(r.columns, COL_b));
-  if (missing) warn('D', 1, "In %s, GRAPH (%c) isn't included in COLS", name, g);
+  if (missing) warn('D', WarnLine::COMPLETE, "In %s, GRAPH (%c) isn't included in COLS", name, g);
 }
 
 void checkItemReport(ReportSettings& r, unsigned report, const char* name, bool charts) {
@@ -106,65 +106,67 @@ void checkItemReport(ReportSettings& r, unsigned report, const char* name, bool 
 
   if (countsNoPagesOrBytes(report)) {
     if (removeColumns(&r.columns, "PpQqBbCc")) {
-      warn('C', 1, "In %s, P, p, Q, q B, b, C and c not allowed in COLS: ignoring them", name);
+      warn('C', WarnLine::COMPLETE,
+           "In %s, P, p, Q, q B, b, C and c not allowed in COLS: ignoring them", name);
     }
     if (isPagesOrBytes(r.sortBy)) {
-      warn('C', 1, "In %s, illegal SORTBY (%s): will sort by requests instead", name,
-           quantityName(r.sortBy));
+      warn('C', WarnLine::COMPLETE, "In %s, illegal SORTBY (%s): will sort by requests instead",
+           name, quantityName(r.sortBy));
       r.sortBy = REQUESTS;
     }
     if (isPagesOrBytes(r.floor.quantity)) {
-      warn('C', 1, "In %s, illegal FLOOR (%s): will use -50r instead", name,
+      warn('C', WarnLine::COMPLETE, "In %s, illegal FLOOR (%s): will use -50r instead", name,
            quantityName(r.floor.quantity));
       r.floor = Floor{-50, 0, REQUESTS};
     }
     if (isPagesOrBytes(chart)) {
-      warn('C', 1, "In %s, illegal CHART (%s): will chart by requests instead", name,
-           quantityName(chart));
+      warn('C', WarnLine::COMPLETE, "In %s, illegal CHART (%s): will chart by requests instead",
+           name, quantityName(chart));
       chart = r.chart = REQUESTS;
     }
     if (hasSub && isPagesOrBytes(r.subSortBy)) {
-      warn('C', 1, "In %s, illegal %s (%s): will sort by requests instead", name, subSortName,
-           quantityName(r.subSortBy));
+      warn('C', WarnLine::COMPLETE, "In %s, illegal %s (%s): will sort by requests instead", name,
+           subSortName, quantityName(r.subSortBy));
       r.subSortBy = REQUESTS;
     }
     if (hasSub && isPagesOrBytes(r.subFloor.quantity)) {
-      warn('C', 1, "In %s, illegal %s (%s): will use -1r instead", name, subFloorName,
-           quantityName(r.subFloor.quantity));
+      warn('C', WarnLine::COMPLETE, "In %s, illegal %s (%s): will use -1r instead", name,
+           subFloorName, quantityName(r.subFloor.quantity));
       r.subFloor = Floor{-1, 0, REQUESTS};
     }
   }
 
   if (report == REP_REQ || report == REP_TYPE) {
     if (report == REP_REQ && removeColumns(&r.columns, "PQ")) {
-      warn('C', 1, "In %s, P and Q not allowed in COLS: ignoring them", name);
+      warn('C', WarnLine::COMPLETE, "In %s, P and Q not allowed in COLS: ignoring them", name);
     }
     if (report == REP_TYPE && removeColumns(&r.columns, "PpQq")) {
-      warn('C', 1, "In %s, P, p, Q and q not allowed in COLS: ignoring them", name);
+      warn('C', WarnLine::COMPLETE, "In %s, P, p, Q and q not allowed in COLS: ignoring them",
+           name);
     }
     if (isPages(r.sortBy)) {
-      warn('C', 1, "In %s, illegal SORTBY (%s): will sort by requests instead", name,
-           quantityName(r.sortBy));
+      warn('C', WarnLine::COMPLETE, "In %s, illegal SORTBY (%s): will sort by requests instead",
+           name, quantityName(r.sortBy));
       r.sortBy = REQUESTS;
     }
     if (isPages(r.floor.quantity)) {
-      warn('C', 1, "In %s, illegal FLOOR (%s): will use requests instead", name,
+      warn('C', WarnLine::COMPLETE, "In %s, illegal FLOOR (%s): will use requests instead", name,
            quantityName(r.floor.quantity));
       r.floor.quantity = REQUESTS;
     }
     if (hasSub && isPages(r.subSortBy)) {
-      warn('C', 1, "In %s, illegal %s (%s): will sort by requests instead", name, subSortName,
-           quantityName(r.subSortBy));
+      warn('C', WarnLine::COMPLETE, "In %s, illegal %s (%s): will sort by requests instead", name,
+           subSortName, quantityName(r.subSortBy));
       r.subSortBy = REQUESTS;
     }
     if (hasSub && isPages(r.subFloor.quantity)) {
-      warn('C', 1, "In %s, illegal %s (%s): will use requests instead", name, subFloorName,
-           quantityName(r.subFloor.quantity));
+      warn('C', WarnLine::COMPLETE, "In %s, illegal %s (%s): will use requests instead", name,
+           subFloorName, quantityName(r.subFloor.quantity));
       r.subFloor.quantity = REQUESTS;
     }
     if (report == REP_TYPE && isPages(chart)) {
-      warn('C', 1, "In %s, illegal CHART (%s): will chart by requests instead", name,
-           quantityName(chart));
+      warn('C', WarnLine::COMPLETE, "In %s, illegal CHART (%s): will chart by requests instead",
+           name, quantityName(chart));
       chart = r.chart = REQUESTS;
     }
   }
@@ -181,7 +183,7 @@ void checkItemReport(ReportSettings& r, unsigned report, const char* name, bool 
   }
 
   if ((report == REP_SIZE || report == REP_PROCTIME) && removeColumns(&r.columns, "N")) {
-    warn('C', 1, "In %s, N not allowed in COLS: ignoring it", name);
+    warn('C', WarnLine::COMPLETE, "In %s, N not allowed in COLS: ignoring it", name);
   }
 
   // Mismatches: pointed out, nothing changed.
@@ -189,54 +191,57 @@ void checkItemReport(ReportSettings& r, unsigned report, const char* name, bool 
   const SortBy floor = r.floor.quantity;
   if (hasSub) {
     if (r.subSortBy != sort && r.subSortBy != ALPHABETICAL && r.subSortBy != RANDOM) {
-      warn('D', 1, "In %s, SORTBY (%s) doesn't match %s (%s)", name, quantityName(sort),
-           subSortName, quantityName(r.subSortBy));
+      warn('D', WarnLine::COMPLETE, "In %s, SORTBY (%s) doesn't match %s (%s)", name,
+           quantityName(sort), subSortName, quantityName(r.subSortBy));
     }
     if (r.subFloor.quantity != floor) {
-      warn('D', 1, "In %s, FLOOR (%s) doesn't match %s (%s)", name, quantityName(floor),
-           subFloorName, quantityName(r.subFloor.quantity));
+      warn('D', WarnLine::COMPLETE, "In %s, FLOOR (%s) doesn't match %s (%s)", name,
+           quantityName(floor), subFloorName, quantityName(r.subFloor.quantity));
     }
   }
   if ((isCountQuantity(sort) && isCountQuantity(floor) && sort != floor) ||
       (isDate(sort) && isDate(floor) && sort != floor)) {
-    warn('D', 1, "In %s, SORTBY (%s) doesn't match FLOOR (%s)", name, quantityName(sort),
-         quantityName(floor));
+    warn('D', WarnLine::COMPLETE, "In %s, SORTBY (%s) doesn't match FLOOR (%s)", name,
+         quantityName(sort), quantityName(floor));
   }
   if (chart != CHART_NONE) {
     if (isCountQuantity(sort) && sort != chart) {
-      warn('D', 1, "In %s, CHART (%s) doesn't match SORTBY (%s)", name, quantityName(chart),
-           quantityName(sort));
+      warn('D', WarnLine::COMPLETE, "In %s, CHART (%s) doesn't match SORTBY (%s)", name,
+           quantityName(chart), quantityName(sort));
     } else if (isCountQuantity(floor) && floor != chart) {
-      warn('D', 1, "In %s, CHART (%s) doesn't match FLOOR (%s)", name, quantityName(chart),
-           quantityName(floor));
+      warn('D', WarnLine::COMPLETE, "In %s, CHART (%s) doesn't match FLOOR (%s)", name,
+           quantityName(chart), quantityName(floor));
     }
   }
   if (hasColumn(r.columns, COL_N) && sort == ALPHABETICAL) {
-    warn('D', 1, "In %s, column N with SORTBY ALPHABETICAL", name);
+    warn('D', WarnLine::COMPLETE, "In %s, column N with SORTBY ALPHABETICAL", name);
   } else if (hasColumn(r.columns, COL_N) && sort == RANDOM) {
-    warn('D', 1, "In %s, column N with SORTBY RANDOM", name);
+    warn('D', WarnLine::COMPLETE, "In %s, column N with SORTBY RANDOM", name);
   }
 
   if (noColumns(r.columns)) {
-    warn('D', 1, "%s contains no COLS", name);
+    warn('D', WarnLine::COMPLETE, "%s contains no COLS", name);
     return;
   }
   if (!quantityShown(r.columns, sort)) {
-    warn('D', 1, "In %s, SORTBY (%s) isn't included in COLS", name, quantityName(sort));
+    warn('D', WarnLine::COMPLETE, "In %s, SORTBY (%s) isn't included in COLS", name,
+         quantityName(sort));
   }
   if (!quantityShown(r.columns, floor)) {
-    warn('D', 1, "In %s, FLOOR (%s) isn't included in COLS", name, quantityName(floor));
+    warn('D', WarnLine::COMPLETE, "In %s, FLOOR (%s) isn't included in COLS", name,
+         quantityName(floor));
   }
   if (hasSub && !quantityShown(r.columns, r.subSortBy)) {
-    warn('D', 1, "In %s, %s (%s) isn't included in COLS", name, subSortName,
+    warn('D', WarnLine::COMPLETE, "In %s, %s (%s) isn't included in COLS", name, subSortName,
          quantityName(r.subSortBy));
   }
   if (hasSub && !quantityShown(r.columns, r.subFloor.quantity)) {
-    warn('D', 1, "In %s, %s (%s) isn't included in COLS", name, subFloorName,
+    warn('D', WarnLine::COMPLETE, "In %s, %s (%s) isn't included in COLS", name, subFloorName,
          quantityName(r.subFloor.quantity));
   }
   if (isCountQuantity(chart) && !quantityShown(r.columns, chart)) {
-    warn('D', 1, "In %s, CHART (%s) isn't included in COLS", name, quantityName(chart));
+    warn('D', WarnLine::COMPLETE, "In %s, CHART (%s) isn't included in COLS", name,
+         quantityName(chart));
   }
 }
 

@@ -32,7 +32,8 @@ void checkClassPrefix(Settings* s) {
   for (const char* p = s->cssPrefix; *p; ++p)
     if (isClassNameChar(*p)) *to++ = *p;
   *to = '\0';
-  warn('C', 1, "CSSPREFIX may hold only letters, digits, '-' and '_': using \"%s\"", clean);
+  warn('C', WarnLine::COMPLETE,
+       "CSSPREFIX may hold only letters, digits, '-' and '_': using \"%s\"", clean);
   s->cssPrefix = clean;
 }
 

@@ -106,8 +106,8 @@ bool addAlias(AliasEntry** list, const CommandCall& call) {
     std::string err;
     regex = compileRegex(lhs + prefix, caseless, &err);
     if (!regex) {
-      call.messages->badArgument(call, 0);
-      warn('C', -1, "  (%s in regular expression)", err.c_str());
+      call.messages->badArgument(call, WarnLine::FIRST_OF_SEVERAL);
+      warn('C', WarnLine::CONTINUATION, "  (%s in regular expression)", err.c_str());
       return false;
     }
     allowed = regexCaptureCount(regex);
@@ -121,13 +121,14 @@ bool addAlias(AliasEntry** list, const CommandCall& call) {
   bool hasStar = false;
   unsigned highest = plain ? 0 : highestSubstitution(rhs, &hasStar);
   if (allowed >= 2 && hasStar) {
-    call.messages->badArgument(call, 0);
-    warn('C', -1, "  (Can't have * on RHS with two %c's on LHS: use $1, $2 etc.)", marker);
+    call.messages->badArgument(call, WarnLine::FIRST_OF_SEVERAL);
+    warn('C', WarnLine::CONTINUATION,
+         "  (Can't have * on RHS with two %c's on LHS: use $1, $2 etc.)", marker);
     return false;
   }
   if (highest > allowed) {
-    call.messages->badArgument(call, 0);
-    warn('C', -1, "  (More substitutions on RHS than %c's on LHS)", marker);
+    call.messages->badArgument(call, WarnLine::FIRST_OF_SEVERAL);
+    warn('C', WarnLine::CONTINUATION, "  (More substitutions on RHS than %c's on LHS)", marker);
     return false;
   }
 

@@ -236,7 +236,7 @@ const char* recogniseFirstLine(std::string_view line, std::string_view next) {
     size_t second = line.find(',', first + 1);
     unsigned a, b;
     if (!readDayMonthPair(line, second + 2, &a, &b) || (a > 12 && b > 12)) {
-      warn('F', 1,
+      warn('F', WarnLine::COMPLETE,
            "Logfile seems to be in Microsoft format but I can't parse the date: use "
            "LOGFORMAT command");
       return nullptr;
@@ -249,7 +249,7 @@ const char* recogniseFirstLine(std::string_view line, std::string_view next) {
       debug('F', "  Detect that it's in Microsoft format (North American dates)");
       return "MICROSOFT-NA";
     }
-    warn('F', 1,
+    warn('F', WarnLine::COMPLETE,
          "Microsoft logfile with ambiguous dates: use LOGFORMAT MICROSOFT-NA or LOGFORMAT "
          "MICROSOFT-INT");
     return nullptr;
@@ -273,7 +273,7 @@ const char* recogniseFirstLine(std::string_view line, std::string_view next) {
         debug('F', "  Detect that it's in WebSite format (North American dates)");
         return "WEBSITE-NA";
       }
-      warn('F', 1,
+      warn('F', WarnLine::COMPLETE,
            "WebSite logfile with ambiguous dates: use LOGFORMAT WEBSITE-NA or LOGFORMAT "
            "WEBSITE-INT");
       return nullptr;

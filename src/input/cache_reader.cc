@@ -380,14 +380,16 @@ void warnAboutLine(LineVerdict verdict, std::string_view line) {
   std::string quoted(line.substr(0, QUOTED_LINE));
   switch (verdict) {
     case LineVerdict::INCOMPLETE:
-      warn('F', 1, "Incomplete line in cache file looking like\n%s", quoted.c_str());
+      warn('F', WarnLine::COMPLETE, "Incomplete line in cache file looking like\n%s",
+           quoted.c_str());
       break;
     case LineVerdict::CORRUPT:
-      warn('F', 1, "Ignoring corrupt line in cache file looking like\n%s", quoted.c_str());
+      warn('F', WarnLine::COMPLETE, "Ignoring corrupt line in cache file looking like\n%s",
+           quoted.c_str());
       break;
     case LineVerdict::OUT_OF_RANGE:
-      warn('F', 1, "Ignoring line in cache file with out-of-range dates looking like\n%s",
-           quoted.c_str());
+      warn('F', WarnLine::COMPLETE,
+           "Ignoring line in cache file with out-of-range dates looking like\n%s", quoted.c_str());
       break;
     case LineVerdict::OK:
       break;
@@ -448,11 +450,12 @@ void readCache(const LineRun& run, CacheReading* reading, LogFileEntry* entry) {
   bool cut;
   const int type = lines.next(&line, &cut) ? headerType(line) : 0;
   if (type == 0) {
-    warn('F', 1, "%s is not an ovelin cache file: ignoring it", entry->name);
+    warn('F', WarnLine::COMPLETE, "%s is not an ovelin cache file: ignoring it", entry->name);
     return;
   }
   if (type > CACHE_TYPE) {
-    warn('F', 1, "Can't understand cache file %s written by a later version of ovelin: ignoring it",
+    warn('F', WarnLine::COMPLETE,
+         "Can't understand cache file %s written by a later version of ovelin: ignoring it",
          entry->name);
     return;
   }
@@ -461,23 +464,23 @@ void readCache(const LineRun& run, CacheReading* reading, LogFileEntry* entry) {
   FileCounters totals;
   if (type >= 3) {
     if (!lines.next(&line, &cut) || cut || !readTotals(line, &totals)) {
-      warn('F', 1, "Cache file %s is corrupt: ignoring it", entry->name);
+      warn('F', WarnLine::COMPLETE, "Cache file %s is corrupt: ignoring it", entry->name);
       return;
     }
     if (type <= 4 && !reading->oldStyleWarned && keepsFirstDates(*run.stores)) {
       reading->oldStyleWarned = true;
-      warn('M', 1,
+      warn('M', WarnLine::COMPLETE,
            "Old-style cache file %s doesn't contain data on first-request times of items; so "
            "these may be overestimated",
            entry->name);
     }
     if (type >= 4) {
       if (!lines.next(&line, &cut) || cut || !readSpan(line, &reader.spanFrom, &reader.spanTo)) {
-        warn('F', 1, "Cache file %s is corrupt: ignoring it", entry->name);
+        warn('F', WarnLine::COMPLETE, "Cache file %s is corrupt: ignoring it", entry->name);
         return;
       }
       if (reader.spanTo > run.window->sevenDayStart && reader.spanTo != NO_UPPER_LIMIT)
-        warn('M', 1,
+        warn('M', WarnLine::COMPLETE,
              "Cache file %s doesn't contain last-seven-day statistics; so these may be "
              "underestimated",
              entry->name);
@@ -491,12 +494,13 @@ void readCache(const LineRun& run, CacheReading* reading, LogFileEntry* entry) {
       bool more = false;
       while (!more && lines.next(&line, &cut)) more = !line.empty() || cut;
       if (more)
-        warn('F', 1, "Cache file %s has an empty line: ignoring the rest of it", entry->name);
+        warn('F', WarnLine::COMPLETE, "Cache file %s has an empty line: ignoring the rest of it",
+             entry->name);
       break;
     }
     if (cut || line.size() > CACHE_MAX_LINE) {
       std::string head(line.substr(0, QUOTED_LONG_LINE));
-      warn('F', 1, "Ignoring long line in cache file starting\n%s", head.c_str());
+      warn('F', WarnLine::COMPLETE, "Ignoring long line in cache file starting\n%s", head.c_str());
       continue;
     }
     LineVerdict verdict;

@@ -3,15 +3,17 @@
 // reader supplies the messages, so that these commands word their warnings like all others.
 #pragma once
 
+#include "base/warn_line.h"
+
 struct CommandCall;
 
 // The shared "not enough", "too many" and "bad argument" messages of the command reader,
-// worded by the call's count. badArgument's level is 1 for an ordinary warning and 0 when a
-// continuation line (written here with warn('C', -1, ...)) follows.
+// worded by the call's count. badArgument's level is COMPLETE for an ordinary warning and
+// FIRST_OF_SEVERAL when a continuation line (warn('C', WarnLine::CONTINUATION, ...)) follows.
 struct CommandMessages {
   void (*notEnough)(const CommandCall& call);
   void (*tooMany)(const CommandCall& call);
-  void (*badArgument)(const CommandCall& call, int level);
+  void (*badArgument)(const CommandCall& call, WarnLine level);
 };
 
 struct CommandCall {

@@ -120,8 +120,8 @@ bool addPieces(FilterEntry** chain, const CommandCall& call, bool include, bool 
       FilterEntry* before = added;
       if (addFilterPattern(&added, include, piece.c_str(), allowRanges, &regexError) ==
           FilterAdd::BAD_REGEX) {
-        call.messages->badArgument(call, 0);
-        warn('C', -1, "  (%s in regular expression)", regexError.c_str());
+        call.messages->badArgument(call, WarnLine::FIRST_OF_SEVERAL);
+        warn('C', WarnLine::CONTINUATION, "  (%s in regular expression)", regexError.c_str());
         return false;  // the scratch entries are never linked in
       }
       if (!before) oldest = added;
@@ -130,7 +130,7 @@ bool addPieces(FilterEntry** chain, const CommandCall& call, bool include, bool 
     p = end + 1;
   }
   if (!added) {
-    call.messages->badArgument(call, 1);
+    call.messages->badArgument(call, WarnLine::COMPLETE);
     return false;
   }
   oldest->next = *chain;

@@ -29,15 +29,16 @@ bool checkArgumentCount(const std::string& command, const char* argument, int co
     fatal("Default given for %s in ovlnhead too short", command.c_str());
   if (count == 0 || !argument) {
     if (argument)
-      warn('C', 1, "Not enough arguments for configuration command: ignoring it:\n%s %s",
-           command.c_str(), quoteForMessage(argument).c_str());
+      warn('C', WarnLine::COMPLETE,
+           "Not enough arguments for configuration command: ignoring it:\n%s %s", command.c_str(),
+           quoteForMessage(argument).c_str());
     else
-      warn('C', 1, "Not enough arguments for configuration command: ignoring it:\n%s",
-           command.c_str());
+      warn('C', WarnLine::COMPLETE,
+           "Not enough arguments for configuration command: ignoring it:\n%s", command.c_str());
     return false;
   }
   if (count > 1)
-    warn('C', 1,
+    warn('C', WarnLine::COMPLETE,
          "Too many arguments for configuration command: ignoring end of line starting:\n%s %s",
          command.c_str(), quoteForMessage(argument).c_str());
   return true;
@@ -97,16 +98,18 @@ void setLogFormat(FormatListNode** list, const char* commandName, const char* ar
   char letter = 'C';
   if (count == -3) {
     letter = 'F';
-    warn('F', 0, "Ignoring corrupt format line in logfile");
+    warn('F', WarnLine::FIRST_OF_SEVERAL, "Ignoring corrupt format line in logfile");
   } else if (count == -1) {
     fatal("Incorrect default given for %s in ovlnhead", command.c_str());
   } else if (count == -2) {
-    warn('C', 0, "Bad argument in command line argument %s: ignoring it", command.c_str());
+    warn('C', WarnLine::FIRST_OF_SEVERAL, "Bad argument in command line argument %s: ignoring it",
+         command.c_str());
   } else {
-    warn('C', 0, "Bad argument in configuration command: ignoring it:\n%s %s", command.c_str(),
+    warn('C', WarnLine::FIRST_OF_SEVERAL,
+         "Bad argument in configuration command: ignoring it:\n%s %s", command.c_str(),
          quoteForMessage(argument).c_str());
   }
-  warn(letter, -1, "%s", kFormatErrorLines[error]);
+  warn(letter, WarnLine::CONTINUATION, "%s", kFormatErrorLines[error]);
 }
 
 void setApacheLogFormat(FormatListNode** list, const char* commandName, const char* argument,
@@ -116,8 +119,8 @@ void setApacheLogFormat(FormatListNode** list, const char* commandName, const ch
   // One buffer serves every translation: the compiled format keeps no pointer into it.
   static std::string translation;
   if (!translateApacheFormat(argument, &translation)) {
-    warn('C', 1, "Sorry, can't parse \"%%...{format}t\" in %s: ignoring whole line",
-         command.c_str());
+    warn('C', WarnLine::COMPLETE,
+         "Sorry, can't parse \"%%...{format}t\" in %s: ignoring whole line", command.c_str());
     return;
   }
   const char* shown = command == "APACHEDEFAULTLOGFORMAT"

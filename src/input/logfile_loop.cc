@@ -48,7 +48,8 @@ LinePass readLinePass(const LogfileSteps& s, Settings* settings, const LineRun& 
       return LinePass::FILE_ENDED;
     }
     if (result == LINE_UNDETECTABLE) {
-      warn('F', 1, "Can't auto-detect format of logfile %s: ignoring it", entry->name);
+      warn('F', WarnLine::COMPLETE, "Can't auto-detect format of logfile %s: ignoring it",
+           entry->name);
       return LinePass::FILE_ENDED;
     }
     return LinePass::NO_MORE_DATA;  // LINE_EOF

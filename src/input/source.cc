@@ -83,7 +83,8 @@ static bool enterZipMember(LogFileEntry* entry, const char* kindWord) {
   std::string member;
   if (!zipMemberName(entry->handle, &member)) {
     closeZipMember(entry->handle);
-    warn('F', 1, "Failed to open %s %s as zip file: ignoring it", kindWord, entry->name);
+    warn('F', WarnLine::COMPLETE, "Failed to open %s %s as zip file: ignoring it", kindWord,
+         entry->name);
     return false;
   }
   LogFileEntry* archive = copyEntry(entry);
@@ -106,7 +107,8 @@ static bool openNextMember(LogFileEntry* entry, const char* kindWord) {
       break;
   }
   // A damaged member ends the archive; say so rather than lose the rest silently.
-  warn('F', 1, "Failed to open %s %s as zip file: ignoring it", kindWord, entry->name);
+  warn('F', WarnLine::COMPLETE, "Failed to open %s %s as zip file: ignoring it", kindWord,
+       entry->name);
   return false;
 }
 
@@ -120,7 +122,7 @@ static const char* uncompressCommandFor(const PairList* rules, const char* name)
 static bool openUncompressed(LogFileEntry* entry, const char* command, const char* kindWord) {
   FILE* pipe = openUncompressPipe(command, entry->name);
   if (!pipe) {
-    warn('F', 1, "Failed to open %s %s: ignoring it", kindWord, entry->name);
+    warn('F', WarnLine::COMPLETE, "Failed to open %s %s: ignoring it", kindWord, entry->name);
     return false;
   }
   debug('F', "Opening %s as %s", entry->name, kindWord);
@@ -146,7 +148,8 @@ static bool openByMagic(LogFileEntry* entry, FILE* file, const char* kindWord) {
       void* reader = openBzip2(file);
       if (!reader) {
         fclose(file);
-        warn('F', 1, "Failed to open %s %s as bzip2 file: ignoring it", kindWord, entry->name);
+        warn('F', WarnLine::COMPLETE, "Failed to open %s %s as bzip2 file: ignoring it", kindWord,
+             entry->name);
         return false;
       }
       debug('F', "Opening %s as bzip2'ed %s", entry->name, kindWord);
@@ -159,7 +162,8 @@ static bool openByMagic(LogFileEntry* entry, FILE* file, const char* kindWord) {
       fclose(file);
       void* stream = openGzip(entry->name);
       if (!stream) {
-        warn('F', 1, "Failed to open %s %s as gzip file: ignoring it", kindWord, entry->name);
+        warn('F', WarnLine::COMPLETE, "Failed to open %s %s as gzip file: ignoring it", kindWord,
+             entry->name);
         return false;
       }
       debug('F', "Opening %s as gzipped %s", entry->name, kindWord);
@@ -171,7 +175,8 @@ static bool openByMagic(LogFileEntry* entry, FILE* file, const char* kindWord) {
       fclose(file);
       void* archive = openZipArchive(entry->name);
       if (!archive) {
-        warn('F', 1, "Failed to open %s %s as zip file: ignoring it", kindWord, entry->name);
+        warn('F', WarnLine::COMPLETE, "Failed to open %s %s as zip file: ignoring it", kindWord,
+             entry->name);
         return false;
       }
       debug('F', "Opening %s as zip file", entry->name);
@@ -213,7 +218,7 @@ bool openSource(LogFileEntry* entry, const char* kindWord, const PairList* uncom
     file = nullptr;
   }
   if (!file) {
-    warn('F', 1, "Failed to open %s %s: ignoring it", kindWord, entry->name);
+    warn('F', WarnLine::COMPLETE, "Failed to open %s %s: ignoring it", kindWord, entry->name);
     return false;
   }
   if (!strpbrk(entry->name, "*?")) {

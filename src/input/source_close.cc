@@ -73,8 +73,8 @@ static void testOverlaps(LogFileEntry* entry, LogFileEntry* cacheList, LogFileEn
   while (earlier && earlier != entry) {
     if (earlier->earliest < entry->latest && entry->earliest < earlier->latest &&
         countsCommonItem(earlier, inCacheList, flags))
-      warn('L', 1, "%ss %s and %s overlap: possible double counting", kindWord, earlier->name,
-           entry->name);
+      warn('L', WarnLine::COMPLETE, "%ss %s and %s overlap: possible double counting", kindWord,
+           earlier->name, entry->name);
     earlier = earlier->next;
     if (!earlier && inCacheList) {
       earlier = logfileList;
@@ -98,7 +98,7 @@ static void writeSummaries(LogFileEntry* entry, bool isLogfile, const char* kind
   uint64_t others = countedRequests(c) + c.count[UNWANTED_LINES];
   uint32_t corrupt = c.count[CORRUPT_LINES];
   if (corrupt > 10 && corrupt > others / 10) {
-    warn('L', 1,
+    warn('L', WarnLine::COMPLETE,
          "Large number of corrupt lines in %s %s: turn debugging on or try different LOGFORMAT",
          kindWord, shownName);
     if (warningOn('L') && gSourceLinks.listFormats)
@@ -112,24 +112,26 @@ static void closeStream(LogFileEntry* entry, const char* kindWord) {
       bool succeeded = closeUncompressPipe(static_cast<FILE*>(entry->handle));
       // A command stopped early by the closed pipe fails for that reason alone.
       if (!succeeded && entry->readToEnd)
-        warn('F', 1, "Problems uncompressing %s %s", kindWord, entry->name);
+        warn('F', WarnLine::COMPLETE, "Problems uncompressing %s %s", kindWord, entry->name);
       break;
     }
     // Truncated or corrupt compressed data ends the file early; say so rather than let the
     // counts silently miss its tail.
     case SOURCE_GZIP:
       closeGzip(entry->handle);
-      if (entry->readFailed) warn('F', 1, "Problems uncompressing %s %s", kindWord, entry->name);
+      if (entry->readFailed)
+        warn('F', WarnLine::COMPLETE, "Problems uncompressing %s %s", kindWord, entry->name);
       break;
     case SOURCE_ZIP_MEMBER:
       // The archive stays open for the entry that follows.
       if (!closeZipMember(entry->handle) || entry->readFailed)
-        warn('F', 1, "Problems uncompressing %s %s", kindWord, entry->name);
+        warn('F', WarnLine::COMPLETE, "Problems uncompressing %s %s", kindWord, entry->name);
       break;
     case SOURCE_BZIP2:
       closeBzip2(entry->bzipHandle);
       fclose(static_cast<FILE*>(entry->handle));
-      if (entry->readFailed) warn('F', 1, "Problems uncompressing %s %s", kindWord, entry->name);
+      if (entry->readFailed)
+        warn('F', WarnLine::COMPLETE, "Problems uncompressing %s %s", kindWord, entry->name);
       break;
     case SOURCE_PLAIN:
       // Standard input stays open: closing it would hand its descriptor to the next file.

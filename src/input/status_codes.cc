@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "base/warn_line.h"
+
 namespace {
 
 constexpr unsigned LOWEST_CODE = 100;
@@ -72,7 +74,8 @@ bool addStatusFilter(uint8_t* table, const CommandCall& call, bool include) {
       for (unsigned code = from; code <= to; code++) table[code] = value;
       applied = true;
     } else if (!refused) {
-      call.messages->badArgument(call, 1);  // once per command, however many bad pieces
+      call.messages->badArgument(call,
+                                 WarnLine::COMPLETE);  // once per command, however many bad pieces
       refused = true;
     }
     if (!*end) break;

@@ -5,10 +5,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "output/escaping.h"
-#include "report/output_settings.h"
-#include "report/formatting.h"
 #include "base/text_util.h"
+#include "config/lang_strings.h"
+#include "output/escaping.h"
+#include "report/formatting.h"
+#include "report/output_settings.h"
 #include "report/report_context.h"
 
 namespace {
@@ -18,7 +19,8 @@ char letterOf(int report) {
   return report >= 0 && report < static_cast<int>(REPORT_COUNT) ? kReportCodes[report] : 'x';
 }
 const char* timeText(ReportContext& ctx, TimeCode code) {
-  return formatTimeCode(ctx, langText(ctx.settings, 370), code, MONTHS_BY_STYLE);
+  return formatTimeCode(ctx, langText(ctx.settings, LS_DATE_FORMAT_PAGE_HEAD), code,
+                        MONTHS_BY_STYLE);
 }
 // Character i of a General Summary code, or nothing past its end.
 char codeChar(const char* code, size_t i) { return i < strlen(code) ? code[i] : '\0'; }
@@ -93,7 +95,8 @@ void computerGensumLastSeven(ReportContext& ctx, TimeCode time) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   const char* S = sep(s);
-  fprintf(out, "x%sE7%s%s\n", S, S, formatTimeCode(ctx, langText(s, 369), time, MONTHS_BY_STYLE));
+  fprintf(out, "x%sE7%s%s\n", S, S,
+          formatTimeCode(ctx, langText(s, LS_DATE_FORMAT_LAST_SEVEN_DAYS), time, MONTHS_BY_STYLE));
 }
 
 void computerColumnWidths(ReportContext&, int, unsigned* widths, unsigned* bytesUnit,
@@ -183,7 +186,7 @@ void computerBusiestLine(ReportContext& ctx, int report, const char* dateFormat,
 void computerNotListedTail(ReportContext& ctx, int report, unsigned long count) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
-  fprintf(out, "[%s: %lu]", langText(s, 225 + reportNounGender(s, report)), count);
+  fprintf(out, "[%s: %lu]", langText(s, LS_NOT_LISTED_M + reportNounGender(s, report)), count);
 }
 
 char floorQuantityLetter(unsigned quantity) {

@@ -4,11 +4,12 @@
 
 #include <cstring>
 
+#include "base/diagnostics.h"
+#include "base/text_util.h"
+#include "config/lang_strings.h"
 #include "config/settings.h"
 #include "report/output_settings.h"
 #include "report/report_context.h"
-#include "base/diagnostics.h"
-#include "base/text_util.h"
 
 namespace {
 
@@ -147,7 +148,7 @@ void writeEscapedWith(FILE* out, const char* text, int mode, const EscapeOptions
 }
 
 EscapeOptions escapeOptionsOf(const Settings* settings) {
-  const char* charset = settings ? langText(settings, 0) : nullptr;
+  const char* charset = settings ? langText(settings, LS_CHARSET) : nullptr;
   EscapeOptions options;
   options.rawLanguageText = settings && settings->rawLanguageText;
   options.cgi = gDiagnostics.cgi;

@@ -6,15 +6,16 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/pool.h"
+#include "base/text_util.h"
+#include "config/lang_strings.h"
+#include "config/report_table.h"
 #include "config/settings.h"
 #include "input/filters.h"
 #include "output/escaping.h"
-#include "report/output_settings.h"
 #include "output/plain_style.h"
 #include "report/formatting.h"
-#include "config/report_table.h"
-#include "base/pool.h"
-#include "base/text_util.h"
+#include "report/output_settings.h"
 #include "report/report_context.h"
 
 namespace {
@@ -59,15 +60,15 @@ void writeLogoSource(ReportContext& ctx) {
 void writeGotoLine(ReportContext& ctx, int current, bool xhtml) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
-  const char* sep = langText(s, 366);
+  const char* sep = langText(s, LS_LABEL_SEPARATOR);
   if (xhtml) {
     const char* P = classPrefix(s);
     fprintf(out, "<p class=\"%sgoto\">(<span class=\"%sgototitle\">%s</span>", P, P,
-            langText(s, 251));
-    fprintf(out, "%s <a href=\"#Top\">%s</a>", sep, langText(s, 252));
+            langText(s, LS_GO_TO));
+    fprintf(out, "%s <a href=\"#Top\">%s</a>", sep, langText(s, LS_TOP));
   } else {
-    fprintf(out, "<p>(<b>%s</b>", langText(s, 251));
-    fprintf(out, "%s <a HREF=\"#Top\">%s</a>", sep, langText(s, 252));
+    fprintf(out, "<p>(<b>%s</b>", langText(s, LS_GO_TO));
+    fprintf(out, "%s <a HREF=\"#Top\">%s</a>", sep, langText(s, LS_TOP));
   }
   bool listed[REPORT_COUNT] = {};
   for (unsigned i = 0; i < REPORT_COUNT && s->reportOrder[i] != REPORT_ORDER_END; ++i) {
@@ -186,14 +187,15 @@ void writeBarUnitWords(ReportContext& ctx, char graphBy, double unit, unsigned b
     if (singular != 0 && unit == 1) {
       fprintf(out, " %s.", langText(s, singular));
     } else {
-      fprintf(out, " %s %s.", langText(s, singular != 0 ? plural : 13), langText(s, 222));
+      fprintf(out, " %s %s.", langText(s, singular != 0 ? plural : LS_BYTES),
+              langText(s, LS_OR_PART_THEREOF));
     }
     return;
   }
   writeLeastDecimalsNumber(ctx, unit);
   putc(' ', out);
   writeBytesWord(ctx, bytesUnit);
-  fprintf(out, " %s.", langText(s, 222));
+  fprintf(out, " %s.", langText(s, LS_OR_PART_THEREOF));
 }
 
 void writeBusiestAmount(ReportContext& ctx, const PeriodAmount* p, char graphBy) {
@@ -202,10 +204,10 @@ void writeBusiestAmount(ReportContext& ctx, const PeriodAmount* p, char graphBy)
   const char graph = static_cast<char>(graphBy | 0x20);
   if (graph == 'r') {
     writeCount(ctx, p->requests, 0, sepChar(s));
-    fprintf(out, " %s", langText(s, p->requests == 1 ? 15 : 16));
+    fprintf(out, " %s", langText(s, p->requests == 1 ? LS_REQUEST : LS_REQUESTS));
   } else if (graph == 'p') {
     writeCount(ctx, p->pages, 0, sepChar(s));
-    fprintf(out, " %s", langText(s, p->pages == 1 ? 223 : 224));
+    fprintf(out, " %s", langText(s, p->pages == 1 ? LS_PAGE_REQUEST : LS_PAGE_REQUESTS));
   } else {
     writeAmountWithWord(ctx, p->bytes);
   }
@@ -220,7 +222,7 @@ void writeSpanDays(ReportContext& ctx, const RunSpan* span) {
   dayCountParts(span->first, span->last, &whole, &hundredths);
   fprintf(out, " (%lu", whole);
   putCharAsEntity(out, s->decPoint);
-  fprintf(out, "%02u %s)", hundredths, langText(s, 6));
+  fprintf(out, "%02u %s)", hundredths, langText(s, LS_DAYS));
 }
 
 void writePercent(ReportContext& ctx, double part, double total, const char* blank,

@@ -6,15 +6,16 @@
 
 #include <cstring>
 
+#include "config/lang_strings.h"
 #include "config/language_files.h"
-#include "output/escaping.h"
-#include "report/listing_line.h"
-#include "output/html_family.h"
-#include "report/output_settings.h"
-#include "output/plain_style.h"
-#include "output/pie_chart.h"
-#include "report/formatting.h"
 #include "config/report_table.h"
+#include "output/escaping.h"
+#include "output/html_family.h"
+#include "output/pie_chart.h"
+#include "output/plain_style.h"
+#include "report/formatting.h"
+#include "report/listing_line.h"
+#include "report/output_settings.h"
 #include "report/report_context.h"
 
 namespace {
@@ -22,7 +23,7 @@ namespace {
 void htmlCgiHeader(ReportContext& ctx) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
-  fprintf(out, "Content-Type: text/html; charset=%s\n\n", langText(s, 0));
+  fprintf(out, "Content-Type: text/html; charset=%s\n\n", langText(s, LS_CHARSET));
 }
 
 void htmlDocHead(ReportContext& ctx) {
@@ -30,10 +31,10 @@ void htmlDocHead(ReportContext& ctx) {
   const Settings* s = ctx.settings;
   fputs("<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML 2.0//EN\">\n<html>\n<head>\n", out);
   fprintf(out, "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=%s\">\n",
-          langText(s, 0));
+          langText(s, LS_CHARSET));
   if (s->noRobots) fputs("<meta name=\"robots\" content=\"noindex,nofollow\">\n", out);
   fprintf(out, "<meta name=\"GENERATOR\" content=\"ovelin %s\">\n", OVELIN_VERSION);
-  fprintf(out, "<title>%s ", langText(s, 53));
+  fprintf(out, "<title>%s ", langText(s, LS_WEB_SERVER_STATISTICS_FOR));
   writeEscaped(ctx, s->hostName, ESCAPE_HOSTNAME);
   fputs("</title>\n", out);
   if (settingGiven(s->styleSheet)) {
@@ -54,10 +55,10 @@ void htmlPageTitle(ReportContext& ctx) {
     fputs("\" alt=\"\"> ", out);
   }
   if (!settingGiven(s->hostUrl)) {
-    fprintf(out, "%s</a> ", langText(s, 53));
+    fprintf(out, "%s</a> ", langText(s, LS_WEB_SERVER_STATISTICS_FOR));
     writeEscaped(ctx, s->hostName, ESCAPE_HOSTNAME);
   } else {
-    fprintf(out, "%s</a> <a HREF=\"", langText(s, 53));
+    fprintf(out, "%s</a> <a HREF=\"", langText(s, LS_WEB_SERVER_STATISTICS_FOR));
     writeEscaped(ctx, s->hostUrl, ESCAPE_URL);
     fputs("\">", out);
     writeEscaped(ctx, s->hostName, ESCAPE_HOSTNAME);
@@ -70,15 +71,16 @@ void htmlPageTitle(ReportContext& ctx) {
 void htmlAnalysisSpan(ReportContext& ctx, const RunSpan* span) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
-  const char* format = langText(s, 370);
+  const char* format = langText(s, LS_DATE_FORMAT_PAGE_HEAD);
   if (s->runTime) {
-    fprintf(out, "%s %s.\n<br>", langText(s, 231),
+    fprintf(out, "%s %s.\n<br>", langText(s, LS_PROGRAM_STARTED_AT),
             formatTimeCode(ctx, format, span->programStart, MONTHS_BY_STYLE));
   }
   if (span->last < span->first) return;
-  fprintf(out, "%s %s ", langText(s, 232),
+  fprintf(out, "%s %s ", langText(s, LS_ANALYSED_REQUESTS_FROM),
           formatTimeCode(ctx, format, span->first, MONTHS_BY_STYLE));
-  fprintf(out, "%s %s", langText(s, 233), formatTimeCode(ctx, format, span->last, MONTHS_BY_STYLE));
+  fprintf(out, "%s %s", langText(s, LS_TO),
+          formatTimeCode(ctx, format, span->last, MONTHS_BY_STYLE));
   writeSpanDays(ctx, span);
   fputs(".\n", out);
 }
@@ -94,13 +96,13 @@ void htmlCreditLine(ReportContext& ctx) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   fprintf(out, "<i>%s <a HREF=\"%s\">ovelin</a> <a HREF=\"%s\">Velmor Edition %s</a>.\n",
-          langText(s, 217), kProductUrl, kEditionUrl, kReportVersion);
+          langText(s, LS_THIS_REPORT_WAS_GENERATED_BY), kProductUrl, kEditionUrl, kReportVersion);
 }
 
 void htmlRunTimeLine(ReportContext& ctx, long seconds) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
-  fprintf(out, "<br><b>%s:</b> ", langText(s, 218));
+  fprintf(out, "<br><b>%s:</b> ", langText(s, LS_RUNNING_TIME));
   writeRunningTime(ctx, seconds);
 }
 
@@ -135,10 +137,10 @@ void htmlReportDescription(ReportContext& ctx, int report) {
 void htmlReportSpan(ReportContext& ctx, int, TimeCode last, TimeCode first) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
-  const char* format = langText(s, 370);
-  fprintf(out, "<p><em>%s %s ", langText(s, 321),
+  const char* format = langText(s, LS_DATE_FORMAT_PAGE_HEAD);
+  fprintf(out, "<p><em>%s %s ", langText(s, LS_THIS_REPORT_COVERS_PERIOD_FROM),
           formatTimeCode(ctx, format, first, MONTHS_BY_STYLE));
-  fprintf(out, "%s %s.</em>\n", langText(s, 233),
+  fprintf(out, "%s %s.</em>\n", langText(s, LS_TO),
           formatTimeCode(ctx, format, last, MONTHS_BY_STYLE));
 }
 
@@ -147,22 +149,23 @@ void htmlGensumCount(ReportContext& ctx, int string, uint32_t value, uint32_t va
   const Settings* s = ctx.settings;
   const bool opens = string == 234 && value7 == 0xFFFFFFFFu;
   fprintf(out, opens ? "<p><b>%s%s</b> " : "<br><b>%s%s</b> ", langText(s, string),
-          langText(s, 366));
+          langText(s, LS_LABEL_SEPARATOR));
   writeCountAndSevenDay(ctx, value, value7);
 }
 
 void htmlGensumBytes(ReportContext& ctx, int string, double bytes, double bytes7, bool) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
-  fprintf(out, "<br><b>%s%s</b> ", langText(s, string), langText(s, 366));
+  fprintf(out, "<br><b>%s%s</b> ", langText(s, string), langText(s, LS_LABEL_SEPARATOR));
   writeAmountAndSevenDay(ctx, bytes, bytes7);
 }
 
 void htmlGensumLastSeven(ReportContext& ctx, TimeCode time) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
-  fprintf(out, "<p>(%s %s %s).\n", langText(s, 248), langText(s, 249),
-          formatTimeCode(ctx, langText(s, 369), time, MONTHS_BY_STYLE));
+  fprintf(out, "<p>(%s %s %s).\n", langText(s, LS_FIGURES_IN_PARENTHESES_REFER_TO),
+          langText(s, LS_7_DAY_PERIOD_ENDING),
+          formatTimeCode(ctx, langText(s, LS_DATE_FORMAT_LAST_SEVEN_DAYS), time, MONTHS_BY_STYLE));
 }
 
 void htmlTableStart(ReportContext& ctx) { fputs("<pre><tt>", ctx.out); }
@@ -172,9 +175,9 @@ void htmlReportSeparator(ReportContext& ctx) { fputs("<hr>\n", ctx.out); }
 void htmlBarUnitLine(ReportContext& ctx, char graphBy, double unit, unsigned bytesUnit) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
-  fprintf(out, "<p>\n%s (", langText(s, 220));
+  fprintf(out, "<p>\n%s (", langText(s, LS_EACH_UNIT));
   writeBarUnitMark(ctx, graphBy, "<tt>", "</tt>", "\">");
-  fprintf(out, ") %s ", langText(s, 221));
+  fprintf(out, ") %s ", langText(s, LS_REPRESENTS));
   writeBarUnitWords(ctx, graphBy, unit, bytesUnit);
   putc('\n', out);
 }

@@ -9,14 +9,15 @@
 #include <initializer_list>
 #include <string>
 
+#include "base/text_util.h"
+#include "config/lang_strings.h"
 #include "config/language_files.h"
+#include "config/report_table.h"
 #include "output/escaping.h"
-#include "report/listing_line.h"
-#include "report/output_settings.h"
 #include "output/plain_style.h"
 #include "report/formatting.h"
-#include "config/report_table.h"
-#include "base/text_util.h"
+#include "report/listing_line.h"
+#include "report/output_settings.h"
 #include "report/report_context.h"
 
 namespace {
@@ -180,7 +181,7 @@ unsigned latexPageWidth(const Settings* s) { return s->latexPageWidth; }
 void latexDocHead(ReportContext& ctx) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
-  const char* charset = langText(s, 0);
+  const char* charset = langText(s, LS_CHARSET);
   ctx.style = StyleState();
   ctx.style.highBytes = static_cast<uint8_t>(highBytesOf(charset));
   fputs("\\documentclass{article}\n", out);
@@ -210,7 +211,7 @@ void latexPageTitle(ReportContext& ctx) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   fputs("\\title{", out);
-  lang(ctx, 53);
+  lang(ctx, LS_WEB_SERVER_STATISTICS_FOR);
   putc(' ', out);
   text(ctx, s->hostName);
   fputs("}\n\\maketitle\\thispagestyle{empty}\n", out);
@@ -225,54 +226,54 @@ void latexAnalysisSpan(ReportContext& ctx, const RunSpan* span) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   if (s->runTime) {
-    lang(ctx, 231);
+    lang(ctx, LS_PROGRAM_STARTED_AT);
     putc(' ', out);
-    text(ctx, timeText(ctx, 370, span->programStart));
+    text(ctx, timeText(ctx, LS_DATE_FORMAT_PAGE_HEAD, span->programStart));
     fputs(".\n\n", out);
   }
   if (span->last < span->first) return;
-  lang(ctx, 232);
+  lang(ctx, LS_ANALYSED_REQUESTS_FROM);
   putc(' ', out);
-  text(ctx, timeText(ctx, 370, span->first));
+  text(ctx, timeText(ctx, LS_DATE_FORMAT_PAGE_HEAD, span->first));
   putc(' ', out);
-  lang(ctx, 233);
+  lang(ctx, LS_TO);
   putc(' ', out);
-  text(ctx, timeText(ctx, 370, span->last));
+  text(ctx, timeText(ctx, LS_DATE_FORMAT_PAGE_HEAD, span->last));
   unsigned long whole;
   unsigned hundredths;
   dayCountParts(span->first, span->last, &whole, &hundredths);
   fprintf(out, " (%lu", whole);
   latexPutChar(ctx, s->decPoint);
   fprintf(out, "%02u ", hundredths);
-  lang(ctx, 6);
+  lang(ctx, LS_DAYS);
   fputs(").\n", out);
 }
 
 void latexCreditLine(ReportContext& ctx) {
   FILE* out = ctx.out;
   fputs("\\smallskip\n", out);
-  lang(ctx, 217);
+  lang(ctx, LS_THIS_REPORT_WAS_GENERATED_BY);
   fprintf(out, " ovelin %s.\n", kReportVersion);
 }
 
 void latexRunTimeLine(ReportContext& ctx, long seconds) {
   FILE* out = ctx.out;
   fputs("\n{\\bf ", out);
-  lang(ctx, 218);
+  lang(ctx, LS_RUNNING_TIME);
   fputs(":} ", out);
   if (seconds <= 0) {
-    lang(ctx, 219);
+    lang(ctx, LS_LESS_THAN_1);
     putc(' ', out);
-    lang(ctx, 10);
+    lang(ctx, LS_SECOND);
   } else if (seconds < 60) {
     fprintf(out, "%ld ", seconds);
-    lang(ctx, seconds == 1 ? 10 : 11);
+    lang(ctx, seconds == 1 ? LS_SECOND : LS_SECONDS);
   } else {
     const long rest = seconds % 60;
     fprintf(out, "%ld ", seconds / 60);
-    lang(ctx, seconds < 120 ? 8 : 9);
+    lang(ctx, seconds < 120 ? LS_MINUTE : LS_MINUTES);
     fprintf(out, ", %ld ", rest);
-    lang(ctx, rest == 1 ? 10 : 11);
+    lang(ctx, rest == 1 ? LS_SECOND : LS_SECONDS);
   }
   fputs(".\n", out);
 }
@@ -306,13 +307,13 @@ void latexReportSpan(ReportContext& ctx, int report, TimeCode last, TimeCode fir
   if (isSizeOrProcTime(report) && s->descriptions && outDescription(s, report))
     fputs("\\smallskip\n", out);
   fputs("{\\em ", out);
-  lang(ctx, 321);
+  lang(ctx, LS_THIS_REPORT_COVERS_PERIOD_FROM);
   putc(' ', out);
-  text(ctx, timeText(ctx, 370, first));
+  text(ctx, timeText(ctx, LS_DATE_FORMAT_PAGE_HEAD, first));
   putc(' ', out);
-  lang(ctx, 233);
+  lang(ctx, LS_TO);
   putc(' ', out);
-  text(ctx, timeText(ctx, 370, last));
+  text(ctx, timeText(ctx, LS_DATE_FORMAT_PAGE_HEAD, last));
   fputs(".}\n\n", out);
   if (!isSizeOrProcTime(report)) fputs("\\smallskip\n", out);
 }
@@ -324,21 +325,21 @@ void labelOf(ReportContext& ctx, int string) {
   FILE* out = ctx.out;
   fputs("{\\bf ", out);
   lang(ctx, string);
-  lang(ctx, 366);
+  lang(ctx, LS_LABEL_SEPARATOR);
   fputs("} ", out);
 }
 
 // String 14 with the size prefix (string 53 + unit) in place of its "?".
 void bytesWord(ReportContext& ctx, unsigned unit) {
   const Settings* s = ctx.settings;
-  const char* word = langText(s, 14);
+  const char* word = langText(s, LS_PREFIXED_BYTES);
   const char* mark = strchr(word, '?');
   if (!mark) {
     text(ctx, word);
     return;
   }
   text(ctx, std::string(word, mark).c_str());
-  lang(ctx, 53 + static_cast<int>(unit));
+  lang(ctx, LS_KILO - 1 + static_cast<int>(unit));
   text(ctx, mark + 1);
 }
 
@@ -350,7 +351,7 @@ void amountWithWord(ReportContext& ctx, double bytes) {
   writeBytes(ctx, bytes, unit, 0, sepChar(s));
   putc(' ', out);
   if (unit == 0)
-    lang(ctx, 13);
+    lang(ctx, LS_BYTES);
   else
     bytesWord(ctx, unit);
 }
@@ -368,11 +369,11 @@ void latexGensumBytes(ReportContext& ctx, int string, double bytes, double bytes
 void latexGensumLastSeven(ReportContext& ctx, TimeCode time) {
   FILE* out = ctx.out;
   putc('(', out);
-  lang(ctx, 248);
+  lang(ctx, LS_FIGURES_IN_PARENTHESES_REFER_TO);
   putc(' ', out);
-  lang(ctx, 249);
+  lang(ctx, LS_7_DAY_PERIOD_ENDING);
   putc(' ', out);
-  text(ctx, timeText(ctx, 369, time));
+  text(ctx, timeText(ctx, LS_DATE_FORMAT_LAST_SEVEN_DAYS, time));
   fputs(").\n", out);
 }
 
@@ -386,7 +387,7 @@ void latexReportSeparator(ReportContext& ctx) { separator(ctx.out); }
 void latexBarUnitLine(ReportContext& ctx, char graphBy, double unit, unsigned bytesUnit) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
-  lang(ctx, 220);
+  lang(ctx, LS_EACH_UNIT);
   fputs(" (", out);
   if (graphBy >= 'a' && graphBy <= 'z') {
     openSpan(ctx, s->markChar == '|' ? '+' : '|');
@@ -396,7 +397,7 @@ void latexBarUnitLine(ReportContext& ctx, char graphBy, double unit, unsigned by
     fputs("\\barchart{1}", out);
   }
   fputs(") ", out);
-  lang(ctx, 221);
+  lang(ctx, LS_REPRESENTS);
   putc(' ', out);
   int singular = 0, plural = 0;
   if (graphBy == 'R' || graphBy == 'r') {
@@ -410,16 +411,16 @@ void latexBarUnitLine(ReportContext& ctx, char graphBy, double unit, unsigned by
     if (singular != 0 && unit == 1) {
       lang(ctx, singular);
     } else {
-      lang(ctx, singular != 0 ? plural : 13);
+      lang(ctx, singular != 0 ? plural : LS_BYTES);
       putc(' ', out);
-      lang(ctx, 222);
+      lang(ctx, LS_OR_PART_THEREOF);
     }
   } else {
     ctx.ops->proseNumber(ctx, unit);
     putc(' ', out);
     bytesWord(ctx, bytesUnit);
     putc(' ', out);
-    lang(ctx, 222);
+    lang(ctx, LS_OR_PART_THEREOF);
   }
   fputs(".\n", out);
 }
@@ -564,11 +565,11 @@ void latexBusiestLine(ReportContext& ctx, int report, const char* dateFormat, co
   if (graph == 'r') {
     writeCount(ctx, p->requests, 0, sepChar(s));
     putc(' ', out);
-    lang(ctx, p->requests == 1 ? 15 : 16);
+    lang(ctx, p->requests == 1 ? LS_REQUEST : LS_REQUESTS);
   } else if (graph == 'p') {
     writeCount(ctx, p->pages, 0, sepChar(s));
     putc(' ', out);
-    lang(ctx, p->pages == 1 ? 223 : 224);
+    lang(ctx, p->pages == 1 ? LS_PAGE_REQUEST : LS_PAGE_REQUESTS);
   } else {
     amountWithWord(ctx, p->bytes);
   }
@@ -579,7 +580,7 @@ void latexNotListedTail(ReportContext& ctx, int report, unsigned long count) {
   const Settings* s = ctx.settings;
   const unsigned title = reportInfo(static_cast<unsigned>(report)).title;
   spanChar(ctx, '[');
-  spanText(ctx, langText(s, 225 + reportNounGender(s, report)));
+  spanText(ctx, langText(s, LS_NOT_LISTED_M + reportNounGender(s, report)));
   spanText(ctx, ": ");
   writeCount(ctx, static_cast<double>(count), 0, sepChar(s));
   spanChar(ctx, ' ');

@@ -2,6 +2,7 @@
 // the styles rely on (the table before the character set, the XML texts before the widths).
 #include "output/output_selection.h"
 
+#include "config/lang_strings.h"
 #include "config/language_files.h"
 #include "output/shared_ops.h"
 
@@ -9,6 +10,6 @@ void selectOutput(Settings* s) {
   selectOutputOps(s);
   LanguageTexts* texts = s->languageTexts;
   if (!texts) return;
-  finishOutputStyle(s, texts->strings[0]);
+  finishOutputStyle(s, texts->strings[LS_CHARSET]);
   measureLanguageWidths(texts, s->outputOps->displayLength);
 }

@@ -9,15 +9,16 @@
 #include <cstring>
 #include <string>
 
+#include "base/diagnostics.h"
+#include "base/text_util.h"
+#include "config/lang_strings.h"
+#include "config/report_table.h"
 #include "output/chart_colours.h"
 #include "output/escaping.h"
 #include "output/html_family.h"
 #include "report/output_settings.h"
-#include "config/report_table.h"
-#include "base/diagnostics.h"
-#include "base/text_util.h"
-#include "store/columns.h"
 #include "report/report_context.h"
+#include "store/columns.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ bool isCountChart(ChartBy q) {
 
 // The remaining-items word by the report noun's gender.
 const char* otherWord(const Settings* s, unsigned report) {
-  return langText(s, 228 + reportNounGender(s, static_cast<int>(report)));
+  return langText(s, LS_OTHER_M + reportNounGender(s, static_cast<int>(report)));
 }
 
 }  // namespace
@@ -109,7 +110,8 @@ std::string shortChartLabel(const std::string& label) {
 bool openPieChart(PieChart* chart, const char* fileName, bool textInImage, bool latin2) {
   FILE* file = fopen(fileName, "wb");
   if (!file) {
-    warn('F', 1, "Failed to open pie chart file %s for writing: ignoring it", fileName);
+    warn('F', WarnLine::COMPLETE, "Failed to open pie chart file %s for writing: ignoring it",
+         fileName);
     return false;
   }
   debug('F', "Opening %s as pie chart file", fileName);
@@ -194,7 +196,8 @@ bool closePieChart(PieChart* chart) {
   chart->file = nullptr;
   chart->image = nullptr;
   if (!written)
-    warn('F', 1, "Failed to write pie chart file %s: leaving it out", chart->fileName.c_str());
+    warn('F', WarnLine::COMPLETE, "Failed to write pie chart file %s: leaving it out",
+         chart->fileName.c_str());
   return written;
 }
 
@@ -205,24 +208,25 @@ void drawPieChart(ReportContext& ctx, const PieChartData& data) {
   if (data.quantity == CHART_NONE) return;
   const char* name = reportInfo(r).name;
   if (isCountChart(data.quantity) ? data.total == 0 : data.total < 0.5) {
-    warn('R', 1, "In %s, turning off empty pie chart", name);
+    warn('R', WarnLine::COMPLETE, "In %s, turning off empty pie chart", name);
     return;
   }
   const double largest = largestWedge(data.wedges);
   if (largest >= 0.99999999) {
-    warn('R', 1, "In %s, turning off pie chart of only one wedge", name);
+    warn('R', WarnLine::COMPLETE, "In %s, turning off pie chart of only one wedge", name);
     return;
   }
   if (largest == 0) {
-    warn('R', 1, "In %s, turning off pie chart with no wedges", name);
+    warn('R', WarnLine::COMPLETE, "In %s, turning off pie chart with no wedges", name);
     return;
   }
   if (largest < 0.01) {
-    warn('R', 1, "In %s, turning off pie chart because no wedge large enough", name);
+    warn('R', WarnLine::COMPLETE, "In %s, turning off pie chart because no wedge large enough",
+         name);
     return;
   }
 
-  const char* charset = langText(s, 0);
+  const char* charset = langText(s, LS_CHARSET);
   const bool textInImage = chartTextInImage(charset);
   const bool latin2 = equalsIgnoreCase(charset, "ISO-8859-2");
   const char* localDir = s->localChartDir ? s->localChartDir : "";
@@ -240,8 +244,8 @@ void drawPieChart(ReportContext& ctx, const PieChartData& data) {
     names[i] = aliasedName(ctx, static_cast<int>(r), e.name.c_str());
     colours[i] = drawWedge(&chart, e.value, names[i].c_str());
   }
-  const std::string caption =
-      std::string(langText(s, 322)) + " " + (data.quantityWord ? data.quantityWord : "") + ".";
+  const std::string caption = std::string(langText(s, LS_WEDGES_ARE_PLOTTED_BY)) + " " +
+                              (data.quantityWord ? data.quantityWord : "") + ".";
   if (textInImage) drawChartCaption(&chart, caption.c_str());
   const char* other = otherWord(s, r);
   const int otherColour = drawWedge(&chart, -1, other);

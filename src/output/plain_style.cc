@@ -5,13 +5,14 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/diagnostics.h"
+#include "config/lang_strings.h"
 #include "config/language_files.h"
+#include "config/report_table.h"
 #include "output/escaping.h"
+#include "report/formatting.h"
 #include "report/listing_line.h"
 #include "report/output_settings.h"
-#include "report/formatting.h"
-#include "config/report_table.h"
-#include "base/diagnostics.h"
 #include "report/report_context.h"
 
 namespace {
@@ -38,14 +39,14 @@ void writeSpaces(FILE* out, long n) {
 void writeBytesWord(ReportContext& ctx, unsigned unit) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
-  const char* word = langText(s, 14);
+  const char* word = langText(s, LS_PREFIXED_BYTES);
   const char* mark = strchr(word, '?');
   if (!mark) {
     fputs(word, out);
     return;
   }
   fprintf(out, "%.*s%s%s", static_cast<int>(mark - word), word,
-          langText(s, 53 + static_cast<int>(unit)), mark + 1);
+          langText(s, LS_KILO - 1 + static_cast<int>(unit)), mark + 1);
 }
 
 void writeAmountWithWord(ReportContext& ctx, double bytes) {
@@ -54,7 +55,7 @@ void writeAmountWithWord(ReportContext& ctx, double bytes) {
   unsigned unit = s->rawBytes ? 0 : bytesPrefix(bytes, s->bytesDp);
   writeBytes(ctx, bytes, unit, 0, sepChar(s));
   if (unit == 0) {
-    fprintf(out, " %s", langText(s, 13));
+    fprintf(out, " %s", langText(s, LS_BYTES));
   } else {
     putc(' ', out);
     writeBytesWord(ctx, unit);
@@ -65,13 +66,14 @@ void writeRunningTime(ReportContext& ctx, long seconds) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   if (seconds <= 0) {
-    fprintf(out, "%s %s.\n", langText(s, 219), langText(s, 10));
+    fprintf(out, "%s %s.\n", langText(s, LS_LESS_THAN_1), langText(s, LS_SECOND));
   } else if (seconds < 60) {
-    fprintf(out, "%ld %s.\n", seconds, langText(s, seconds == 1 ? 10 : 11));
+    fprintf(out, "%ld %s.\n", seconds, langText(s, seconds == 1 ? LS_SECOND : LS_SECONDS));
   } else {
     long rest = seconds % 60;
-    fprintf(out, "%ld %s, %ld %s.\n", seconds / 60, langText(s, seconds < 120 ? 8 : 9), rest,
-            langText(s, rest == 1 ? 10 : 11));
+    fprintf(out, "%ld %s, %ld %s.\n", seconds / 60,
+            langText(s, seconds < 120 ? LS_MINUTE : LS_MINUTES), rest,
+            langText(s, rest == 1 ? LS_SECOND : LS_SECONDS));
   }
 }
 
@@ -104,7 +106,7 @@ namespace {
 void plainPageTitle(ReportContext& ctx) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
-  const char* lead = langText(s, 53);
+  const char* lead = langText(s, LS_WEB_SERVER_STATISTICS_FOR);
   const char* host = s->hostName ? s->hostName : "";
   fprintf(out, "%s %s\n", lead, host);
   const OutputOps* ops = ctx.ops;
@@ -116,36 +118,36 @@ void plainPageTitle(ReportContext& ctx) {
 void plainAnalysisSpan(ReportContext& ctx, const RunSpan* span) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
-  const char* format = langText(s, 370);
+  const char* format = langText(s, LS_DATE_FORMAT_PAGE_HEAD);
   if (s->runTime) {
-    fprintf(out, "%s %s.\n", langText(s, 231),
+    fprintf(out, "%s %s.\n", langText(s, LS_PROGRAM_STARTED_AT),
             formatTimeCode(ctx, format, span->programStart, MONTHS_BY_STYLE));
   }
   if (span->last < span->first) return;
   unsigned width = wrapWidth(s);
-  writeWrapped(out, width, "%s %s ", langText(s, 232),
+  writeWrapped(out, width, "%s %s ", langText(s, LS_ANALYSED_REQUESTS_FROM),
                formatTimeCode(ctx, format, span->first, MONTHS_BY_STYLE));
-  writeWrapped(out, width, "%s %s", langText(s, 233),
+  writeWrapped(out, width, "%s %s", langText(s, LS_TO),
                formatTimeCode(ctx, format, span->last, MONTHS_BY_STYLE));
   unsigned long whole;
   unsigned hundredths;
   dayCountParts(span->first, span->last, &whole, &hundredths);
   writeWrapped(out, width, " (%lu", whole);
   putc(s->decPoint, out);
-  writeWrapped(out, width, "%02u %s).", hundredths, langText(s, 6));
+  writeWrapped(out, width, "%02u %s).", hundredths, langText(s, LS_DAYS));
   paragraphEnd(out);
 }
 
 void plainCreditLine(ReportContext& ctx) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
-  fprintf(out, "%s ovelin %s.\n", langText(s, 217), kReportVersion);
+  fprintf(out, "%s ovelin %s.\n", langText(s, LS_THIS_REPORT_WAS_GENERATED_BY), kReportVersion);
 }
 
 void plainRunTimeLine(ReportContext& ctx, long seconds) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
-  fprintf(out, "%s: ", langText(s, 218));
+  fprintf(out, "%s: ", langText(s, LS_RUNNING_TIME));
   writeRunningTime(ctx, seconds);
 }
 
@@ -176,11 +178,11 @@ void plainReportSpan(ReportContext& ctx, int report, TimeCode last, TimeCode fir
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   if (isSizeOrProcTime(report) && s->descriptions && outDescription(s, report)) putc('\n', out);
-  const char* format = langText(s, 370);
+  const char* format = langText(s, LS_DATE_FORMAT_PAGE_HEAD);
   unsigned width = wrapWidth(s);
-  writeWrapped(out, width, "%s %s ", langText(s, 321),
+  writeWrapped(out, width, "%s %s ", langText(s, LS_THIS_REPORT_COVERS_PERIOD_FROM),
                formatTimeCode(ctx, format, first, MONTHS_BY_STYLE));
-  writeWrapped(out, width, "%s %s.", langText(s, 233),
+  writeWrapped(out, width, "%s %s.", langText(s, LS_TO),
                formatTimeCode(ctx, format, last, MONTHS_BY_STYLE));
   paragraphEnd(out);
   if (!isSizeOrProcTime(report)) putc('\n', out);
@@ -189,22 +191,24 @@ void plainReportSpan(ReportContext& ctx, int report, TimeCode last, TimeCode fir
 void plainGensumCount(ReportContext& ctx, int string, uint32_t value, uint32_t value7, bool) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
-  fprintf(out, "%s%s ", langText(s, string), langText(s, 366));
+  fprintf(out, "%s%s ", langText(s, string), langText(s, LS_LABEL_SEPARATOR));
   writeCountAndSevenDay(ctx, value, value7);
 }
 
 void plainGensumBytes(ReportContext& ctx, int string, double bytes, double bytes7, bool) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
-  fprintf(out, "%s%s ", langText(s, string), langText(s, 366));
+  fprintf(out, "%s%s ", langText(s, string), langText(s, LS_LABEL_SEPARATOR));
   writeAmountAndSevenDay(ctx, bytes, bytes7);
 }
 
 void plainGensumLastSeven(ReportContext& ctx, TimeCode time) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
-  writeWrapped(out, wrapWidth(s), "(%s %s %s).\n", langText(s, 248), langText(s, 249),
-               formatTimeCode(ctx, langText(s, 369), time, MONTHS_BY_STYLE));
+  writeWrapped(
+      out, wrapWidth(s), "(%s %s %s).\n", langText(s, LS_FIGURES_IN_PARENTHESES_REFER_TO),
+      langText(s, LS_7_DAY_PERIOD_ENDING),
+      formatTimeCode(ctx, langText(s, LS_DATE_FORMAT_LAST_SEVEN_DAYS), time, MONTHS_BY_STYLE));
   paragraphEnd(out);
 }
 
@@ -212,7 +216,8 @@ void plainBarUnitLine(ReportContext& ctx, char graphBy, double unit, unsigned by
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   unsigned width = wrapWidth(s);
-  writeWrapped(out, width, "%s (%c) %s ", langText(s, 220), s->markChar, langText(s, 221));
+  writeWrapped(out, width, "%s (%c) %s ", langText(s, LS_EACH_UNIT), s->markChar,
+               langText(s, LS_REPRESENTS));
   int singular, plural;
   if (graphBy == 'R' || graphBy == 'r') {
     singular = 15, plural = 16;
@@ -226,17 +231,17 @@ void plainBarUnitLine(ReportContext& ctx, char graphBy, double unit, unsigned by
     if (singular != 0 && unit == 1) {
       writeWrapped(out, width, " %s.", langText(s, singular));
     } else {
-      writeWrapped(out, width, " %s %s.", langText(s, singular != 0 ? plural : 13),
-                   langText(s, 222));
+      writeWrapped(out, width, " %s %s.", langText(s, singular != 0 ? plural : LS_BYTES),
+                   langText(s, LS_OR_PART_THEREOF));
     }
   } else {
     ctx.ops->proseNumber(ctx, unit);
-    const char* word = langText(s, 14);
+    const char* word = langText(s, LS_PREFIXED_BYTES);
     const char* mark = strchr(word, '?');
     int before = mark ? static_cast<int>(mark - word) : static_cast<int>(strlen(word));
     writeWrapped(out, width, " %.*s%s%s %s.", before, word,
-                 langText(s, 53 + static_cast<int>(bytesUnit)), mark ? mark + 1 : "",
-                 langText(s, 222));
+                 langText(s, LS_KILO - 1 + static_cast<int>(bytesUnit)), mark ? mark + 1 : "",
+                 langText(s, LS_OR_PART_THEREOF));
   }
   paragraphEnd(out);
 }
@@ -342,10 +347,10 @@ void plainBusiestLine(ReportContext& ctx, int report, const char* dateFormat, co
   char graph = static_cast<char>(graphBy | 0x20);
   if (graph == 'r') {
     writeCount(ctx, p->requests, 0, sepChar(s));
-    fprintf(out, " %s).\n", langText(s, p->requests == 1 ? 15 : 16));
+    fprintf(out, " %s).\n", langText(s, p->requests == 1 ? LS_REQUEST : LS_REQUESTS));
   } else if (graph == 'p') {
     writeCount(ctx, p->pages, 0, sepChar(s));
-    fprintf(out, " %s).\n", langText(s, p->pages == 1 ? 223 : 224));
+    fprintf(out, " %s).\n", langText(s, p->pages == 1 ? LS_PAGE_REQUEST : LS_PAGE_REQUESTS));
   } else {
     writeAmountWithWord(ctx, p->bytes);
     fputs(").\n", out);
@@ -356,7 +361,7 @@ void plainNotListedTail(ReportContext& ctx, int report, unsigned long count) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   unsigned title = reportInfo(report).title;
-  fprintf(out, "[%s: ", langText(s, 225 + reportNounGender(s, report)));
+  fprintf(out, "[%s: ", langText(s, LS_NOT_LISTED_M + reportNounGender(s, report)));
   writeCount(ctx, static_cast<double>(count), 0, sepChar(s));
   fprintf(out, " %s]", langText(s, title + (count == 1 ? 1 : 2)));
 }

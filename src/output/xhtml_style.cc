@@ -5,15 +5,16 @@
 
 #include <cstring>
 
+#include "config/lang_strings.h"
 #include "config/language_files.h"
-#include "output/escaping.h"
-#include "report/listing_line.h"
-#include "output/html_family.h"
-#include "report/output_settings.h"
-#include "output/plain_style.h"
-#include "output/pie_chart.h"
-#include "report/formatting.h"
 #include "config/report_table.h"
+#include "output/escaping.h"
+#include "output/html_family.h"
+#include "output/pie_chart.h"
+#include "output/plain_style.h"
+#include "report/formatting.h"
+#include "report/listing_line.h"
+#include "report/output_settings.h"
 #include "report/report_context.h"
 
 namespace {
@@ -25,7 +26,7 @@ char columnLetter(int column) {
 void xhtmlCgiHeader(ReportContext& ctx) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
-  fprintf(out, "Content-Type: application/xhtml+xml; charset=%s\n\n", langText(s, 0));
+  fprintf(out, "Content-Type: application/xhtml+xml; charset=%s\n\n", langText(s, LS_CHARSET));
 }
 
 // The built-in style sheet; "%1$s" is the class prefix.
@@ -80,7 +81,7 @@ void writeInternalStyle(ReportContext& ctx) {
 void xhtmlDocHead(ReportContext& ctx) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
-  const char* charset = langText(s, 0);
+  const char* charset = langText(s, LS_CHARSET);
   fprintf(out, "<?xml version=\"1.0\" encoding=\"%s\"?>\n", charset);
   const bool internal = !settingGiven(s->styleSheet);
   if (internal) {
@@ -96,7 +97,7 @@ void xhtmlDocHead(ReportContext& ctx) {
       "<html xmlns=\"http://www.w3.org/1999/xhtml\">\n"
       "<head>\n",
       out);
-  fprintf(out, "<title>%s ", langText(s, 53));
+  fprintf(out, "<title>%s ", langText(s, LS_WEB_SERVER_STATISTICS_FOR));
   writeEscaped(ctx, s->hostName, ESCAPE_HOSTNAME);
   fputs("</title>\n", out);
   fprintf(out, "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=%s\" />\n", charset);
@@ -130,11 +131,11 @@ void xhtmlPageTitle(ReportContext& ctx) {
     fputs("\" alt=\"\" /></a> ", out);
   }
   if (!settingGiven(s->hostUrl)) {
-    fprintf(out, "%s ", langText(s, 53));
+    fprintf(out, "%s ", langText(s, LS_WEB_SERVER_STATISTICS_FOR));
     writeEscaped(ctx, s->hostName, ESCAPE_HOSTNAME);
     if (!logo) fputs("</a>", out);
   } else {
-    fputs(langText(s, 53), out);
+    fputs(langText(s, LS_WEB_SERVER_STATISTICS_FOR), out);
     if (!logo) fputs("</a>", out);
     fputs(" <a href=\"", out);
     writeEscaped(ctx, s->hostUrl, ESCAPE_URL);
@@ -151,10 +152,10 @@ void xhtmlAnalysisSpan(ReportContext& ctx, const RunSpan* span) {
   const Settings* s = ctx.settings;
   const bool empty = span->last < span->first;
   if (!s->runTime && empty) return;
-  const char* format = langText(s, 370);
+  const char* format = langText(s, LS_DATE_FORMAT_PAGE_HEAD);
   fprintf(out, "<p class=\"%sanalysisspan\">", classPrefix(s));
   if (s->runTime) {
-    fprintf(out, "%s %s.", langText(s, 231),
+    fprintf(out, "%s %s.", langText(s, LS_PROGRAM_STARTED_AT),
             formatTimeCode(ctx, format, span->programStart, MONTHS_BY_STYLE));
   }
   if (empty) {
@@ -162,9 +163,10 @@ void xhtmlAnalysisSpan(ReportContext& ctx, const RunSpan* span) {
     return;
   }
   if (s->runTime) fputs("\n<br />", out);
-  fprintf(out, "%s %s ", langText(s, 232),
+  fprintf(out, "%s %s ", langText(s, LS_ANALYSED_REQUESTS_FROM),
           formatTimeCode(ctx, format, span->first, MONTHS_BY_STYLE));
-  fprintf(out, "%s %s", langText(s, 233), formatTimeCode(ctx, format, span->last, MONTHS_BY_STYLE));
+  fprintf(out, "%s %s", langText(s, LS_TO),
+          formatTimeCode(ctx, format, span->last, MONTHS_BY_STYLE));
   writeSpanDays(ctx, span);
   fputs(".</p>\n", out);
 }
@@ -188,14 +190,15 @@ void xhtmlCreditLine(ReportContext& ctx) {
   fprintf(out,
           "<p class=\"%scredit\">%s <a href=\"%s\">ovelin</a> <a href=\"%s\">Velmor Edition "
           "%s</a>.\n",
-          classPrefix(s), langText(s, 217), kProductUrl, kEditionUrl, kReportVersion);
+          classPrefix(s), langText(s, LS_THIS_REPORT_WAS_GENERATED_BY), kProductUrl, kEditionUrl,
+          kReportVersion);
 }
 
 void xhtmlRunTimeLine(ReportContext& ctx, long seconds) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   fprintf(out, "<br /><span class=\"%sruntimetitle\">%s:</span> ", classPrefix(s),
-          langText(s, 218));
+          langText(s, LS_RUNNING_TIME));
   writeRunningTime(ctx, seconds);
 }
 
@@ -232,10 +235,11 @@ void xhtmlReportDescription(ReportContext& ctx, int report) {
 void xhtmlReportSpan(ReportContext& ctx, int, TimeCode last, TimeCode first) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
-  const char* format = langText(s, 370);
-  fprintf(out, "<p class=\"%srepspan\">%s %s ", classPrefix(s), langText(s, 321),
+  const char* format = langText(s, LS_DATE_FORMAT_PAGE_HEAD);
+  fprintf(out, "<p class=\"%srepspan\">%s %s ", classPrefix(s),
+          langText(s, LS_THIS_REPORT_COVERS_PERIOD_FROM),
           formatTimeCode(ctx, format, first, MONTHS_BY_STYLE));
-  fprintf(out, "%s %s.</p>\n", langText(s, 233),
+  fprintf(out, "%s %s.</p>\n", langText(s, LS_TO),
           formatTimeCode(ctx, format, last, MONTHS_BY_STYLE));
 }
 
@@ -249,7 +253,7 @@ void xhtmlGensumCount(ReportContext& ctx, int string, uint32_t value, uint32_t v
     fputs("<br />", out);
   }
   fprintf(out, "<span class=\"%sgensumtitle\">%s%s</span> ", P, langText(s, string),
-          langText(s, 366));
+          langText(s, LS_LABEL_SEPARATOR));
   writeCountAndSevenDay(ctx, value, value7);
 }
 
@@ -257,7 +261,7 @@ void xhtmlGensumBytes(ReportContext& ctx, int string, double bytes, double bytes
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   fprintf(out, "<br /><span class=\"%sgensumtitle\">%s%s</span> ", classPrefix(s),
-          langText(s, string), langText(s, 366));
+          langText(s, string), langText(s, LS_LABEL_SEPARATOR));
   writeAmountAndSevenDay(ctx, bytes, bytes7);
 }
 
@@ -267,8 +271,9 @@ void xhtmlGensumLastSeven(ReportContext& ctx, TimeCode time) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   fprintf(out, "<p class=\"%slastseven\">", classPrefix(s));
-  fprintf(out, "%s %s %s.</p>\n", langText(s, 248), langText(s, 249),
-          formatTimeCode(ctx, langText(s, 369), time, MONTHS_BY_STYLE));
+  fprintf(out, "%s %s %s.</p>\n", langText(s, LS_FIGURES_IN_PARENTHESES_REFER_TO),
+          langText(s, LS_7_DAY_PERIOD_ENDING),
+          formatTimeCode(ctx, langText(s, LS_DATE_FORMAT_LAST_SEVEN_DAYS), time, MONTHS_BY_STYLE));
 }
 
 void xhtmlTableStart(ReportContext& ctx) { fputs("<table>\n", ctx.out); }
@@ -279,9 +284,9 @@ void xhtmlBarUnitLine(ReportContext& ctx, char graphBy, double unit, unsigned by
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   fprintf(out, "<p class=\"%seachunit\">", classPrefix(s));
-  fprintf(out, "%s (", langText(s, 220));
+  fprintf(out, "%s (", langText(s, LS_EACH_UNIT));
   writeBarUnitMark(ctx, graphBy, "", "", "\" />");
-  fprintf(out, ") %s ", langText(s, 221));
+  fprintf(out, ") %s ", langText(s, LS_REPRESENTS));
   writeBarUnitWords(ctx, graphBy, unit, bytesUnit);
   fputs("</p>\n", out);
 }
@@ -425,7 +430,7 @@ void xhtmlNotListedTail(ReportContext& ctx, int report, unsigned long count) {
   const Settings* s = ctx.settings;
   const unsigned title = reportInfo(report).title;
   fprintf(out, "<td class=\"%sxl\">[%s: ", classPrefix(s),
-          langText(s, 225 + reportNounGender(s, report)));
+          langText(s, LS_NOT_LISTED_M + reportNounGender(s, report)));
   writeCount(ctx, static_cast<double>(count), 0, sepChar(s));
   fprintf(out, " %s]</td>", langText(s, title + (count == 1 ? 1 : 2)));
 }

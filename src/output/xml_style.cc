@@ -8,12 +8,13 @@
 #include <ctime>
 #include <string>
 
+#include "base/platform.h"
+#include "config/lang_strings.h"
 #include "config/language_files.h"
 #include "config/settings.h"
 #include "output/escaping.h"
 #include "report/formatting.h"
 #include "report/item_reports.h"
-#include "base/platform.h"
 #include "report/report_context.h"
 #include "store/stores.h"
 
@@ -48,10 +49,20 @@ struct GensumKey {
   const char* key;
 };
 constexpr GensumKey kGensumKeys[] = {
-    {234, "succreqs_"}, {235, "avereqs_"},   {236, "totpages_"},  {237, "avepages_"},
-    {238, "totunknown_"}, {239, "totfails_"}, {240, "totredirs_"}, {241, "inforeqs_"},
-    {242, "distfiles_"}, {243, "disthosts_"}, {244, "corrupt_"},   {245, "unwanted_"},
-    {246, "totdata_"},  {247, "avedata_"},
+    {LS_SUMMARY_SUCCESSFUL_REQUESTS,                           "succreqs_"},
+    {LS_SUMMARY_AVERAGE_SUCCESSFUL_REQUESTS_PER_DAY,           "avereqs_"},
+    {LS_SUMMARY_SUCCESSFUL_REQUESTS_FOR_PAGES,                 "totpages_"},
+    {LS_SUMMARY_AVERAGE_SUCCESSFUL_REQUESTS_FOR_PAGES_PER_DAY, "avepages_"},
+    {LS_SUMMARY_LOGFILE_LINES_WITHOUT_STATUS_CODE,             "totunknown_"},
+    {LS_SUMMARY_FAILED_REQUESTS,                               "totfails_"},
+    {LS_SUMMARY_REDIRECTED_REQUESTS,                           "totredirs_"},
+    {LS_SUMMARY_REQUESTS_WITH_INFORMATIONAL_STATUS_CODE,       "inforeqs_"},
+    {LS_SUMMARY_DISTINCT_FILES_REQUESTED,                      "distfiles_"},
+    {LS_SUMMARY_DISTINCT_HOSTS_SERVED,                         "disthosts_"},
+    {LS_SUMMARY_CORRUPT_LOGFILE_LINES,                         "corrupt_"},
+    {LS_SUMMARY_UNWANTED_LOGFILE_ENTRIES,                      "unwanted_"},
+    {LS_SUMMARY_DATA_TRANSFERRED,                              "totdata_"},
+    {LS_SUMMARY_AVERAGE_DATA_TRANSFERRED_PER_DAY,              "avedata_"},
 };
 
 // The language strings the document replaces: day names, size-bucket names, date formats.
@@ -62,10 +73,10 @@ struct FormatOverride {
   const char* format;
 };
 constexpr FormatOverride kFormatOverrides[] = {
-    {372, "%Y%M%D%H%n %Z%L%E%I%o %w"},
-    {374, "%Y%M%D%H%n %Z%L%E%I%o %h"},
-    {375, "%Y%M%D%H%n %Z%L%E%I%o %w %h"},
-    {377, "%Y%M%D%H%n %Z%L%E%I%o %n"},
+    {LS_DATE_FORMAT_DAILY_SUMMARY,     "%Y%M%D%H%n %Z%L%E%I%o %w"},
+    {LS_DATE_FORMAT_HOURLY_SUMMARY,    "%Y%M%D%H%n %Z%L%E%I%o %h"},
+    {LS_DATE_FORMAT_WEEK_HOUR_SUMMARY, "%Y%M%D%H%n %Z%L%E%I%o %w %h"},
+    {LS_DATE_FORMAT_MINUTE_SUMMARIES,  "%Y%M%D%H%n %Z%L%E%I%o %n"},
 };
 // clang-format on
 
@@ -208,8 +219,10 @@ void xmlDocTail(ReportContext& ctx) { fputs("\n</ovelin-data>", ctx.out); }
 
 // Reports with sub-items: their sub-item sort key and floor are written.
 bool hasSubItems(int report) {
-  return report >= static_cast<int>(FIRST_ITEM_REPORT) && !(report >= 19 && report <= 21) &&
-         !(report >= 28 && report <= 33) && !(report >= 35 && report <= 39) && report < 41;
+  return report >= static_cast<int>(FIRST_ITEM_REPORT) &&
+         !(report >= REP_HOST && report <= REP_FAILHOST) &&
+         !(report >= REP_VHOST && report <= REP_FAILUSER) &&
+         !(report >= REP_SEARCHQUERY && report <= REP_BROWSUM) && report < REP_SIZE;
 }
 
 void writeFloor(FILE* out, const Floor& floor, bool withQualifier) {
@@ -459,8 +472,9 @@ void writeXmlCdata(FILE* out, const char* text) {
 void applyXmlLanguage(Settings* s) {
   if (LanguageTexts* texts = s->languageTexts) {
     for (int d = 0; d < 7; ++d) texts->dayNames[d] = kDigitNames[d];
-    for (int n = 0; n <= 10; ++n) texts->strings[70 + n] = kDigitNames[n];
-    for (int n = 369; n <= 383; ++n) texts->strings[n] = kSpanFormat;
+    for (int n = 0; n <= 10; ++n) texts->strings[LS_SIZE_0 + n] = kDigitNames[n];
+    for (int n = LS_DATE_FORMAT_LAST_SEVEN_DAYS; n <= LS_DATE_FORMAT_DATE_TIME_COLUMNS; ++n)
+      texts->strings[n] = kSpanFormat;
     for (const FormatOverride& f : kFormatOverrides) texts->strings[f.string] = f.format;
   }
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "config/lang_strings.h"
 #include "report/output_settings.h"
 #include "report/report_context.h"
 
@@ -28,8 +29,8 @@ DateNames dateNamesOf(const ReportContext& ctx) {
   DateNames names;
   for (int m = 0; m < 12; ++m) names.months[m] = monthName(s, m);
   for (int d = 0; d < 7; ++d) names.days[d] = dayName(s, d);
-  names.am = langText(s, 367);
-  names.pm = langText(s, 368);
+  names.am = langText(s, LS_AM);
+  names.pm = langText(s, LS_PM);
   names.monthWidth = monthNameWidth(s);
   names.dayWidth = dayNameWidth(s);
   names.noonWidth = noonWordWidth(s);
@@ -181,8 +182,24 @@ double barUnit(const ReportContext& ctx, double largest, const unsigned* widths,
 int columnHeadingString(int column) {
   // clang-format off
   static const int kHeadings[COLUMN_COUNT] = {
-    //  x    R    S    P    Q    B    C    r    s    p    q    b    c   d   D   e   E    N
-        0, 264, 265, 268, 269, 272, 274, 266, 267, 270, 271, 276, 277, 22, 23, 20, 21, 278,
+    0,                              // x
+    LS_COLUMN_REQS,                 // R
+    LS_COLUMN_7_DAY_REQS,           // S
+    LS_COLUMN_PAGES,                // P
+    LS_COLUMN_7_DAY_PAGES,          // Q
+    LS_COLUMN_BYTES,                // B
+    LS_COLUMN_7_DAY_BYTES,          // C
+    LS_COLUMN_PERCENT_REQS,         // r
+    LS_COLUMN_PERCENT_7_DAY_REQS,   // s
+    LS_COLUMN_PERCENT_PAGES,        // p
+    LS_COLUMN_PERCENT_7_DAY_PAGES,  // q
+    LS_COLUMN_PERCENT_BYTES,        // b
+    LS_COLUMN_PERCENT_7_DAY_BYTES,  // c
+    LS_LAST_DATE,                   // d
+    LS_LAST_TIME,                   // D
+    LS_FIRST_DATE,                  // e
+    LS_FIRST_TIME,                  // E
+    LS_COLUMN_NO,                   // N
   };
   // clang-format on
   return column >= 0 && column < COLUMN_COUNT ? kHeadings[column] : 0;
@@ -210,7 +227,7 @@ void computeColumnWidths(ReportContext& ctx, int report, unsigned* widths, unsig
       unsigned value = decimals > 0 ? decimals + 4 : 3;
       unsigned head = static_cast<unsigned>(
           ops->displayLength(langText(s, columnHeadingString(column) + 1)) +
-          ops->displayLength(langText(s, 61 + static_cast<int>(*unit))) - 1);
+          ops->displayLength(langText(s, LS_PREFIX_K - 1 + static_cast<int>(*unit))) - 1);
       widths[column] = atLeast(head, value);
     } else {
       *unit = 0;
@@ -220,8 +237,8 @@ void computeColumnWidths(ReportContext& ctx, int report, unsigned* widths, unsig
   bytesColumn(5, maxima->bytes, bytesUnit);
   bytesColumn(6, maxima->bytes7, bytes7Unit);
   for (int column = 7; column <= 12; ++column) widths[column] = atLeast(heading(column), 6);
-  unsigned shortDate = dateWidth(ctx, langText(s, 382));
-  unsigned longDate = dateWidth(ctx, langText(s, 383));
+  unsigned shortDate = dateWidth(ctx, langText(s, LS_DATE_FORMAT_DATE_COLUMNS));
+  unsigned longDate = dateWidth(ctx, langText(s, LS_DATE_FORMAT_DATE_TIME_COLUMNS));
   widths[13] = atLeast(heading(13), shortDate);
   widths[15] = atLeast(heading(15), shortDate);
   widths[14] = atLeast(heading(14), longDate);

@@ -5,9 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "config/lang_strings.h"
 #include "config/settings.h"
-#include "report/report_context.h"
 #include "report/item_counts.h"
+#include "report/report_context.h"
 #include "store/stores.h"
 
 namespace {
@@ -83,18 +84,18 @@ void writeGeneralSummary(ReportContext& ctx, const Stores& stores, ItemEntry* co
 
   // clang-format off
   const CountLine lines[] = {
-    {0,   234, c[SUCCESS_REQUESTS],                         seven(c[SUCCESS_REQUESTS7]),  false},
-    {'B', 235, averagePerDay(c[SUCCESS_REQUESTS], span),    averagePerDay7(lastSeven, c[SUCCESS_REQUESTS7]), true},
-    {'C', 238, c[NOSTATUS_REQUESTS],                        seven(c[NOSTATUS_REQUESTS7]), false},
-    {'D', 236, c[SUCCESS_PAGES],                            seven(c[SUCCESS_PAGES7]),     false},
-    {'E', 237, averagePerDay(c[SUCCESS_PAGES], span),       averagePerDay7(lastSeven, c[SUCCESS_PAGES7]), true},
-    {'F', 239, c[FAILED_REQUESTS],                          seven(c[FAILED_REQUESTS7]),   false},
-    {'G', 240, c[REDIRECT_REQUESTS],                        seven(c[REDIRECT_REQUESTS7]), false},
-    {'H', 241, c[INFO_REQUESTS],                            seven(c[INFO_REQUESTS7]),     false},
-    {'I', 242, distinctFiles,                               distinctFiles7,               false},
-    {'J', 243, distinctHosts,                               distinctHosts7,               false},
-    {'K', 244, c[CORRUPT_LINES],                            NO_FIGURE,                    false},
-    {'L', 245, c[UNWANTED_LINES],                           NO_FIGURE,                    false},
+    {0,   LS_SUMMARY_SUCCESSFUL_REQUESTS,                           c[SUCCESS_REQUESTS],                      seven(c[SUCCESS_REQUESTS7]),                     false},
+    {'B', LS_SUMMARY_AVERAGE_SUCCESSFUL_REQUESTS_PER_DAY,           averagePerDay(c[SUCCESS_REQUESTS], span), averagePerDay7(lastSeven, c[SUCCESS_REQUESTS7]), true},
+    {'C', LS_SUMMARY_LOGFILE_LINES_WITHOUT_STATUS_CODE,             c[NOSTATUS_REQUESTS],                     seven(c[NOSTATUS_REQUESTS7]),                    false},
+    {'D', LS_SUMMARY_SUCCESSFUL_REQUESTS_FOR_PAGES,                 c[SUCCESS_PAGES],                         seven(c[SUCCESS_PAGES7]),                        false},
+    {'E', LS_SUMMARY_AVERAGE_SUCCESSFUL_REQUESTS_FOR_PAGES_PER_DAY, averagePerDay(c[SUCCESS_PAGES], span),    averagePerDay7(lastSeven, c[SUCCESS_PAGES7]),    true},
+    {'F', LS_SUMMARY_FAILED_REQUESTS,                               c[FAILED_REQUESTS],                       seven(c[FAILED_REQUESTS7]),                      false},
+    {'G', LS_SUMMARY_REDIRECTED_REQUESTS,                           c[REDIRECT_REQUESTS],                     seven(c[REDIRECT_REQUESTS7]),                    false},
+    {'H', LS_SUMMARY_REQUESTS_WITH_INFORMATIONAL_STATUS_CODE,       c[INFO_REQUESTS],                         seven(c[INFO_REQUESTS7]),                        false},
+    {'I', LS_SUMMARY_DISTINCT_FILES_REQUESTED,                      distinctFiles,                            distinctFiles7,                                  false},
+    {'J', LS_SUMMARY_DISTINCT_HOSTS_SERVED,                         distinctHosts,                            distinctHosts7,                                  false},
+    {'K', LS_SUMMARY_CORRUPT_LOGFILE_LINES,                         c[CORRUPT_LINES],                         NO_FIGURE,                                       false},
+    {'L', LS_SUMMARY_UNWANTED_LOGFILE_ENTRIES,                      c[UNWANTED_LINES],                        NO_FIGURE,                                       false},
   };
   // clang-format on
   for (const CountLine& line : lines) {

@@ -7,22 +7,23 @@
 #include <string>
 #include <vector>
 
+#include "base/diagnostics.h"
+#include "config/lang_strings.h"
 #include "config/settings.h"
 #include "config/store_setup.h"
 #include "input/filters.h"
 #include "input/line_pipeline.h"
-#include "report/output_settings.h"
 #include "report/item_selection.h"
+#include "report/output_settings.h"
 #include "report/report_chart.h"
+#include "report/report_context.h"
 #include "report/table_writer.h"
 #include "report/tree_writer.h"
-#include "report/report_context.h"
-#include "base/diagnostics.h"
 #include "store/derived_items.h"
 #include "store/item_hash.h"
-#include "store/stores.h"
 #include "store/item_record.h"
 #include "store/report_tree.h"
+#include "store/stores.h"
 
 namespace {
 
@@ -103,9 +104,9 @@ bool fineBucketNames(const RangeBucket* buckets, size_t last) {
 const char* bucketName(const Settings* s, unsigned report, size_t i, bool fine) {
   switch (report) {
     case REP_SIZE:
-      return i <= 10 ? langText(s, 70 + static_cast<int>(i)) : "";
+      return i <= 10 ? langText(s, LS_SIZE_0 + static_cast<int>(i)) : "";
     case REP_STATUS:
-      return i <= 47 ? langText(s, 385 + static_cast<int>(i)) : "";
+      return i <= 47 ? langText(s, LS_STATUS_100_CONTINUE + static_cast<int>(i)) : "";
     default:
       return i < 17 ? (fine ? kProcTimeFineNames[i] : kProcTimeSecondNames[i]) : "";
   }
@@ -264,8 +265,8 @@ void writeItemReport(const ReportJob& in, bool arrayRecords) {
   writeHeadings(ctx, rep, layout, nameGoesFirst(rep), heading);
 
   const TableTotals& totals = figures.totals;
-  const char* format = langText(s, 382);
-  const char* format2 = langText(s, 383);
+  const char* format = langText(s, LS_DATE_FORMAT_DATE_COLUMNS);
+  const char* format2 = langText(s, LS_DATE_FORMAT_DATE_TIME_COLUMNS);
   RowNameInfo label;
   label.buckets = in.buckets;
   label.links = rs.linkFilter;

@@ -5,11 +5,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "report/output_settings.h"
+#include "config/lang_strings.h"
+#include "config/report_table.h"
 #include "report/formatting.h"
 #include "report/item_selection.h"
+#include "report/output_settings.h"
 #include "report/report_context.h"
-#include "config/report_table.h"
 
 namespace {
 
@@ -21,22 +22,53 @@ struct MeasureWords {
 // Indexed by DataColumn of the report's class (0..15). Row 4: redirected requests.
 // clang-format off
 constexpr MeasureWords kMeasureWords[16] = {
-    {15,  16,  325, 327, 0,   329},  // REQUESTS
-    {290, 291, 326, 328, 0,   330},  // REQUESTS7
-    {223, 224, 331, 333, 0,   335},  // PAGES
-    {292, 293, 332, 334, 0,   336},  // PAGES7
-    {294, 295, 337, 339, 0,   341},  // REDIRECTS
-    {296, 297, 338, 340, 0,   342},  // REDIRECTS7
-    {298, 299, 343, 345, 0,   347},  // FAILURES
-    {300, 301, 344, 346, 0,   348},  // FAILURES7
-    {0,   0,   0,   0,   312, 349},  // LASTDATE
-    {0,   0,   0,   0,   313, 350},  // REDIRLASTDATE
-    {0,   0,   0,   0,   314, 351},  // FAILLASTDATE
-    {0,   0,   0,   0,   315, 352},  // FIRSTDATE
-    {0,   0,   0,   0,   316, 353},  // REDIRFIRSTDATE
-    {0,   0,   0,   0,   317, 354},  // FAILFIRSTDATE
-    {306, 307, 302, 304, 0,   323},  // BYTES
-    {309, 310, 303, 305, 0,   324},  // BYTES7
+    // REQUESTS
+    {LS_REQUEST, LS_REQUESTS, LS_PERCENT_OF_REQUESTS, LS_PERCENT_OF_MAXIMUM_REQUESTS, 0,
+     LS_NUMBER_OF_REQUESTS},
+    // REQUESTS7
+    {LS_REQUEST_LAST_7_DAYS, LS_REQUESTS_LAST_7_DAYS, LS_PERCENT_OF_REQUESTS_LAST_7_DAYS,
+     LS_PERCENT_OF_MAXIMUM_REQUESTS_LAST_7_DAYS, 0, LS_NUMBER_OF_REQUESTS_LAST_7_DAYS},
+    // PAGES
+    {LS_PAGE_REQUEST, LS_PAGE_REQUESTS, LS_PERCENT_OF_PAGE_REQUESTS,
+     LS_PERCENT_OF_MAXIMUM_PAGE_REQUESTS, 0, LS_NUMBER_OF_PAGE_REQUESTS},
+    // PAGES7
+    {LS_PAGE_REQUEST_LAST_7_DAYS, LS_PAGE_REQUESTS_LAST_7_DAYS,
+     LS_PERCENT_OF_PAGE_REQUESTS_LAST_7_DAYS, LS_PERCENT_OF_MAXIMUM_PAGE_REQUESTS_LAST_7_DAYS, 0,
+     LS_NUMBER_OF_PAGE_REQUESTS_LAST_7_DAYS},
+    // REDIRECTS
+    {LS_REDIRECTED_REQUEST, LS_REDIRECTED_REQUESTS, LS_PERCENT_OF_REDIRECTED_REQUESTS,
+     LS_PERCENT_OF_MAXIMUM_REDIRECTED_REQUESTS, 0, LS_NUMBER_OF_REDIRECTED_REQUESTS},
+    // REDIRECTS7
+    {LS_REDIRECTED_REQUEST_LAST_7_DAYS, LS_REDIRECTED_REQUESTS_LAST_7_DAYS,
+     LS_PERCENT_OF_REDIRECTED_REQUESTS_LAST_7_DAYS,
+     LS_PERCENT_OF_MAXIMUM_REDIRECTED_REQUESTS_LAST_7_DAYS, 0,
+     LS_NUMBER_OF_REDIRECTED_REQUESTS_LAST_7_DAYS},
+    // FAILURES
+    {LS_FAILED_REQUEST, LS_FAILED_REQUESTS, LS_PERCENT_OF_FAILED_REQUESTS,
+     LS_PERCENT_OF_MAXIMUM_FAILED_REQUESTS, 0, LS_NUMBER_OF_FAILED_REQUESTS},
+    // FAILURES7
+    {LS_FAILED_REQUEST_LAST_7_DAYS, LS_FAILED_REQUESTS_LAST_7_DAYS,
+     LS_PERCENT_OF_FAILED_REQUESTS_LAST_7_DAYS, LS_PERCENT_OF_MAXIMUM_FAILED_REQUESTS_LAST_7_DAYS,
+     0, LS_NUMBER_OF_FAILED_REQUESTS_LAST_7_DAYS},
+    // LASTDATE
+    {0, 0, 0, 0, LS_WITH_A_REQUEST_SINCE, LS_DATE_OF_MOST_RECENT_REQUEST},
+    // REDIRLASTDATE
+    {0, 0, 0, 0, LS_WITH_A_REDIRECTED_REQUEST_SINCE, LS_DATE_OF_MOST_RECENT_REDIRECTED_REQUEST},
+    // FAILLASTDATE
+    {0, 0, 0, 0, LS_WITH_A_FAILED_REQUEST_SINCE, LS_DATE_OF_MOST_RECENT_FAILED_REQUEST},
+    // FIRSTDATE
+    {0, 0, 0, 0, LS_WITH_A_FIRST_REQUEST_SINCE, LS_DATE_OF_FIRST_REQUEST},
+    // REDIRFIRSTDATE
+    {0, 0, 0, 0, LS_WITH_A_FIRST_REDIRECTED_REQUEST_SINCE, LS_DATE_OF_FIRST_REDIRECTED_REQUEST},
+    // FAILFIRSTDATE
+    {0, 0, 0, 0, LS_WITH_A_FIRST_FAILED_REQUEST_SINCE, LS_DATE_OF_FIRST_FAILED_REQUEST},
+    // BYTES
+    {LS_BYTE_OF_TRAFFIC, LS_BYTES_OF_TRAFFIC, LS_PERCENT_OF_TRAFFIC, LS_PERCENT_OF_MAXIMUM_TRAFFIC,
+     0, LS_AMOUNT_OF_TRAFFIC},
+    // BYTES7
+    {LS_BYTE_OF_TRAFFIC_LAST_7_DAYS, LS_BYTES_OF_TRAFFIC_LAST_7_DAYS,
+     LS_PERCENT_OF_TRAFFIC_LAST_7_DAYS, LS_PERCENT_OF_MAXIMUM_TRAFFIC_LAST_7_DAYS, 0,
+     LS_AMOUNT_OF_TRAFFIC_LAST_7_DAYS},
 };
 // clang-format on
 
@@ -71,9 +103,11 @@ void text(ReportContext& ctx, int string) { text(ctx, langText(ctx.settings, str
 
 // String 308 or 311 with the size prefix name in place of its "?".
 std::string prefixedBytesWords(const Settings* s, bool seven, unsigned power) {
-  std::string words = langText(s, seven ? 311 : 308);
+  std::string words =
+      langText(s, seven ? LS_PREFIXED_BYTES_OF_TRAFFIC_LAST_7_DAYS : LS_PREFIXED_BYTES_OF_TRAFFIC);
   size_t mark = words.find('?');
-  if (mark != std::string::npos) words.replace(mark, 1, langText(s, 53 + static_cast<int>(power)));
+  if (mark != std::string::npos)
+    words.replace(mark, 1, langText(s, LS_KILO - 1 + static_cast<int>(power)));
   return words;
 }
 
@@ -128,10 +162,10 @@ void writeListingLine(ReportContext& ctx, int report, unsigned long count, const
     if (static_cast<double>(count) >= wanted) {
       const unsigned long n = static_cast<unsigned long>(wanted);
       if (n == 1) {
-        text(ctx, fillPlaceholders(langText(s, 279 + g), langText(s, title + 1)));
+        text(ctx, fillPlaceholders(langText(s, LS_LISTING_TOP_ONE_M + g), langText(s, title + 1)));
       } else {
-        text(ctx,
-             fillPlaceholders(langText(s, 282 + g), std::to_string(n), langText(s, title + 2)));
+        text(ctx, fillPlaceholders(langText(s, LS_LISTING_TOP_N_M + g), std::to_string(n),
+                                   langText(s, title + 2)));
       }
       text(ctx, " ");
       text(ctx, 288);
@@ -148,7 +182,7 @@ void writeListingLine(ReportContext& ctx, int report, unsigned long count, const
     }
   }
   if (!topN || floor.value > 0) {
-    text(ctx, fillPlaceholders(langText(s, 285 + g), langText(s, title + 2)));
+    text(ctx, fillPlaceholders(langText(s, LS_LISTING_ALL_M + g), langText(s, title + 2)));
     // A plain count floor is said as the smallest whole count it lets through, so 1.5r reads
     // "at least 2 requests" and 0.5r, which lets every item through, reads as no floor.
     const double whole = std::floor(floor.value + 1 - 0.00000001);
@@ -159,7 +193,8 @@ void writeListingLine(ReportContext& ctx, int report, unsigned long count, const
           text(ctx, " ");
           text(ctx, words.since);
           text(ctx, " ");
-          text(ctx, formatTimeCode(ctx, langText(s, 384), code, MONTHS_BY_STYLE));
+          text(ctx,
+               formatTimeCode(ctx, langText(s, LS_DATE_FORMAT_LISTING), code, MONTHS_BY_STYLE));
         }
       } else if (floor.value > 0) {
         text(ctx, " ");
@@ -187,7 +222,7 @@ void writeListingLine(ReportContext& ctx, int report, unsigned long count, const
   SortBy sortBy = rs.sortBy;
   if (topN && sortBy == RANDOM) sortBy = rs.floor.quantity;
   if (sortBy == ALPHABETICAL) {
-    const bool numeric = std::strcmp(langText(s, title + 1), langText(s, 212)) == 0;
+    const bool numeric = std::strcmp(langText(s, title + 1), langText(s, LS_STATUS_CODE_NOUN)) == 0;
     text(ctx, (numeric ? 358 : 355) + g);
   } else if (sortBy == RANDOM) {
     text(ctx, 361 + g);

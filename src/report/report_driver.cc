@@ -109,7 +109,7 @@ void pruneEmptyReports(Settings* s, const Stores& stores, const ReportServices& 
     bool anyOn = false;
     for (unsigned r = 0; r < TIME_REPORT_COUNT; ++r) anyOn = anyOn || s->reports[r].on;
     if (anyOn) {
-      warn('R', 1, "Turning off empty time reports");
+      warn('R', WarnLine::COMPLETE, "Turning off empty time reports");
       for (unsigned r = 0; r < TIME_REPORT_COUNT; ++r) s->reports[r].on = 0;
     }
   }
@@ -119,7 +119,7 @@ void pruneEmptyReports(Settings* s, const Stores& stores, const ReportServices& 
                            ? anyBucketCounted(bucketsOf(stores, r))
                            : itemReportShows(s, stores, services, secondLists, r);
     if (!shows) {
-      warn('R', 1, "Turning off empty %s", reportInfo(r).name);
+      warn('R', WarnLine::COMPLETE, "Turning off empty %s", reportInfo(r).name);
       s->reports[r].on = 0;
     }
   }
@@ -188,7 +188,7 @@ void writeReportWith(Settings* s, Stores* stores, const LinePipeline* pipeline,
     if (ReportBodyWriter write = services.writers[static_cast<unsigned>(info.family)])
       write(job);
     else
-      warn('D', 1, "%s is not written yet", info.name);
+      warn('D', WarnLine::COMPLETE, "%s is not written yet", info.name);
 
     ops->reportEnd(ctx, static_cast<int>(r));
     ops->reportSeparator(ctx);

@@ -5,9 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "config/lang_strings.h"
 #include "config/settings.h"
-#include "report/output_settings.h"
 #include "report/formatting.h"
+#include "report/output_settings.h"
 #include "report/report_context.h"
 
 namespace {
@@ -24,7 +25,7 @@ std::string columnHeading(const Settings* s, int column, unsigned power) {
     std::string heading = langText(s, string + 1);
     size_t mark = heading.find('?');
     if (mark != std::string::npos)
-      heading.replace(mark, 1, langText(s, 61 + static_cast<int>(power)));
+      heading.replace(mark, 1, langText(s, LS_PREFIX_K - 1 + static_cast<int>(power)));
     return heading;
   }
   return langText(s, string);

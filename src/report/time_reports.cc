@@ -5,13 +5,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/timecode.h"
+#include "config/lang_strings.h"
 #include "config/settings.h"
-#include "report/output_settings.h"
 #include "report/formatting.h"
+#include "report/output_settings.h"
+#include "report/report_context.h"
 #include "report/report_driver.h"
 #include "report/table_writer.h"
-#include "report/report_context.h"
-#include "base/timecode.h"
 
 namespace {
 
@@ -29,19 +30,19 @@ struct TimeReportShape {
 // clang-format off
 constexpr TimeReportShape kShapes[TIME_REPORT_COUNT] = {
   //  slots  days-1  months  format  heading
-    {   1,    364,    12,     381,     2 },  // Yearly Report
-    {   1,     89,     3,     380,     3 },  // Quarterly Report
-    {   1,      0,     1,     379,     4 },  // Monthly Report
-    {   1,      6,     0,     378,     1 },  // Weekly Report
-    {   1,      0,     0,     371,    17 },  // Daily Report
-    {  24,      0,     0,     373,    19 },  // Hourly Report
-    {  96,      0,     0,     376,    19 },  // Quarter-Hour Report
-    { 288,      0,     0,     376,    19 },  // Five-Minute Report
-    {   1,      0,     0,     372,     5 },  // Daily Summary (a week)
-    {  24,      0,     0,     374,     7 },  // Hourly Summary
-    {  24,      0,     0,     375,     7 },  // Hour of the Week Summary (a week)
-    {  96,      0,     0,     377,    19 },  // Quarter-Hour Summary
-    { 288,      0,     0,     377,    19 },  // Five-Minute Summary
+    {  1, 364, 12, LS_DATE_FORMAT_YEARLY_REPORT,     LS_YEAR},            // Yearly Report
+    {  1,  89,  3, LS_DATE_FORMAT_QUARTERLY_REPORT,  LS_QUARTER},         // Quarterly Report
+    {  1,   0,  1, LS_DATE_FORMAT_MONTHLY_REPORT,    LS_MONTH},           // Monthly Report
+    {  1,   6,  0, LS_DATE_FORMAT_WEEKLY_REPORT,     LS_WEEK_BEGINNING},  // Weekly Report
+    {  1,   0,  0, LS_DATE_FORMAT_DAILY_REPORT,      LS_DATE},            // Daily Report
+    { 24,   0,  0, LS_DATE_FORMAT_HOURLY_REPORT,     LS_TIME},            // Hourly Report
+    { 96,   0,  0, LS_DATE_FORMAT_MINUTE_REPORTS,    LS_TIME},            // Quarter-Hour Report
+    {288,   0,  0, LS_DATE_FORMAT_MINUTE_REPORTS,    LS_TIME},            // Five-Minute Report
+    {  1,   0,  0, LS_DATE_FORMAT_DAILY_SUMMARY,     LS_DAY},             // Daily Summary (a week)
+    { 24,   0,  0, LS_DATE_FORMAT_HOURLY_SUMMARY,    LS_HOUR},            // Hourly Summary
+    { 24,   0,  0, LS_DATE_FORMAT_WEEK_HOUR_SUMMARY, LS_HOUR},            // Hour of the Week Summary (a week)
+    { 96,   0,  0, LS_DATE_FORMAT_MINUTE_SUMMARIES,  LS_TIME},            // Quarter-Hour Summary
+    {288,   0,  0, LS_DATE_FORMAT_MINUTE_SUMMARIES,  LS_TIME},            // Five-Minute Summary
 };
 // clang-format on
 
@@ -257,8 +258,8 @@ void writeTimeReport(ReportContext& ctx, int report, const DateWindow& window,
   const TableLayout layout = openTable(ctx, report, maxima);
   const OutputOps* ops = ctx.ops;
   const char* rowFormat = langText(s, shape.dateFormat);
-  const char* format1 = langText(s, 382);
-  const char* format2 = langText(s, 383);
+  const char* format1 = langText(s, LS_DATE_FORMAT_DATE_COLUMNS);
+  const char* format2 = langText(s, LS_DATE_FORMAT_DATE_TIME_COLUMNS);
   const bool back = settings.back != 0;
   RowNameInfo name;
   name.name = rowFormat;
@@ -313,8 +314,8 @@ void writeTimeSummary(ReportContext& ctx, int report, const DateWindow& window,
 
   const TableLayout layout = openTable(ctx, report, maxima);
   const OutputOps* ops = ctx.ops;
-  const char* format1 = langText(s, 382);
-  const char* format2 = langText(s, 383);
+  const char* format1 = langText(s, LS_DATE_FORMAT_DATE_COLUMNS);
+  const char* format2 = langText(s, LS_DATE_FORMAT_DATE_TIME_COLUMNS);
   RowNameInfo name;
   name.name = langText(s, shape.dateFormat);
   bool firstRow = true;

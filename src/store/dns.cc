@@ -37,7 +37,7 @@ void removeLockFile() {
   gDnsFiles.lock = nullptr;
   noteLockFile(nullptr);
   if (unlink(gDnsFiles.lockName) != 0)
-    warn('F', 1, "Trouble deleting DNS lock file %s", gDnsFiles.lockName);
+    warn('F', WarnLine::COMPLETE, "Trouble deleting DNS lock file %s", gDnsFiles.lockName);
   else
     debug('F', "Deleting DNS lock file %s", gDnsFiles.lockName);
 }
@@ -132,8 +132,8 @@ void readLine(DnsResolver* dns, std::string_view line, uint32_t now, uint32_t go
   }
   if (count != 3 || extra || !timeOk || field[1].empty() || field[2].empty()) {
     std::string shown[3] = {std::string(field[0]), std::string(field[1]), std::string(field[2])};
-    warn('G', 1, "Ignoring corrupt line in DNS file\n%s %s %s", shown[0].c_str(), shown[1].c_str(),
-         shown[2].c_str());
+    warn('G', WarnLine::COMPLETE, "Ignoring corrupt line in DNS file\n%s %s %s", shown[0].c_str(),
+         shown[1].c_str(), shown[2].c_str());
     return;
   }
   const bool resolved = field[2] != "*";
@@ -160,7 +160,7 @@ void readDnsFile(DnsResolver* dns, const DnsSettings& settings, uint32_t now) {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
     if (line.size() >= DNS_LINE_LIMIT) {
       std::string head(line.substr(0, QUOTED_LONG_LINE));
-      warn('G', 1, "Ignoring long line in DNS file starting\n%s", head.c_str());
+      warn('G', WarnLine::COMPLETE, "Ignoring long line in DNS file starting\n%s", head.c_str());
       continue;
     }
     readLine(dns, line, now, goodLimit, badLimit);
@@ -183,9 +183,11 @@ void openDnsOutput(DnsResolver* dns, const DnsSettings& settings) {
   }
   if (fd < 0) {
     if (errno == EEXIST)
-      warn('F', 1, "DNS lock file %s already exists: backing off to DNS LOOKUP", lockName);
+      warn('F', WarnLine::COMPLETE, "DNS lock file %s already exists: backing off to DNS LOOKUP",
+           lockName);
     else
-      warn('F', 1, "Failed to create DNS lock file %s: backing off to DNS LOOKUP", lockName);
+      warn('F', WarnLine::COMPLETE, "Failed to create DNS lock file %s: backing off to DNS LOOKUP",
+           lockName);
     return backOff(dns);
   }
   gDnsFiles.lock = fdopen(fd, "w");
@@ -193,7 +195,8 @@ void openDnsOutput(DnsResolver* dns, const DnsSettings& settings) {
     close(fd);
     unlink(lockName);
     noteLockFile(nullptr);
-    warn('F', 1, "Failed to create DNS lock file %s: backing off to DNS LOOKUP", lockName);
+    warn('F', WarnLine::COMPLETE, "Failed to create DNS lock file %s: backing off to DNS LOOKUP",
+         lockName);
     return backOff(dns);
   }
   gDnsFiles.lockName = settings.lockFile;
@@ -202,7 +205,8 @@ void openDnsOutput(DnsResolver* dns, const DnsSettings& settings) {
   const char* name = settings.file;
   FILE* out = isStdinName(name) ? nullptr : fopen(name, "a");
   if (!out) {
-    warn('F', 1, "Failed to open DNS output file %s for writing: backing off to DNS LOOKUP", name);
+    warn('F', WarnLine::COMPLETE,
+         "Failed to open DNS output file %s for writing: backing off to DNS LOOKUP", name);
     backOff(dns);
     closeDnsFiles();  // closes and deletes the lock file
     return;
@@ -228,7 +232,8 @@ void append(const char* address, const char* name) {
   int written = name ? fprintf(out, "%lu %s %s\n", when, address, name)
                      : fprintf(out, "%lu %s *\n", when, address);
   if (written < 0 || fflush(out) != 0) {
-    warn('F', 1, "Failed to write to DNS output file %s: no more answers are kept in it",
+    warn('F', WarnLine::COMPLETE,
+         "Failed to write to DNS output file %s: no more answers are kept in it",
          gDnsFiles.outputName);
     fclose(out);
     gDnsFiles.output = nullptr;

@@ -43,16 +43,16 @@ TEST(Diagnostics, DebugLetterNotChosenWritesNothingNotEvenBanner) {
 
 TEST(Diagnostics, TrailerFollowsFirstWarningOnly) {
   Captured c;
-  warn('F', 1, "first");
-  warn('F', 1, "second");
+  warn('F', WarnLine::COMPLETE, "first");
+  warn('F', WarnLine::COMPLETE, "second");
   EXPECT_EQ(c.text(), std::string("ovelin: Warning F: first\n") + kTrailer +
                           "ovelin: Warning F: second\n");
 }
 
 TEST(Diagnostics, TrailerWaitsForContinuationLine) {
   Captured c;
-  warn('C', 0, "Corrupt format %s", "x");
-  warn('C', -1, "reason");
+  warn('C', WarnLine::FIRST_OF_SEVERAL, "Corrupt format %s", "x");
+  warn('C', WarnLine::CONTINUATION, "reason");
   EXPECT_EQ(c.text(), std::string("ovelin: Warning C: Corrupt format x\n") +
                           "ovelin: ...cont..: reason\n" + kTrailer);
 }
@@ -60,7 +60,7 @@ TEST(Diagnostics, TrailerWaitsForContinuationLine) {
 TEST(Diagnostics, WarningLetterFilter) {
   Captured c;
   gDiagnostics.warningLetters = "CD";
-  warn('F', 1, "hidden");
+  warn('F', WarnLine::COMPLETE, "hidden");
   EXPECT_EQ(c.text(), "");
 }
 
@@ -68,7 +68,7 @@ TEST(Diagnostics, WrapsAfterWordWithColumnOneThenTwoAfterNewline) {
   Captured c;
   gDiagnostics.trailerWritten = true;
   gDiagnostics.wrapWidth = 30;
-  warn('C', 1, "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk");
+  warn('C', WarnLine::COMPLETE, "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk");
   // The prefix "ovelin: Warning C: " is 19 columns; after a wrap the column is 1, so a
   // continuation line may hold width + 1 characters.
   EXPECT_EQ(c.text(),
@@ -82,7 +82,7 @@ TEST(Diagnostics, NewlineInsideTextIndentsTwo) {
   gDiagnostics.trailerWritten = true;
   gDiagnostics.wrapWidth = 25;
   std::string x22(22, 'x');
-  warn('C', 1, "ab\n%s y", x22.c_str());
+  warn('C', WarnLine::COMPLETE, "ab\n%s y", x22.c_str());
   // After the newline the column is 2, so x22 ends at 24 and " y" no longer fits; after an
   // automatic wrap (column 1) it would.
   EXPECT_EQ(c.text(), "ovelin: Warning C: ab\n  " + x22 + "\n  y\n");
@@ -94,7 +94,7 @@ TEST(Diagnostics, WidthZeroMeansNoWrapping) {
   gDiagnostics.wrapWidth = 0;
   std::string words;
   for (int i = 0; i < 40; ++i) words += "word ";
-  warn('C', 1, "%s", words.c_str());
+  warn('C', WarnLine::COMPLETE, "%s", words.c_str());
   EXPECT_EQ(c.text(), "ovelin: Warning C: " + words + "\n");
 }
 
@@ -102,7 +102,7 @@ TEST(Diagnostics, LongWordIsNeverBrokenWithoutASpace) {
   Captured c;
   gDiagnostics.trailerWritten = true;
   gDiagnostics.wrapWidth = 25;
-  warn('C', 1, "%s", "abcdefghijklmnop");
+  warn('C', WarnLine::COMPLETE, "%s", "abcdefghijklmnop");
   // The word follows the prefix's space, so it moves whole to a new line.
   EXPECT_EQ(c.text(), "ovelin: Warning C: \n  abcdefghijklmnop\n");
 }
@@ -112,7 +112,7 @@ TEST(Diagnostics, TextsOverLimitAreCutAt511) {
   gDiagnostics.trailerWritten = true;
   gDiagnostics.wrapWidth = 0;
   std::string huge(5000, 'x');
-  warn('C', 1, "%s", huge.c_str());
+  warn('C', WarnLine::COMPLETE, "%s", huge.c_str());
   EXPECT_EQ(c.text(), "ovelin: Warning C: " + std::string(511, 'x') + "\n");
 }
 
@@ -137,7 +137,7 @@ TEST(Diagnostics, CgiPrefixesStartTime) {
   gDiagnostics.debugLetters = "S";
   snprintf(gDiagnostics.startTimeText, sizeof gDiagnostics.startTimeText, "%s",
            "Mon Jan  1 00:00:00 2024");
-  warn('L', 1, "x");
+  warn('L', WarnLine::COMPLETE, "x");
   debug('S', "y");
   EXPECT_EQ(c.text(),
             "[Mon Jan  1 00:00:00 2024] ovelin: Warning L: x\n"

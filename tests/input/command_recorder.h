@@ -9,11 +9,13 @@
 namespace testing_support {
 
 inline void recordNotEnough(const CommandCall& call) {
-  warn('C', 1, "not enough: %s", call.command);
+  warn('C', WarnLine::COMPLETE, "not enough: %s", call.command);
 }
-inline void recordTooMany(const CommandCall& call) { warn('C', 1, "too many: %s", call.command); }
-inline void recordBadArgument(const CommandCall& call, int level) {
-  warn('C', static_cast<signed char>(level), "bad argument %d: %s %s", level, call.command,
+inline void recordTooMany(const CommandCall& call) {
+  warn('C', WarnLine::COMPLETE, "too many: %s", call.command);
+}
+inline void recordBadArgument(const CommandCall& call, WarnLine level) {
+  warn('C', level, "bad argument %d: %s %s", static_cast<int>(level), call.command,
        call.first ? call.first : "");
 }
 
