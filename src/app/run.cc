@@ -24,6 +24,7 @@
 #include "input/parallel_reader.h"
 #include "input/source.h"
 #include "output/output_selection.h"
+#include "report/hierarchies.h"
 #include "report/report_driver.h"
 #include "store/cache_file.h"
 #include "store/dns.h"
@@ -88,7 +89,7 @@ Run* configureRun(int argc, char** argv) {
   resetProcessState();
   applyProcessDefaults(argv[0]);
   Settings* settings = new (allocOrFail(sizeof(Settings))) Settings();
-  applyDefaults(settings);
+  applyDefaults(settings, reportCuts());
   gSourceLinks.formatFlags = formatFlagsOf;
   gSourceLinks.nextFormat = nextFormatNode;
   gSourceLinks.listFormats = listFormats;

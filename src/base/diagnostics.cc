@@ -146,6 +146,7 @@ void warn(char letter, WarnLine line, const char* format, ...) {
 }
 
 void fatal(const char* format, ...) {
+  claimProcessEnd();
   DiagnosticsState& d = gDiagnostics;
   effectiveWidth();
   writeBanner();

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +29,9 @@ NotedFile gTemporaryFile;  // the cache output before it is moved into place
 volatile sig_atomic_t gChannelFd = STDERR_FILENO;
 
 ExitInterceptor gExitInterceptor = nullptr;
+// The thread that is ending the process (claimProcessEnd), 0 while none is. Process-wide
+// because any thread may end the process.
+std::atomic<pid_t> gEndingThread{0};
 void (*gExitStep)() = nullptr;
 
 void note(NotedFile* file, const char* name) {
@@ -96,8 +100,19 @@ void setExitInterceptor(ExitInterceptor interceptor) { gExitInterceptor = interc
 
 void setExitStep(void (*step)()) { gExitStep = step; }
 
+void claimProcessEnd() {
+  const pid_t self = gettid();
+  pid_t none = 0;
+  if (gEndingThread.compare_exchange_strong(none, self) || none == self) return;
+  for (;;) pause();  // the other thread's exit ends this one
+}
+
 void exitProgram(int code) {
-  if (gExitInterceptor) gExitInterceptor(code);
+  claimProcessEnd();
+  if (gExitInterceptor) {
+    gEndingThread = 0;  // the harness goes on in this process with its next input
+    gExitInterceptor(code);
+  }
   if (gExitStep) gExitStep();
   if (gTemporaryFile.held) {
     gTemporaryFile.held = 0;

@@ -9,6 +9,12 @@
 // Every end of a run but the signal handler's comes here.
 [[noreturn]] void exitProgram(int code);
 
+// Makes the calling thread the one that ends the process, and returns; a thread that calls it
+// while another one is ending the process waits there until that one's exit ends it too. So
+// two reading threads that run out of memory at once give one fatal message, whole, and the
+// clean-up runs once. fatal and exitProgram call it first.
+void claimProcessEnd();
+
 // A harness that runs code of the program in its own process (a fuzz target feeding many
 // inputs to one process) may take over the orderly exit: when set, exitProgram calls the
 // interceptor first with the exit code. The interceptor must not return: it ends the thread

@@ -201,11 +201,11 @@ void applyProcessDefaults(const char* invocationName) {
   installSignalHandlers();
 }
 
-void applyDefaults(Settings* s) {
+void applyDefaults(Settings* s, const ReportCuts& cuts) {
   *s = Settings();
   s->run.startCode = localTimeCode(gClock.now);
   for (PairList*& list : gRun.domLevel) list = nullptr;  // going: the copy stays in step
-  createReportTrees(s);  // the sub-item defaults below go into the report trees
+  createReportTrees(s, cuts);  // the sub-item defaults below go into the report trees
 
   for (unsigned code = 1; code < 100; ++code) s->statusTable[code] = 4;
   for (unsigned code = 100; code < 600; ++code) s->statusTable[code] = 255;

@@ -12,8 +12,9 @@ void applyProcessDefaults(const char* invocationName);
 
 // Empties every list of settings and of the run-wide settings, then gives every setting its
 // compiled-in default, after making the report trees and derived-item descriptors
-// (createReportTrees).
-void applyDefaults(Settings* settings);
+// (createReportTrees) with the report code's cuts.
+struct ReportCuts;
+void applyDefaults(Settings* settings, const ReportCuts& cuts);
 
 // The lower bounds of the range tables (setUpStores), each ended by -1.
 extern const double kFileSizeBounds[];

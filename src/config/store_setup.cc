@@ -64,17 +64,17 @@ void chooseColumns(const Settings* s, Stores* stores) {
 
 }  // namespace
 
-void createReportTrees(Settings* s) {
+void createReportTrees(Settings* s, const ReportCuts& cuts) {
   for (unsigned i = 0; i < REPORT_TREES; ++i) {
     unsigned report = FIRST_TREE_REPORT + i;
     ReportTree* tree = new (allocOrFail(sizeof(ReportTree))) ReportTree();
-    if (kSubItemDescriptors[i].command) tree->cut = reportTreeCut(report);
+    if (kSubItemDescriptors[i].command) tree->cut = cuts.treeCut(report);
     s->reportTrees[i] = tree;
   }
   for (unsigned i = 0; i < DERIVED_REPORTS; ++i) {
     unsigned report = FIRST_DERIVED_REPORT + i;
     DerivedItems* derived = new (allocOrFail(sizeof(DerivedItems))) DerivedItems();
-    initDerivedItems(derived, derivedItemsCut(report), nullptr);
+    initDerivedItems(derived, cuts.derivedCut(report), nullptr);
     s->derivedItems[i] = derived;
   }
 }

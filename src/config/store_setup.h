@@ -11,15 +11,18 @@ struct Settings;
 struct Stores;
 struct RunSettings;
 
-// The cut function of the tree of item report 14..43 (report/hierarchies) and of derived-item
-// report 35..40 (report/classifiers).
-CutFunction reportTreeCut(unsigned report);
-CutFunction derivedItemsCut(unsigned report);
+// The cut functions of the report trees and derived items. The report code owns them
+// (report/hierarchies: reportCuts()); the run hands them to the defaults, since the sub-item
+// patterns are cut into the trees as they are read.
+struct ReportCuts {
+  CutFunction (*treeCut)(unsigned report) = nullptr;     // item report 14..43, or null
+  CutFunction (*derivedCut)(unsigned report) = nullptr;  // derived-item report 35..40, or null
+};
 
 // Gives settings 30 empty report trees with their cut functions (null for reports without
 // sub-items) and six derived-item descriptors with empty hashes (their extra argument is set
 // at finalisation). Everything lives for the run.
-void createReportTrees(Settings* settings);
+void createReportTrees(Settings* settings, const ReportCuts& cuts);
 
 // The report tree of item report 14..43, or nullptr.
 ReportTree* reportTreeOf(const Settings* settings, unsigned report);

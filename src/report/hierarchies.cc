@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "config/settings.h"
+#include "report/classifiers.h"
 
 namespace {
 
@@ -191,4 +192,11 @@ CutFunction reportTreeCut(unsigned report) {
     default:
       return nullptr;
   }
+}
+
+ReportCuts reportCuts() {
+  ReportCuts cuts;
+  cuts.treeCut = reportTreeCut;
+  cuts.derivedCut = derivedItemsCut;
+  return cuts;
 }

@@ -4,6 +4,7 @@
 // placeholder names some levels use.
 #pragma once
 
+#include "config/store_setup.h"
 #include "store/report_tree.h"
 
 // Placeholder pieces. Each is one object, so a cut recognises its own placeholder by address
@@ -67,3 +68,7 @@ void osCut(const char** start, const char** end, const char* name, const void* a
 
 // The cut function of the tree of item report 14..43, or null for a report without one.
 CutFunction reportTreeCut(unsigned report);
+
+// The cuts the defaults give the report trees and derived items: reportTreeCut and
+// derivedItemsCut (report/classifiers).
+ReportCuts reportCuts();

@@ -2,6 +2,7 @@
 // checkLogfileItems: the date window, page widths, per-report repairs, fatal output
 // collisions, status classes, wildcard logfiles, the fields read per format, and include
 // patterns that do not compile.
+#include "report/hierarchies.h"
 #include "config/check_settings.h"
 
 #include <gtest/gtest.h>
@@ -83,7 +84,7 @@ TEST_F(CheckSettingsTest, InvalidFromAndFutureFrom) {
   EXPECT_EQ(output(), cmsg("Invalid FROM string nonsense: ignoring it"));
   EXPECT_EQ(settings_->window.from, NO_LOWER_LIMIT);
 
-  applyDefaults(settings_);
+  applyDefaults(settings_, reportCuts());
   lines({"FROM 690101"});
   checkSettings(settings_);
   EXPECT_EQ(output(), dmsg("FROM time is later than the present"));
@@ -95,13 +96,13 @@ TEST_F(CheckSettingsTest, PageWidthBounds) {
   EXPECT_EQ(output(), "");
   EXPECT_EQ(settings_->htmlPageWidth, 1u);
 
-  applyDefaults(settings_);
+  applyDefaults(settings_, reportCuts());
   lines({"HTMLPAGEWIDTH 500"});
   checkSettings(settings_);
   EXPECT_EQ(output(), cmsg("HTMLPAGEWIDTH 500 too large: using maximum allowed value of 240"));
   EXPECT_EQ(settings_->htmlPageWidth, 240u);
 
-  applyDefaults(settings_);  // another style's width is not looked at
+  applyDefaults(settings_, reportCuts());  // another style's width is not looked at
   lines({"OUTPUT ASCII", "HTMLPAGEWIDTH 500", "PLAINPAGEWIDTH 241"});
   checkSettings(settings_);
   EXPECT_EQ(output(), cmsg("PLAINPAGEWIDTH 241 too large: using maximum allowed value of 240"));
@@ -198,7 +199,7 @@ TEST_F(CheckSettingsTest, ConsistencyDiagnostics) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
-    applyDefaults(settings_);
+    applyDefaults(settings_, reportCuts());
     lines(c.commands);
     checkSettings(settings_);
     EXPECT_EQ(output(), c.expected);
@@ -488,7 +489,7 @@ TEST_F(LogfileItemsTest, NothingCountedEmptiesTheList) {
   EXPECT_EQ(e->formats, nullptr);
   EXPECT_EQ(checkLogfileItems(settings_, e), nullptr);
 
-  applyDefaults(settings_);
+  applyDefaults(settings_, reportCuts());
   e = logfile({"LOGFORMAT %f", "LOGFILE refs.log"});  // the Search Word Report reads it
   ASSERT_NE(e->formats, nullptr);
   EXPECT_EQ(checkLogfileItems(settings_, e), e->formats);

@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "report/hierarchies.h"
 #include "config/config_reader.h"
 #include "config/config_state.h"
 #include "config/defaults.h"
@@ -21,7 +22,7 @@ class ConfigTest : public ::testing::Test {
   void SetUp() override {
     applyProcessDefaults("ovelin");
     settings_ = new Settings;
-    applyDefaults(settings_);
+    applyDefaults(settings_, reportCuts());
     capture_ = tmpfile();
     gDiagnostics.channel = capture_;
     quiet();

@@ -1,5 +1,6 @@
 // Line splitting, logical lines, configuration files, the command line and the defaults
 // after a run with no configuration.
+#include "report/hierarchies.h"
 #include "config/config_reader.h"
 
 #include <gtest/gtest.h>
@@ -237,7 +238,7 @@ TEST_F(ConfigTest, OverlongCommandLineArgumentsAreSkipped) {
 TEST_F(ConfigTest, DefaultFileIsReadOnceBeforeTheCommandLine) {
   std::string dir = makeTempDir();
   applyProcessDefaults((dir + "/ovelin").c_str());
-  applyDefaults(settings_);
+  applyDefaults(settings_, reportCuts());
   gDiagnostics.channel = capture_;
   quiet();
   writeFile(dir + "/ovelin.cfg", "HOSTNAME from-default\nLOGFILE cfg.log\n");
@@ -254,7 +255,7 @@ TEST_F(ConfigTest, DefaultFileIsReadOnceBeforeTheCommandLine) {
   EXPECT_STREQ(settings_->logfiles->name, "cmd.log");
   EXPECT_EQ(settings_->logfiles->next, nullptr);
 
-  applyDefaults(settings_);
+  applyDefaults(settings_, reportCuts());
   args = {"ovelin", "+Gx"};
   argv.clear();
   for (std::string& a : args) argv.push_back(a.data());
@@ -265,7 +266,7 @@ TEST_F(ConfigTest, DefaultFileIsReadOnceBeforeTheCommandLine) {
   EXPECT_EQ(reading.filesOpened, 1u);
   EXPECT_STREQ(settings_->logfiles->name, (dir + "/cfg.log").c_str());
 
-  applyDefaults(settings_);
+  applyDefaults(settings_, reportCuts());
   args = {"ovelin", "+G", "-G"};
   argv.clear();
   for (std::string& a : args) argv.push_back(a.data());
@@ -282,14 +283,14 @@ TEST_F(ConfigTest, HelpAndVersionEndTheRunButHelpIsCaseSensitive) {
 }
 
 TEST_F(ConfigTest, DefaultsDispatchWithoutAnyDiagnostic) {
-  applyDefaults(settings_);
+  applyDefaults(settings_, reportCuts());
   EXPECT_EQ(output(), "");
 }
 
 TEST_F(ConfigTest, NoConfigurationLeavesExactlyTheDefaults) {
   std::string dir = makeTempDir();  // no ovelin.cfg there
   applyProcessDefaults((dir + "/ovelin").c_str());
-  applyDefaults(settings_);
+  applyDefaults(settings_, reportCuts());
   gDiagnostics.channel = capture_;
   quiet();
   Settings before;

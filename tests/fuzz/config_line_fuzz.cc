@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "report/hierarchies.h"
 #include "config/config_reader.h"
 #include "config/settings.h"
 #include "fuzz_support.h"
@@ -14,7 +15,7 @@ namespace {
 
 Settings* freshSettings() {
   Settings* settings = new Settings;
-  applyDefaults(settings);
+  applyDefaults(settings, reportCuts());
   return settings;
 }
 

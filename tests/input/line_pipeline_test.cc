@@ -2,6 +2,7 @@
 // classes, the FROM/TO window, filters, am/pm hours, the second host, case and query strings,
 // logfile prefixes, the LOWMEM levels, corrupt lines with their debug text, formats without
 // status or request, header-driven logs, trees fed while reading, and the range buckets.
+#include "report/hierarchies.h"
 #include "input/line_pipeline.h"
 
 #include <gtest/gtest.h>
@@ -85,7 +86,7 @@ class LinePipelineTest : public ::testing::Test {
   void SetUp() override {
     applyProcessDefaults("ovelin");
     settings = std::make_unique<Settings>();
-    applyDefaults(settings.get());
+    applyDefaults(settings.get(), reportCuts());
     stores = Stores();
     stores.sizeRanges = makeRangeTable(kFileSizeBounds);
     stores.statusRanges = makeRangeTable(kStatusCodeBounds);
