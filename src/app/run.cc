@@ -89,7 +89,7 @@ Run* configureRun(int argc, char** argv) {
   resetProcessState();
   applyProcessDefaults(argv[0]);
   Settings* settings = new (allocOrFail(sizeof(Settings))) Settings();
-  applyDefaults(settings, reportCuts());
+  applyDefaults(settings);
   gSourceLinks.formatFlags = formatFlagsOf;
   gSourceLinks.nextFormat = nextFormatNode;
   gSourceLinks.listFormats = listFormats;
@@ -102,11 +102,11 @@ Run* configureRun(int argc, char** argv) {
   // (or the back-off to LOOKUP), once the settings are final. The stores' columns follow the
   // reports and charts as finalisation leaves them, before the output is selected.
   const bool reading = !settings->run.settingsReport;
-  if (reading) setUpStores(settings, &run->stores);
+  if (reading) setUpStores(settings, reportCuts(), &run->stores);
   if (settings->run.dns != DNS_NONE && reading)
     dnsLoad(&run->dns, dnsSettingsOf(settings->run));
   selectOutput(settings);
-  makeLinePipeline(settings, nullptr, &run->pipeline);
+  makeLinePipeline(settings, run->stores, nullptr, &run->pipeline);
   // Host names that end in a digit are looked up once DNS is prepared.
   if (settings->run.dns != DNS_NONE) {
     run->pipeline.options.resolveHost = dnsResolve;

@@ -17,7 +17,6 @@
 #include "config/config_messages.h"
 #include "config/config_state.h"
 #include "config/run_settings.h"
-#include "config/store_setup.h"
 #include "input/aliases.h"
 #include "input/filters.h"
 #include "input/format_commands.h"
@@ -614,22 +613,14 @@ void handleFilter(Settings* s, ArgKind kind, void* target, const Args& a) {
   if (added) appendPair(args, a.name, a.a1);
 }
 
-// The report whose subItems list target is, or 0.
-unsigned subItemsReport(Settings* s, const void* target) {
-  for (unsigned r = FIRST_ITEM_REPORT; r < REPORT_COUNT; ++r)
-    if (target == &s->reports[r].subItems) return r;
-  return 0;
-}
-
-void handleSubItems(Settings* s, void* target, const Args& a) {
+// The patterns are only kept: the run's tree is made from them at setup, when the
+// organisation cut's DOMLEVEL table is complete.
+void handleSubItems(Settings*, void* target, const Args& a) {
   if (!oneArgument(a)) return;
   std::vector<std::string> pieces = splitCommas(a.a1);
   if (pieces.empty()) return bad(a);
-  ReportTree* tree = reportTreeOf(s, subItemsReport(s, target));
-  for (const std::string& piece : pieces) {
+  for (const std::string& piece : pieces)
     appendString(static_cast<StringList**>(target), piece.c_str());
-    if (tree) addTreePattern(tree, piece);
-  }
 }
 
 // One status-code range piece: "*", "c", "c-", "c-d" or "-d" with codes 100..599.

@@ -14,7 +14,6 @@
 #include "config/config_state.h"
 #include "config/run_settings.h"
 #include "config/settings.h"
-#include "config/store_setup.h"
 #include "input/format_commands.h"
 #include "base/diagnostics.h"
 #include "base/plain_file.h"
@@ -201,11 +200,10 @@ void applyProcessDefaults(const char* invocationName) {
   installSignalHandlers();
 }
 
-void applyDefaults(Settings* s, const ReportCuts& cuts) {
+void applyDefaults(Settings* s) {
   *s = Settings();
   s->run.startCode = localTimeCode(gClock.now);
   for (PairList*& list : gRun.domLevel) list = nullptr;  // going: the copy stays in step
-  createReportTrees(s, cuts);  // the sub-item defaults below go into the report trees
 
   for (unsigned code = 1; code < 100; ++code) s->statusTable[code] = 4;
   for (unsigned code = 100; code < 600; ++code) s->statusTable[code] = 255;

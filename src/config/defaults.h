@@ -11,10 +11,8 @@ struct Settings;
 void applyProcessDefaults(const char* invocationName);
 
 // Empties every list of settings and of the run-wide settings, then gives every setting its
-// compiled-in default, after making the report trees and derived-item descriptors
-// (createReportTrees) with the report code's cuts.
-struct ReportCuts;
-void applyDefaults(Settings* settings, const ReportCuts& cuts);
+// compiled-in default.
+void applyDefaults(Settings* settings);
 
 // The lower bounds of the range tables (setUpStores), each ended by -1.
 extern const double kFileSizeBounds[];

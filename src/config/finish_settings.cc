@@ -14,7 +14,6 @@
 #include "config/config_state.h"
 #include "config/language_files.h"
 #include "config/run_settings.h"
-#include "config/store_setup.h"
 #include "config/style_settings.h"
 #include "input/aliases.h"
 #include "input/source.h"
@@ -26,9 +25,7 @@
 #include "base/pool.h"
 #include "base/text_util.h"
 #include "store/columns.h"
-#include "store/derived_items.h"
 #include "store/dns.h"
-#include "store/report_tree.h"
 
 namespace {
 
@@ -157,21 +154,6 @@ void loadLanguage(Settings* s) {
   s->descriptionTexts = descriptions ? descriptions->text : nullptr;
 }
 
-void spreadTreePatterns(Settings* s) {
-  for (ReportTree* tree : s->reportTrees)
-    if (tree && tree->root) treeSpreadWildcards(tree->root, &tree->pool, COUNTER_COLUMNS);
-}
-
-// Organisation patterns are cut by the DOMLEVEL table, which the domains file completes only
-// with the language: the patterns read so far are cut again now.
-void recutOrganisationPatterns(Settings* s) {
-  ReportTree* tree = reportTreeOf(s, REP_ORG);
-  if (!tree || !tree->cut) return;
-  releaseReportTree(tree);
-  for (const StringList* p = s->reports[REP_ORG].subItems; p; p = p->next)
-    addTreePattern(tree, p->text);
-}
-
 void dispatchSubOrg(Settings* s) {
   for (const StringList* e = s->subOrg; e; e = e->next) {
     const char* text = e->text;
@@ -185,35 +167,6 @@ void dispatchSubOrg(Settings* s) {
     }
     dispatchDerived(s, "SUBORG2", text, nullptr, 1);
   }
-}
-
-void listLowMemReports(Settings* s) {
-  const uint8_t fileLow = s->lowMem[static_cast<unsigned>(ItemKind::FILE)];
-  const uint8_t hostLow = s->lowMem[static_cast<unsigned>(ItemKind::HOST)];
-  const uint8_t refLow = s->lowMem[static_cast<unsigned>(ItemKind::REF)];
-  const uint8_t browLow = s->lowMem[static_cast<unsigned>(ItemKind::BROW)];
-  auto on = [s](unsigned r) { return s->reports[r].on != 0; };
-  unsigned n = 0;
-  if (fileLow == 3 && on(REP_DIR)) s->lowMemTreeReports[n++] = REP_DIR;
-  if (hostLow == 3 && on(REP_DOM)) s->lowMemTreeReports[n++] = REP_DOM;
-  if (hostLow == 3 && on(REP_ORG)) s->lowMemTreeReports[n++] = REP_ORG;
-  if (fileLow == 3) s->lowMemTreeReports[n++] = REP_TYPE;
-  if (refLow == 3) s->lowMemTreeReports[n++] = REP_REFSITE;
-  s->lowMemTreeReports[n] = REPORT_COUNT;
-  n = 0;
-  if (refLow == 3 && on(REP_SEARCHQUERY)) s->lowMemDerivedReports[n++] = REP_SEARCHQUERY;
-  if (refLow == 3 && on(REP_SEARCHWORD)) s->lowMemDerivedReports[n++] = REP_SEARCHWORD;
-  if (browLow == 3 && on(REP_BROWSUM)) s->lowMemDerivedReports[n++] = REP_BROWSUM;
-  if (browLow == 3 && on(REP_OS)) s->lowMemDerivedReports[n++] = REP_OS;
-  s->lowMemDerivedReports[n] = REPORT_COUNT;
-}
-
-void setDerivedSources(Settings* s) {
-  const void* extras[DERIVED_ITEMS_COUNT] = {s->searchEngine,    s->searchEngine,
-                                             s->intSearchEngine, s->intSearchEngine,
-                                             nullptr,            s->robotInclude};
-  for (unsigned i = 0; i < DERIVED_ITEMS_COUNT; ++i)
-    if (s->derivedItems[i]) s->derivedItems[i]->extra = extras[i];
 }
 
 void addPlaceholderAliases(Settings* s) {
@@ -248,10 +201,6 @@ void finishSettings(Settings* s) {
   if (s->run.settingsReport) return;
   if (s->output != NONE) loadLanguage(s);
   s->dirSuffixLength = s->dirSuffix ? static_cast<unsigned>(strlen(s->dirSuffix)) : 0;
-  recutOrganisationPatterns(s);
   dispatchSubOrg(s);
-  spreadTreePatterns(s);
-  listLowMemReports(s);
-  setDerivedSources(s);
   if (s->output != NONE) addPlaceholderAliases(s);
 }

@@ -1,7 +1,6 @@
 // The finalisation of the checked settings: status classes, list order, file names and
 // wildcard logfiles, charts, the language, domains and descriptions files, what the output
-// style fixes in the settings, sub-item trees, the LOWMEM 3 report lists, the derived-item
-// sources and the classifiers' placeholder aliases.
+// style fixes in the settings, the SUBORG patterns and the classifiers' placeholder aliases.
 #pragma once
 
 #include "config/settings.h"

@@ -4,16 +4,14 @@
 #include <cstring>
 
 #include "config/settings.h"
-#include "config/store_setup.h"
 #include "input/item_rules.h"
 #include "input/line_pipeline.h"
 #include "input/status_codes.h"
+#include "store/stores.h"
 
 static_assert(STATUS_TABLE_SIZE - 1 == STATUS_CODES);
 
 namespace {
-
-constexpr unsigned REPORT_LIST_SIZE = 8;
 
 // The kind whose names feed a report that can be built while reading (LOWMEM 3).
 bool lowMemReportKind(unsigned report, ItemKind* kind) {
@@ -42,22 +40,20 @@ bool lowMemReportKind(unsigned report, ItemKind* kind) {
   }
 }
 
-// The trees first, then the derived items, each list in the order finishSettings made it.
-void listFeeds(const Settings* s, LinePipeline* p) {
+// The trees first, then the derived items, each list in the order setUpStores made it.
+void listFeeds(const Stores& stores, LinePipeline* p) {
   for (int list = 0; list < 2; ++list) {
-    const uint8_t* reports = list == 0 ? s->lowMemTreeReports : s->lowMemDerivedReports;
-    for (unsigned i = 0; i < REPORT_LIST_SIZE && reports[i] != REPORT_COUNT; ++i) {
+    const uint8_t* reports = list == 0 ? stores.lowMemTreeReports : stores.lowMemDerivedReports;
+    for (unsigned i = 0; i < LOW_MEM_LIST_SIZE && reports[i] != REPORT_COUNT; ++i) {
       p->buildsWhileReading = true;
       unsigned report = reports[i];
       LowMemFeed feed;
       if (!lowMemReportKind(report, &feed.kind)) continue;
       if (list == 0) {
-        feed.tree = reportTreeOf(s, report);
+        feed.tree = reportTreeOf(stores, report);
         if (!feed.tree || !feed.tree->cut) continue;
       } else {
-        if (report < FIRST_DERIVED_REPORT || report >= FIRST_DERIVED_REPORT + DERIVED_REPORTS)
-          continue;
-        feed.derived = s->derivedItems[report - FIRST_DERIVED_REPORT];
+        feed.derived = derivedItemsOf(stores, report);
         if (!feed.derived) continue;
         feed.derivedRules = &p->derived[report - FIRST_DERIVED_REPORT].rules;
       }
@@ -68,7 +64,8 @@ void listFeeds(const Settings* s, LinePipeline* p) {
 
 }  // namespace
 
-void makeLinePipeline(const Settings* s, const ConversionOptions* options, LinePipeline* p) {
+void makeLinePipeline(const Settings* s, const Stores& stores, const ConversionOptions* options,
+                      LinePipeline* p) {
   startLinePipeline(p);
   if (options) {
     p->options = *options;
@@ -89,5 +86,5 @@ void makeLinePipeline(const Settings* s, const ConversionOptions* options, LineP
   p->statusClasses = s->statusTable;
   memcpy(p->lowMem, s->lowMem, sizeof p->lowMem);
   p->bucketsPerDay = s->needs.bucketsPerDay;
-  listFeeds(s, p);
+  listFeeds(stores, p);
 }

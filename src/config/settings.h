@@ -18,8 +18,6 @@
 struct FilterEntry;
 struct AliasEntry;
 struct OutputOps;
-struct ReportTree;
-struct DerivedItems;
 struct LanguageTexts;
 
 // The six item kinds (VHOST 0 .. HOST 5, store/item_kind.h) index every per-kind array below;
@@ -96,8 +94,8 @@ struct ReportSettings {
   SortBy subSortBy = SORT_NONE;  // reports with sub-items (...ARGSSORTBY, SUB...SORTBY)
   Floor floor;               // item reports (FLOOR)
   Floor subFloor{0, 0, SORT_NONE};  // reports with sub-items (...ARGSFLOOR, SUB...FLOOR)
-  // Sub-item patterns (REQARGS, SUBDIR ...), in command order, until they are compiled
-  // into the report's tree (reportTrees in Settings).
+  // Sub-item patterns (REQARGS, SUBDIR ...), in command order; the run's report tree is
+  // made from them at setup (setUpStores).
   StringList* subItems = nullptr;
   // Output include/exclude (REQINCLUDE/REQEXCLUDE ...): first is the command name, second
   // the pattern, in command order; outputFilter is the compiled chain.
@@ -118,8 +116,6 @@ constexpr uint8_t SEARCHCHARCONVERT_NOT_GIVEN = 255;
 constexpr uint8_t LANGUAGE_UNTRANSLATED = 254;
 constexpr unsigned STATUS_TABLE_SIZE = 601;  // [0] policy, [1..599] codes, [600] 304ISSUCCESS
 constexpr unsigned STATUS_304ISSUCCESS = 600;
-constexpr unsigned REPORT_TREE_COUNT = 30;
-constexpr unsigned DERIVED_ITEMS_COUNT = 6;
 
 // What the log fields must supply, decided by the settings checks from the reports that are
 // on (or everything when a cache file is written); checkLogfileItems reads it for every
@@ -237,14 +233,8 @@ struct Settings {
   char* genSumLines = nullptr;            // GENSUMLINES letters
   uint8_t pngImages = 1;                  // PNGIMAGES
 
-  // ---- Derived-item setup (the store subsystem makes the descriptors). The trees hold the
-  // configured sub-item patterns and, once read, the items under them: they stay here until
-  // patterns and built contents are kept apart.
-  ReportTree* reportTrees[REPORT_TREE_COUNT] = {};  // item reports 14..43
-  DerivedItems* derivedItems[DERIVED_ITEMS_COUNT] = {};  // reports 35..40
-  StringList* subOrg = nullptr;                     // SUBORG
-  uint8_t lowMemTreeReports[8] = {44};              // built while reading, ended by 44
-  uint8_t lowMemDerivedReports[8] = {44};
+  // ---- Organisation sub-items, dispatched as SUBORG2 at finalisation
+  StringList* subOrg = nullptr;  // SUBORG
 
   // ---- Run-wide settings (progress, threads, SETTINGS, offsets, UNCOMPRESS, DNS, DOMLEVEL)
   RunSettings run;

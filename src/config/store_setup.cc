@@ -1,5 +1,5 @@
-// Start-up creation of the report trees and derived-item descriptors, and the run's stores
-// made from the finished settings.
+// The run's stores made from the finished settings, the report trees and derived-item
+// descriptors among them.
 #include "config/store_setup.h"
 
 #include <new>
@@ -15,9 +15,9 @@
 #include "store/item_hash.h"
 #include "store/stores.h"
 
-static_assert(REPORT_TREE_COUNT == REPORT_TREES);
-static_assert(DERIVED_ITEMS_COUNT == DERIVED_REPORTS);
 static_assert(FIRST_TREE_REPORT == FIRST_ITEM_REPORT);
+static_assert(FIRST_DERIVED_REPORT == REP_SEARCHQUERY);
+static_assert(LOW_MEM_LIST_END == REPORT_COUNT);
 
 namespace {
 
@@ -62,34 +62,66 @@ void chooseColumns(const Settings* s, Stores* stores) {
   }
 }
 
-}  // namespace
-
-void createReportTrees(Settings* s, const ReportCuts& cuts) {
+// Each tree gets its report's patterns in command order; a wildcard pattern's children then
+// reach every plain pattern of its level that it matches.
+void makeReportTrees(const Settings* s, const ReportCuts& cuts, Stores* stores) {
   for (unsigned i = 0; i < REPORT_TREES; ++i) {
     unsigned report = FIRST_TREE_REPORT + i;
     ReportTree* tree = new (allocOrFail(sizeof(ReportTree))) ReportTree();
     if (kSubItemDescriptors[i].command) tree->cut = cuts.treeCut(report);
-    s->reportTrees[i] = tree;
+    for (const StringList* p = s->reports[report].subItems; p; p = p->next)
+      addTreePattern(tree, p->text);
+    if (tree->root) treeSpreadWildcards(tree->root, &tree->pool, COUNTER_COLUMNS);
+    stores->trees[i] = tree;
   }
+}
+
+void makeDerivedItems(const Settings* s, const ReportCuts& cuts, Stores* stores) {
+  const void* extras[DERIVED_REPORTS] = {s->searchEngine,    s->searchEngine,
+                                         s->intSearchEngine, s->intSearchEngine,
+                                         nullptr,            s->robotInclude};
   for (unsigned i = 0; i < DERIVED_REPORTS; ++i) {
     unsigned report = FIRST_DERIVED_REPORT + i;
     DerivedItems* derived = new (allocOrFail(sizeof(DerivedItems))) DerivedItems();
-    initDerivedItems(derived, cuts.derivedCut(report), nullptr);
-    s->derivedItems[i] = derived;
+    initDerivedItems(derived, cuts.derivedCut(report), extras[i]);
+    stores->derived[i] = derived;
   }
 }
 
-ReportTree* reportTreeOf(const Settings* s, unsigned report) {
-  if (report < FIRST_TREE_REPORT || report >= FIRST_TREE_REPORT + REPORT_TREES) return nullptr;
-  return s->reportTrees[report - FIRST_TREE_REPORT];
+void listLowMemReports(const Settings* s, Stores* stores) {
+  const uint8_t fileLow = s->lowMem[static_cast<unsigned>(ItemKind::FILE)];
+  const uint8_t hostLow = s->lowMem[static_cast<unsigned>(ItemKind::HOST)];
+  const uint8_t refLow = s->lowMem[static_cast<unsigned>(ItemKind::REF)];
+  const uint8_t browLow = s->lowMem[static_cast<unsigned>(ItemKind::BROW)];
+  auto on = [s](unsigned r) { return s->reports[r].on != 0; };
+  uint8_t* trees = stores->lowMemTreeReports;
+  unsigned n = 0;
+  if (fileLow == 3 && on(REP_DIR)) trees[n++] = REP_DIR;
+  if (hostLow == 3 && on(REP_DOM)) trees[n++] = REP_DOM;
+  if (hostLow == 3 && on(REP_ORG)) trees[n++] = REP_ORG;
+  if (fileLow == 3) trees[n++] = REP_TYPE;
+  if (refLow == 3) trees[n++] = REP_REFSITE;
+  trees[n] = REPORT_COUNT;
+  uint8_t* derived = stores->lowMemDerivedReports;
+  n = 0;
+  if (refLow == 3 && on(REP_SEARCHQUERY)) derived[n++] = REP_SEARCHQUERY;
+  if (refLow == 3 && on(REP_SEARCHWORD)) derived[n++] = REP_SEARCHWORD;
+  if (browLow == 3 && on(REP_BROWSUM)) derived[n++] = REP_BROWSUM;
+  if (browLow == 3 && on(REP_OS)) derived[n++] = REP_OS;
+  derived[n] = REPORT_COUNT;
 }
 
-void setUpStores(const Settings* s, Stores* stores) {
+}  // namespace
+
+void setUpStores(const Settings* s, const ReportCuts& cuts, Stores* stores) {
   createItemHashes(stores);
   stores->sizeRanges = makeRangeTable(kFileSizeBounds);
   stores->statusRanges = makeRangeTable(kStatusCodeBounds);
   stores->procTimeRanges = makeRangeTable(kProcTimeBounds);
   chooseColumns(s, stores);
+  makeReportTrees(s, cuts, stores);
+  makeDerivedItems(s, cuts, stores);
+  listLowMemReports(s, stores);
 }
 
 DnsSettings dnsSettingsOf(const RunSettings& run) {

@@ -10,7 +10,6 @@
 #include "base/diagnostics.h"
 #include "config/lang_strings.h"
 #include "config/settings.h"
-#include "config/store_setup.h"
 #include "input/filters.h"
 #include "input/line_pipeline.h"
 #include "report/item_selection.h"
@@ -189,8 +188,9 @@ void writeItemReport(const ReportJob& in, bool arrayRecords) {
   top.include = rs.outputFilter;
   top.keep = keepByFilter;
 
-  ReportTree* tree = info.subItems ? reportTreeOf(s, report) : nullptr;
-  const bool builtWhileReading = tree && reportBuiltWhileReading(s->lowMemTreeReports, report);
+  ReportTree* tree = info.subItems ? reportTreeOf(*in.stores, report) : nullptr;
+  const bool builtWhileReading =
+      tree && reportBuiltWhileReading(in.stores->lowMemTreeReports, report);
   if (tree && tree->cut && tree->root && !builtWhileReading)
     feedTree(tree, *in.first, *in.second, in.script, ncols);
   const bool isTree = tree && tree->cut && tree->root;
@@ -324,11 +324,10 @@ void writeItemReport(const ReportJob& in, bool arrayRecords) {
 void writeItemReportBody(const ReportJob& job) { writeItemReport(job); }
 
 void writeDerivedReportBody(const ReportJob& job) {
-  Settings* s = job.settings;
   const unsigned d = job.report - FIRST_DERIVED_REPORT;
-  DerivedItems* derived = s->derivedItems[d];
+  DerivedItems* derived = derivedItemsOf(*job.stores, job.report);
   const unsigned ncols = job.map ? job.map->ncols : 0;
-  if (!reportBuiltWhileReading(s->lowMemDerivedReports, job.report)) {
+  if (!reportBuiltWhileReading(job.stores->lowMemDerivedReports, job.report)) {
     deriveItems(derived, *job.first, *job.second, &job.pipeline->derived[d].rules, job.script,
                 ncols);
   }

@@ -55,8 +55,8 @@ bool itemReportShows(Settings* s, const Stores& stores, const ReportServices& se
   const ReportInfo& info = reportInfo(report);
   const unsigned kind = static_cast<unsigned>(info.kind);
   const bool derived = info.family == ReportFamily::DERIVED;
-  const ReportTree* tree = s->reportTrees[report - FIRST_ITEM_REPORT];
-  const DerivedItems* derivedItems = derived ? s->derivedItems[report - REP_SEARCHQUERY] : nullptr;
+  const ReportTree* tree = reportTreeOf(stores, report);
+  const DerivedItems* derivedItems = derived ? derivedItemsOf(stores, report) : nullptr;
   ShowRule rule;
   rule.column = reportClassColumn(info.statusClass);
   rule.filter = s->reports[report].outputFilter;
@@ -64,9 +64,9 @@ bool itemReportShows(Settings* s, const Stores& stores, const ReportServices& se
   rule.report = report;
   const ColumnMap* map = stores.columnMaps[kind];
 
-  if (reportBuiltWhileReading(s->lowMemTreeReports, report))
+  if (reportBuiltWhileReading(stores.lowMemTreeReports, report))
     return anyTreeNodeShows(tree, map, rule);
-  if (derived && reportBuiltWhileReading(s->lowMemDerivedReports, report))
+  if (derived && reportBuiltWhileReading(stores.lowMemDerivedReports, report))
     return anyDerivedEntryShows(derivedItems, map, rule);
 
   if (NameCutter cut = info.subItems ? treeLevelCut(tree) : nullptr) {
@@ -85,7 +85,7 @@ bool itemReportShows(Settings* s, const Stores& stores, const ReportServices& se
 }  // namespace
 
 bool reportBuiltWhileReading(const uint8_t* list, unsigned report) {
-  for (unsigned i = 0; i < 8 && list[i] < REPORT_COUNT; ++i)
+  for (unsigned i = 0; i < LOW_MEM_LIST_SIZE && list[i] < REPORT_COUNT; ++i)
     if (list[i] == report) return true;
   return false;
 }

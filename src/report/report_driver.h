@@ -23,7 +23,7 @@ struct LinePipeline;
 struct ReportJob {
   ReportContext* context = nullptr;  // the document being written
   Settings* settings = nullptr;
-  Stores* stores = nullptr;                // the run's counted data
+  Stores* stores = nullptr;                // the run's counted data, trees and derived items
   const LinePipeline* pipeline = nullptr;  // the rules the derived reports' names follow
   unsigned report = 0;
   // Item and derived-item reports: the heads of the two lists of the report's kind (the
@@ -82,6 +82,6 @@ void writeReportWith(Settings* settings, Stores* stores, const LinePipeline* pip
 void pruneEmptyReports(Settings* settings, const Stores& stores, const ReportServices& services,
                        ItemEntry* const* secondLists);
 
-// Whether report is in list (a LOWMEM list of Settings: up to 8 reports, ended by
-// REPORT_COUNT), so its tree or derived items were built while reading.
+// Whether report is in list (a LOWMEM list of the stores: up to LOW_MEM_LIST_SIZE reports,
+// ended by REPORT_COUNT), so its tree or derived items were built while reading.
 bool reportBuiltWhileReading(const uint8_t* list, unsigned report);

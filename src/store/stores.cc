@@ -1,4 +1,5 @@
-// Making the run's stores and turning their hashes into lists.
+// Making the run's stores, turning their hashes into lists, and finding a report's tree or
+// derived items.
 #include "store/stores.h"
 
 #include "base/pool.h"
@@ -22,4 +23,15 @@ RangeBucket* makeRangeTable(const double* bounds) {
 void finishItemLists(Stores* stores) {
   for (unsigned kind = 0; kind < ITEM_KIND_COUNT; ++kind)
     if (stores->hashes[kind]) stores->itemLists[kind] = itemHashToList(stores->hashes[kind]);
+}
+
+ReportTree* reportTreeOf(const Stores& stores, unsigned report) {
+  if (report < FIRST_TREE_REPORT || report >= FIRST_TREE_REPORT + REPORT_TREES) return nullptr;
+  return stores.trees[report - FIRST_TREE_REPORT];
+}
+
+DerivedItems* derivedItemsOf(const Stores& stores, unsigned report) {
+  if (report < FIRST_DERIVED_REPORT || report >= FIRST_DERIVED_REPORT + DERIVED_REPORTS)
+    return nullptr;
+  return stores.derived[report - FIRST_DERIVED_REPORT];
 }

@@ -2,13 +2,17 @@
 // files and logfiles fills it (the six item hashes, the three range tables, the run totals);
 // the hashes become lists once reading is over; the reports and the cache writer read it.
 // Each kind's column map and count script, chosen from the settings, say what a record holds.
+// The report trees and derived items, made from the settings' sub-item patterns and cuts,
+// receive the items while reading (LOWMEM 3) or when their reports are written.
 #pragma once
 
 #include <cstdint>
 
 #include "base/timecode.h"
 #include "store/columns.h"
+#include "store/derived_items.h"
 #include "store/file_counters.h"
+#include "store/report_tree.h"
 
 struct ItemHash;
 struct ItemEntry;
@@ -22,6 +26,9 @@ struct RangeBucket {
   TimeCode firstDate = 0, lastDate = 0;
 };
 
+constexpr unsigned LOW_MEM_LIST_SIZE = 8;
+constexpr uint8_t LOW_MEM_LIST_END = 44;  // the report count: no report
+
 struct Stores {
   ItemHash* hashes[ITEM_KIND_COUNT] = {};       // while reading; a kind without is never stored
   ItemEntry* itemLists[ITEM_KIND_COUNT] = {};   // after finishItemLists
@@ -31,6 +38,14 @@ struct Stores {
   RangeBucket* statusRanges = nullptr;    // status codes
   RangeBucket* procTimeRanges = nullptr;  // processing times
   FileCounters totals;                    // run totals of all files read
+  // One tree per item report 14..43 (its configured sub-item patterns, then the items under
+  // them) and one descriptor per derived-item report 35..40.
+  ReportTree* trees[REPORT_TREES] = {};
+  DerivedItems* derived[DERIVED_REPORTS] = {};
+  // The tree and derived-item reports built while reading (LOWMEM 3), each list ended by
+  // LOW_MEM_LIST_END.
+  uint8_t lowMemTreeReports[LOW_MEM_LIST_SIZE] = {LOW_MEM_LIST_END};
+  uint8_t lowMemDerivedReports[LOW_MEM_LIST_SIZE] = {LOW_MEM_LIST_END};
 };
 
 // Gives stores six empty item hashes (ITEM_HASH_INITIAL_SIZE buckets), living for the run.
@@ -42,3 +57,8 @@ RangeBucket* makeRangeTable(const double* bounds);
 
 // The end of reading: each kind's hash becomes its list (itemHashToList).
 void finishItemLists(Stores* stores);
+
+// The tree of item report 14..43, or nullptr (another report, or none made).
+ReportTree* reportTreeOf(const Stores& stores, unsigned report);
+// The derived items of report 35..40, or nullptr (another report, or none made).
+DerivedItems* derivedItemsOf(const Stores& stores, unsigned report);

@@ -1,6 +1,5 @@
 // The argument kinds through the dispatcher: stored values and whole diagnostics for the
 // edge cases of each kind.
-#include "report/hierarchies.h"
 #include "config/arg_kinds.h"
 
 #include <gtest/gtest.h>
@@ -71,7 +70,7 @@ TEST_F(ConfigTest, ColumnsKeepOrderAndWarnOncePerCommand) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
-    applyDefaults(settings_, reportCuts());
+    applyDefaults(settings_);
     quiet();
     line(c.line);
     EXPECT_EQ(columnsText(settings_->reports[REP_REQ].columns), c.stored);

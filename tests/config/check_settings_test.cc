@@ -84,7 +84,7 @@ TEST_F(CheckSettingsTest, InvalidFromAndFutureFrom) {
   EXPECT_EQ(output(), cmsg("Invalid FROM string nonsense: ignoring it"));
   EXPECT_EQ(settings_->window.from, NO_LOWER_LIMIT);
 
-  applyDefaults(settings_, reportCuts());
+  applyDefaults(settings_);
   lines({"FROM 690101"});
   checkSettings(settings_);
   EXPECT_EQ(output(), dmsg("FROM time is later than the present"));
@@ -96,13 +96,13 @@ TEST_F(CheckSettingsTest, PageWidthBounds) {
   EXPECT_EQ(output(), "");
   EXPECT_EQ(settings_->htmlPageWidth, 1u);
 
-  applyDefaults(settings_, reportCuts());
+  applyDefaults(settings_);
   lines({"HTMLPAGEWIDTH 500"});
   checkSettings(settings_);
   EXPECT_EQ(output(), cmsg("HTMLPAGEWIDTH 500 too large: using maximum allowed value of 240"));
   EXPECT_EQ(settings_->htmlPageWidth, 240u);
 
-  applyDefaults(settings_, reportCuts());  // another style's width is not looked at
+  applyDefaults(settings_);  // another style's width is not looked at
   lines({"OUTPUT ASCII", "HTMLPAGEWIDTH 500", "PLAINPAGEWIDTH 241"});
   checkSettings(settings_);
   EXPECT_EQ(output(), cmsg("PLAINPAGEWIDTH 241 too large: using maximum allowed value of 240"));
@@ -199,7 +199,7 @@ TEST_F(CheckSettingsTest, ConsistencyDiagnostics) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
-    applyDefaults(settings_, reportCuts());
+    applyDefaults(settings_);
     lines(c.commands);
     checkSettings(settings_);
     EXPECT_EQ(output(), c.expected);
@@ -315,11 +315,18 @@ void cutAtSlash(const char** start, const char** end, const char* name, const vo
 }
 
 TEST_F(CheckSettingsTest, SubItemPatternsGoIntoTheTree) {
-  ReportTree* tree = settings_->reportTrees[REP_DIR - FIRST_TREE_REPORT];
-  ASSERT_NE(tree, nullptr);
-  tree->cut = cutAtSlash;
   line("SUBDIR /a/*,/b/*");
   EXPECT_EQ(output(), "");
+  ReportCuts cuts;
+  cuts.treeCut = [](unsigned report) -> CutFunction {
+    return report == REP_DIR ? cutAtSlash : nullptr;
+  };
+  cuts.derivedCut = [](unsigned) -> CutFunction { return nullptr; };
+  Stores stores;
+  setUpStores(settings_, cuts, &stores);
+  EXPECT_EQ(output(), "");
+  ReportTree* tree = stores.trees[REP_DIR - FIRST_TREE_REPORT];
+  ASSERT_NE(tree, nullptr);
   ASSERT_NE(tree->root, nullptr);
   // The default "*" (bucket 0) stays beside /a and /b: list commands add.
   EXPECT_EQ(tree->root->count, 3u);
@@ -350,7 +357,7 @@ TEST_F(CheckSettingsTest, StatusClassesWithoutStatusCommands) {
   EXPECT_EQ(t[599], STATUS_FAILURE);
   for (ReportSettings& r : settings_->reports) EXPECT_EQ(r.on, 0);
   Stores stores;
-  setUpStores(settings_, &stores);
+  setUpStores(settings_, reportCuts(), &stores);
   for (unsigned k = 0; k < ITEM_KIND_COUNT; ++k) {
     ASSERT_NE(stores.columnMaps[k], nullptr);
     ASSERT_NE(stores.countScripts[k], nullptr);
@@ -372,12 +379,14 @@ TEST_F(CheckSettingsTest, SubOrgLowMemListsAndDerivedSources) {
   for (StringList* p = settings_->reports[REP_ORG].subItems; p; p = p->next)
     patterns.push_back(p->text);
   EXPECT_EQ(patterns, (std::vector<std::string>{"*", "10.*", "example.org"}));
+  Stores stores;
+  setUpStores(settings_, reportCuts(), &stores);
   // OUTPUT NONE turned every report off, so only the unconditional entries remain.
-  EXPECT_EQ(settings_->lowMemTreeReports[0], REP_TYPE);
-  EXPECT_EQ(settings_->lowMemTreeReports[1], REPORT_COUNT);
-  EXPECT_EQ(settings_->lowMemDerivedReports[0], REPORT_COUNT);
-  EXPECT_EQ(settings_->derivedItems[0]->extra, settings_->searchEngine);
-  EXPECT_EQ(settings_->derivedItems[5]->extra, settings_->robotInclude);
+  EXPECT_EQ(stores.lowMemTreeReports[0], REP_TYPE);
+  EXPECT_EQ(stores.lowMemTreeReports[1], REPORT_COUNT);
+  EXPECT_EQ(stores.lowMemDerivedReports[0], REPORT_COUNT);
+  EXPECT_EQ(stores.derived[0]->extra, settings_->searchEngine);
+  EXPECT_EQ(stores.derived[5]->extra, settings_->robotInclude);
 }
 
 class WildcardTest : public CheckSettingsTest {
@@ -489,7 +498,7 @@ TEST_F(LogfileItemsTest, NothingCountedEmptiesTheList) {
   EXPECT_EQ(e->formats, nullptr);
   EXPECT_EQ(checkLogfileItems(settings_, e), nullptr);
 
-  applyDefaults(settings_, reportCuts());
+  applyDefaults(settings_);
   e = logfile({"LOGFORMAT %f", "LOGFILE refs.log"});  // the Search Word Report reads it
   ASSERT_NE(e->formats, nullptr);
   EXPECT_EQ(checkLogfileItems(settings_, e), e->formats);

@@ -10,7 +10,6 @@
 
 #include <unistd.h>
 
-#include "report/hierarchies.h"
 #include "config/config_reader.h"
 #include "config/config_state.h"
 #include "config/defaults.h"
@@ -22,7 +21,7 @@ class ConfigTest : public ::testing::Test {
   void SetUp() override {
     applyProcessDefaults("ovelin");
     settings_ = new Settings;
-    applyDefaults(settings_, reportCuts());
+    applyDefaults(settings_);
     capture_ = tmpfile();
     gDiagnostics.channel = capture_;
     quiet();

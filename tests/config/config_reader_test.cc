@@ -238,7 +238,7 @@ TEST_F(ConfigTest, OverlongCommandLineArgumentsAreSkipped) {
 TEST_F(ConfigTest, DefaultFileIsReadOnceBeforeTheCommandLine) {
   std::string dir = makeTempDir();
   applyProcessDefaults((dir + "/ovelin").c_str());
-  applyDefaults(settings_, reportCuts());
+  applyDefaults(settings_);
   gDiagnostics.channel = capture_;
   quiet();
   writeFile(dir + "/ovelin.cfg", "HOSTNAME from-default\nLOGFILE cfg.log\n");
@@ -255,7 +255,7 @@ TEST_F(ConfigTest, DefaultFileIsReadOnceBeforeTheCommandLine) {
   EXPECT_STREQ(settings_->logfiles->name, "cmd.log");
   EXPECT_EQ(settings_->logfiles->next, nullptr);
 
-  applyDefaults(settings_, reportCuts());
+  applyDefaults(settings_);
   args = {"ovelin", "+Gx"};
   argv.clear();
   for (std::string& a : args) argv.push_back(a.data());
@@ -266,7 +266,7 @@ TEST_F(ConfigTest, DefaultFileIsReadOnceBeforeTheCommandLine) {
   EXPECT_EQ(reading.filesOpened, 1u);
   EXPECT_STREQ(settings_->logfiles->name, (dir + "/cfg.log").c_str());
 
-  applyDefaults(settings_, reportCuts());
+  applyDefaults(settings_);
   args = {"ovelin", "+G", "-G"};
   argv.clear();
   for (std::string& a : args) argv.push_back(a.data());
@@ -283,14 +283,14 @@ TEST_F(ConfigTest, HelpAndVersionEndTheRunButHelpIsCaseSensitive) {
 }
 
 TEST_F(ConfigTest, DefaultsDispatchWithoutAnyDiagnostic) {
-  applyDefaults(settings_, reportCuts());
+  applyDefaults(settings_);
   EXPECT_EQ(output(), "");
 }
 
 TEST_F(ConfigTest, NoConfigurationLeavesExactlyTheDefaults) {
   std::string dir = makeTempDir();  // no ovelin.cfg there
   applyProcessDefaults((dir + "/ovelin").c_str());
-  applyDefaults(settings_, reportCuts());
+  applyDefaults(settings_);
   gDiagnostics.channel = capture_;
   quiet();
   Settings before;
@@ -382,7 +382,7 @@ TEST_F(ConfigTest, NoConfigurationLeavesExactlyTheDefaults) {
   }
 
   Stores stores;
-  setUpStores(&s, &stores);
+  setUpStores(&s, reportCuts(), &stores);
   EXPECT_EQ(stores.sizeRanges[9].bound, 1073741824);
   EXPECT_EQ(stores.sizeRanges[10].bound, -1);
   EXPECT_EQ(stores.statusRanges[0].bound, 100);

@@ -6,7 +6,6 @@
 
 #include <cstring>
 
-#include "report/hierarchies.h"
 #include "config/config_reader.h"
 #include "config/settings.h"
 #include "fuzz_support.h"
@@ -15,7 +14,7 @@ namespace {
 
 Settings* freshSettings() {
   Settings* settings = new Settings;
-  applyDefaults(settings, reportCuts());
+  applyDefaults(settings);
   return settings;
 }
 

@@ -2,7 +2,6 @@
 // classes, the FROM/TO window, filters, am/pm hours, the second host, case and query strings,
 // logfile prefixes, the LOWMEM levels, corrupt lines with their debug text, formats without
 // status or request, header-driven logs, trees fed while reading, and the range buckets.
-#include "report/hierarchies.h"
 #include "input/line_pipeline.h"
 
 #include <gtest/gtest.h>
@@ -86,7 +85,7 @@ class LinePipelineTest : public ::testing::Test {
   void SetUp() override {
     applyProcessDefaults("ovelin");
     settings = std::make_unique<Settings>();
-    applyDefaults(settings.get(), reportCuts());
+    applyDefaults(settings.get());
     stores = Stores();
     stores.sizeRanges = makeRangeTable(kFileSizeBounds);
     stores.statusRanges = makeRangeTable(kStatusCodeBounds);
@@ -113,7 +112,7 @@ class LinePipelineTest : public ::testing::Test {
   // Reads data as one logfile with the formats through the logfile loop.
   void run(const std::string& data, FormatListNode* formats, unsigned bucketsPerDay = 24) {
     settings->needs.bucketsPerDay = bucketsPerDay;
-    makeLinePipeline(settings.get(), nullptr, &pipeline);
+    makeLinePipeline(settings.get(), stores, nullptr, &pipeline);
     lines = LineRun{&pipeline, &stores, &settings->window};
     char name[] = "/tmp/ovelin_pipeline_testXXXXXX";
     int fd = mkstemp(name);
@@ -472,14 +471,14 @@ TEST_F(LinePipelineTest, LowMemThreeFeedsTreesAndDerivedItems) {
   ReportTree dirTree;
   dirTree.cut = firstSegmentCut;
   addTreePattern(&dirTree, "*");
-  settings->reportTrees[REP_DIR - FIRST_TREE_REPORT] = &dirTree;
+  stores.trees[REP_DIR - FIRST_TREE_REPORT] = &dirTree;
   DerivedItems browsers;
   initDerivedItems(&browsers, wholeNameCut, nullptr);
-  settings->derivedItems[REP_BROWSUM - FIRST_DERIVED_REPORT] = &browsers;
+  stores.derived[REP_BROWSUM - FIRST_DERIVED_REPORT] = &browsers;
   uint8_t trees[8] = {REP_DIR, 44};
   uint8_t derived[8] = {REP_BROWSUM, 44};
-  memcpy(settings->lowMemTreeReports, trees, sizeof trees);
-  memcpy(settings->lowMemDerivedReports, derived, sizeof derived);
+  memcpy(stores.lowMemTreeReports, trees, sizeof trees);
+  memcpy(stores.lowMemDerivedReports, derived, sizeof derived);
   run("h1 /d/a.html 200 \"Mozilla\"\n"
       "h1 /d/b.html 200 \"Mozilla\"\n"
       "h1 /e/c.html 404 \"Lynx\"\n"

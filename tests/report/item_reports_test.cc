@@ -109,7 +109,8 @@ TEST(ItemReports, TreeRowsCarryLevelsIndexesIndentsAndLinks) {
   ReportTree tree;
   tree.cut = cutAtQuery;
   addTreePattern(&tree, "*?*");
-  s->reportTrees[REP_REQ - FIRST_TREE_REPORT] = &tree;
+  Stores stores;
+  stores.trees[REP_REQ - FIRST_TREE_REPORT] = &tree;
 
   ItemEntry* first = makeList({{"/a?x=1", 3, false, 5000},
                                {"/b", 4, true, 8000},
@@ -122,6 +123,7 @@ TEST(ItemReports, TreeRowsCarryLevelsIndexesIndentsAndLinks) {
   ReportJob in;
   in.context = &ctx;
   in.settings = s.get();
+  in.stores = &stores;
   in.report = REP_REQ;
   in.first = &first;
   in.second = &second;

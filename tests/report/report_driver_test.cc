@@ -98,7 +98,7 @@ class ReportDriver : public ::testing::Test {
     for (RangeBucket& b : sizes_) b.bound = 10;
     sizes_[2].bound = -1;
     stores.sizeRanges = sizes_;
-    makeLinePipeline(s.get(), nullptr, &pipeline);
+    makeLinePipeline(s.get(), stores, nullptr, &pipeline);
   }
   void TearDown() override {
     gDiagnostics.channel = nullptr;
