@@ -125,7 +125,7 @@ int runConfigured(Run* run) {
   }
   readCacheFiles(run);
   readRunLogfiles(run);
-  closeDnsFiles();
+  closeDnsFiles(&run->dns);
   finishItemLists(&run->stores);
   writeCache(settings->cacheOutFile, &run->cacheOutput, run->stores, settings->window,
              settings->needs.bucketsPerDay);

@@ -185,12 +185,9 @@ const double kProcTimeBounds[] = {
 // clang-format on
 
 void applyProcessDefaults(const char* invocationName) {
-  startClock(time(nullptr));
   gRun = RunSettings();
   gStdinTaken = false;
-  gRun.startCode = localTimeCode(gClock.now);
   gDiagnostics.programName = invocationName && *invocationName ? invocationName : "ovelin";
-  memcpy(gDiagnostics.startTimeText, gClock.nowText, sizeof gDiagnostics.startTimeText);
   gDiagnostics.channel = nullptr;
   setvbuf(stderr, nullptr, _IONBF, 0);
   gDiagnostics.warningLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
@@ -203,7 +200,9 @@ void applyProcessDefaults(const char* invocationName) {
 
 void applyDefaults(Settings* s, const ReportCuts& cuts) {
   *s = Settings();
-  s->run.startCode = localTimeCode(gClock.now);
+  s->run.startTime = time(nullptr);
+  s->run.startCode = localTimeCode(s->run.startTime);
+  clockText(s->run.startTime, gDiagnostics.startTimeText);  // messages in CGI mode show it
   for (PairList*& list : gRun.domLevel) list = nullptr;  // going: the copy stays in step
   createReportTrees(s, cuts);  // the sub-item defaults below go into the report trees
 

@@ -197,7 +197,7 @@ void writeReportWith(Settings* s, Stores* stores, const LinePipeline* pipeline,
   ops->footStart(ctx);
   ops->creditLine(ctx);
   if (s->runTime) {
-    const long seconds = static_cast<long>(endTime - gClock.now);
+    const long seconds = static_cast<long>(endTime - s->run.startTime);
     ops->runTimeLine(ctx, seconds > 0 ? seconds : 0);
   }
   ops->pageFooter(ctx);

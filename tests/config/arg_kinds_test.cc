@@ -89,6 +89,7 @@ TEST_F(ConfigTest, TimeColsSetsAllThirteenTimeReports) {
 }
 
 TEST_F(ConfigTest, FloorsParseValueUnitAndQuantity) {
+  const time_t kNow = settings_->run.startTime;
   struct Case {
     const char* id;
     const char* argument;
@@ -117,7 +118,7 @@ TEST_F(ConfigTest, FloorsParseValueUnitAndQuantity) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     Floor floor{1, 'z', RANDOM};
-    EXPECT_EQ(parseFloor(c.argument, &floor), c.ok);
+    EXPECT_EQ(parseFloor(c.argument, kNow, &floor), c.ok);
     if (c.ok) {
       EXPECT_DOUBLE_EQ(floor.value, c.value);
       EXPECT_EQ(floor.unit, c.unit);
@@ -128,9 +129,9 @@ TEST_F(ConfigTest, FloorsParseValueUnitAndQuantity) {
   }
   // A date floor beginning with -0 is a relative date, not a count.
   Floor floor;
-  ASSERT_TRUE(parseFloor("-00-00-00d", &floor));
+  ASSERT_TRUE(parseFloor("-00-00-00d", kNow, &floor));
   TimeCode today;
-  ASSERT_TRUE(parseTimeSpec(gClock.now, "-00-00-00d", true, false, &today));
+  ASSERT_TRUE(parseTimeSpec(kNow, "-00-00-00d", true, false, &today));
   EXPECT_DOUBLE_EQ(floor.value, today);
   EXPECT_EQ(floor.quantity, LASTDATE);
 }

@@ -29,7 +29,7 @@ class XmlStyle : public StyleFixture {
 TEST_F(XmlStyle, DocumentHeadAndTail) {
   static char dtd[] = "/usr/share/ovelin/dtd/ovelin-data.dtd";
   s_.xmlDtd = dtd;
-  startClock(1710061500);  // 2024-03-10 09:05:00 UTC
+  s_.run.startTime = 1710061500;  // 2024-03-10 09:05:00 UTC
   s_.run.startCode = codeFromFields(2024, 2, 10, 10, 5);
   RunSpan span;
   span.first = codeFromFields(2024, 2, 1, 0, 0);

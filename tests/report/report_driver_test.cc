@@ -92,7 +92,7 @@ class ReportDriver : public ::testing::Test {
     s->runTime = 1;
     s->descriptions = 1;
     s->run.startCode = 777;
-    gClock.now = 1000;
+    s->run.startTime = 1000;
     stores.columnMaps[1] = const_cast<ColumnMap*>(fixture::fourColumnMap());
     stores.itemLists[1] = fixture::makeList({{"/index.html", 2, 0, 0, 0}});
     for (RangeBucket& b : sizes_) b.bound = 10;
