@@ -327,7 +327,7 @@ void applyLetters(std::string* set, const char* argument) {
 
 void handleLetters(const ConfigCommand& command, void* target, const Args& a) {
   if (!oneArgument(a)) return;
-  if (command.target.global) {  // a diagnostics letter set
+  if (command.target.inDiagnostics) {  // a diagnostics letter set
     applyLetters(static_cast<std::string*>(target), a.a1);
     return;
   }

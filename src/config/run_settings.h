@@ -1,6 +1,6 @@
 // The run-wide settings (progress, threads, SETTINGS, time offsets, UNCOMPRESS, DNS, the
 // DOMLEVEL table, the start time and its TimeCode): Settings::run. (The diagnostics letters, ERRFILE channel,
-// ERRLINELENGTH and CGI live in gDiagnostics; the LOGFORMAT lists in input/format_commands.h.)
+// ERRLINELENGTH and CGI live in the run's Diagnostics; the LOGFORMAT lists in input/format_commands.h.)
 #pragma once
 
 #include <cstdint>

@@ -195,15 +195,15 @@ TEST_F(ConfigTest, LetterSets) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
-    gDiagnostics.warningLetters = c.before;
+    diagnostics().warningLetters = c.before;
     dispatchCommand(settings_, &state_, "WARNINGS", c.argument, nullptr, 1);
-    EXPECT_EQ(gDiagnostics.warningLetters, c.after);
-    gDiagnostics.warningLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    EXPECT_EQ(diagnostics().warningLetters, c.after);
+    diagnostics().warningLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
   }
   line("GENSUMLINES -BC");
   EXPECT_STREQ(settings_->genSumLines, "ADEFGHIJKLMNOPQRSTUVWXYZ");
   line("DEBUG +FS");
-  EXPECT_EQ(gDiagnostics.debugLetters, "FS");
+  EXPECT_EQ(diagnostics().debugLetters, "FS");
   EXPECT_EQ(output(), "");
 }
 
@@ -345,8 +345,8 @@ TEST_F(ConfigTest, ChoicesStoreTheKeywordValue) {
   line("DNS write");
   EXPECT_EQ(settings_->run.dns, DNS_WRITE);
   line("CGI on");
-  EXPECT_TRUE(gDiagnostics.cgi);
-  gDiagnostics.cgi = false;
+  EXPECT_TRUE(diagnostics().cgi);
+  diagnostics().cgi = false;
   EXPECT_EQ(output(), "");
   line("OUTPUT PDF");
   EXPECT_EQ(output(), warning('C', std::string(kBad) + "OUTPUT PDF"));

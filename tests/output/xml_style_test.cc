@@ -11,6 +11,7 @@
 #include "config/language_files.h"
 #include "config/run_settings.h"
 #include "base/diagnostics.h"
+#include "support/diagnostics_in_use.h"
 #include "base/platform.h"
 #include "base/timecode.h"
 #include "store/stores.h"
@@ -20,8 +21,9 @@ namespace {
 
 class XmlStyle : public StyleFixture {
  protected:
+  test_support::DiagnosticsInUse diagnosticsInUse_;  // the test's own, as a run's
   void SetUp() override {
-    resetDiagnostics();
+    diagnosticsInUse_.restart();
     prepareStyle(XML);
   }
 };
