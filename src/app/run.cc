@@ -79,14 +79,13 @@ LogfileSteps runLogfileSteps(const Settings* settings, unsigned threads) {
 
 void resetProcessState() {
   // Process-wide state that a run leaves behind and the start-up below does not set afresh;
-  // each line goes when its state becomes part of a value the run owns. The run before may
-  // have ended with its diagnostics in an ERRFILE and its banner and trailer written.
-  if (!diagnosticsIsStderr()) fclose(gDiagnostics.channel);
-  gDiagnostics = DiagnosticsState();
+  // each line goes when its state becomes part of a value the run owns.
 }
 
 Run* configureRun(int argc, char** argv) {
   resetProcessState();
+  Run* run = new (allocOrFail(sizeof(Run))) Run();
+  useDiagnostics(&run->diagnostics);
   applyProcessDefaults(argv[0]);
   Settings* settings = new (allocOrFail(sizeof(Settings))) Settings();
   applyDefaults(settings);
@@ -96,7 +95,6 @@ Run* configureRun(int argc, char** argv) {
   readConfiguration(settings, argc, argv);
   checkSettings(settings);
   finishSettings(settings);
-  Run* run = new (allocOrFail(sizeof(Run))) Run();
   run->settings = settings;
   // Host-name resolution: the DNS file read and, at level WRITE, the lock and DNS files opened
   // (or the back-off to LOOKUP), once the settings are final. The stores' columns follow the
@@ -125,7 +123,7 @@ int runConfigured(Run* run) {
   }
   readCacheFiles(run);
   readRunLogfiles(run);
-  closeDnsFiles();
+  closeDnsFiles(&run->dns);
   finishItemLists(&run->stores);
   writeCache(settings->cacheOutFile, &run->cacheOutput, run->stores, settings->window,
              settings->needs.bucketsPerDay);

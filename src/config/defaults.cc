@@ -184,25 +184,24 @@ const double kProcTimeBounds[] = {
 // clang-format on
 
 void applyProcessDefaults(const char* invocationName) {
-  startClock(time(nullptr));
   gRun = RunSettings();
   gStdinTaken = false;
-  gRun.startCode = localTimeCode(gClock.now);
-  gDiagnostics.programName = invocationName && *invocationName ? invocationName : "ovelin";
-  memcpy(gDiagnostics.startTimeText, gClock.nowText, sizeof gDiagnostics.startTimeText);
-  gDiagnostics.channel = nullptr;
+  diagnostics().programName = invocationName && *invocationName ? invocationName : "ovelin";
+  diagnostics().channel = nullptr;
   setvbuf(stderr, nullptr, _IONBF, 0);
-  gDiagnostics.warningLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  gDiagnostics.debugLetters.clear();
-  gDiagnostics.wrapWidth = 78;
-  gDiagnostics.cgi = false;
+  diagnostics().warningLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  diagnostics().debugLetters.clear();
+  diagnostics().wrapWidth = 78;
+  diagnostics().cgi = false;
   setProgramPath(invocationName);
   installSignalHandlers();
 }
 
 void applyDefaults(Settings* s) {
   *s = Settings();
-  s->run.startCode = localTimeCode(gClock.now);
+  s->run.startTime = time(nullptr);
+  s->run.startCode = localTimeCode(s->run.startTime);
+  clockText(s->run.startTime, diagnostics().startTimeText);  // messages in CGI mode show it
   for (PairList*& list : gRun.domLevel) list = nullptr;  // going: the copy stays in step
 
   for (unsigned code = 1; code < 100; ++code) s->statusTable[code] = 4;

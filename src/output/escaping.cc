@@ -151,7 +151,7 @@ EscapeOptions escapeOptionsOf(const Settings* settings) {
   const char* charset = settings ? langText(settings, LS_CHARSET) : nullptr;
   EscapeOptions options;
   options.rawLanguageText = settings && settings->rawLanguageText;
-  options.cgi = gDiagnostics.cgi;
+  options.cgi = diagnostics().cgi;
   options.controlChars = controlCharTable(charset);
   options.utf8 = isUtf8Charset(charset);
   return options;

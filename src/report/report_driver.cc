@@ -151,7 +151,7 @@ void writeReportWith(Settings* s, Stores* stores, const LinePipeline* pipeline,
   ctx.settings = s;
   ctx.ops = s->outputOps;
   const OutputOps* ops = ctx.ops;
-  if (gDiagnostics.cgi) ops->cgiHeader(ctx);
+  if (diagnostics().cgi) ops->cgiHeader(ctx);
   ops->docHead(ctx);
   ops->pageTitle(ctx);
   const RunSpan span{s->run.startCode, s->window.earliest, s->window.latest};
@@ -197,7 +197,7 @@ void writeReportWith(Settings* s, Stores* stores, const LinePipeline* pipeline,
   ops->footStart(ctx);
   ops->creditLine(ctx);
   if (s->runTime) {
-    const long seconds = static_cast<long>(endTime - gClock.now);
+    const long seconds = static_cast<long>(endTime - s->run.startTime);
     ops->runTimeLine(ctx, seconds > 0 ? seconds : 0);
   }
   ops->pageFooter(ctx);

@@ -68,7 +68,7 @@ ReportServices standardReportServices();
 void writeReport(Settings* settings, Stores* stores, const LinePipeline* pipeline);
 
 // writeReport with the given services, and endTime as the moment the report is finished
-// (RUNTIME shows endTime minus the program's start, gClock.now, in whole seconds).
+// (RUNTIME shows endTime minus the run's start, Settings::run.startTime, in whole seconds).
 void writeReportWith(Settings* settings, Stores* stores, const LinePipeline* pipeline,
                      const ReportServices& services, time_t endTime);
 
