@@ -185,7 +185,6 @@ void computerBusiestLine(ReportContext& ctx, int report, const char* dateFormat,
 
 void computerNotListedTail(ReportContext& ctx, int report, unsigned long count) {
   FILE* out = ctx.out;
-  const Settings* s = ctx.settings;
   fprintf(out, "[%s: %lu]", langText(ctx, LS_NOT_LISTED_M + reportNounGender(ctx, report)), count);
 }
 

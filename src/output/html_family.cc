@@ -115,7 +115,6 @@ bool linkTargetIsSafe(const char* prefix, const char* name) {
 void writeLinkedName(ReportContext& ctx, const RowLabel* label, const char* shown,
                      bool rawAllowed) {
   FILE* out = ctx.out;
-  const Settings* s = ctx.settings;
   const char* name = label->name ? label->name : "";
   const bool link = label->links && evaluateFilter(name, label->isPage, label->links) &&
                     linkTargetIsSafe(label->linkPrefix, name);

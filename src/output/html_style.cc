@@ -22,7 +22,6 @@ namespace {
 
 void htmlCgiHeader(ReportContext& ctx) {
   FILE* out = ctx.out;
-  const Settings* s = ctx.settings;
   fprintf(out, "Content-Type: text/html; charset=%s\n\n", langText(ctx, LS_CHARSET));
 }
 
@@ -94,14 +93,12 @@ void htmlHeadEnd(ReportContext& ctx) {
 
 void htmlCreditLine(ReportContext& ctx) {
   FILE* out = ctx.out;
-  const Settings* s = ctx.settings;
   fprintf(out, "<i>%s <a HREF=\"%s\">ovelin</a> <a HREF=\"%s\">Velmor Edition %s</a>.\n",
           langText(ctx, LS_THIS_REPORT_WAS_GENERATED_BY), kProductUrl, kEditionUrl, kReportVersion);
 }
 
 void htmlRunTimeLine(ReportContext& ctx, long seconds) {
   FILE* out = ctx.out;
-  const Settings* s = ctx.settings;
   fprintf(out, "<br><b>%s:</b> ", langText(ctx, LS_RUNNING_TIME));
   writeRunningTime(ctx, seconds);
 }
@@ -129,14 +126,12 @@ void htmlReportTitle(ReportContext& ctx, int report) {
 
 void htmlReportDescription(ReportContext& ctx, int report) {
   FILE* out = ctx.out;
-  const Settings* s = ctx.settings;
   const char* text = outDescription(ctx, report);
   fprintf(out, "<p><em>%s</em>\n", text ? text : "");
 }
 
 void htmlReportSpan(ReportContext& ctx, int, TimeCode last, TimeCode first) {
   FILE* out = ctx.out;
-  const Settings* s = ctx.settings;
   const char* format = langText(ctx, LS_DATE_FORMAT_PAGE_HEAD);
   fprintf(out, "<p><em>%s %s ", langText(ctx, LS_THIS_REPORT_COVERS_PERIOD_FROM),
           formatTimeCode(ctx, format, first, MONTHS_BY_STYLE));
@@ -146,7 +141,6 @@ void htmlReportSpan(ReportContext& ctx, int, TimeCode last, TimeCode first) {
 
 void htmlGensumCount(ReportContext& ctx, int string, uint32_t value, uint32_t value7, bool) {
   FILE* out = ctx.out;
-  const Settings* s = ctx.settings;
   const bool opens = string == 234 && value7 == 0xFFFFFFFFu;
   fprintf(out, opens ? "<p><b>%s%s</b> " : "<br><b>%s%s</b> ", langText(ctx, string),
           langText(ctx, LS_LABEL_SEPARATOR));
@@ -155,14 +149,12 @@ void htmlGensumCount(ReportContext& ctx, int string, uint32_t value, uint32_t va
 
 void htmlGensumBytes(ReportContext& ctx, int string, double bytes, double bytes7, bool) {
   FILE* out = ctx.out;
-  const Settings* s = ctx.settings;
   fprintf(out, "<br><b>%s%s</b> ", langText(ctx, string), langText(ctx, LS_LABEL_SEPARATOR));
   writeAmountAndSevenDay(ctx, bytes, bytes7);
 }
 
 void htmlGensumLastSeven(ReportContext& ctx, TimeCode time) {
   FILE* out = ctx.out;
-  const Settings* s = ctx.settings;
   fprintf(out, "<p>(%s %s %s).\n", langText(ctx, LS_FIGURES_IN_PARENTHESES_REFER_TO),
           langText(ctx, LS_7_DAY_PERIOD_ENDING),
           formatTimeCode(ctx, langText(ctx, LS_DATE_FORMAT_LAST_SEVEN_DAYS), time, MONTHS_BY_STYLE));
@@ -174,7 +166,6 @@ void htmlReportSeparator(ReportContext& ctx) { fputs("<hr>\n", ctx.out); }
 
 void htmlBarUnitLine(ReportContext& ctx, char graphBy, double unit, unsigned bytesUnit) {
   FILE* out = ctx.out;
-  const Settings* s = ctx.settings;
   fprintf(out, "<p>\n%s (", langText(ctx, LS_EACH_UNIT));
   writeBarUnitMark(ctx, graphBy, "<tt>", "</tt>", "\">");
   fprintf(out, ") %s ", langText(ctx, LS_REPRESENTS));
@@ -251,7 +242,6 @@ void htmlBarCell(ReportContext& ctx, unsigned long marks, char graphBy) {
 void htmlBusiestLine(ReportContext& ctx, int report, const char* dateFormat, const PeriodAmount* p,
                      char graphBy) {
   FILE* out = ctx.out;
-  const Settings* s = ctx.settings;
   fprintf(out, "%s %s (", langText(ctx, busiestLabelString(report)),
           formatDate(ctx, dateFormat, p->fromDay, p->fromHour, p->fromMinute, p->toDay, p->toHour,
                      p->toMinute, true, MONTHS_BY_STYLE));

@@ -294,7 +294,6 @@ void latexReportTitle(ReportContext& ctx, int report) {
 
 void latexReportDescription(ReportContext& ctx, int report) {
   FILE* out = ctx.out;
-  const Settings* s = ctx.settings;
   fputs("{\\em ", out);
   text(ctx, outDescription(ctx, report));
   fputs("}\n\n", out);
@@ -331,7 +330,6 @@ void labelOf(ReportContext& ctx, int string) {
 
 // String 14 with the size prefix (string 53 + unit) in place of its "?".
 void bytesWord(ReportContext& ctx, unsigned unit) {
-  const Settings* s = ctx.settings;
   const char* word = langText(ctx, LS_PREFIXED_BYTES);
   const char* mark = strchr(word, '?');
   if (!mark) {

@@ -38,7 +38,6 @@ void writeSpaces(FILE* out, long n) {
 
 void writeBytesWord(ReportContext& ctx, unsigned unit) {
   FILE* out = ctx.out;
-  const Settings* s = ctx.settings;
   const char* word = langText(ctx, LS_PREFIXED_BYTES);
   const char* mark = strchr(word, '?');
   if (!mark) {
@@ -64,7 +63,6 @@ void writeAmountWithWord(ReportContext& ctx, double bytes) {
 
 void writeRunningTime(ReportContext& ctx, long seconds) {
   FILE* out = ctx.out;
-  const Settings* s = ctx.settings;
   if (seconds <= 0) {
     fprintf(out, "%s %s.\n", langText(ctx, LS_LESS_THAN_1), langText(ctx, LS_SECOND));
   } else if (seconds < 60) {
@@ -140,13 +138,11 @@ void plainAnalysisSpan(ReportContext& ctx, const RunSpan* span) {
 
 void plainCreditLine(ReportContext& ctx) {
   FILE* out = ctx.out;
-  const Settings* s = ctx.settings;
   fprintf(out, "%s ovelin %s.\n", langText(ctx, LS_THIS_REPORT_WAS_GENERATED_BY), kReportVersion);
 }
 
 void plainRunTimeLine(ReportContext& ctx, long seconds) {
   FILE* out = ctx.out;
-  const Settings* s = ctx.settings;
   fprintf(out, "%s: ", langText(ctx, LS_RUNNING_TIME));
   writeRunningTime(ctx, seconds);
 }
@@ -158,7 +154,6 @@ void plainPageFooter(ReportContext& ctx) {
 
 void plainReportTitle(ReportContext& ctx, int report) {
   FILE* out = ctx.out;
-  const Settings* s = ctx.settings;
   const char* title = langText(ctx, reportInfo(report).title);
   fprintf(out, "%s\n", title);
   underlineText(ctx, title, '-');
@@ -190,14 +185,12 @@ void plainReportSpan(ReportContext& ctx, int report, TimeCode last, TimeCode fir
 
 void plainGensumCount(ReportContext& ctx, int string, uint32_t value, uint32_t value7, bool) {
   FILE* out = ctx.out;
-  const Settings* s = ctx.settings;
   fprintf(out, "%s%s ", langText(ctx, string), langText(ctx, LS_LABEL_SEPARATOR));
   writeCountAndSevenDay(ctx, value, value7);
 }
 
 void plainGensumBytes(ReportContext& ctx, int string, double bytes, double bytes7, bool) {
   FILE* out = ctx.out;
-  const Settings* s = ctx.settings;
   fprintf(out, "%s%s ", langText(ctx, string), langText(ctx, LS_LABEL_SEPARATOR));
   writeAmountAndSevenDay(ctx, bytes, bytes7);
 }

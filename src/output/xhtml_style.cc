@@ -25,7 +25,6 @@ char columnLetter(int column) {
 
 void xhtmlCgiHeader(ReportContext& ctx) {
   FILE* out = ctx.out;
-  const Settings* s = ctx.settings;
   fprintf(out, "Content-Type: application/xhtml+xml; charset=%s\n\n", langText(ctx, LS_CHARSET));
 }
 

@@ -358,7 +358,6 @@ bool isBracketed(const char* name) {
 
 void xmlRowName(ReportContext& ctx, int report, const RowLabel* label) {
   FILE* out = ctx.out;
-  const Settings* s = ctx.settings;
   if (label->isBefore || !label->name) return;
   const char* name = label->name;
   fputs("\n<col name=\"name\">", out);
