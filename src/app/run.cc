@@ -79,14 +79,13 @@ LogfileSteps runLogfileSteps(const Settings* settings, unsigned threads) {
 
 void resetProcessState() {
   // Process-wide state that a run leaves behind and the start-up below does not set afresh;
-  // each line goes when its state becomes part of a value the run owns. The run before may
-  // have ended with its diagnostics in an ERRFILE and its banner and trailer written.
-  if (!diagnosticsIsStderr()) fclose(gDiagnostics.channel);
-  gDiagnostics = DiagnosticsState();
+  // each line goes when its state becomes part of a value the run owns.
 }
 
 Run* configureRun(int argc, char** argv) {
   resetProcessState();
+  Run* run = new (allocOrFail(sizeof(Run))) Run();
+  useDiagnostics(&run->diagnostics);
   applyProcessDefaults(argv[0]);
   Settings* settings = new (allocOrFail(sizeof(Settings))) Settings();
   applyDefaults(settings, reportCuts());
@@ -95,11 +94,8 @@ Run* configureRun(int argc, char** argv) {
   gSourceLinks.listFormats = listFormats;
   readConfiguration(settings, argc, argv);
   checkSettings(settings);
-  LoadedLanguage language;
-  finishSettings(settings, &language);
-  Run* run = new (allocOrFail(sizeof(Run))) Run();
+  finishSettings(settings, &run->language);
   run->settings = settings;
-  run->language = language;
   run->window.bounds = settings->window;
   // Host-name resolution: the DNS file read and, at level WRITE, the lock and DNS files opened
   // (or the back-off to LOOKUP), once the settings are final. The stores' columns follow the
@@ -129,7 +125,7 @@ int runConfigured(Run* run) {
   }
   readCacheFiles(run);
   readRunLogfiles(run);
-  closeDnsFiles();
+  closeDnsFiles(&run->dns);
   finishItemLists(&run->stores);
   writeCache(settings->cacheOutFile, &run->cacheOutput, run->stores, run->window,
              settings->needs.bucketsPerDay);

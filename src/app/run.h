@@ -2,6 +2,7 @@
 // benchmarks: its configuration, made from a clean process state, and its stages in order.
 #pragma once
 
+#include "base/diagnostics.h"
 #include "input/cache_reader.h"
 #include "input/line_pipeline.h"
 #include "input/logfile_loop.h"
@@ -24,6 +25,7 @@ struct Run {
   Run& operator=(const Run&) = delete;
 
   Settings* settings = nullptr;
+  Diagnostics diagnostics;  // in use from the run's start (useDiagnostics)
   Stores stores;
   LinePipeline pipeline;
   DateWindow window;  // starts from the settings' bounds

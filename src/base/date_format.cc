@@ -10,7 +10,8 @@
 
 namespace {
 
-// The one result buffer of formatDateWith; it only grows.
+// The one result buffer of formatDateWith; it only grows. Process-wide: dates are written one
+// at a time by the one thread that writes the report, and a result holds until the next call.
 std::string gDateBuffer;
 
 void appendDigits(std::string* out, unsigned value, int digits, char fill) {

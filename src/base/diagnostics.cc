@@ -11,31 +11,32 @@
 #include "base/process_exit.h"
 #include "base/text_util.h"
 
-DiagnosticsState gDiagnostics;
-
 namespace {
+
+Diagnostics gProcessDiagnostics;  // in use outside any run
+Diagnostics* gDiagnosticsInUse = &gProcessDiagnostics;
 
 constexpr size_t kFormatBufferSize = 512;  // formatted texts are cut at 511 characters
 
 void writeBanner() {
-  if (gDiagnostics.bannerWritten) return;
+  if (diagnostics().bannerWritten) return;
   FILE* out = diagnosticsChannel();
-  if (gDiagnostics.cgi) fprintf(out, "[%s] ", gDiagnostics.startTimeText);
-  fprintf(out, "%s: ovelin Velmor Edition version %s\n", gDiagnostics.programName.c_str(),
+  if (diagnostics().cgi) fprintf(out, "[%s] ", diagnostics().startTimeText);
+  fprintf(out, "%s: ovelin Velmor Edition version %s\n", diagnostics().programName.c_str(),
           OVELIN_VERSION);
-  gDiagnostics.bannerWritten = true;
+  diagnostics().bannerWritten = true;
 }
 
 void writeTrailer() {
   FILE* out = diagnosticsChannel();
   fputs("  (For help on all errors and warnings,", out);
   fputs(" see docs/errors.html)\n", out);
-  gDiagnostics.trailerWritten = true;
+  diagnostics().trailerWritten = true;
 }
 
 // Wraps one already formatted text onto stream.
 void wrapText(FILE* stream, unsigned width, const char* text) {
-  DiagnosticsState& d = gDiagnostics;
+  Diagnostics& d = diagnostics();
   const char* start = text;
   const char* p = text;
   for (;;) {
@@ -78,8 +79,8 @@ void wrapText(FILE* stream, unsigned width, const char* text) {
 void vwriteWrapped(FILE* stream, unsigned width, const char* format, va_list args) {
   if (width == 0) {
     putc('\n', stream);
-    gDiagnostics.column = 0;
-    gDiagnostics.lastWasSpace = false;
+    diagnostics().column = 0;
+    diagnostics().lastWasSpace = false;
     return;
   }
   char text[kFormatBufferSize];
@@ -98,11 +99,11 @@ void wrappedLine(FILE* stream, unsigned width, const char* format, ...) {
 }
 
 void effectiveWidth() {
-  if (gDiagnostics.wrapWidth == 0) gDiagnostics.wrapWidth = UINT_MAX;
+  if (diagnostics().wrapWidth == 0) diagnostics().wrapWidth = UINT_MAX;
 }
 
 void writeFatalMessage(FILE* stream, unsigned width, const char* format, va_list args) {
-  DiagnosticsState& d = gDiagnostics;
+  Diagnostics& d = diagnostics();
   if (d.cgi) wrappedLine(stream, width, "[%s] ", d.startTimeText);
   wrappedLine(stream, width, "%s: Fatal error: ", d.programName.c_str());
   vwriteWrapped(stream, width, format, args);
@@ -113,22 +114,22 @@ void writeFatalMessage(FILE* stream, unsigned width, const char* format, va_list
 }  // namespace
 
 FILE* diagnosticsChannel() {
-  return gDiagnostics.channel ? gDiagnostics.channel : stderr;
+  return diagnostics().channel ? diagnostics().channel : stderr;
 }
 
 bool diagnosticsIsStderr() { return diagnosticsChannel() == stderr; }
 
 bool warningOn(char letter) {
-  return letter != '\0' && gDiagnostics.warningLetters.find(letter) != std::string::npos;
+  return letter != '\0' && diagnostics().warningLetters.find(letter) != std::string::npos;
 }
 
 bool debugOn(char letter) {
-  return letter != '\0' && gDiagnostics.debugLetters.find(letter) != std::string::npos;
+  return letter != '\0' && diagnostics().debugLetters.find(letter) != std::string::npos;
 }
 
 void warn(char letter, WarnLine line, const char* format, ...) {
   if (!warningOn(letter)) return;
-  DiagnosticsState& d = gDiagnostics;
+  Diagnostics& d = diagnostics();
   effectiveWidth();
   writeBanner();
   FILE* out = diagnosticsChannel();
@@ -147,7 +148,7 @@ void warn(char letter, WarnLine line, const char* format, ...) {
 
 void fatal(const char* format, ...) {
   claimProcessEnd();
-  DiagnosticsState& d = gDiagnostics;
+  Diagnostics& d = diagnostics();
   effectiveWidth();
   writeBanner();
   FILE* out = diagnosticsChannel();
@@ -168,8 +169,8 @@ void debug(char letter, const char* format, ...) {
   if (!debugOn(letter)) return;
   writeBanner();
   FILE* out = diagnosticsChannel();
-  if (gDiagnostics.cgi)
-    fprintf(out, "[%s] %s: Debug ", gDiagnostics.startTimeText, gDiagnostics.programName.c_str());
+  if (diagnostics().cgi)
+    fprintf(out, "[%s] %s: Debug ", diagnostics().startTimeText, diagnostics().programName.c_str());
   fprintf(out, "%c: ", letter);
   va_list args;
   va_start(args, format);
@@ -190,8 +191,8 @@ bool redirectDiagnostics(const char* name) {
     if (diagnosticsIsStderr()) return true;
     debug('F', "Opening stderr as new ERRFILE");
     warn('E', WarnLine::COMPLETE, "Redirecting future diagnostic messages to stderr");
-    fclose(gDiagnostics.channel);
-    gDiagnostics.channel = nullptr;
+    fclose(diagnostics().channel);
+    diagnostics().channel = nullptr;
     noteDiagnosticsDescriptor(STDERR_FILENO);
     return true;
   }
@@ -203,9 +204,9 @@ bool redirectDiagnostics(const char* name) {
   }
   debug('F', "Opening %s as new ERRFILE", path);
   warn('E', WarnLine::COMPLETE, "Redirecting future diagnostic messages to %s", path);
-  if (!diagnosticsIsStderr()) fclose(gDiagnostics.channel);
+  if (!diagnosticsIsStderr()) fclose(diagnostics().channel);
   setvbuf(file, nullptr, _IONBF, 0);
-  gDiagnostics.channel = file;
+  diagnostics().channel = file;
   noteDiagnosticsDescriptor(fileno(file));
   return true;
 }
@@ -228,8 +229,11 @@ std::string quoteForMessage(std::string_view text) {
   return quoted;
 }
 
-void resetDiagnostics() {
-  FILE* channel = gDiagnostics.channel;
-  gDiagnostics = DiagnosticsState();
-  gDiagnostics.channel = channel;
+Diagnostics& diagnostics() { return *gDiagnosticsInUse; }
+
+Diagnostics* useDiagnostics(Diagnostics* d) {
+  Diagnostics* before = gDiagnosticsInUse;
+  gDiagnosticsInUse = d ? d : &gProcessDiagnostics;
+  noteDiagnosticsDescriptor(fileno(diagnosticsChannel()));
+  return before;
 }

@@ -8,8 +8,9 @@
 
 #include "base/warn_line.h"
 
-// Process-wide diagnostics state; configuration commands change it while the run starts.
-struct DiagnosticsState {
+// The diagnostics of one run: what configuration commands set while the run starts (letters,
+// width, CGI, the ERRFILE channel) and the channel's state (banner, trailer, wrapping).
+struct Diagnostics {
   FILE* channel = nullptr;          // nullptr means standard error
   std::string programName = "ovelin";
   std::string warningLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
@@ -22,7 +23,14 @@ struct DiagnosticsState {
   unsigned column = 0;              // wrap state of the current message
   bool lastWasSpace = false;
 };
-extern DiagnosticsState gDiagnostics;
+
+// The diagnostics in use. Messages come from every depth of a run and from every thread, and
+// the signal handler needs the channel's descriptor, so the run's value is reached through one
+// process-wide pointer that the assembly of a run installs. Outside any run (unit tests,
+// tools) it is a value of the process's own, as a default-made Diagnostics starts.
+Diagnostics& diagnostics();
+// Makes d the diagnostics in use (nullptr: the process's own); returns the one before.
+Diagnostics* useDiagnostics(Diagnostics* d);
 
 // The channel currently in use (standard error unless ERRFILE redirected it).
 FILE* diagnosticsChannel();
@@ -56,6 +64,3 @@ bool redirectDiagnostics(const char* name);
 // unless it starts with a quote or "(" or holds a space or "#"; then in double quotes,
 // else parentheses, else single quotes.
 std::string quoteForMessage(std::string_view text);
-
-// Resets all state to the start-of-run values (for tests).
-void resetDiagnostics();

@@ -19,8 +19,6 @@
 #include <cstdlib>
 #include <cstring>
 
-RunClock gClock;
-
 namespace {
 std::string gProgramDirectory;
 }
@@ -70,12 +68,11 @@ const std::string& programDirectory() {
   return gProgramDirectory;
 }
 
-void startClock(time_t now) {
-  gClock.now = now;
-  char text[32];
-  ctime_r(&now, text);  // "Www Mmm dd hh:mm:ss yyyy\n"
-  memcpy(gClock.nowText, text, 24);
-  gClock.nowText[24] = '\0';
+void clockText(time_t when, char (&text)[25]) {
+  char line[32];
+  ctime_r(&when, line);  // "Www Mmm dd hh:mm:ss yyyy\n"
+  memcpy(text, line, 24);
+  text[24] = '\0';
 }
 
 int createTemporaryFile(char* pathTemplate) { return mkstemp(pathTemplate); }

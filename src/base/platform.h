@@ -17,13 +17,8 @@ unsigned availableCores();
 void setProgramPath(const char* argv0);
 const std::string& programDirectory();
 
-// The process-wide present, fixed at start-up (tests may pin it).
-struct RunClock {
-  time_t now = 0;
-  char nowText[25] = "";  // 24-character form without the newline
-};
-extern RunClock gClock;
-void startClock(time_t now);
+// The local time of when as ctime writes it, 24 characters without the newline.
+void clockText(time_t when, char (&text)[25]);
 
 // Files written whole or not at all. Creates a new file from pathTemplate (ending in
 // "XXXXXX", replaced in place by a unique suffix), owner read and write only; returns its

@@ -68,7 +68,7 @@ void onSignal(int signalNumber) {
 }  // namespace
 
 void installSignalHandlers() {
-  const char* name = gDiagnostics.programName.c_str();
+  const char* name = diagnostics().programName.c_str();
   snprintf(gTerminationLine, sizeof gTerminationLine, "%s: Received termination signal: exiting\n",
            name);
   snprintf(gInterruptLine, sizeof gInterruptLine, "%s: Received interrupt signal: exiting\n", name);
@@ -119,8 +119,8 @@ void exitProgram(int code) {
     unlink(gTemporaryFile.path);
   }
   if (!diagnosticsIsStderr()) {
-    fclose(gDiagnostics.channel);
-    gDiagnostics.channel = nullptr;
+    fclose(diagnostics().channel);
+    diagnostics().channel = nullptr;
   }
   fflush(stdout);
   exit(code);

@@ -289,10 +289,10 @@ void handleLowMem(void* target, const Args& a) {
   *static_cast<uint8_t*>(target) = static_cast<uint8_t>(a.a1[0] - '0');
 }
 
-void handleFloor(void* target, const Args& a) {
+void handleFloor(const Settings* s, void* target, const Args& a) {
   if (a.given() == 0 || !a.a1 || !*a.a1) return notEnough(a);
   if (a.given() > 1) tooMany(a);
-  if (!parseFloor(a.a1, static_cast<Floor*>(target))) bad(a);
+  if (!parseFloor(a.a1, s->run.startTime, static_cast<Floor*>(target))) bad(a);
 }
 
 // ---- Letter sets, report order, offsets
@@ -327,7 +327,7 @@ void applyLetters(std::string* set, const char* argument) {
 
 void handleLetters(const ConfigCommand& command, void* target, const Args& a) {
   if (!oneArgument(a)) return;
-  if (command.target.global) {  // a diagnostics letter set
+  if (command.target.inDiagnostics) {  // a diagnostics letter set
     applyLetters(static_cast<std::string*>(target), a.a1);
     return;
   }
@@ -703,7 +703,7 @@ unsigned domLevelIndex(const char* domain) {
   return index < 0 || index > 676 ? 676 : static_cast<unsigned>(index);
 }
 
-bool parseFloor(const char* text, Floor* floor) {
+bool parseFloor(const char* text, time_t now, Floor* floor) {
   size_t length = strlen(text);
   if (length == 0) return false;
   SortBy quantity;
@@ -726,7 +726,7 @@ bool parseFloor(const char* text, Floor* floor) {
       result.value = -value;
     } else {
       TimeCode code;
-      if (!parseTimeSpec(gClock.now, text, true, false, &code)) return false;
+      if (!parseTimeSpec(now, text, true, false, &code)) return false;
       result.value = code;
     }
     *floor = result;
@@ -772,7 +772,7 @@ void runHandler(Settings* s, ConfigState* reading, const ConfigCommand& command,
     case ArgKind::SINGLE_CHAR: return handleSingleChar(target, a);
     case ArgKind::BAR_STYLE: return handleBarStyle(target, a);
     case ArgKind::LOWMEM: return handleLowMem(target, a);
-    case ArgKind::FLOOR: return handleFloor(target, a);
+    case ArgKind::FLOOR: return handleFloor(s, target, a);
     case ArgKind::SUBITEMS: return handleSubItems(s, target, a);
     case ArgKind::LETTERS: return handleLetters(command, target, a);
     case ArgKind::REPORTORDER: return handleReportOrder(s, a);

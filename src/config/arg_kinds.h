@@ -13,8 +13,8 @@ void runHandler(Settings* settings, ConfigState* reading, const ConfigCommand& c
                 const char* name, const char* arg1, const char* arg2, int count);
 
 // The floor syntax ("20r", "-30r", "0.5%b", "10kb", "-30d", "070101d"); dates are read
-// relative to the run's start time. False for a bad argument (floor unchanged).
-bool parseFloor(const char* text, Floor* floor);
+// relative to now, the run's start time. False for a bad argument (floor unchanged).
+bool parseFloor(const char* text, time_t now, Floor* floor);
 
 // The SortBy code of a sort keyword, or -1.
 int sortByKeyword(const char* keyword);

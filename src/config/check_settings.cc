@@ -22,8 +22,8 @@ constexpr uint8_t LANGUAGE_ENGLISH = 11;
 
 void moveCurrentTime(RunSettings* run) {
   if (run->timeOffset == 0) return;
-  startClock(timeShift(gClock.now, run->timeOffset));
-  run->startCode = localTimeCode(gClock.now);
+  run->startTime = timeShift(run->startTime, run->timeOffset);
+  run->startCode = localTimeCode(run->startTime);
 }
 
 void checkDateWindow(Settings* s) {
@@ -32,11 +32,11 @@ void checkDateWindow(Settings* s) {
   w.to = NO_UPPER_LIMIT;
   w.fromText = s->from;
   w.toText = s->to;
-  if (s->from && !parseTimeSpec(gClock.now, s->from, true, false, &w.from)) {
+  if (s->from && !parseTimeSpec(s->run.startTime, s->from, true, false, &w.from)) {
     warn('C', WarnLine::COMPLETE, "Invalid FROM string %s: ignoring it", s->from);
     w.from = NO_LOWER_LIMIT;
   }
-  if (s->to && !parseTimeSpec(gClock.now, s->to, false, false, &w.to)) {
+  if (s->to && !parseTimeSpec(s->run.startTime, s->to, false, false, &w.to)) {
     warn('C', WarnLine::COMPLETE, "Invalid TO string %s: ignoring it", s->to);
     w.to = NO_UPPER_LIMIT;
   }

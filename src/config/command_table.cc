@@ -17,7 +17,7 @@
 #define RP(report, field) \
   Target{nullptr, static_cast<uint32_t>(offsetof(Settings, reports[report].field))}
 #define RUN(field) ST(run.field)
-#define DIAG(field) Target{&gDiagnostics.field, NO_OFFSET}
+#define DIAG(field) Target{nullptr, static_cast<uint32_t>(offsetof(Diagnostics, field)), true}
 #define GLOBAL(variable) Target{&variable, NO_OFFSET}
 #define NO_TARGET Target{nullptr, NO_OFFSET}
 
@@ -630,6 +630,7 @@ const ConfigCommand* const* sortedIndex() {
 }  // namespace
 
 void* targetAddress(Settings* settings, const Target& target) {
+  if (target.inDiagnostics) return reinterpret_cast<char*>(&diagnostics()) + target.offset;
   if (target.global) return target.global;
   if (target.offset == NO_OFFSET) return nullptr;
   return reinterpret_cast<char*>(settings) + target.offset;

@@ -48,10 +48,12 @@ enum class ArgKind : uint8_t {
   APACHE_LOGFORMAT,
 };
 
-// Where a command writes: a run-wide variable (global), or a byte offset into Settings.
+// Where a command writes: a run-wide variable (global), or a byte offset into Settings, or
+// (inDiagnostics) one into the run's Diagnostics in use.
 struct Target {
   void* global;
   uint32_t offset;
+  bool inDiagnostics = false;
   bool operator==(const Target&) const = default;
 };
 constexpr uint32_t NO_OFFSET = 0xFFFFFFFFu;

@@ -185,25 +185,24 @@ const double kProcTimeBounds[] = {
 // clang-format on
 
 void applyProcessDefaults(const char* invocationName) {
-  startClock(time(nullptr));
   gRun = RunSettings();
   gStdinTaken = false;
-  gRun.startCode = localTimeCode(gClock.now);
-  gDiagnostics.programName = invocationName && *invocationName ? invocationName : "ovelin";
-  memcpy(gDiagnostics.startTimeText, gClock.nowText, sizeof gDiagnostics.startTimeText);
-  gDiagnostics.channel = nullptr;
+  diagnostics().programName = invocationName && *invocationName ? invocationName : "ovelin";
+  diagnostics().channel = nullptr;
   setvbuf(stderr, nullptr, _IONBF, 0);
-  gDiagnostics.warningLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  gDiagnostics.debugLetters.clear();
-  gDiagnostics.wrapWidth = 78;
-  gDiagnostics.cgi = false;
+  diagnostics().warningLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  diagnostics().debugLetters.clear();
+  diagnostics().wrapWidth = 78;
+  diagnostics().cgi = false;
   setProgramPath(invocationName);
   installSignalHandlers();
 }
 
 void applyDefaults(Settings* s, const ReportCuts& cuts) {
   *s = Settings();
-  s->run.startCode = localTimeCode(gClock.now);
+  s->run.startTime = time(nullptr);
+  s->run.startCode = localTimeCode(s->run.startTime);
+  clockText(s->run.startTime, diagnostics().startTimeText);  // messages in CGI mode show it
   for (PairList*& list : gRun.domLevel) list = nullptr;  // going: the copy stays in step
   createReportTrees(s, cuts);  // the sub-item defaults below go into the report trees
 

@@ -1,9 +1,10 @@
 // The run-wide settings (progress, threads, SETTINGS, time offsets, UNCOMPRESS, DNS, the
-// DOMLEVEL table, the start time): Settings::run. (The diagnostics letters, ERRFILE channel,
-// ERRLINELENGTH and CGI live in gDiagnostics; the LOGFORMAT lists in input/format_commands.h.)
+// DOMLEVEL table, the start time and its TimeCode): Settings::run. (The diagnostics letters, ERRFILE channel,
+// ERRLINELENGTH and CGI live in the run's Diagnostics; the LOGFORMAT lists in input/format_commands.h.)
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 
 #include "base/lists.h"
 #include "base/timecode.h"
@@ -24,6 +25,8 @@ struct RunSettings {
   unsigned long dnsGoodHours = 100000; // DNSGOODHOURS
   unsigned long dnsBadHours = 336;     // DNSBADHOURS
   PairList* domLevel[DOMLEVEL_LISTS] = {};  // DOMLEVEL table: (domain, level) pairs
+  time_t startTime = 0;                // the run's start, fixed by the defaults (tests may
+                                       // pin it); TIMEOFFSET moves it
   TimeCode startCode = 0;              // the start time (local) as a TimeCode
 };
 // Going: a copy of Settings::run for the input and store code that still reads it here

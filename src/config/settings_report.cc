@@ -464,7 +464,7 @@ void writeOutputSection(FILE* out, const Settings* s) {
       break;
   }
 
-  if (gDiagnostics.cgi) fputs("Including CGI header lines\n", out);
+  if (diagnostics().cgi) fputs("Including CGI header lines\n", out);
   if (isNoneName(s->headerFile)) {
     fputs("No header file\n", out);
   } else {
@@ -546,7 +546,7 @@ void checkFileOpens(FILE* out, const char* name) {
 }
 
 void writeSettingsReport(FILE* out, const Settings* s) {
-  if (gDiagnostics.cgi) fputs("Content-Type: text/plain\n\n", out);
+  if (diagnostics().cgi) fputs("Content-Type: text/plain\n\n", out);
   fprintf(out, "This is ovelin version %s\n", OVELIN_VERSION);
   fprintf(out, "For more information on ovelin see docs/Readme.html or %s\n\n", kHomePage);
 
@@ -576,8 +576,8 @@ void writeSettingsReport(FILE* out, const Settings* s) {
     }
   }
 
-  writeLetters(out, "Warning types", gDiagnostics.warningLetters, "CDEFLMR");
-  writeLetters(out, "Debugging types", gDiagnostics.debugLetters, "CDFSUV");
+  writeLetters(out, "Warning types", diagnostics().warningLetters, "CDEFLMR");
+  writeLetters(out, "Debugging types", diagnostics().debugLetters, "CDFSUV");
   if (s->run.progressFreq == 1) {
     fputs("Reporting progress every line\n", out);
   } else if (s->run.progressFreq > 1) {

@@ -96,6 +96,7 @@ DnsSettings dnsSettingsOf(const RunSettings& run) {
   DnsSettings dns;
   dns.level = run.dns;
   dns.file = run.dnsFile;
+  dns.now = run.startTime;
   dns.lockFile = run.dnsLockFile;
   dns.goodHours = run.dnsGoodHours;
   dns.badHours = run.dnsBadHours;

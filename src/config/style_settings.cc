@@ -48,7 +48,7 @@ void applyXmlSettings(Settings* s) {
     for (; columns[i] != COLUMN_END; ++i) list.col[i] = columns[i];
     list.col[i] = COLUMN_END;
   }
-  gDiagnostics.cgi = false;
+  diagnostics().cgi = false;
   for (unsigned r = 0; r < REPORT_COUNT; ++r) s->reportOrder[r] = static_cast<uint8_t>(r);
   s->reportOrder[REPORT_COUNT] = REPORT_ORDER_END;
   s->lastSeven = 1;

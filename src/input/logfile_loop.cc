@@ -16,7 +16,7 @@ void countLine(LineCounter* counter) {
   struct tm local;
   localtime_r(&now, &local);
   const char* format = "%s: [%02d:%02d:%02d] %lu lines read\n";
-  const char* name = gDiagnostics.programName.c_str();
+  const char* name = diagnostics().programName.c_str();
   fprintf(diagnosticsChannel(), format, name, local.tm_hour, local.tm_min, local.tm_sec,
           static_cast<unsigned long>(counter->lines));
   if (!diagnosticsIsStderr())

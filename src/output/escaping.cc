@@ -152,7 +152,7 @@ EscapeOptions escapeOptionsOf(const ReportContext& ctx) {
   const char* charset = settings ? langText(ctx, LS_CHARSET) : nullptr;
   EscapeOptions options;
   options.rawLanguageText = settings && settings->rawLanguageText;
-  options.cgi = gDiagnostics.cgi;
+  options.cgi = diagnostics().cgi;
   options.controlChars = controlCharTable(charset);
   options.utf8 = isUtf8Charset(charset);
   return options;

@@ -220,7 +220,7 @@ void plainBarUnitLine(ReportContext& ctx, char graphBy, double unit, unsigned by
     singular = plural = 0;
   }
   if (singular != 0 || bytesUnit == 0) {
-    gDiagnostics.column += static_cast<unsigned>(writeCount(ctx, unit, 0, sepChar(s)));
+    diagnostics().column += static_cast<unsigned>(writeCount(ctx, unit, 0, sepChar(s)));
     if (singular != 0 && unit == 1) {
       writeWrapped(out, width, " %s.", langText(ctx, singular));
     } else {

@@ -161,9 +161,10 @@ void writeKey(FILE* out, const char* prefix, const std::string& key) {
   fputs("\"/>", out);
 }
 
-// The timestamp attribute of the root: the present in UTC, 14 digits.
-void writeUtcNow(FILE* out) {
-  const time_t now = gClock.now ? gClock.now : time(nullptr);
+// The timestamp attribute of the root: the run's start (or, unset, the present) in UTC, 14
+// digits.
+void writeUtcNow(FILE* out, time_t startTime) {
+  const time_t now = startTime ? startTime : time(nullptr);
   struct tm utc;
   char text[32] = "";
   if (gmtime_r(&now, &utc)) strftime(text, sizeof text, "%Y%m%d%H%M%S", &utc);
@@ -199,7 +200,7 @@ void xmlDocHead(ReportContext& ctx) {
   fputs("<!DOCTYPE ovelin-data PUBLIC \"::ferrow/ovelin-data::\" \"", out);
   writeSystemId(out, s->xmlDtd);
   fprintf(out, "\">\n<ovelin-data version=\"%s\" timestamp=\"", kReportVersion);
-  writeUtcNow(out);
+  writeUtcNow(out, s->run.startTime);
   fputs("\">\n<ovelin>", out);
   fprintf(out, "\n<property name=\"version\" content=\"%s\"/>", OVELIN_VERSION);
   fputs("\n<property name=\"built\" content=\"", out);

@@ -159,7 +159,7 @@ void writeReportWith(const Settings* s, Stores* stores, const LinePipeline* pipe
   ctx.run = run;
   ctx.ops = run->ops;
   const OutputOps* ops = ctx.ops;
-  if (gDiagnostics.cgi) ops->cgiHeader(ctx);
+  if (diagnostics().cgi) ops->cgiHeader(ctx);
   ops->docHead(ctx);
   ops->pageTitle(ctx);
   const DateWindow& window = *run->window;
@@ -203,7 +203,7 @@ void writeReportWith(const Settings* s, Stores* stores, const LinePipeline* pipe
   ops->footStart(ctx);
   ops->creditLine(ctx);
   if (s->runTime) {
-    const long seconds = static_cast<long>(endTime - gClock.now);
+    const long seconds = static_cast<long>(endTime - s->run.startTime);
     ops->runTimeLine(ctx, seconds > 0 ? seconds : 0);
   }
   ops->pageFooter(ctx);

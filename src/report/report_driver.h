@@ -72,7 +72,7 @@ void writeReport(const Settings* settings, Stores* stores, const LinePipeline* p
                  ReportRun* run);
 
 // writeReport with the given services, and endTime as the moment the report is finished
-// (RUNTIME shows endTime minus the program's start, gClock.now, in whole seconds).
+// (RUNTIME shows endTime minus the run's start, Settings::run.startTime, in whole seconds).
 void writeReportWith(const Settings* settings, Stores* stores, const LinePipeline* pipeline,
                      ReportRun* run, const ReportServices& services, time_t endTime);
 

@@ -21,25 +21,26 @@
 
 namespace {
 
-// The DNS lock file and DNS output file, opened by dnsLoad when the run writes new answers.
-struct DnsRunFiles {
-  FILE* output = nullptr;
-  char* outputName = nullptr;
-  FILE* lock = nullptr;
-  char* lockName = nullptr;
-};
-DnsRunFiles gDnsFiles;
+// The DNS state whose lock file is held, noted when the lock is taken: the orderly exit's step
+// removes that lock, and the exit can come from any depth of any run, which reaches it only
+// through this process-wide pointer.
+DnsResolver* gLockHolder = nullptr;
 
-// Also the orderly exit's step while the lock is held, so that no exit leaves it behind.
-void removeLockFile() {
-  if (!gDnsFiles.lock) return;
-  fclose(gDnsFiles.lock);
-  gDnsFiles.lock = nullptr;
+void removeLockFile(DnsResolver* dns) {
+  if (!dns->lock) return;
+  fclose(dns->lock);
+  dns->lock = nullptr;
+  gLockHolder = nullptr;
   noteLockFile(nullptr);
-  if (unlink(gDnsFiles.lockName) != 0)
-    warn('F', WarnLine::COMPLETE, "Trouble deleting DNS lock file %s", gDnsFiles.lockName);
+  if (unlink(dns->lockName) != 0)
+    warn('F', WarnLine::COMPLETE, "Trouble deleting DNS lock file %s", dns->lockName);
   else
-    debug('F', "Deleting DNS lock file %s", gDnsFiles.lockName);
+    debug('F', "Deleting DNS lock file %s", dns->lockName);
+}
+
+// The orderly exit's step while a lock is held, so that no exit leaves it behind.
+void removeHeldLock() {
+  if (gLockHolder) removeLockFile(gLockHolder);
 }
 
 constexpr size_t DNS_LINE_LIMIT = 255;     // lines this long or longer are skipped
@@ -190,8 +191,8 @@ void openDnsOutput(DnsResolver* dns, const DnsSettings& settings) {
            lockName);
     return backOff(dns);
   }
-  gDnsFiles.lock = fdopen(fd, "w");
-  if (!gDnsFiles.lock) {
+  dns->lock = fdopen(fd, "w");
+  if (!dns->lock) {
     close(fd);
     unlink(lockName);
     noteLockFile(nullptr);
@@ -199,8 +200,9 @@ void openDnsOutput(DnsResolver* dns, const DnsSettings& settings) {
          lockName);
     return backOff(dns);
   }
-  gDnsFiles.lockName = settings.lockFile;
-  setExitStep(removeLockFile);
+  dns->lockName = settings.lockFile;
+  gLockHolder = dns;
+  setExitStep(removeHeldLock);
   debug('F', "Creating %s as DNS lock file", lockName);
   const char* name = settings.file;
   FILE* out = isStdinName(name) ? nullptr : fopen(name, "a");
@@ -208,18 +210,18 @@ void openDnsOutput(DnsResolver* dns, const DnsSettings& settings) {
     warn('F', WarnLine::COMPLETE,
          "Failed to open DNS output file %s for writing: backing off to DNS LOOKUP", name);
     backOff(dns);
-    closeDnsFiles();  // closes and deletes the lock file
+    closeDnsFiles(dns);  // closes and deletes the lock file
     return;
   }
-  gDnsFiles.output = out;
-  gDnsFiles.outputName = settings.file;
+  dns->output = out;
+  dns->outputName = settings.file;
   debug('F', "Opening %s as DNS output file", name);
 }
 
 // Appends one answer and flushes it, so that an interrupted run keeps what it learnt. A
 // failed write stops the appending (the answers stay in use for this run).
-void append(const char* address, const char* name) {
-  FILE* out = gDnsFiles.output;
+void append(DnsResolver* dns, const char* address, const char* name) {
+  FILE* out = dns->output;
   if (!out) return;
   size_t length = strlen(address);
   if (hasSpaceOrControl(address)) return;
@@ -228,15 +230,15 @@ void append(const char* address, const char* name) {
   } else if (length >= DNS_WRITE_LIMIT) {
     return;
   }
-  unsigned long when = utcMinutes(gClock.now);
+  const unsigned long when = dns->nowMinutes;
   int written = name ? fprintf(out, "%lu %s %s\n", when, address, name)
                      : fprintf(out, "%lu %s *\n", when, address);
   if (written < 0 || fflush(out) != 0) {
     warn('F', WarnLine::COMPLETE,
          "Failed to write to DNS output file %s: no more answers are kept in it",
-         gDnsFiles.outputName);
+         dns->outputName);
     fclose(out);
-    gDnsFiles.output = nullptr;
+    dns->output = nullptr;
   }
 }
 
@@ -247,7 +249,8 @@ void dnsLoad(DnsResolver* dns, const DnsSettings& settings) {
   if (settings.level == DNS_NONE) return;
   dnsReset(dns);
   makeBuckets(dns, 8);
-  const uint32_t now = utcMinutes(gClock.now);
+  const uint32_t now = utcMinutes(settings.now);
+  dns->nowMinutes = now;
   readDnsFile(dns, settings, now);
   if (settings.level == DNS_WRITE) openDnsOutput(dns, settings);
 }
@@ -258,14 +261,14 @@ const char* dnsResolve(DnsResolver* dns, const char* address) {
   DnsEntry* e = add(dns, address);
   if (dns->level != DNS_LOOKUP && dns->level != DNS_WRITE) return nullptr;
   debug('D', "Looking up %s:", address);
-  static char name[HOST_NAME_LIMIT + 1];
+  char name[HOST_NAME_LIMIT + 1];  // a blocking look-up: the stack buffer costs nothing
   if (reverseLookup(address, name, sizeof name)) {
     e->name = poolCopy(&dns->pool, name);
     debug('D', "  resolved to %s", e->name);
   } else {
     debug('D', "  can't resolve");
   }
-  append(e->address, e->name);
+  append(dns, e->address, e->name);
   return e->name;
 }
 
@@ -277,11 +280,11 @@ void dnsReset(DnsResolver* dns) {
   dns->size = dns->count = 0;
 }
 
-void closeDnsFiles() {
-  if (gDnsFiles.output) {
-    fclose(gDnsFiles.output);
-    gDnsFiles.output = nullptr;
-    debug('F', "Closing DNS output file %s", gDnsFiles.outputName);
+void closeDnsFiles(DnsResolver* dns) {
+  if (dns->output) {
+    fclose(dns->output);
+    dns->output = nullptr;
+    debug('F', "Closing DNS output file %s", dns->outputName);
   }
-  removeLockFile();
+  removeLockFile(dns);
 }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <ctime>
 
 #include "base/pool.h"
 
@@ -16,18 +18,25 @@ struct DnsSettings {
   char* lockFile = nullptr;            // DNSLOCKFILE
   unsigned long goodHours = 100000;    // DNSGOODHOURS
   unsigned long badHours = 336;        // DNSBADHOURS
+  time_t now = 0;                      // the run's start: entries' ages, new answers' times
 };
 
 struct DnsEntry;
 
 // The DNS state of one run, owned by whoever assembles it: the level in force (the settings'
-// level, or LOOKUP after a back-off) and the cache of answers, whose texts live in its pool.
+// level, or LOOKUP after a back-off), the cache of answers, whose texts live in its pool, and
+// the lock file and DNS output file that dnsLoad opens when the run writes new answers.
 struct DnsResolver {
   DnsLevel level = DNS_NONE;
   DnsEntry** buckets = nullptr;
   unsigned size = 0;
   unsigned count = 0;
   StringPool pool = {.alignment = 8};
+  unsigned long nowMinutes = 0;  // the run's start in UTC minutes, written with each answer
+  FILE* output = nullptr;
+  const char* outputName = nullptr;
+  FILE* lock = nullptr;
+  const char* lockName = nullptr;
 };
 
 // Makes the cache and reads the DNS file (settings.file), keeping the entries younger than
@@ -43,8 +52,8 @@ void dnsLoad(DnsResolver* dns, const DnsSettings& settings);
 // name lives as long as dns's cache.
 const char* dnsResolve(DnsResolver* dns, const char* address);
 
-// The end of the run's DNS work: closes the DNS output file and removes the lock file.
-void closeDnsFiles();
+// The end of the run's DNS work: closes dns's DNS output file and removes its lock file.
+void closeDnsFiles(DnsResolver* dns);
 
 // Number of addresses the cache holds (for tests).
 unsigned dnsCacheCount(const DnsResolver& dns);

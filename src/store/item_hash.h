@@ -54,7 +54,9 @@ unsigned moveChains(ItemEntry* const* from, unsigned first, unsigned end, ItemEn
 inline bool hasOwnRecord(const ItemEntry* entry) { return isRealRecord(entry->own); }
 
 // A scratch entry (name and a record of 14 counters) carrying one line's values into trees
-// and derived items of kinds whose names are not stored.
+// and derived items of kinds whose names are not stored. fillLineItem rewrites it for each line
+// on the one thread that counts, and it holds nothing past that line, so no run sees another's
+// values; it stays process-wide so that the per-line path reaches it without an indirection.
 extern ItemEntry gLineItem;
 inline constexpr ItemEntry* LINEITEM = &gLineItem;
 

@@ -38,7 +38,8 @@ extern thread_local StringPool* gThreadRecordPool;
 // Shared sentinels, with 14 zero counters that nothing ever changes. EXCLUDED: the item is
 // excluded by its kind's include/exclude list, so the line is not counted. BLANK: the item is
 // absent, empty or rejected by its conversion while the line is counted; nothing is added to it.
-// Both are marked item-owned so that a tree never writes through them.
+// Both are marked item-owned so that a tree never writes through them, and nothing counts into
+// them: constants in all but type, whose addresses are the markers the per-line path compares.
 extern ItemRecord gExcludedRecord;
 extern ItemRecord gBlankRecord;
 inline constexpr ItemRecord* EXCLUDED = &gExcludedRecord;

@@ -16,8 +16,8 @@ namespace {
 class Captured : public test_support::CapturedDiagnostics {
  public:
   Captured() {
-    gDiagnostics.trailerWritten = false;
-    gDiagnostics.wrapWidth = DiagnosticsState().wrapWidth;
+    diagnostics().trailerWritten = false;
+    diagnostics().wrapWidth = Diagnostics().wrapWidth;
   }
 };
 
@@ -25,8 +25,8 @@ const char* kTrailer = "  (For help on all errors and warnings, see docs/errors.
 
 TEST(Diagnostics, BannerBeforeFirstMessageOnly) {
   Captured c;
-  gDiagnostics.bannerWritten = false;
-  gDiagnostics.debugLetters = "F";
+  diagnostics().bannerWritten = false;
+  diagnostics().debugLetters = "F";
   debug('F', "Opening %s as %s", "a.log", "logfile");
   debug('F', "again");
   EXPECT_EQ(c.text(), std::string("ovelin: ovelin Velmor Edition version ") + OVELIN_VERSION +
@@ -35,10 +35,10 @@ TEST(Diagnostics, BannerBeforeFirstMessageOnly) {
 
 TEST(Diagnostics, DebugLetterNotChosenWritesNothingNotEvenBanner) {
   Captured c;
-  gDiagnostics.bannerWritten = false;
+  diagnostics().bannerWritten = false;
   debug('C', "corrupt");
   EXPECT_EQ(c.text(), "");
-  EXPECT_FALSE(gDiagnostics.bannerWritten);
+  EXPECT_FALSE(diagnostics().bannerWritten);
 }
 
 TEST(Diagnostics, TrailerFollowsFirstWarningOnly) {
@@ -59,15 +59,15 @@ TEST(Diagnostics, TrailerWaitsForContinuationLine) {
 
 TEST(Diagnostics, WarningLetterFilter) {
   Captured c;
-  gDiagnostics.warningLetters = "CD";
+  diagnostics().warningLetters = "CD";
   warn('F', WarnLine::COMPLETE, "hidden");
   EXPECT_EQ(c.text(), "");
 }
 
 TEST(Diagnostics, WrapsAfterWordWithColumnOneThenTwoAfterNewline) {
   Captured c;
-  gDiagnostics.trailerWritten = true;
-  gDiagnostics.wrapWidth = 30;
+  diagnostics().trailerWritten = true;
+  diagnostics().wrapWidth = 30;
   warn('C', WarnLine::COMPLETE, "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk");
   // The prefix "ovelin: Warning C: " is 19 columns; after a wrap the column is 1, so a
   // continuation line may hold width + 1 characters.
@@ -79,8 +79,8 @@ TEST(Diagnostics, WrapsAfterWordWithColumnOneThenTwoAfterNewline) {
 
 TEST(Diagnostics, NewlineInsideTextIndentsTwo) {
   Captured c;
-  gDiagnostics.trailerWritten = true;
-  gDiagnostics.wrapWidth = 25;
+  diagnostics().trailerWritten = true;
+  diagnostics().wrapWidth = 25;
   std::string x22(22, 'x');
   warn('C', WarnLine::COMPLETE, "ab\n%s y", x22.c_str());
   // After the newline the column is 2, so x22 ends at 24 and " y" no longer fits; after an
@@ -90,8 +90,8 @@ TEST(Diagnostics, NewlineInsideTextIndentsTwo) {
 
 TEST(Diagnostics, WidthZeroMeansNoWrapping) {
   Captured c;
-  gDiagnostics.trailerWritten = true;
-  gDiagnostics.wrapWidth = 0;
+  diagnostics().trailerWritten = true;
+  diagnostics().wrapWidth = 0;
   std::string words;
   for (int i = 0; i < 40; ++i) words += "word ";
   warn('C', WarnLine::COMPLETE, "%s", words.c_str());
@@ -100,8 +100,8 @@ TEST(Diagnostics, WidthZeroMeansNoWrapping) {
 
 TEST(Diagnostics, LongWordIsNeverBrokenWithoutASpace) {
   Captured c;
-  gDiagnostics.trailerWritten = true;
-  gDiagnostics.wrapWidth = 25;
+  diagnostics().trailerWritten = true;
+  diagnostics().wrapWidth = 25;
   warn('C', WarnLine::COMPLETE, "%s", "abcdefghijklmnop");
   // The word follows the prefix's space, so it moves whole to a new line.
   EXPECT_EQ(c.text(), "ovelin: Warning C: \n  abcdefghijklmnop\n");
@@ -109,8 +109,8 @@ TEST(Diagnostics, LongWordIsNeverBrokenWithoutASpace) {
 
 TEST(Diagnostics, TextsOverLimitAreCutAt511) {
   Captured c;
-  gDiagnostics.trailerWritten = true;
-  gDiagnostics.wrapWidth = 0;
+  diagnostics().trailerWritten = true;
+  diagnostics().wrapWidth = 0;
   std::string huge(5000, 'x');
   warn('C', WarnLine::COMPLETE, "%s", huge.c_str());
   EXPECT_EQ(c.text(), "ovelin: Warning C: " + std::string(511, 'x') + "\n");
@@ -120,10 +120,11 @@ TEST(Diagnostics, FatalGoesToFileAndToStderrAt78) {
   EXPECT_EXIT(
       {
         FILE* f = fopen("/dev/null", "w");
-        resetDiagnostics();
-        gDiagnostics.channel = f;
-        gDiagnostics.bannerWritten = true;
-        gDiagnostics.wrapWidth = 20;
+        Diagnostics child;
+        useDiagnostics(&child);
+        diagnostics().channel = f;
+        diagnostics().bannerWritten = true;
+        diagnostics().wrapWidth = 20;
         fatal("Ran out of memory: cannot continue");
       },
       testing::ExitedWithCode(1),
@@ -132,10 +133,10 @@ TEST(Diagnostics, FatalGoesToFileAndToStderrAt78) {
 
 TEST(Diagnostics, CgiPrefixesStartTime) {
   Captured c;
-  gDiagnostics.trailerWritten = true;
-  gDiagnostics.cgi = true;
-  gDiagnostics.debugLetters = "S";
-  snprintf(gDiagnostics.startTimeText, sizeof gDiagnostics.startTimeText, "%s",
+  diagnostics().trailerWritten = true;
+  diagnostics().cgi = true;
+  diagnostics().debugLetters = "S";
+  snprintf(diagnostics().startTimeText, sizeof diagnostics().startTimeText, "%s",
            "Mon Jan  1 00:00:00 2024");
   warn('L', WarnLine::COMPLETE, "x");
   debug('S', "y");
@@ -166,7 +167,7 @@ TEST(Diagnostics, QuoteForMessageForms) {
 
 TEST(Diagnostics, RedirectToUnopenableFileKeepsChannel) {
   Captured c;
-  gDiagnostics.trailerWritten = true;
+  diagnostics().trailerWritten = true;
   EXPECT_FALSE(redirectDiagnostics("/nonexistent-dir/errors.txt"));
   EXPECT_EQ(c.text(),
             "ovelin: Warning F: Failed to open ERRFILE /nonexistent-dir/errors.txt:\n"

@@ -17,8 +17,9 @@ TEST(ProcessExitDeathTest, SignalRemovesAHeldLockFile) {
   close(fd);
   EXPECT_EXIT(
       {
-        resetDiagnostics();
-        gDiagnostics.programName = "ovelin";
+        Diagnostics child;
+        useDiagnostics(&child);
+        diagnostics().programName = "ovelin";
         installSignalHandlers();
         noteLockFile(path);
         raise(SIGTERM);

@@ -89,6 +89,7 @@ TEST_F(ConfigTest, TimeColsSetsAllThirteenTimeReports) {
 }
 
 TEST_F(ConfigTest, FloorsParseValueUnitAndQuantity) {
+  const time_t kNow = settings_->run.startTime;
   struct Case {
     const char* id;
     const char* argument;
@@ -117,7 +118,7 @@ TEST_F(ConfigTest, FloorsParseValueUnitAndQuantity) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     Floor floor{1, 'z', RANDOM};
-    EXPECT_EQ(parseFloor(c.argument, &floor), c.ok);
+    EXPECT_EQ(parseFloor(c.argument, kNow, &floor), c.ok);
     if (c.ok) {
       EXPECT_DOUBLE_EQ(floor.value, c.value);
       EXPECT_EQ(floor.unit, c.unit);
@@ -128,9 +129,9 @@ TEST_F(ConfigTest, FloorsParseValueUnitAndQuantity) {
   }
   // A date floor beginning with -0 is a relative date, not a count.
   Floor floor;
-  ASSERT_TRUE(parseFloor("-00-00-00d", &floor));
+  ASSERT_TRUE(parseFloor("-00-00-00d", kNow, &floor));
   TimeCode today;
-  ASSERT_TRUE(parseTimeSpec(gClock.now, "-00-00-00d", true, false, &today));
+  ASSERT_TRUE(parseTimeSpec(kNow, "-00-00-00d", true, false, &today));
   EXPECT_DOUBLE_EQ(floor.value, today);
   EXPECT_EQ(floor.quantity, LASTDATE);
 }
@@ -194,15 +195,15 @@ TEST_F(ConfigTest, LetterSets) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
-    gDiagnostics.warningLetters = c.before;
+    diagnostics().warningLetters = c.before;
     dispatchCommand(settings_, &state_, "WARNINGS", c.argument, nullptr, 1);
-    EXPECT_EQ(gDiagnostics.warningLetters, c.after);
-    gDiagnostics.warningLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    EXPECT_EQ(diagnostics().warningLetters, c.after);
+    diagnostics().warningLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
   }
   line("GENSUMLINES -BC");
   EXPECT_STREQ(settings_->genSumLines, "ADEFGHIJKLMNOPQRSTUVWXYZ");
   line("DEBUG +FS");
-  EXPECT_EQ(gDiagnostics.debugLetters, "FS");
+  EXPECT_EQ(diagnostics().debugLetters, "FS");
   EXPECT_EQ(output(), "");
 }
 
@@ -344,8 +345,8 @@ TEST_F(ConfigTest, ChoicesStoreTheKeywordValue) {
   line("DNS write");
   EXPECT_EQ(settings_->run.dns, DNS_WRITE);
   line("CGI on");
-  EXPECT_TRUE(gDiagnostics.cgi);
-  gDiagnostics.cgi = false;
+  EXPECT_TRUE(diagnostics().cgi);
+  diagnostics().cgi = false;
   EXPECT_EQ(output(), "");
   line("OUTPUT PDF");
   EXPECT_EQ(output(), warning('C', std::string(kBad) + "OUTPUT PDF"));

@@ -6,11 +6,13 @@
 
 #include <cstring>
 #include <map>
+#include <tuple>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "config/choice_tables.h"
+#include "base/diagnostics.h"
 #include "config/settings.h"
 
 namespace {
@@ -314,13 +316,14 @@ TEST(CommandTable, OnlySynonymsAndIncludeExcludeTwinsShareATarget) {
     if (groupOf.count(n)) return groupOf[n];
     return n;
   };
-  std::map<std::pair<void*, uint32_t>, std::string> owner;
+  std::map<std::tuple<void*, uint32_t, bool>, std::string> owner;
   for (size_t i = 0; i < commandTableSize(); ++i) {
     const ConfigCommand& row = commandTable()[i];
     if (row.target.global == nullptr && row.target.offset == NO_OFFSET) continue;
     if (row.kind == ArgKind::LOGFORMAT || row.kind == ArgKind::APACHE_LOGFORMAT) continue;
-    auto [it, added] = owner.emplace(std::make_pair(row.target.global, row.target.offset),
-                                     key(row.name));
+    auto [it, added] = owner.emplace(
+        std::make_tuple(row.target.global, row.target.offset, row.target.inDiagnostics),
+        key(row.name));
     if (!added) {
       EXPECT_EQ(it->second, key(row.name)) << row.name;
     }
@@ -331,7 +334,8 @@ TEST(CommandTable, TargetsLieInsideSettings) {
   for (size_t i = 0; i < commandTableSize(); ++i) {
     const ConfigCommand& row = commandTable()[i];
     if (row.target.global || row.target.offset == NO_OFFSET) continue;
-    EXPECT_LT(row.target.offset, sizeof(Settings)) << row.name;
+    EXPECT_LT(row.target.offset, row.target.inDiagnostics ? sizeof(Diagnostics) : sizeof(Settings))
+        << row.name;
   }
   Settings s;
   EXPECT_EQ(targetAddress(&s, findCommand("REQFLOOR")->target), &s.reports[REP_REQ].floor);

@@ -16,27 +16,29 @@
 #include "config/defaults.h"
 #include "config/settings.h"
 #include "base/diagnostics.h"
+#include "support/diagnostics_in_use.h"
 
 class ConfigTest : public ::testing::Test {
  protected:
+  test_support::DiagnosticsInUse diagnosticsInUse_;  // the test's own, as a run's
   void SetUp() override {
     applyProcessDefaults("ovelin");
     settings_ = new Settings;
     applyDefaults(settings_, reportCuts());
     capture_ = tmpfile();
-    gDiagnostics.channel = capture_;
+    diagnostics().channel = capture_;
     quiet();
   }
   void TearDown() override {
-    gDiagnostics.channel = nullptr;
+    diagnostics().channel = nullptr;
     fclose(capture_);
   }
   // Forgets what was written and restores the test's diagnostics state.
   void quiet() {
-    resetDiagnostics();
-    gDiagnostics.bannerWritten = true;
-    gDiagnostics.trailerWritten = true;
-    gDiagnostics.wrapWidth = UINT_MAX;
+    diagnosticsInUse_.restart();
+    diagnostics().bannerWritten = true;
+    diagnostics().trailerWritten = true;
+    diagnostics().wrapWidth = UINT_MAX;
     fflush(capture_);
     rewind(capture_);
     if (ftruncate(fileno(capture_), 0) != 0) ADD_FAILURE() << "cannot truncate capture";

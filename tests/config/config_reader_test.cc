@@ -193,8 +193,8 @@ TEST_F(ConfigTest, CommandLineSwitches) {
   runCommandLine(settings_, &state_, {"-HELP", "+O", "+Oout.html", "-a", "+X", "-A", "+qCD", "+V",
                              "+F07-01-01", "-T", "+Cbytesdp 4", "+g" + dir + "/g.cfg", "--foo",
                              "+%", "", "-settings", "+Ucache.txt", "access.log", "-"});
-  EXPECT_EQ(gDiagnostics.debugLetters, "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
-  EXPECT_EQ(gDiagnostics.warningLetters, "CD");  // +qCD was applied as letters
+  EXPECT_EQ(diagnostics().debugLetters, "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+  EXPECT_EQ(diagnostics().warningLetters, "CD");  // +qCD was applied as letters
   EXPECT_EQ(output(),
             warning('C', "Command line argument -HELP too long: ignoring end of it") +
                 warning('C', "No argument specified after +O command line option (or space "
@@ -239,7 +239,7 @@ TEST_F(ConfigTest, DefaultFileIsReadOnceBeforeTheCommandLine) {
   std::string dir = makeTempDir();
   applyProcessDefaults((dir + "/ovelin").c_str());
   applyDefaults(settings_, reportCuts());
-  gDiagnostics.channel = capture_;
+  diagnostics().channel = capture_;
   quiet();
   writeFile(dir + "/ovelin.cfg", "HOSTNAME from-default\nLOGFILE cfg.log\n");
   std::vector<std::string> args = {"ovelin", "-G", "-G", "+G", "+Cbytesdp 5", "cmd.log"};
@@ -291,7 +291,7 @@ TEST_F(ConfigTest, NoConfigurationLeavesExactlyTheDefaults) {
   std::string dir = makeTempDir();  // no ovelin.cfg there
   applyProcessDefaults((dir + "/ovelin").c_str());
   applyDefaults(settings_, reportCuts());
-  gDiagnostics.channel = capture_;
+  diagnostics().channel = capture_;
   quiet();
   Settings before;
   memcpy(static_cast<void*>(&before), settings_, sizeof(Settings));
@@ -347,8 +347,8 @@ TEST_F(ConfigTest, NoConfigurationLeavesExactlyTheDefaults) {
   EXPECT_STREQ(s.run.dnsLockFile, "dnslock");
   EXPECT_EQ(s.run.dnsGoodHours, 100000u);
   EXPECT_EQ(s.run.dnsBadHours, 336u);
-  EXPECT_EQ(gDiagnostics.debugLetters, "");
-  EXPECT_EQ(gDiagnostics.warningLetters, "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+  EXPECT_EQ(diagnostics().debugLetters, "");
+  EXPECT_EQ(diagnostics().warningLetters, "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
 
   const unsigned rows[8] = {0, 0, 0, 0, 42, 72, 96, 288};
   for (unsigned r = 0; r < TIME_REPORT_COUNT; ++r) {

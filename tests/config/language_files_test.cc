@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/diagnostics.h"
+#include "support/diagnostics_in_use.h"
 #include "base/platform.h"
 #include "base/text_util.h"
 
@@ -40,21 +41,22 @@ void writeFile(const std::string& path, const std::string& text) {
 // A temporary directory with a captured diagnostics channel.
 class LanguageFilesTest : public testing::Test {
  protected:
+  test_support::DiagnosticsInUse diagnosticsInUse_;  // the test's own, as a run's
   void SetUp() override {
     char pattern[] = "/tmp/ovlangXXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
     capture_ = dir_ + "/diagnostics.txt";
     channel_ = fopen(capture_.c_str(), "w+");
-    resetDiagnostics();
-    gDiagnostics.channel = channel_;
-    gDiagnostics.bannerWritten = true;
-    gDiagnostics.trailerWritten = true;
-    gDiagnostics.wrapWidth = 0;
+    diagnosticsInUse_.restart();
+    ::diagnostics().channel = channel_;
+    ::diagnostics().bannerWritten = true;
+    ::diagnostics().trailerWritten = true;
+    ::diagnostics().wrapWidth = 0;
   }
   void TearDown() override {
-    gDiagnostics.channel = nullptr;
-    resetDiagnostics();
+    ::diagnostics().channel = nullptr;
+    diagnosticsInUse_.restart();
     fclose(channel_);
     std::string command = "rm -rf " + dir_;
     if (system(command.c_str()) != 0) ADD_FAILURE() << "could not remove " << dir_;
@@ -91,11 +93,12 @@ class LanguageFilesTest : public testing::Test {
     const std::string out = path("fatal.txt");
     EXPECT_EXIT(
         {
-          resetDiagnostics();
-          gDiagnostics.channel = fopen(out.c_str(), "w");
-          gDiagnostics.bannerWritten = true;
-          gDiagnostics.trailerWritten = true;
-          gDiagnostics.wrapWidth = 0;
+          Diagnostics child;
+        useDiagnostics(&child);
+          ::diagnostics().channel = fopen(out.c_str(), "w");
+          ::diagnostics().bannerWritten = true;
+          ::diagnostics().trailerWritten = true;
+          ::diagnostics().wrapWidth = 0;
           LanguageTexts texts;
           readLanguageFile(name.c_str(), style, &texts);
         },

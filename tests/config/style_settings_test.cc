@@ -37,11 +37,11 @@ TEST(StyleSettings, TheXmlDocumentSetsWhatItReliesOn) {
   s.reportOrder[0] = REP_REQ;
   s.reportOrder[1] = REPORT_ORDER_END;
   s.reports[REP_REQ].columns = ColumnList{{1, 7, COLUMN_END}};
-  gDiagnostics.cgi = true;
+  diagnostics().cgi = true;
   applyXmlSettings(&s);
   EXPECT_EQ(s.rawBytes, 1);
   EXPECT_EQ(s.lastSeven, 1);
-  EXPECT_FALSE(gDiagnostics.cgi);
+  EXPECT_FALSE(diagnostics().cgi);
   EXPECT_STREQ(s.genSumLines, "BCDEFGHIJKLMN");
   for (unsigned r = 0; r < REPORT_COUNT; ++r) EXPECT_EQ(s.reportOrder[r], r);
   EXPECT_EQ(s.reportOrder[REPORT_COUNT], REPORT_ORDER_END);

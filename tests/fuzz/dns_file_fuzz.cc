@@ -3,6 +3,7 @@
 // address is looked up in the name service and nothing is written.
 #include <unistd.h>
 
+#include <ctime>
 #include <string>
 
 #include "fuzz_support.h"
@@ -17,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   settings.level = DNS_READ;
   settings.file = path.data();
   settings.goodHours = size > 0 && (data[0] & 1) ? 1 : 100000;
+  settings.now = time(nullptr);
   static DnsResolver dns;
   FUZZ_GUARDED({
     dnsReset(&dns);

@@ -54,7 +54,7 @@ inline void runGuarded(const std::function<void()>& code) {
 inline void setUpOnce() {
   static const bool done = [] {
     applyProcessDefaults("ovelin");
-    gDiagnostics.channel = fopen("/dev/null", "w");
+    diagnostics().channel = fopen("/dev/null", "w");
     setExitInterceptor(onExit);
     return true;
   }();

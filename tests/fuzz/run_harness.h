@@ -20,7 +20,7 @@ inline Run* configureRun(std::vector<std::string> args) {
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   Run* run = ::configureRun(static_cast<int>(argv.size() - 1), argv.data());
-  gDiagnostics.channel = fopen("/dev/null", "w");
+  diagnostics().channel = fopen("/dev/null", "w");
   return run;
 }
 

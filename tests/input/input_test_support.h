@@ -30,7 +30,7 @@ class CapturedDiagnostics : public test_support::CapturedDiagnostics {
  public:
   explicit CapturedDiagnostics(const char* debugLetters = "")
       : test_support::CapturedDiagnostics(debugLetters) {
-    gDiagnostics.wrapWidth = DiagnosticsState().wrapWidth;
+    diagnostics().wrapWidth = Diagnostics().wrapWidth;
   }
 };
 

@@ -108,7 +108,7 @@ class LinePipelineTest : public ::testing::Test {
     diagnostics.reset();
     diagnostics = std::make_unique<CapturedDiagnostics>(debugLetters);
     letters = debugLetters;
-    gDiagnostics.debugLetters = letters;
+    ::diagnostics().debugLetters = letters;
   }
 
   // Reads data as one logfile with the formats through the logfile loop.

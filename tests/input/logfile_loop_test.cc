@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/diagnostics.h"
+#include "support/diagnostics_in_use.h"
 #include "input/logfile_entry.h"
 
 namespace {
@@ -44,8 +45,8 @@ LogfileSteps fakeSteps() {
 }
 
 TEST(LogfileLoop, LineLoopCountsEveryPassAcrossFiles) {
-  resetDiagnostics();
-  gDiagnostics.channel = tmpfile();
+  test_support::DiagnosticsInUse diagnosticsInUse;
+  diagnostics().channel = tmpfile();
   FakeFile fake{{LINE_OK, LINE_NO_MATCH, LINE_OK}};
   gFake = &fake;
   gCalls.clear();
@@ -66,16 +67,16 @@ TEST(LogfileLoop, LineLoopCountsEveryPassAcrossFiles) {
                                               "close a.log", "start b.log", "close b.log"}));
   EXPECT_EQ(counter.lines, 5u);
   EXPECT_EQ(counter.nextMark, 6u);  // one progress line, at 3
-  fclose(gDiagnostics.channel);
-  gDiagnostics.channel = nullptr;
+  fclose(diagnostics().channel);
+  diagnostics().channel = nullptr;
 }
 
 TEST(LogfileLoop, NewFormatWithNothingAnalysedEndsTheFile) {
-  resetDiagnostics();
+  test_support::DiagnosticsInUse diagnosticsInUse;
   FILE* channel = tmpfile();
-  gDiagnostics.channel = channel;
-  gDiagnostics.debugLetters = "F";
-  gDiagnostics.bannerWritten = true;
+  diagnostics().channel = channel;
+  diagnostics().debugLetters = "F";
+  diagnostics().bannerWritten = true;
   FakeFile fake{{LINE_NEW_FORMAT, LINE_OK}};
   gFake = &fake;
   gCalls.clear();
@@ -92,8 +93,7 @@ TEST(LogfileLoop, NewFormatWithNothingAnalysedEndsTheFile) {
   fread(text, 1, sizeof text - 1, channel);
   EXPECT_STREQ(text, "F: Ignoring logfile w3c.log, which contains no items being analysed\n");
   fclose(channel);
-  gDiagnostics.channel = nullptr;
-  resetDiagnostics();
+  diagnostics().channel = nullptr;
 }
 
 }  // namespace

@@ -144,7 +144,7 @@ TEST(SourceClose, CorruptLineThresholds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     Captured diagnostics("");
-    gDiagnostics.warningLetters = c.warningLetters;
+    ::diagnostics().warningLetters = c.warningLetters;
     gSourceLinks.listFormats = [](FILE* stream, const FormatListNode*) {
       fputs("    Logfile format:\n      %S %j\n", stream);
     };

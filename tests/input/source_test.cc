@@ -394,7 +394,7 @@ TEST(SourceDeathTest, UncompressCommandThatCannotStartIsNotOpened) {
   writePlain(path, "x\n");
   auto openWithOneDescriptorFree = [&] {
     Captured diagnostics("");
-    gDiagnostics.channel = nullptr;  // standard error, which the death test reads
+    ::diagnostics().channel = nullptr;  // standard error, which the death test reads
     appendPair(&gRun.uncompress, "*.log", "cat");
     // Leave exactly one descriptor free: enough to test-open the file, too few for the
     // pipe to the command.

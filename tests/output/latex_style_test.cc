@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/diagnostics.h"
+#include "support/diagnostics_in_use.h"
 #include "base/timecode.h"
 #include "style_fixture.h"
 #include "support/temp_text_file.h"
@@ -16,8 +17,9 @@ namespace {
 
 class LatexStyle : public StyleFixture {
  protected:
+  test_support::DiagnosticsInUse diagnosticsInUse_;  // the test's own, as a run's
   void SetUp() override {
-    resetDiagnostics();
+    diagnosticsInUse_.restart();
     language_.strings[220] = "Each unit";
     language_.strings[221] = "represents";
     language_.strings[222] = "or part thereof";

@@ -6,12 +6,14 @@
 #include <string>
 
 #include "base/diagnostics.h"
+#include "support/diagnostics_in_use.h"
 #include "style_fixture.h"
 
 class MarkupStyle : public StyleFixture {
  protected:
+  test_support::DiagnosticsInUse diagnosticsInUse_;  // the test's own, as a run's
   void prepare(OutputStyle style) {
-    resetDiagnostics();
+    diagnosticsInUse_.restart();
     language_.strings[86] = "Monthly Report";
     language_.strings[220] = "Each unit";
     language_.strings[221] = "represents";

@@ -19,6 +19,7 @@
 #include "output/language_fixture.h"
 #include "output/memory_stream.h"
 #include "base/diagnostics.h"
+#include "support/diagnostics_in_use.h"
 
 namespace {
 
@@ -83,18 +84,19 @@ TEST(PieChart, LegendSquareImagesHaveTheWedgeColours) {
 
 class PieChartDrawing : public ::testing::Test {
  protected:
+  test_support::DiagnosticsInUse diagnosticsInUse_;  // the test's own, as a run's
   void SetUp() override {
     dir_ = makeTempDir() + "/";
     capture_ = tmpfile();
-    resetDiagnostics();
-    gDiagnostics.channel = capture_;
-    gDiagnostics.bannerWritten = true;
-    gDiagnostics.trailerWritten = true;
-    gDiagnostics.wrapWidth = UINT_MAX;
+    diagnosticsInUse_.restart();
+    ::diagnostics().channel = capture_;
+    ::diagnostics().bannerWritten = true;
+    ::diagnostics().trailerWritten = true;
+    ::diagnostics().wrapWidth = UINT_MAX;
   }
   void TearDown() override {
-    gDiagnostics.channel = nullptr;
-    resetDiagnostics();
+    ::diagnostics().channel = nullptr;
+    diagnosticsInUse_.restart();
     fclose(capture_);
   }
   std::string diagnostics() {
@@ -234,7 +236,7 @@ TEST_F(PieChartDrawing, ImageTagsForHtmlAndXhtml) {
   EXPECT_EQ(html.page, "<p><img src=\"charts/req.png\" alt=\"\">\n");
   EXPECT_EQ(diagnostics(), "");
 
-  gDiagnostics.debugLetters = "F";
+  ::diagnostics().debugLetters = "F";
   html.draw({{"/a", 0.5}});
   EXPECT_EQ(diagnostics(),
             "F: Opening " + dir_ + "req.png as pie chart file\nF: Closing " + dir_ + "req.png\n");

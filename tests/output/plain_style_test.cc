@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/diagnostics.h"
+#include "support/diagnostics_in_use.h"
 #include "base/timecode.h"
 #include "style_fixture.h"
 #include "support/temp_text_file.h"
@@ -15,8 +16,9 @@ namespace {
 
 class PlainStyle : public StyleFixture {
  protected:
+  test_support::DiagnosticsInUse diagnosticsInUse_;  // the test's own, as a run's
   void SetUp() override {
-    resetDiagnostics();
+    diagnosticsInUse_.restart();
     prepareStyle(ASCII);
   }
 };

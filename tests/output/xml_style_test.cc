@@ -11,6 +11,7 @@
 #include "config/language_files.h"
 #include "config/run_settings.h"
 #include "base/diagnostics.h"
+#include "support/diagnostics_in_use.h"
 #include "base/platform.h"
 #include "base/timecode.h"
 #include "store/stores.h"
@@ -20,8 +21,9 @@ namespace {
 
 class XmlStyle : public StyleFixture {
  protected:
+  test_support::DiagnosticsInUse diagnosticsInUse_;  // the test's own, as a run's
   void SetUp() override {
-    resetDiagnostics();
+    diagnosticsInUse_.restart();
     prepareStyle(XML);
   }
 };
@@ -29,7 +31,7 @@ class XmlStyle : public StyleFixture {
 TEST_F(XmlStyle, DocumentHeadAndTail) {
   static char dtd[] = "/usr/share/ovelin/dtd/ovelin-data.dtd";
   s_.xmlDtd = dtd;
-  startClock(1710061500);  // 2024-03-10 09:05:00 UTC
+  s_.run.startTime = 1710061500;  // 2024-03-10 09:05:00 UTC
   s_.run.startCode = codeFromFields(2024, 2, 10, 10, 5);
   RunSpan span;
   span.first = codeFromFields(2024, 2, 1, 0, 0);

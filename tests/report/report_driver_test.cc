@@ -27,6 +27,7 @@
 #include "report/report_context.h"
 #include "report/report_run.h"
 #include "base/diagnostics.h"
+#include "support/diagnostics_in_use.h"
 #include "base/platform.h"
 #include "store/stores.h"
 
@@ -71,13 +72,14 @@ const char* descriptionOf14(const ReportContext&, int report) {
 
 class ReportDriver : public ::testing::Test {
  protected:
+  test_support::DiagnosticsInUse diagnosticsInUse_;  // the test's own, as a run's
   void SetUp() override {
     diagnostics_ = tmpfile();
-    resetDiagnostics();
-    gDiagnostics.channel = diagnostics_;
-    gDiagnostics.bannerWritten = true;
-    gDiagnostics.trailerWritten = true;
-    gDiagnostics.debugLetters = "F";
+    diagnosticsInUse_.restart();
+    ::diagnostics().channel = diagnostics_;
+    ::diagnostics().bannerWritten = true;
+    ::diagnostics().trailerWritten = true;
+    ::diagnostics().debugLetters = "F";
     recording::log().clear();
 
     s = std::make_unique<Settings>();
@@ -96,7 +98,7 @@ class ReportDriver : public ::testing::Test {
     s->runTime = 1;
     s->descriptions = 1;
     s->run.startCode = 777;
-    gClock.now = 1000;
+    s->run.startTime = 1000;
     stores.columnMaps[1] = const_cast<ColumnMap*>(fixture::fourColumnMap());
     stores.itemLists[1] = fixture::makeList({{"/index.html", 2, 0, 0, 0}});
     for (RangeBucket& b : sizes_) b.bound = 10;
@@ -105,8 +107,8 @@ class ReportDriver : public ::testing::Test {
     makeLinePipeline(s.get(), nullptr, &pipeline);
   }
   void TearDown() override {
-    gDiagnostics.channel = nullptr;
-    resetDiagnostics();
+    ::diagnostics().channel = nullptr;
+    diagnosticsInUse_.restart();
     fclose(diagnostics_);
     std::remove(path_.c_str());
   }
@@ -135,7 +137,7 @@ TEST_F(ReportDriver, WritesHeadReportsInOrderAndFoot) {
   services.writers[static_cast<unsigned>(ReportFamily::ITEM)] = recordBody;
   services.writers[static_cast<unsigned>(ReportFamily::ARRAY)] = recordBody;
   services.description = descriptionOf14;
-  gDiagnostics.cgi = true;
+  ::diagnostics().cgi = true;
   const uint8_t order[] = {REP_REQ, REP_GENSUM, REP_REDIR, REP_YEAR, REP_SIZE};
   unsigned i = 0;
   for (uint8_t r : order) s->reportOrder[i++] = r;
@@ -234,8 +236,8 @@ TEST_F(ReportDriver, StandardOutputInAnySpellingStaysOpen) {
 }
 
 TEST_F(ReportDriver, AnOutputFileThatCannotBeOpenedIsFatal) {
-  gDiagnostics.channel = nullptr;
-  gDiagnostics.wrapWidth = 200;
+  ::diagnostics().channel = nullptr;
+  ::diagnostics().wrapWidth = 200;
   std::string name = "/nonexistent-directory/out.html";
   s->outFile = name.data();
   EXPECT_EXIT(writeReportWith(s.get(), &stores, &pipeline, &run, ReportServices{}, 1000),

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/diagnostics.h"
+#include "support/diagnostics_in_use.h"
 
 namespace test_support {
 
@@ -14,16 +15,13 @@ class CapturedDiagnostics {
  public:
   explicit CapturedDiagnostics(const char* debugLetters = "") {
     file_ = tmpfile();
-    resetDiagnostics();
-    gDiagnostics.channel = file_;
-    gDiagnostics.bannerWritten = true;
-    gDiagnostics.trailerWritten = true;
-    gDiagnostics.wrapWidth = 0;
-    gDiagnostics.debugLetters = debugLetters;
+    diagnostics().channel = file_;
+    diagnostics().bannerWritten = true;
+    diagnostics().trailerWritten = true;
+    diagnostics().wrapWidth = 0;
+    diagnostics().debugLetters = debugLetters;
   }
   ~CapturedDiagnostics() {
-    gDiagnostics.channel = nullptr;
-    resetDiagnostics();
     fclose(file_);
   }
   CapturedDiagnostics(const CapturedDiagnostics&) = delete;
@@ -49,6 +47,7 @@ class CapturedDiagnostics {
   }
 
  private:
+  DiagnosticsInUse inUse_;  // the test's own diagnostics, as a run's
   FILE* file_;
   size_t taken_ = 0;
 };
