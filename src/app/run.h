@@ -3,13 +3,13 @@
 #pragma once
 
 #include "base/diagnostics.h"
+#include "config/language_files.h"
 #include "input/cache_reader.h"
 #include "input/line_pipeline.h"
 #include "input/logfile_loop.h"
+#include "report/report_run.h"
 #include "store/cache_file.h"
 #include "store/dns.h"
-#include "config/language_files.h"
-#include "report/report_run.h"
 #include "store/stores.h"
 
 struct Settings;
