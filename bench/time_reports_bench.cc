@@ -10,6 +10,7 @@
 #include "config/settings.h"
 #include "output/shared_ops.h"
 #include "report/report_context.h"
+#include "report/report_run.h"
 #include "report/time_reports.h"
 #include "base/timecode.h"
 
@@ -18,6 +19,8 @@ namespace {
 struct Year {
   Settings settings;
   LanguageTexts language;
+  DateWindow window;  // the run's window, its day series a year long
+  ReportRun report;
 
   Year() {
     const char* days[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
@@ -43,10 +46,11 @@ struct Year {
     language.dayNameWidth = 3;
     language.monthNameWidth = 3;
     language.noonWidth = 2;
-    settings.languageTexts = &language;
+    report.language = &language;
+    report.window = &window;
 
     settings.output = ASCII;
-    selectOutputOps(&settings);
+    report.ops = styleTable(settings.output);
     for (ReportSettings& r : settings.reports) {
       r.columns.col[0] = 1;  // R
       r.columns.col[1] = 3;  // P
@@ -58,7 +62,7 @@ struct Year {
     for (TimeCode minute = 0; minute < 365 * MINUTES_PER_DAY; minute += 5) {
       uint32_t requests = random() % 40;
       if (requests == 0) continue;
-      addToDaySeries(&settings.window, start + minute, requests, requests / 4, requests * 2500.0,
+      addToDaySeries(&window, start + minute, requests, requests / 4, requests * 2500.0,
                      288);
     }
   }
@@ -74,12 +78,13 @@ void writeToNull(benchmark::State& state, bool summary, int report) {
   ReportContext ctx;
   ctx.out = fopen("/dev/null", "w");
   ctx.settings = &y.settings;
-  ctx.ops = y.settings.outputOps;
+  ctx.run = &y.report;
+  ctx.ops = y.report.ops;
   for (auto _ : state) {
     if (summary)
-      writeTimeSummary(ctx, report, y.settings.window, 288);
+      writeTimeSummary(ctx, report, y.window, 288);
     else
-      writeTimeReport(ctx, report, y.settings.window, 288);
+      writeTimeReport(ctx, report, y.window, 288);
   }
   fclose(ctx.out);
 }

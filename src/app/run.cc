@@ -51,7 +51,7 @@ void readCacheFiles(Run* run) {
   for (LogFileEntry* entry = s->cacheFiles; entry; entry = entry->next) {
     if (openSource(entry, "cache file", s->run.uncompress))
       readCache(run->lines, &run->cacheReading, entry);
-    closeSource(entry, s->cacheFiles, nullptr, "cache file", &s->window, &run->stores.totals);
+    closeSource(entry, s->cacheFiles, nullptr, "cache file", &run->window, &run->stores.totals);
   }
 }
 
@@ -94,8 +94,9 @@ Run* configureRun(int argc, char** argv) {
   gSourceLinks.listFormats = listFormats;
   readConfiguration(settings, argc, argv);
   checkSettings(settings);
-  finishSettings(settings);
+  finishSettings(settings, &run->language);
   run->settings = settings;
+  run->window.bounds = settings->window;
   // Host-name resolution: the DNS file read and, at level WRITE, the lock and DNS files opened
   // (or the back-off to LOOKUP), once the settings are final. The stores' columns follow the
   // reports and charts as finalisation leaves them, before the output is selected.
@@ -103,14 +104,15 @@ Run* configureRun(int argc, char** argv) {
   if (reading) setUpStores(settings, reportCuts(), &run->stores);
   if (settings->run.dns != DNS_NONE && reading)
     dnsLoad(&run->dns, dnsSettingsOf(settings->run));
-  selectOutput(settings);
+  selectOutput(settings, run->language, &run->report);
+  run->report.window = &run->window;
   makeLinePipeline(settings, run->stores, nullptr, &run->pipeline);
   // Host names that end in a digit are looked up once DNS is prepared.
   if (settings->run.dns != DNS_NONE) {
     run->pipeline.options.resolveHost = dnsResolve;
     run->pipeline.options.resolver = &run->dns;
   }
-  run->lines = LineRun{&run->pipeline, &run->stores, &settings->window};
+  run->lines = LineRun{&run->pipeline, &run->stores, &run->window};
   return run;
 }
 
@@ -125,9 +127,9 @@ int runConfigured(Run* run) {
   readRunLogfiles(run);
   closeDnsFiles(&run->dns);
   finishItemLists(&run->stores);
-  writeCache(settings->cacheOutFile, &run->cacheOutput, run->stores, settings->window,
+  writeCache(settings->cacheOutFile, &run->cacheOutput, run->stores, run->window,
              settings->needs.bucketsPerDay);
-  writeReport(settings, &run->stores, &run->pipeline);
+  writeReport(settings, &run->stores, &run->pipeline, &run->report);
   return 0;
 }
 

@@ -3,9 +3,11 @@
 #pragma once
 
 #include "base/diagnostics.h"
+#include "config/language_files.h"
 #include "input/cache_reader.h"
 #include "input/line_pipeline.h"
 #include "input/logfile_loop.h"
+#include "report/report_run.h"
 #include "store/cache_file.h"
 #include "store/dns.h"
 #include "store/stores.h"
@@ -13,8 +15,9 @@
 struct Settings;
 
 // A configured run: its settings and the state of reading and counting that it owns and passes
-// down (the stores, the line pipeline's rules, the lines' view of both with the date window,
-// the cache reading and output, the DNS state). Made in place and never copied, since the
+// down (the stores, the line pipeline's rules, the date window that reading fills, the lines'
+// view of the three, the cache reading and output, the DNS state, the language loaded at
+// finalisation and what the report is written with). Made in place and never copied, since the
 // pipeline and lines point into it.
 struct Run {
   Run() = default;
@@ -25,10 +28,13 @@ struct Run {
   Diagnostics diagnostics;  // in use from the run's start (useDiagnostics)
   Stores stores;
   LinePipeline pipeline;
+  DateWindow window;  // starts from the settings' bounds
   LineRun lines;
   CacheReading cacheReading;
   CacheOutput cacheOutput;
   DnsResolver dns;
+  LoadedLanguage language;
+  ReportRun report;
 };
 
 // Puts back what a run before this one in the process may have left in process-wide state,

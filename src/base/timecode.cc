@@ -48,7 +48,7 @@ CalendarDate dayToDate(unsigned n) {
 }
 
 static LineTimeVerdict windowVerdict(const DateWindow* window, TimeCode code) {
-  return code < window->from || code > window->to ? TIME_OUTSIDE : TIME_INSIDE;
+  return code < window->bounds.from || code > window->bounds.to ? TIME_OUTSIDE : TIME_INSIDE;
 }
 
 // A negative offset can move a time early in January 1970 before 1970 begins; the sum is then

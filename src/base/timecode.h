@@ -27,13 +27,21 @@ struct DayBuckets {
   DayBuckets* next;
 };
 
-struct DateWindow {
+// The configured date window: FROM and TO (as given and as time codes) and the seven days
+// that LASTSEVEN figures count, fixed by the settings' checks.
+struct DateBounds {
   const char* fromText = nullptr;
   const char* toText = nullptr;
   TimeCode from = NO_LOWER_LIMIT;
   TimeCode to = NO_UPPER_LIMIT;
   TimeCode sevenDayStart = 0;
   TimeCode sevenDayEnd = 0;
+};
+
+// A run's date window: the bounds it reads with and what reading fills in, the span of the
+// accepted lines, the day series and lineTime's cache.
+struct DateWindow {
+  DateBounds bounds;
   TimeCode earliest = NO_UPPER_LIMIT;  // no accepted line yet
   TimeCode latest = 0;
   unsigned firstDay = 0, lastDay = 0, currentDay = 0;

@@ -27,7 +27,7 @@ void moveCurrentTime(RunSettings* run) {
 }
 
 void checkDateWindow(Settings* s) {
-  DateWindow& w = s->window;
+  DateBounds& w = s->window;
   w.from = NO_LOWER_LIMIT;
   w.to = NO_UPPER_LIMIT;
   w.fromText = s->from;

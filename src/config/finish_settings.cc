@@ -128,10 +128,10 @@ void dispatchDomainLine(void* context, const char* code, const char* level, cons
   dispatchDerived(s, "DOMOUTPUTALIAS", code, alias, COUNT_DEFAULT);
 }
 
-void loadLanguage(Settings* s) {
+void loadLanguage(Settings* s, LoadedLanguage* language) {
   LanguageTexts* texts = new (allocOrFail(sizeof(LanguageTexts))) LanguageTexts();
   readLanguageFile(s->langFile, s->output, texts);
-  s->languageTexts = texts;
+  language->texts = texts;
   s->rawLanguageText = texts->rawText;
   finishStyleSettings(s);
   if (s->searchCharConvert == SEARCHCHARCONVERT_NOT_GIVEN)
@@ -151,7 +151,7 @@ void loadLanguage(Settings* s) {
       s->descriptions = 0;
     }
   }
-  s->descriptionTexts = descriptions ? descriptions->text : nullptr;
+  language->descriptions = descriptions ? descriptions->text : nullptr;
 }
 
 void dispatchSubOrg(Settings* s) {
@@ -169,10 +169,10 @@ void dispatchSubOrg(Settings* s) {
   }
 }
 
-void addPlaceholderAliases(Settings* s) {
+void addPlaceholderAliases(Settings* s, const LanguageTexts* texts) {
   for (const PlaceholderAlias& a : kPlaceholderAliases) {
     std::string text = "PLAIN:";
-    text += languageString(s->languageTexts, a.string);
+    text += languageString(texts, a.string);
     dispatchDerived(s, a.command, a.placeholder, text.c_str(), COUNT_DEFAULT);
   }
 }
@@ -184,7 +184,8 @@ char* directoryPart(const char* name) {
   return copyString(std::string_view(name, slash ? static_cast<size_t>(slash - name + 1) : 0));
 }
 
-void finishSettings(Settings* s) {
+void finishSettings(Settings* s, LoadedLanguage* language) {
+  *language = LoadedLanguage();
   if (s->output == NONE)
     for (ReportSettings& r : s->reports) r.on = 0;
   classifyStatusCodes(s);
@@ -196,11 +197,12 @@ void finishSettings(Settings* s) {
   resolveDnsFiles(&s->run);
   prepareLanguageFileNames(s->language, s->output, s->descriptions != 0, &s->langFile,
                            &s->domainsFile, &s->descFile);
+  settleOutputStyle(s);
   s->rawLanguageText = 0;
   gRun = s->run;  // the going copy that code not yet given the settings still reads
   if (s->run.settingsReport) return;
-  if (s->output != NONE) loadLanguage(s);
+  if (s->output != NONE) loadLanguage(s, language);
   s->dirSuffixLength = s->dirSuffix ? static_cast<unsigned>(strlen(s->dirSuffix)) : 0;
   dispatchSubOrg(s);
-  if (s->output != NONE) addPlaceholderAliases(s);
+  if (s->output != NONE) addPlaceholderAliases(s, language->texts);
 }

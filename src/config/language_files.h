@@ -127,6 +127,14 @@ struct ReportDescriptions {
   const char* text[DESCRIPTION_COUNT] = {};
 };
 
+// The language a run loaded at finalisation: its texts (nullptr when none was read: with
+// SETTINGS or OUTPUT NONE) and the 44 report descriptions (nullptr when there are none).
+// The run owns it; the output selection finishes the texts for the style.
+struct LoadedLanguage {
+  LanguageTexts* texts = nullptr;
+  const char* const* descriptions = nullptr;
+};
+
 // Reads the descriptions file when it opens. Returns true with all 44 texts set when the file
 // held exactly 44 descriptions; false (descriptions stay empty, and DESCRIPTIONS must be
 // turned off) when it does not open, is too short or too long (F warnings). Over-long lines

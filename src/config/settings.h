@@ -1,8 +1,8 @@
 // Settings: the one record of every configuration value of a run, with the 44 per-report
 // ReportSettings and the small value types the commands store (column lists, floors, sort
 // and chart codes). Filled by the configuration commands and the defaults; after the
-// settings are finished every other subsystem only reads it (the report trees, the derived
-// items and the date window's counts excepted).
+// settings are finished every other subsystem only reads it (the report trees and the
+// derived items excepted).
 #pragma once
 
 #include <cstddef>
@@ -17,8 +17,6 @@
 // Records owned by other subsystems; Settings only points at them.
 struct FilterEntry;
 struct AliasEntry;
-struct OutputOps;
-struct LanguageTexts;
 
 // The six item kinds (VHOST 0 .. HOST 5, store/item_kind.h) index every per-kind array below;
 // DataColumn (store/columns.h) names the counters.
@@ -162,7 +160,8 @@ struct Settings {
   // ---- Date window
   char* from = nullptr;  // FROM text, nullptr when unset
   char* to = nullptr;    // TO text
-  DateWindow window;
+  DateBounds window;     // FROM/TO and the seven days as time codes (the run's DateWindow
+                         // starts from them)
 
   // ---- Files
   char* outFile = nullptr;       // OUTFILE
@@ -179,7 +178,6 @@ struct Settings {
   StringList* configFiles = nullptr;   // configuration files read, as resolved
 
   // ---- Output choices
-  const OutputOps* outputOps = nullptr;  // chosen at finalisation
   OutputStyle output = XHTML;            // OUTPUT
   uint8_t gotos = 1;                     // GOTOS: 0 off, 1 on, 2 few
   uint8_t descriptions = 1;              // DESCRIPTIONS
@@ -196,8 +194,6 @@ struct Settings {
 
   // ---- Language
   uint8_t language = 11;                  // LANGUAGE code (11 ENGLISH)
-  LanguageTexts* languageTexts = nullptr; // loaded at finalisation
-  const char* const* descriptionTexts = nullptr;  // 44 report descriptions, or nullptr
 
   // ---- Data needs (decided by the settings checks)
   DataNeeds needs;

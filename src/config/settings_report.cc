@@ -592,7 +592,7 @@ void writeSettingsReport(FILE* out, const Settings* s) {
   writeFileList(out, "log", s->logfiles, true);
   writePairs(out, "Uncompressing files", s->run.uncompress, "by ");
 
-  const DateWindow& w = s->window;
+  const DateBounds& w = s->window;
   if (w.from == NO_LOWER_LIMIT && w.to == NO_UPPER_LIMIT) {
     fputs("Analysing all dates\n", out);
   } else {

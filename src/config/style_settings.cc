@@ -58,3 +58,7 @@ void finishStyleSettings(Settings* s) {
   if (s->output == XHTML) checkClassPrefix(s);
   if (s->output == XML) applyXmlSettings(s);
 }
+
+void settleOutputStyle(Settings* s) {
+  if (s->output == PLAIN) s->output = ASCII;
+}

@@ -13,5 +13,8 @@ void checkClassPrefix(Settings* s);
 // column sets, the report order 0..43, the last seven days, CGI off.
 void applyXmlSettings(Settings* s);
 
+// OUTPUT PLAIN is written as ASCII: the style becomes ASCII once the language files are named.
+void settleOutputStyle(Settings* s);
+
 // Both, as OUTPUT asks (XHTML the class prefix, XML its settings; other styles nothing).
 void finishStyleSettings(Settings* s);

@@ -136,9 +136,9 @@ struct CacheReader {
   TimeCode spanFrom = 0, spanTo = NO_UPPER_LIMIT;  // the D line's span
 
   bool inSevenDays(TimeCode code) const {
-    return code > run.window->sevenDayStart && code <= run.window->sevenDayEnd;
+    return code > run.window->bounds.sevenDayStart && code <= run.window->bounds.sevenDayEnd;
   }
-  bool inWindow(TimeCode code) const { return code >= run.window->from && code <= run.window->to; }
+  bool inWindow(TimeCode code) const { return code >= run.window->bounds.from && code <= run.window->bounds.to; }
 
   void widen(TimeCode low, TimeCode high) {
     if (low < entry->earliest) entry->earliest = low;
@@ -190,8 +190,8 @@ LineVerdict CacheReader::timeLine(std::string_view line) {
   if (!inWindow(code)) return LineVerdict::OK;
   countDay(code, requests, pages, bytes);
   if (requests)
-    widen(low < run.window->from ? run.window->from : low,
-          high > run.window->to ? run.window->to : high);
+    widen(low < run.window->bounds.from ? run.window->bounds.from : low,
+          high > run.window->bounds.to ? run.window->bounds.to : high);
   return LineVerdict::OK;
 }
 
@@ -479,7 +479,7 @@ void readCache(const LineRun& run, CacheReading* reading, LogFileEntry* entry) {
         warn('F', WarnLine::COMPLETE, "Cache file %s is corrupt: ignoring it", entry->name);
         return;
       }
-      if (reader.spanTo > run.window->sevenDayStart && reader.spanTo != NO_UPPER_LIMIT)
+      if (reader.spanTo > run.window->bounds.sevenDayStart && reader.spanTo != NO_UPPER_LIMIT)
         warn('M', WarnLine::COMPLETE,
              "Cache file %s doesn't contain last-seven-day statistics; so these may be "
              "underestimated",
@@ -522,6 +522,6 @@ void readCache(const LineRun& run, CacheReading* reading, LogFileEntry* entry) {
   // which have no time lines); it stands for the file when the FROM/TO window holds it all.
   if (type >= 4 && reader.spanFrom <= reader.spanTo &&
       !(reader.spanFrom == 0 && reader.spanTo == NO_UPPER_LIMIT) &&
-      reader.spanFrom >= run.window->from && reader.spanTo <= run.window->to)
+      reader.spanFrom >= run.window->bounds.from && reader.spanTo <= run.window->bounds.to)
     reader.widen(reader.spanFrom, reader.spanTo);
 }

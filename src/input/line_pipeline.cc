@@ -413,7 +413,7 @@ void finishLine(const LineRun& run, LineContext* cx, const ParsedFields& parsed,
     if (code > entry->latest) entry->latest = code;
   }
   const DateWindow& window = *run.window;
-  bool in7 = code > window.sevenDayStart && code <= window.sevenDayEnd;
+  bool in7 = code > window.bounds.sevenDayStart && code <= window.bounds.sevenDayEnd;
   if (line->page < 0) line->page = line->record[unsigned(ItemKind::FILE)]->page ? 1 : 0;
   bool page = line->page == 1;
   double bytes = flags[FLAG_BYTES] ? parsed.bytes : 0;

@@ -19,7 +19,7 @@ char letterOf(int report) {
   return report >= 0 && report < static_cast<int>(REPORT_COUNT) ? kReportCodes[report] : 'x';
 }
 const char* timeText(ReportContext& ctx, TimeCode code) {
-  return formatTimeCode(ctx, langText(ctx.settings, LS_DATE_FORMAT_PAGE_HEAD), code,
+  return formatTimeCode(ctx, langText(ctx, LS_DATE_FORMAT_PAGE_HEAD), code,
                         MONTHS_BY_STYLE);
 }
 // Character i of a General Summary code, or nothing past its end.
@@ -69,7 +69,7 @@ void computerGensumCount(ReportContext& ctx, int string, uint32_t value, uint32_
   const Settings* s = ctx.settings;
   if (isAverage) return;
   const char* S = sep(s);
-  const char* code = langText(s, string);
+  const char* code = langText(ctx, string);
   fprintf(out, "x%s%c%c%s%lu", S, codeChar(code, 0), codeChar(code, 1), S,
           static_cast<unsigned long>(value));
   if (value7 != 0xFFFFFFFFu) {
@@ -85,7 +85,7 @@ void computerGensumBytes(ReportContext& ctx, int string, double bytes, double by
   const Settings* s = ctx.settings;
   if (isAverage) return;
   const char* S = sep(s);
-  const char* code = langText(s, string);
+  const char* code = langText(ctx, string);
   fprintf(out, "x%s%c%c%s%.0f", S, codeChar(code, 0), codeChar(code, 1), S, bytes);
   if (bytes7 != -1) fprintf(out, "\nx%s%c%c%s%.0f", S, codeChar(code, 2), codeChar(code, 3), S, bytes7);
   putc('\n', out);
@@ -96,7 +96,7 @@ void computerGensumLastSeven(ReportContext& ctx, TimeCode time) {
   const Settings* s = ctx.settings;
   const char* S = sep(s);
   fprintf(out, "x%sE7%s%s\n", S, S,
-          formatTimeCode(ctx, langText(s, LS_DATE_FORMAT_LAST_SEVEN_DAYS), time, MONTHS_BY_STYLE));
+          formatTimeCode(ctx, langText(ctx, LS_DATE_FORMAT_LAST_SEVEN_DAYS), time, MONTHS_BY_STYLE));
 }
 
 void computerColumnWidths(ReportContext&, int, unsigned* widths, unsigned* bytesUnit,
@@ -185,8 +185,7 @@ void computerBusiestLine(ReportContext& ctx, int report, const char* dateFormat,
 
 void computerNotListedTail(ReportContext& ctx, int report, unsigned long count) {
   FILE* out = ctx.out;
-  const Settings* s = ctx.settings;
-  fprintf(out, "[%s: %lu]", langText(s, LS_NOT_LISTED_M + reportNounGender(s, report)), count);
+  fprintf(out, "[%s: %lu]", langText(ctx, LS_NOT_LISTED_M + reportNounGender(ctx, report)), count);
 }
 
 char floorQuantityLetter(unsigned quantity) {

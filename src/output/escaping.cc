@@ -147,8 +147,9 @@ void writeEscapedWith(FILE* out, const char* text, int mode, const EscapeOptions
   }
 }
 
-EscapeOptions escapeOptionsOf(const Settings* settings) {
-  const char* charset = settings ? langText(settings, LS_CHARSET) : nullptr;
+EscapeOptions escapeOptionsOf(const ReportContext& ctx) {
+  const Settings* settings = ctx.settings;
+  const char* charset = settings ? langText(ctx, LS_CHARSET) : nullptr;
   EscapeOptions options;
   options.rawLanguageText = settings && settings->rawLanguageText;
   options.cgi = diagnostics().cgi;
@@ -158,7 +159,7 @@ EscapeOptions escapeOptionsOf(const Settings* settings) {
 }
 
 void writeEscaped(ReportContext& ctx, const char* text, int mode) {
-  writeEscapedWith(ctx.out, text, mode, escapeOptionsOf(ctx.settings));
+  writeEscapedWith(ctx.out, text, mode, escapeOptionsOf(ctx));
 }
 
 void writeUrl(FILE* out, const char* text) {

@@ -40,9 +40,10 @@ size_t utf8SequenceLength(const unsigned char* text);
 // visibly instead of copying it, so one bad log line cannot make the page ill-formed; modes
 // 0 and raw language text stay unchanged copies. A null text writes nothing.
 void writeEscapedWith(FILE* out, const char* text, int mode, const EscapeOptions& options);
-// The options of the settings: rawLanguageText, CGI, and the control table and UTF-8 page
-// of the character set of their language (none loaded: no high controls, not UTF-8).
-EscapeOptions escapeOptionsOf(const Settings* settings);
+// The options of the context: the settings' rawLanguageText, CGI, and the control table and
+// UTF-8 page of the character set of the run's language (none loaded: no high controls, not
+// UTF-8; no settings: no character set at all).
+EscapeOptions escapeOptionsOf(const ReportContext& ctx);
 // writeEscapedWith into ctx.out with the options of the context's settings.
 void writeEscaped(ReportContext& ctx, const char* text, int mode);
 

@@ -17,6 +17,7 @@
 #include "report/formatting.h"
 #include "report/output_settings.h"
 #include "report/report_context.h"
+#include "report/report_run.h"
 
 namespace {
 
@@ -60,23 +61,23 @@ void writeLogoSource(ReportContext& ctx) {
 void writeGotoLine(ReportContext& ctx, int current, bool xhtml) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
-  const char* sep = langText(s, LS_LABEL_SEPARATOR);
+  const char* sep = langText(ctx, LS_LABEL_SEPARATOR);
   if (xhtml) {
     const char* P = classPrefix(s);
     fprintf(out, "<p class=\"%sgoto\">(<span class=\"%sgototitle\">%s</span>", P, P,
-            langText(s, LS_GO_TO));
-    fprintf(out, "%s <a href=\"#Top\">%s</a>", sep, langText(s, LS_TOP));
+            langText(ctx, LS_GO_TO));
+    fprintf(out, "%s <a href=\"#Top\">%s</a>", sep, langText(ctx, LS_TOP));
   } else {
-    fprintf(out, "<p>(<b>%s</b>", langText(s, LS_GO_TO));
-    fprintf(out, "%s <a HREF=\"#Top\">%s</a>", sep, langText(s, LS_TOP));
+    fprintf(out, "<p>(<b>%s</b>", langText(ctx, LS_GO_TO));
+    fprintf(out, "%s <a HREF=\"#Top\">%s</a>", sep, langText(ctx, LS_TOP));
   }
   bool listed[REPORT_COUNT] = {};
   for (unsigned i = 0; i < REPORT_COUNT && s->reportOrder[i] != REPORT_ORDER_END; ++i) {
     const unsigned r = s->reportOrder[i];
-    if (r >= REPORT_COUNT || listed[r] || !s->reports[r].on) continue;
+    if (r >= REPORT_COUNT || listed[r] || !ctx.run->on[r]) continue;
     listed[r] = true;
     const ReportInfo& info = reportInfo(r);
-    const char* title = langText(s, info.title);
+    const char* title = langText(ctx, info.title);
     if (static_cast<int>(r) == current && xhtml) {
       fprintf(out, " | %s", title);
     } else if (static_cast<int>(r) == current) {
@@ -114,7 +115,6 @@ bool linkTargetIsSafe(const char* prefix, const char* name) {
 void writeLinkedName(ReportContext& ctx, const RowLabel* label, const char* shown,
                      bool rawAllowed) {
   FILE* out = ctx.out;
-  const Settings* s = ctx.settings;
   const char* name = label->name ? label->name : "";
   const bool link = label->links && evaluateFilter(name, label->isPage, label->links) &&
                     linkTargetIsSafe(label->linkPrefix, name);
@@ -124,7 +124,7 @@ void writeLinkedName(ReportContext& ctx, const RowLabel* label, const char* show
     writeUrl(out, name);
     fputs("\">", out);
   }
-  EscapeOptions options = escapeOptionsOf(s);
+  EscapeOptions options = escapeOptionsOf(ctx);
   if (!rawAllowed) options.rawLanguageText = false;
   writeEscapedWith(out, shown, label->escapeMode, options);
   if (link) fputs("</a>", out);
@@ -185,17 +185,17 @@ void writeBarUnitWords(ReportContext& ctx, char graphBy, double unit, unsigned b
   if (singular != 0 || bytesUnit == 0) {
     writeCount(ctx, unit, 0, sepChar(s));
     if (singular != 0 && unit == 1) {
-      fprintf(out, " %s.", langText(s, singular));
+      fprintf(out, " %s.", langText(ctx, singular));
     } else {
-      fprintf(out, " %s %s.", langText(s, singular != 0 ? plural : LS_BYTES),
-              langText(s, LS_OR_PART_THEREOF));
+      fprintf(out, " %s %s.", langText(ctx, singular != 0 ? plural : LS_BYTES),
+              langText(ctx, LS_OR_PART_THEREOF));
     }
     return;
   }
   writeLeastDecimalsNumber(ctx, unit);
   putc(' ', out);
   writeBytesWord(ctx, bytesUnit);
-  fprintf(out, " %s.", langText(s, LS_OR_PART_THEREOF));
+  fprintf(out, " %s.", langText(ctx, LS_OR_PART_THEREOF));
 }
 
 void writeBusiestAmount(ReportContext& ctx, const PeriodAmount* p, char graphBy) {
@@ -204,10 +204,10 @@ void writeBusiestAmount(ReportContext& ctx, const PeriodAmount* p, char graphBy)
   const char graph = static_cast<char>(graphBy | 0x20);
   if (graph == 'r') {
     writeCount(ctx, p->requests, 0, sepChar(s));
-    fprintf(out, " %s", langText(s, p->requests == 1 ? LS_REQUEST : LS_REQUESTS));
+    fprintf(out, " %s", langText(ctx, p->requests == 1 ? LS_REQUEST : LS_REQUESTS));
   } else if (graph == 'p') {
     writeCount(ctx, p->pages, 0, sepChar(s));
-    fprintf(out, " %s", langText(s, p->pages == 1 ? LS_PAGE_REQUEST : LS_PAGE_REQUESTS));
+    fprintf(out, " %s", langText(ctx, p->pages == 1 ? LS_PAGE_REQUEST : LS_PAGE_REQUESTS));
   } else {
     writeAmountWithWord(ctx, p->bytes);
   }
@@ -222,7 +222,7 @@ void writeSpanDays(ReportContext& ctx, const RunSpan* span) {
   dayCountParts(span->first, span->last, &whole, &hundredths);
   fprintf(out, " (%lu", whole);
   putCharAsEntity(out, s->decPoint);
-  fprintf(out, "%02u %s)", hundredths, langText(s, LS_DAYS));
+  fprintf(out, "%02u %s)", hundredths, langText(ctx, LS_DAYS));
 }
 
 void writePercent(ReportContext& ctx, double part, double total, const char* blank,

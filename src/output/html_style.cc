@@ -22,8 +22,7 @@ namespace {
 
 void htmlCgiHeader(ReportContext& ctx) {
   FILE* out = ctx.out;
-  const Settings* s = ctx.settings;
-  fprintf(out, "Content-Type: text/html; charset=%s\n\n", langText(s, LS_CHARSET));
+  fprintf(out, "Content-Type: text/html; charset=%s\n\n", langText(ctx, LS_CHARSET));
 }
 
 void htmlDocHead(ReportContext& ctx) {
@@ -31,10 +30,10 @@ void htmlDocHead(ReportContext& ctx) {
   const Settings* s = ctx.settings;
   fputs("<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML 2.0//EN\">\n<html>\n<head>\n", out);
   fprintf(out, "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=%s\">\n",
-          langText(s, LS_CHARSET));
+          langText(ctx, LS_CHARSET));
   if (s->noRobots) fputs("<meta name=\"robots\" content=\"noindex,nofollow\">\n", out);
   fprintf(out, "<meta name=\"GENERATOR\" content=\"ovelin %s\">\n", OVELIN_VERSION);
-  fprintf(out, "<title>%s ", langText(s, LS_WEB_SERVER_STATISTICS_FOR));
+  fprintf(out, "<title>%s ", langText(ctx, LS_WEB_SERVER_STATISTICS_FOR));
   writeEscaped(ctx, s->hostName, ESCAPE_HOSTNAME);
   fputs("</title>\n", out);
   if (settingGiven(s->styleSheet)) {
@@ -55,10 +54,10 @@ void htmlPageTitle(ReportContext& ctx) {
     fputs("\" alt=\"\"> ", out);
   }
   if (!settingGiven(s->hostUrl)) {
-    fprintf(out, "%s</a> ", langText(s, LS_WEB_SERVER_STATISTICS_FOR));
+    fprintf(out, "%s</a> ", langText(ctx, LS_WEB_SERVER_STATISTICS_FOR));
     writeEscaped(ctx, s->hostName, ESCAPE_HOSTNAME);
   } else {
-    fprintf(out, "%s</a> <a HREF=\"", langText(s, LS_WEB_SERVER_STATISTICS_FOR));
+    fprintf(out, "%s</a> <a HREF=\"", langText(ctx, LS_WEB_SERVER_STATISTICS_FOR));
     writeEscaped(ctx, s->hostUrl, ESCAPE_URL);
     fputs("\">", out);
     writeEscaped(ctx, s->hostName, ESCAPE_HOSTNAME);
@@ -71,15 +70,15 @@ void htmlPageTitle(ReportContext& ctx) {
 void htmlAnalysisSpan(ReportContext& ctx, const RunSpan* span) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
-  const char* format = langText(s, LS_DATE_FORMAT_PAGE_HEAD);
+  const char* format = langText(ctx, LS_DATE_FORMAT_PAGE_HEAD);
   if (s->runTime) {
-    fprintf(out, "%s %s.\n<br>", langText(s, LS_PROGRAM_STARTED_AT),
+    fprintf(out, "%s %s.\n<br>", langText(ctx, LS_PROGRAM_STARTED_AT),
             formatTimeCode(ctx, format, span->programStart, MONTHS_BY_STYLE));
   }
   if (span->last < span->first) return;
-  fprintf(out, "%s %s ", langText(s, LS_ANALYSED_REQUESTS_FROM),
+  fprintf(out, "%s %s ", langText(ctx, LS_ANALYSED_REQUESTS_FROM),
           formatTimeCode(ctx, format, span->first, MONTHS_BY_STYLE));
-  fprintf(out, "%s %s", langText(s, LS_TO),
+  fprintf(out, "%s %s", langText(ctx, LS_TO),
           formatTimeCode(ctx, format, span->last, MONTHS_BY_STYLE));
   writeSpanDays(ctx, span);
   fputs(".\n", out);
@@ -94,15 +93,13 @@ void htmlHeadEnd(ReportContext& ctx) {
 
 void htmlCreditLine(ReportContext& ctx) {
   FILE* out = ctx.out;
-  const Settings* s = ctx.settings;
   fprintf(out, "<i>%s <a HREF=\"%s\">ovelin</a> <a HREF=\"%s\">Velmor Edition %s</a>.\n",
-          langText(s, LS_THIS_REPORT_WAS_GENERATED_BY), kProductUrl, kEditionUrl, kReportVersion);
+          langText(ctx, LS_THIS_REPORT_WAS_GENERATED_BY), kProductUrl, kEditionUrl, kReportVersion);
 }
 
 void htmlRunTimeLine(ReportContext& ctx, long seconds) {
   FILE* out = ctx.out;
-  const Settings* s = ctx.settings;
-  fprintf(out, "<br><b>%s:</b> ", langText(s, LS_RUNNING_TIME));
+  fprintf(out, "<br><b>%s:</b> ", langText(ctx, LS_RUNNING_TIME));
   writeRunningTime(ctx, seconds);
 }
 
@@ -123,49 +120,44 @@ void htmlReportTitle(ReportContext& ctx, int report) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   const ReportInfo& info = reportInfo(report);
-  fprintf(out, "<h2><a NAME=\"%s\">%s</a></h2>\n", info.anchor, langText(s, info.title));
+  fprintf(out, "<h2><a NAME=\"%s\">%s</a></h2>\n", info.anchor, langText(ctx, info.title));
   if (s->gotos == 1) writeGotoLine(ctx, report, false);
 }
 
 void htmlReportDescription(ReportContext& ctx, int report) {
   FILE* out = ctx.out;
-  const Settings* s = ctx.settings;
-  const char* text = outDescription(s, report);
+  const char* text = outDescription(ctx, report);
   fprintf(out, "<p><em>%s</em>\n", text ? text : "");
 }
 
 void htmlReportSpan(ReportContext& ctx, int, TimeCode last, TimeCode first) {
   FILE* out = ctx.out;
-  const Settings* s = ctx.settings;
-  const char* format = langText(s, LS_DATE_FORMAT_PAGE_HEAD);
-  fprintf(out, "<p><em>%s %s ", langText(s, LS_THIS_REPORT_COVERS_PERIOD_FROM),
+  const char* format = langText(ctx, LS_DATE_FORMAT_PAGE_HEAD);
+  fprintf(out, "<p><em>%s %s ", langText(ctx, LS_THIS_REPORT_COVERS_PERIOD_FROM),
           formatTimeCode(ctx, format, first, MONTHS_BY_STYLE));
-  fprintf(out, "%s %s.</em>\n", langText(s, LS_TO),
+  fprintf(out, "%s %s.</em>\n", langText(ctx, LS_TO),
           formatTimeCode(ctx, format, last, MONTHS_BY_STYLE));
 }
 
 void htmlGensumCount(ReportContext& ctx, int string, uint32_t value, uint32_t value7, bool) {
   FILE* out = ctx.out;
-  const Settings* s = ctx.settings;
   const bool opens = string == 234 && value7 == 0xFFFFFFFFu;
-  fprintf(out, opens ? "<p><b>%s%s</b> " : "<br><b>%s%s</b> ", langText(s, string),
-          langText(s, LS_LABEL_SEPARATOR));
+  fprintf(out, opens ? "<p><b>%s%s</b> " : "<br><b>%s%s</b> ", langText(ctx, string),
+          langText(ctx, LS_LABEL_SEPARATOR));
   writeCountAndSevenDay(ctx, value, value7);
 }
 
 void htmlGensumBytes(ReportContext& ctx, int string, double bytes, double bytes7, bool) {
   FILE* out = ctx.out;
-  const Settings* s = ctx.settings;
-  fprintf(out, "<br><b>%s%s</b> ", langText(s, string), langText(s, LS_LABEL_SEPARATOR));
+  fprintf(out, "<br><b>%s%s</b> ", langText(ctx, string), langText(ctx, LS_LABEL_SEPARATOR));
   writeAmountAndSevenDay(ctx, bytes, bytes7);
 }
 
 void htmlGensumLastSeven(ReportContext& ctx, TimeCode time) {
   FILE* out = ctx.out;
-  const Settings* s = ctx.settings;
-  fprintf(out, "<p>(%s %s %s).\n", langText(s, LS_FIGURES_IN_PARENTHESES_REFER_TO),
-          langText(s, LS_7_DAY_PERIOD_ENDING),
-          formatTimeCode(ctx, langText(s, LS_DATE_FORMAT_LAST_SEVEN_DAYS), time, MONTHS_BY_STYLE));
+  fprintf(out, "<p>(%s %s %s).\n", langText(ctx, LS_FIGURES_IN_PARENTHESES_REFER_TO),
+          langText(ctx, LS_7_DAY_PERIOD_ENDING),
+          formatTimeCode(ctx, langText(ctx, LS_DATE_FORMAT_LAST_SEVEN_DAYS), time, MONTHS_BY_STYLE));
 }
 
 void htmlTableStart(ReportContext& ctx) { fputs("<pre><tt>", ctx.out); }
@@ -174,10 +166,9 @@ void htmlReportSeparator(ReportContext& ctx) { fputs("<hr>\n", ctx.out); }
 
 void htmlBarUnitLine(ReportContext& ctx, char graphBy, double unit, unsigned bytesUnit) {
   FILE* out = ctx.out;
-  const Settings* s = ctx.settings;
-  fprintf(out, "<p>\n%s (", langText(s, LS_EACH_UNIT));
+  fprintf(out, "<p>\n%s (", langText(ctx, LS_EACH_UNIT));
   writeBarUnitMark(ctx, graphBy, "<tt>", "</tt>", "\">");
-  fprintf(out, ") %s ", langText(s, LS_REPRESENTS));
+  fprintf(out, ") %s ", langText(ctx, LS_REPRESENTS));
   writeBarUnitWords(ctx, graphBy, unit, bytesUnit);
   putc('\n', out);
 }
@@ -251,8 +242,7 @@ void htmlBarCell(ReportContext& ctx, unsigned long marks, char graphBy) {
 void htmlBusiestLine(ReportContext& ctx, int report, const char* dateFormat, const PeriodAmount* p,
                      char graphBy) {
   FILE* out = ctx.out;
-  const Settings* s = ctx.settings;
-  fprintf(out, "%s %s (", langText(s, busiestLabelString(report)),
+  fprintf(out, "%s %s (", langText(ctx, busiestLabelString(report)),
           formatDate(ctx, dateFormat, p->fromDay, p->fromHour, p->fromMinute, p->toDay, p->toHour,
                      p->toMinute, true, MONTHS_BY_STYLE));
   writeBusiestAmount(ctx, p, graphBy);

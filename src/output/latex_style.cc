@@ -172,7 +172,7 @@ char firstFreeDelimiter(char markChar, char decPoint, std::initializer_list<cons
 
 // A language or setting text outside a span.
 void text(ReportContext& ctx, const char* t) { writeLatexText(ctx, t); }
-void lang(ReportContext& ctx, int n) { writeLatexText(ctx, langText(ctx.settings, n)); }
+void lang(ReportContext& ctx, int n) { writeLatexText(ctx, langText(ctx, n)); }
 
 void separator(FILE* out) { fputs("\\medskip\\hrule\n", out); }
 
@@ -181,7 +181,7 @@ unsigned latexPageWidth(const Settings* s) { return s->latexPageWidth; }
 void latexDocHead(ReportContext& ctx) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
-  const char* charset = langText(s, LS_CHARSET);
+  const char* charset = langText(ctx, LS_CHARSET);
   ctx.style = StyleState();
   ctx.style.highBytes = static_cast<uint8_t>(highBytesOf(charset));
   fputs("\\documentclass{article}\n", out);
@@ -219,7 +219,7 @@ void latexPageTitle(ReportContext& ctx) {
 }
 
 const char* timeText(ReportContext& ctx, int format, TimeCode code) {
-  return formatTimeCode(ctx, langText(ctx.settings, format), code, MONTHS_BY_STYLE);
+  return formatTimeCode(ctx, langText(ctx, format), code, MONTHS_BY_STYLE);
 }
 
 void latexAnalysisSpan(ReportContext& ctx, const RunSpan* span) {
@@ -294,9 +294,8 @@ void latexReportTitle(ReportContext& ctx, int report) {
 
 void latexReportDescription(ReportContext& ctx, int report) {
   FILE* out = ctx.out;
-  const Settings* s = ctx.settings;
   fputs("{\\em ", out);
-  text(ctx, outDescription(s, report));
+  text(ctx, outDescription(ctx, report));
   fputs("}\n\n", out);
   if (!isSizeOrProcTime(report)) fputs("\\smallskip\n", out);
 }
@@ -304,7 +303,7 @@ void latexReportDescription(ReportContext& ctx, int report) {
 void latexReportSpan(ReportContext& ctx, int report, TimeCode last, TimeCode first) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
-  if (isSizeOrProcTime(report) && s->descriptions && outDescription(s, report))
+  if (isSizeOrProcTime(report) && s->descriptions && outDescription(ctx, report))
     fputs("\\smallskip\n", out);
   fputs("{\\em ", out);
   lang(ctx, LS_THIS_REPORT_COVERS_PERIOD_FROM);
@@ -331,8 +330,7 @@ void labelOf(ReportContext& ctx, int string) {
 
 // String 14 with the size prefix (string 53 + unit) in place of its "?".
 void bytesWord(ReportContext& ctx, unsigned unit) {
-  const Settings* s = ctx.settings;
-  const char* word = langText(s, LS_PREFIXED_BYTES);
+  const char* word = langText(ctx, LS_PREFIXED_BYTES);
   const char* mark = strchr(word, '?');
   if (!mark) {
     text(ctx, word);
@@ -580,11 +578,11 @@ void latexNotListedTail(ReportContext& ctx, int report, unsigned long count) {
   const Settings* s = ctx.settings;
   const unsigned title = reportInfo(static_cast<unsigned>(report)).title;
   spanChar(ctx, '[');
-  spanText(ctx, langText(s, LS_NOT_LISTED_M + reportNounGender(s, report)));
+  spanText(ctx, langText(ctx, LS_NOT_LISTED_M + reportNounGender(ctx, report)));
   spanText(ctx, ": ");
   writeCount(ctx, static_cast<double>(count), 0, sepChar(s));
   spanChar(ctx, ' ');
-  spanText(ctx, langText(s, static_cast<int>(title) + (count == 1 ? 1 : 2)));
+  spanText(ctx, langText(ctx, static_cast<int>(title) + (count == 1 ? 1 : 2)));
   spanChar(ctx, ']');
 }
 

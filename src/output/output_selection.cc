@@ -3,13 +3,15 @@
 #include "output/output_selection.h"
 
 #include "config/lang_strings.h"
-#include "config/language_files.h"
 #include "output/shared_ops.h"
+#include "report/report_run.h"
 
-void selectOutput(Settings* s) {
-  selectOutputOps(s);
-  LanguageTexts* texts = s->languageTexts;
+void selectOutput(const Settings* s, const LoadedLanguage& language, ReportRun* report) {
+  report->ops = styleTable(s->output);
+  report->language = language.texts;
+  report->descriptions = language.descriptions;
+  LanguageTexts* texts = language.texts;
   if (!texts) return;
-  finishOutputStyle(s, texts->strings[LS_CHARSET]);
-  measureLanguageWidths(texts, s->outputOps->displayLength);
+  report->ops = finishOutputStyle(s, texts, texts->strings[LS_CHARSET]);
+  measureLanguageWidths(texts, report->ops->displayLength);
 }

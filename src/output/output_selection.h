@@ -3,10 +3,14 @@
 // widths of the names.
 #pragma once
 
+#include "config/language_files.h"
 #include "config/settings.h"
 
-// Selects the output of the finished settings s (call finishSettings first): PLAIN becomes
-// ASCII and s->outputOps the style's table. When a language file was read (not with
-// SETTINGS or OUTPUT NONE) the style is finished for its character set and the day, month
-// and noon names are measured in display columns.
-void selectOutput(Settings* s);
+struct ReportRun;
+
+// Selects the output of the finished settings s (call finishSettings first) into the run's
+// report record: report->ops the style's table, and the language finishSettings loaded with
+// its descriptions. When a language file was read (not with SETTINGS or OUTPUT NONE) the
+// style is finished for its character set and the day, month and noon names of the texts are
+// measured in display columns.
+void selectOutput(const Settings* s, const LoadedLanguage& language, ReportRun* report);

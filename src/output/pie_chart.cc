@@ -90,8 +90,8 @@ bool isCountChart(ChartBy q) {
 }
 
 // The remaining-items word by the report noun's gender.
-const char* otherWord(const Settings* s, unsigned report) {
-  return langText(s, LS_OTHER_M + reportNounGender(s, static_cast<int>(report)));
+const char* otherWord(const ReportContext& ctx, unsigned report) {
+  return langText(ctx, LS_OTHER_M + reportNounGender(ctx, static_cast<int>(report)));
 }
 
 }  // namespace
@@ -226,7 +226,7 @@ void drawPieChart(ReportContext& ctx, const PieChartData& data) {
     return;
   }
 
-  const char* charset = langText(s, LS_CHARSET);
+  const char* charset = langText(ctx, LS_CHARSET);
   const bool textInImage = chartTextInImage(charset);
   const bool latin2 = equalsIgnoreCase(charset, "ISO-8859-2");
   const char* localDir = s->localChartDir ? s->localChartDir : "";
@@ -244,10 +244,10 @@ void drawPieChart(ReportContext& ctx, const PieChartData& data) {
     names[i] = aliasedName(ctx, static_cast<int>(r), e.name.c_str());
     colours[i] = drawWedge(&chart, e.value, names[i].c_str());
   }
-  const std::string caption = std::string(langText(s, LS_WEDGES_ARE_PLOTTED_BY)) + " " +
+  const std::string caption = std::string(langText(ctx, LS_WEDGES_ARE_PLOTTED_BY)) + " " +
                               (data.quantityWord ? data.quantityWord : "") + ".";
   if (textInImage) drawChartCaption(&chart, caption.c_str());
-  const char* other = otherWord(s, r);
+  const char* other = otherWord(ctx, r);
   const int otherColour = drawWedge(&chart, -1, other);
   if (!closePieChart(&chart)) return;
 

@@ -38,15 +38,14 @@ void writeSpaces(FILE* out, long n) {
 
 void writeBytesWord(ReportContext& ctx, unsigned unit) {
   FILE* out = ctx.out;
-  const Settings* s = ctx.settings;
-  const char* word = langText(s, LS_PREFIXED_BYTES);
+  const char* word = langText(ctx, LS_PREFIXED_BYTES);
   const char* mark = strchr(word, '?');
   if (!mark) {
     fputs(word, out);
     return;
   }
   fprintf(out, "%.*s%s%s", static_cast<int>(mark - word), word,
-          langText(s, LS_KILO - 1 + static_cast<int>(unit)), mark + 1);
+          langText(ctx, LS_KILO - 1 + static_cast<int>(unit)), mark + 1);
 }
 
 void writeAmountWithWord(ReportContext& ctx, double bytes) {
@@ -55,7 +54,7 @@ void writeAmountWithWord(ReportContext& ctx, double bytes) {
   unsigned unit = s->rawBytes ? 0 : bytesPrefix(bytes, s->bytesDp);
   writeBytes(ctx, bytes, unit, 0, sepChar(s));
   if (unit == 0) {
-    fprintf(out, " %s", langText(s, LS_BYTES));
+    fprintf(out, " %s", langText(ctx, LS_BYTES));
   } else {
     putc(' ', out);
     writeBytesWord(ctx, unit);
@@ -64,16 +63,15 @@ void writeAmountWithWord(ReportContext& ctx, double bytes) {
 
 void writeRunningTime(ReportContext& ctx, long seconds) {
   FILE* out = ctx.out;
-  const Settings* s = ctx.settings;
   if (seconds <= 0) {
-    fprintf(out, "%s %s.\n", langText(s, LS_LESS_THAN_1), langText(s, LS_SECOND));
+    fprintf(out, "%s %s.\n", langText(ctx, LS_LESS_THAN_1), langText(ctx, LS_SECOND));
   } else if (seconds < 60) {
-    fprintf(out, "%ld %s.\n", seconds, langText(s, seconds == 1 ? LS_SECOND : LS_SECONDS));
+    fprintf(out, "%ld %s.\n", seconds, langText(ctx, seconds == 1 ? LS_SECOND : LS_SECONDS));
   } else {
     long rest = seconds % 60;
     fprintf(out, "%ld %s, %ld %s.\n", seconds / 60,
-            langText(s, seconds < 120 ? LS_MINUTE : LS_MINUTES), rest,
-            langText(s, rest == 1 ? LS_SECOND : LS_SECONDS));
+            langText(ctx, seconds < 120 ? LS_MINUTE : LS_MINUTES), rest,
+            langText(ctx, rest == 1 ? LS_SECOND : LS_SECONDS));
   }
 }
 
@@ -106,7 +104,7 @@ namespace {
 void plainPageTitle(ReportContext& ctx) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
-  const char* lead = langText(s, LS_WEB_SERVER_STATISTICS_FOR);
+  const char* lead = langText(ctx, LS_WEB_SERVER_STATISTICS_FOR);
   const char* host = s->hostName ? s->hostName : "";
   fprintf(out, "%s %s\n", lead, host);
   const OutputOps* ops = ctx.ops;
@@ -118,36 +116,34 @@ void plainPageTitle(ReportContext& ctx) {
 void plainAnalysisSpan(ReportContext& ctx, const RunSpan* span) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
-  const char* format = langText(s, LS_DATE_FORMAT_PAGE_HEAD);
+  const char* format = langText(ctx, LS_DATE_FORMAT_PAGE_HEAD);
   if (s->runTime) {
-    fprintf(out, "%s %s.\n", langText(s, LS_PROGRAM_STARTED_AT),
+    fprintf(out, "%s %s.\n", langText(ctx, LS_PROGRAM_STARTED_AT),
             formatTimeCode(ctx, format, span->programStart, MONTHS_BY_STYLE));
   }
   if (span->last < span->first) return;
   unsigned width = wrapWidth(s);
-  writeWrapped(out, width, "%s %s ", langText(s, LS_ANALYSED_REQUESTS_FROM),
+  writeWrapped(out, width, "%s %s ", langText(ctx, LS_ANALYSED_REQUESTS_FROM),
                formatTimeCode(ctx, format, span->first, MONTHS_BY_STYLE));
-  writeWrapped(out, width, "%s %s", langText(s, LS_TO),
+  writeWrapped(out, width, "%s %s", langText(ctx, LS_TO),
                formatTimeCode(ctx, format, span->last, MONTHS_BY_STYLE));
   unsigned long whole;
   unsigned hundredths;
   dayCountParts(span->first, span->last, &whole, &hundredths);
   writeWrapped(out, width, " (%lu", whole);
   putc(s->decPoint, out);
-  writeWrapped(out, width, "%02u %s).", hundredths, langText(s, LS_DAYS));
+  writeWrapped(out, width, "%02u %s).", hundredths, langText(ctx, LS_DAYS));
   paragraphEnd(out);
 }
 
 void plainCreditLine(ReportContext& ctx) {
   FILE* out = ctx.out;
-  const Settings* s = ctx.settings;
-  fprintf(out, "%s ovelin %s.\n", langText(s, LS_THIS_REPORT_WAS_GENERATED_BY), kReportVersion);
+  fprintf(out, "%s ovelin %s.\n", langText(ctx, LS_THIS_REPORT_WAS_GENERATED_BY), kReportVersion);
 }
 
 void plainRunTimeLine(ReportContext& ctx, long seconds) {
   FILE* out = ctx.out;
-  const Settings* s = ctx.settings;
-  fprintf(out, "%s: ", langText(s, LS_RUNNING_TIME));
+  fprintf(out, "%s: ", langText(ctx, LS_RUNNING_TIME));
   writeRunningTime(ctx, seconds);
 }
 
@@ -158,8 +154,7 @@ void plainPageFooter(ReportContext& ctx) {
 
 void plainReportTitle(ReportContext& ctx, int report) {
   FILE* out = ctx.out;
-  const Settings* s = ctx.settings;
-  const char* title = langText(s, reportInfo(report).title);
+  const char* title = langText(ctx, reportInfo(report).title);
   fprintf(out, "%s\n", title);
   underlineText(ctx, title, '-');
   putc('\n', out);
@@ -168,7 +163,7 @@ void plainReportTitle(ReportContext& ctx, int report) {
 void plainReportDescription(ReportContext& ctx, int report) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
-  const char* text = outDescription(s, report);
+  const char* text = outDescription(ctx, report);
   if (text) writeWrapped(out, wrapWidth(s), "%s", text);
   paragraphEnd(out);
   if (!isSizeOrProcTime(report)) putc('\n', out);
@@ -177,12 +172,12 @@ void plainReportDescription(ReportContext& ctx, int report) {
 void plainReportSpan(ReportContext& ctx, int report, TimeCode last, TimeCode first) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
-  if (isSizeOrProcTime(report) && s->descriptions && outDescription(s, report)) putc('\n', out);
-  const char* format = langText(s, LS_DATE_FORMAT_PAGE_HEAD);
+  if (isSizeOrProcTime(report) && s->descriptions && outDescription(ctx, report)) putc('\n', out);
+  const char* format = langText(ctx, LS_DATE_FORMAT_PAGE_HEAD);
   unsigned width = wrapWidth(s);
-  writeWrapped(out, width, "%s %s ", langText(s, LS_THIS_REPORT_COVERS_PERIOD_FROM),
+  writeWrapped(out, width, "%s %s ", langText(ctx, LS_THIS_REPORT_COVERS_PERIOD_FROM),
                formatTimeCode(ctx, format, first, MONTHS_BY_STYLE));
-  writeWrapped(out, width, "%s %s.", langText(s, LS_TO),
+  writeWrapped(out, width, "%s %s.", langText(ctx, LS_TO),
                formatTimeCode(ctx, format, last, MONTHS_BY_STYLE));
   paragraphEnd(out);
   if (!isSizeOrProcTime(report)) putc('\n', out);
@@ -190,15 +185,13 @@ void plainReportSpan(ReportContext& ctx, int report, TimeCode last, TimeCode fir
 
 void plainGensumCount(ReportContext& ctx, int string, uint32_t value, uint32_t value7, bool) {
   FILE* out = ctx.out;
-  const Settings* s = ctx.settings;
-  fprintf(out, "%s%s ", langText(s, string), langText(s, LS_LABEL_SEPARATOR));
+  fprintf(out, "%s%s ", langText(ctx, string), langText(ctx, LS_LABEL_SEPARATOR));
   writeCountAndSevenDay(ctx, value, value7);
 }
 
 void plainGensumBytes(ReportContext& ctx, int string, double bytes, double bytes7, bool) {
   FILE* out = ctx.out;
-  const Settings* s = ctx.settings;
-  fprintf(out, "%s%s ", langText(s, string), langText(s, LS_LABEL_SEPARATOR));
+  fprintf(out, "%s%s ", langText(ctx, string), langText(ctx, LS_LABEL_SEPARATOR));
   writeAmountAndSevenDay(ctx, bytes, bytes7);
 }
 
@@ -206,9 +199,9 @@ void plainGensumLastSeven(ReportContext& ctx, TimeCode time) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   writeWrapped(
-      out, wrapWidth(s), "(%s %s %s).\n", langText(s, LS_FIGURES_IN_PARENTHESES_REFER_TO),
-      langText(s, LS_7_DAY_PERIOD_ENDING),
-      formatTimeCode(ctx, langText(s, LS_DATE_FORMAT_LAST_SEVEN_DAYS), time, MONTHS_BY_STYLE));
+      out, wrapWidth(s), "(%s %s %s).\n", langText(ctx, LS_FIGURES_IN_PARENTHESES_REFER_TO),
+      langText(ctx, LS_7_DAY_PERIOD_ENDING),
+      formatTimeCode(ctx, langText(ctx, LS_DATE_FORMAT_LAST_SEVEN_DAYS), time, MONTHS_BY_STYLE));
   paragraphEnd(out);
 }
 
@@ -216,8 +209,8 @@ void plainBarUnitLine(ReportContext& ctx, char graphBy, double unit, unsigned by
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   unsigned width = wrapWidth(s);
-  writeWrapped(out, width, "%s (%c) %s ", langText(s, LS_EACH_UNIT), s->markChar,
-               langText(s, LS_REPRESENTS));
+  writeWrapped(out, width, "%s (%c) %s ", langText(ctx, LS_EACH_UNIT), s->markChar,
+               langText(ctx, LS_REPRESENTS));
   int singular, plural;
   if (graphBy == 'R' || graphBy == 'r') {
     singular = 15, plural = 16;
@@ -229,19 +222,19 @@ void plainBarUnitLine(ReportContext& ctx, char graphBy, double unit, unsigned by
   if (singular != 0 || bytesUnit == 0) {
     diagnostics().column += static_cast<unsigned>(writeCount(ctx, unit, 0, sepChar(s)));
     if (singular != 0 && unit == 1) {
-      writeWrapped(out, width, " %s.", langText(s, singular));
+      writeWrapped(out, width, " %s.", langText(ctx, singular));
     } else {
-      writeWrapped(out, width, " %s %s.", langText(s, singular != 0 ? plural : LS_BYTES),
-                   langText(s, LS_OR_PART_THEREOF));
+      writeWrapped(out, width, " %s %s.", langText(ctx, singular != 0 ? plural : LS_BYTES),
+                   langText(ctx, LS_OR_PART_THEREOF));
     }
   } else {
     ctx.ops->proseNumber(ctx, unit);
-    const char* word = langText(s, LS_PREFIXED_BYTES);
+    const char* word = langText(ctx, LS_PREFIXED_BYTES);
     const char* mark = strchr(word, '?');
     int before = mark ? static_cast<int>(mark - word) : static_cast<int>(strlen(word));
     writeWrapped(out, width, " %.*s%s%s %s.", before, word,
-                 langText(s, LS_KILO - 1 + static_cast<int>(bytesUnit)), mark ? mark + 1 : "",
-                 langText(s, LS_OR_PART_THEREOF));
+                 langText(ctx, LS_KILO - 1 + static_cast<int>(bytesUnit)), mark ? mark + 1 : "",
+                 langText(ctx, LS_OR_PART_THEREOF));
   }
   paragraphEnd(out);
 }
@@ -341,16 +334,16 @@ void plainBusiestLine(ReportContext& ctx, int report, const char* dateFormat, co
                       char graphBy) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
-  fprintf(out, "\n%s %s (", langText(s, busiestLabelString(report)),
+  fprintf(out, "\n%s %s (", langText(ctx, busiestLabelString(report)),
           formatDate(ctx, dateFormat, p->fromDay, p->fromHour, p->fromMinute, p->toDay, p->toHour,
                      p->toMinute, true, MONTHS_BY_STYLE));
   char graph = static_cast<char>(graphBy | 0x20);
   if (graph == 'r') {
     writeCount(ctx, p->requests, 0, sepChar(s));
-    fprintf(out, " %s).\n", langText(s, p->requests == 1 ? LS_REQUEST : LS_REQUESTS));
+    fprintf(out, " %s).\n", langText(ctx, p->requests == 1 ? LS_REQUEST : LS_REQUESTS));
   } else if (graph == 'p') {
     writeCount(ctx, p->pages, 0, sepChar(s));
-    fprintf(out, " %s).\n", langText(s, p->pages == 1 ? LS_PAGE_REQUEST : LS_PAGE_REQUESTS));
+    fprintf(out, " %s).\n", langText(ctx, p->pages == 1 ? LS_PAGE_REQUEST : LS_PAGE_REQUESTS));
   } else {
     writeAmountWithWord(ctx, p->bytes);
     fputs(").\n", out);
@@ -361,9 +354,9 @@ void plainNotListedTail(ReportContext& ctx, int report, unsigned long count) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   unsigned title = reportInfo(report).title;
-  fprintf(out, "[%s: ", langText(s, LS_NOT_LISTED_M + reportNounGender(s, report)));
+  fprintf(out, "[%s: ", langText(ctx, LS_NOT_LISTED_M + reportNounGender(ctx, report)));
   writeCount(ctx, static_cast<double>(count), 0, sepChar(s));
-  fprintf(out, " %s]", langText(s, title + (count == 1 ? 1 : 2)));
+  fprintf(out, " %s]", langText(ctx, title + (count == 1 ? 1 : 2)));
 }
 
 void plainProseText(ReportContext& ctx, const char* text) {

@@ -79,18 +79,12 @@ const OutputOps* styleTable(OutputStyle style) {
   }
 }
 
-void selectOutputOps(Settings* s) {
-  if (s->output == PLAIN) s->output = ASCII;
-  s->outputOps = styleTable(s->output);
-}
-
-void finishOutputStyle(Settings* s, const char* charset) {
-  if (s->outputOps != styleTable(s->output)) return;
-  if (s->output == XML) applyXmlLanguage(s);
+const OutputOps* finishOutputStyle(const Settings* s, LanguageTexts* texts, const char* charset) {
+  if (s->output == XML && texts) applyXmlLanguage(texts);
   const bool utf8 = isUtf8Charset(charset);
   const bool iso2022jp = charset && equalsIgnoreCase(charset, "ISO-2022-JP");
-  if (s->output == HTML && (utf8 || iso2022jp))
-    s->outputOps = utf8 ? &kHtmlUtf8Ops : &kHtmlIso2022jpOps;
+  if (s->output == HTML && (utf8 || iso2022jp)) return utf8 ? &kHtmlUtf8Ops : &kHtmlIso2022jpOps;
   if (s->output == XHTML && (utf8 || iso2022jp))
-    s->outputOps = utf8 ? &kXhtmlUtf8Ops : &kXhtmlIso2022jpOps;
+    return utf8 ? &kXhtmlUtf8Ops : &kXhtmlIso2022jpOps;
+  return styleTable(s->output);
 }

@@ -8,6 +8,8 @@
 #include "config/settings.h"
 #include "report/output_ops.h"
 
+struct LanguageTexts;
+
 // The operations several styles share.
 const char* plainRangeDash(const ReportContext& ctx);  // "-"
 void putCharUnchanged(ReportContext& ctx, char c);      // the character as it is
@@ -36,12 +38,10 @@ void copyIncludedFile(FILE* out, FILE* in, const char* path, char kind);
 // The plain copy of the COMPUTER and XHTML styles.
 void includeFileUnchanged(ReportContext& ctx, const char* path, char kind);
 
-// The table of a style (PLAIN serves ASCII, COMPUTER and NONE share one).
+// The table of a style (PLAIN serves ASCII, COMPUTER and NONE share one). Finalisation has
+// written OUTPUT PLAIN as ASCII (config/style_settings.h).
 const OutputOps* styleTable(OutputStyle style);
-// Chooses the table at the end of the settings: PLAIN becomes ASCII and s->outputOps points
-// at the style's table.
-void selectOutputOps(Settings* s);
-// After the language file is read, for the style's own table: XML's language texts, and for
-// HTML and XHTML with a "UTF-8" or "ISO-2022-JP" character set
-// (any case) the table with that display-length counter.
-void finishOutputStyle(Settings* s, const char* charset);
+// After the language file is read: the table of the settings' style, with XML's language
+// texts applied to texts (when there are any), and for HTML and XHTML with a "UTF-8" or
+// "ISO-2022-JP" character set (any case) the table with that display-length counter.
+const OutputOps* finishOutputStyle(const Settings* s, LanguageTexts* texts, const char* charset);

@@ -25,8 +25,7 @@ char columnLetter(int column) {
 
 void xhtmlCgiHeader(ReportContext& ctx) {
   FILE* out = ctx.out;
-  const Settings* s = ctx.settings;
-  fprintf(out, "Content-Type: application/xhtml+xml; charset=%s\n\n", langText(s, LS_CHARSET));
+  fprintf(out, "Content-Type: application/xhtml+xml; charset=%s\n\n", langText(ctx, LS_CHARSET));
 }
 
 // The built-in style sheet; "%1$s" is the class prefix.
@@ -81,7 +80,7 @@ void writeInternalStyle(ReportContext& ctx) {
 void xhtmlDocHead(ReportContext& ctx) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
-  const char* charset = langText(s, LS_CHARSET);
+  const char* charset = langText(ctx, LS_CHARSET);
   fprintf(out, "<?xml version=\"1.0\" encoding=\"%s\"?>\n", charset);
   const bool internal = !settingGiven(s->styleSheet);
   if (internal) {
@@ -97,7 +96,7 @@ void xhtmlDocHead(ReportContext& ctx) {
       "<html xmlns=\"http://www.w3.org/1999/xhtml\">\n"
       "<head>\n",
       out);
-  fprintf(out, "<title>%s ", langText(s, LS_WEB_SERVER_STATISTICS_FOR));
+  fprintf(out, "<title>%s ", langText(ctx, LS_WEB_SERVER_STATISTICS_FOR));
   writeEscaped(ctx, s->hostName, ESCAPE_HOSTNAME);
   fputs("</title>\n", out);
   fprintf(out, "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=%s\" />\n", charset);
@@ -131,11 +130,11 @@ void xhtmlPageTitle(ReportContext& ctx) {
     fputs("\" alt=\"\" /></a> ", out);
   }
   if (!settingGiven(s->hostUrl)) {
-    fprintf(out, "%s ", langText(s, LS_WEB_SERVER_STATISTICS_FOR));
+    fprintf(out, "%s ", langText(ctx, LS_WEB_SERVER_STATISTICS_FOR));
     writeEscaped(ctx, s->hostName, ESCAPE_HOSTNAME);
     if (!logo) fputs("</a>", out);
   } else {
-    fputs(langText(s, LS_WEB_SERVER_STATISTICS_FOR), out);
+    fputs(langText(ctx, LS_WEB_SERVER_STATISTICS_FOR), out);
     if (!logo) fputs("</a>", out);
     fputs(" <a href=\"", out);
     writeEscaped(ctx, s->hostUrl, ESCAPE_URL);
@@ -152,10 +151,10 @@ void xhtmlAnalysisSpan(ReportContext& ctx, const RunSpan* span) {
   const Settings* s = ctx.settings;
   const bool empty = span->last < span->first;
   if (!s->runTime && empty) return;
-  const char* format = langText(s, LS_DATE_FORMAT_PAGE_HEAD);
+  const char* format = langText(ctx, LS_DATE_FORMAT_PAGE_HEAD);
   fprintf(out, "<p class=\"%sanalysisspan\">", classPrefix(s));
   if (s->runTime) {
-    fprintf(out, "%s %s.", langText(s, LS_PROGRAM_STARTED_AT),
+    fprintf(out, "%s %s.", langText(ctx, LS_PROGRAM_STARTED_AT),
             formatTimeCode(ctx, format, span->programStart, MONTHS_BY_STYLE));
   }
   if (empty) {
@@ -163,9 +162,9 @@ void xhtmlAnalysisSpan(ReportContext& ctx, const RunSpan* span) {
     return;
   }
   if (s->runTime) fputs("\n<br />", out);
-  fprintf(out, "%s %s ", langText(s, LS_ANALYSED_REQUESTS_FROM),
+  fprintf(out, "%s %s ", langText(ctx, LS_ANALYSED_REQUESTS_FROM),
           formatTimeCode(ctx, format, span->first, MONTHS_BY_STYLE));
-  fprintf(out, "%s %s", langText(s, LS_TO),
+  fprintf(out, "%s %s", langText(ctx, LS_TO),
           formatTimeCode(ctx, format, span->last, MONTHS_BY_STYLE));
   writeSpanDays(ctx, span);
   fputs(".</p>\n", out);
@@ -190,7 +189,7 @@ void xhtmlCreditLine(ReportContext& ctx) {
   fprintf(out,
           "<p class=\"%scredit\">%s <a href=\"%s\">ovelin</a> <a href=\"%s\">Velmor Edition "
           "%s</a>.\n",
-          classPrefix(s), langText(s, LS_THIS_REPORT_WAS_GENERATED_BY), kProductUrl, kEditionUrl,
+          classPrefix(s), langText(ctx, LS_THIS_REPORT_WAS_GENERATED_BY), kProductUrl, kEditionUrl,
           kReportVersion);
 }
 
@@ -198,7 +197,7 @@ void xhtmlRunTimeLine(ReportContext& ctx, long seconds) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   fprintf(out, "<br /><span class=\"%sruntimetitle\">%s:</span> ", classPrefix(s),
-          langText(s, LS_RUNNING_TIME));
+          langText(ctx, LS_RUNNING_TIME));
   writeRunningTime(ctx, seconds);
 }
 
@@ -219,7 +218,7 @@ void xhtmlReportTitle(ReportContext& ctx, int report) {
   const ReportInfo& info = reportInfo(report);
   fprintf(out, "<div class=\"%s%s\">", classPrefix(s), info.anchor);
   fprintf(out, "<h2><a name=\"%s\" id=\"%s\">%s</a></h2>\n", info.anchor, info.anchor,
-          langText(s, info.title));
+          langText(ctx, info.title));
   if (s->gotos == 1) writeGotoLine(ctx, report, true);
 }
 
@@ -228,18 +227,18 @@ void xhtmlReportEnd(ReportContext& ctx, int) { fputs("</div>", ctx.out); }
 void xhtmlReportDescription(ReportContext& ctx, int report) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
-  const char* text = outDescription(s, report);
+  const char* text = outDescription(ctx, report);
   fprintf(out, "<p class=\"%srepdesc\">%s</p>\n", classPrefix(s), text ? text : "");
 }
 
 void xhtmlReportSpan(ReportContext& ctx, int, TimeCode last, TimeCode first) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
-  const char* format = langText(s, LS_DATE_FORMAT_PAGE_HEAD);
+  const char* format = langText(ctx, LS_DATE_FORMAT_PAGE_HEAD);
   fprintf(out, "<p class=\"%srepspan\">%s %s ", classPrefix(s),
-          langText(s, LS_THIS_REPORT_COVERS_PERIOD_FROM),
+          langText(ctx, LS_THIS_REPORT_COVERS_PERIOD_FROM),
           formatTimeCode(ctx, format, first, MONTHS_BY_STYLE));
-  fprintf(out, "%s %s.</p>\n", langText(s, LS_TO),
+  fprintf(out, "%s %s.</p>\n", langText(ctx, LS_TO),
           formatTimeCode(ctx, format, last, MONTHS_BY_STYLE));
 }
 
@@ -252,8 +251,8 @@ void xhtmlGensumCount(ReportContext& ctx, int string, uint32_t value, uint32_t v
   } else {
     fputs("<br />", out);
   }
-  fprintf(out, "<span class=\"%sgensumtitle\">%s%s</span> ", P, langText(s, string),
-          langText(s, LS_LABEL_SEPARATOR));
+  fprintf(out, "<span class=\"%sgensumtitle\">%s%s</span> ", P, langText(ctx, string),
+          langText(ctx, LS_LABEL_SEPARATOR));
   writeCountAndSevenDay(ctx, value, value7);
 }
 
@@ -261,7 +260,7 @@ void xhtmlGensumBytes(ReportContext& ctx, int string, double bytes, double bytes
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   fprintf(out, "<br /><span class=\"%sgensumtitle\">%s%s</span> ", classPrefix(s),
-          langText(s, string), langText(s, LS_LABEL_SEPARATOR));
+          langText(ctx, string), langText(ctx, LS_LABEL_SEPARATOR));
   writeAmountAndSevenDay(ctx, bytes, bytes7);
 }
 
@@ -271,9 +270,9 @@ void xhtmlGensumLastSeven(ReportContext& ctx, TimeCode time) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   fprintf(out, "<p class=\"%slastseven\">", classPrefix(s));
-  fprintf(out, "%s %s %s.</p>\n", langText(s, LS_FIGURES_IN_PARENTHESES_REFER_TO),
-          langText(s, LS_7_DAY_PERIOD_ENDING),
-          formatTimeCode(ctx, langText(s, LS_DATE_FORMAT_LAST_SEVEN_DAYS), time, MONTHS_BY_STYLE));
+  fprintf(out, "%s %s %s.</p>\n", langText(ctx, LS_FIGURES_IN_PARENTHESES_REFER_TO),
+          langText(ctx, LS_7_DAY_PERIOD_ENDING),
+          formatTimeCode(ctx, langText(ctx, LS_DATE_FORMAT_LAST_SEVEN_DAYS), time, MONTHS_BY_STYLE));
 }
 
 void xhtmlTableStart(ReportContext& ctx) { fputs("<table>\n", ctx.out); }
@@ -284,9 +283,9 @@ void xhtmlBarUnitLine(ReportContext& ctx, char graphBy, double unit, unsigned by
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   fprintf(out, "<p class=\"%seachunit\">", classPrefix(s));
-  fprintf(out, "%s (", langText(s, LS_EACH_UNIT));
+  fprintf(out, "%s (", langText(ctx, LS_EACH_UNIT));
   writeBarUnitMark(ctx, graphBy, "", "", "\" />");
-  fprintf(out, ") %s ", langText(s, LS_REPRESENTS));
+  fprintf(out, ") %s ", langText(ctx, LS_REPRESENTS));
   writeBarUnitWords(ctx, graphBy, unit, bytesUnit);
   fputs("</p>\n", out);
 }
@@ -418,7 +417,7 @@ void xhtmlBusiestLine(ReportContext& ctx, int report, const char* dateFormat, co
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   fprintf(out, "<p class=\"%sbusiesttime\">%s %s (", classPrefix(s),
-          langText(s, busiestLabelString(report)),
+          langText(ctx, busiestLabelString(report)),
           formatDate(ctx, dateFormat, p->fromDay, p->fromHour, p->fromMinute, p->toDay, p->toHour,
                      p->toMinute, true, MONTHS_BY_STYLE));
   writeBusiestAmount(ctx, p, graphBy);
@@ -430,9 +429,9 @@ void xhtmlNotListedTail(ReportContext& ctx, int report, unsigned long count) {
   const Settings* s = ctx.settings;
   const unsigned title = reportInfo(report).title;
   fprintf(out, "<td class=\"%sxl\">[%s: ", classPrefix(s),
-          langText(s, LS_NOT_LISTED_M + reportNounGender(s, report)));
+          langText(ctx, LS_NOT_LISTED_M + reportNounGender(ctx, report)));
   writeCount(ctx, static_cast<double>(count), 0, sepChar(s));
-  fprintf(out, " %s]</td>", langText(s, title + (count == 1 ? 1 : 2)));
+  fprintf(out, " %s]</td>", langText(ctx, title + (count == 1 ? 1 : 2)));
 }
 
 void xhtmlProseStart(ReportContext& ctx) {

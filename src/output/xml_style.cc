@@ -359,7 +359,6 @@ bool isBracketed(const char* name) {
 
 void xmlRowName(ReportContext& ctx, int report, const RowLabel* label) {
   FILE* out = ctx.out;
-  const Settings* s = ctx.settings;
   if (label->isBefore || !label->name) return;
   const char* name = label->name;
   fputs("\n<col name=\"name\">", out);
@@ -372,7 +371,7 @@ void xmlRowName(ReportContext& ctx, int report, const RowLabel* label) {
     writeKey(out, "os-", keyOf(name, strlen(name), true));
   } else if (report == REP_SIZE || report == REP_PROCTIME) {
     const RangeBucket* buckets = label->buckets;
-    const int bucket = arrayBucketOfName(s, buckets, static_cast<unsigned>(report), name);
+    const int bucket = arrayBucketOfName(ctx, buckets, static_cast<unsigned>(report), name);
     if (bucket >= 0) fprintf(out, "%f", buckets[bucket].bound);
   } else if (report == REP_STATUS) {
     writeXmlText(out, wordOf(name, 0).c_str());
@@ -470,14 +469,12 @@ void writeXmlCdata(FILE* out, const char* text) {
   fputs("]]>", out);
 }
 
-void applyXmlLanguage(Settings* s) {
-  if (LanguageTexts* texts = s->languageTexts) {
-    for (int d = 0; d < 7; ++d) texts->dayNames[d] = kDigitNames[d];
-    for (int n = 0; n <= 10; ++n) texts->strings[LS_SIZE_0 + n] = kDigitNames[n];
-    for (int n = LS_DATE_FORMAT_LAST_SEVEN_DAYS; n <= LS_DATE_FORMAT_DATE_TIME_COLUMNS; ++n)
-      texts->strings[n] = kSpanFormat;
-    for (const FormatOverride& f : kFormatOverrides) texts->strings[f.string] = f.format;
-  }
+void applyXmlLanguage(LanguageTexts* texts) {
+  for (int d = 0; d < 7; ++d) texts->dayNames[d] = kDigitNames[d];
+  for (int n = 0; n <= 10; ++n) texts->strings[LS_SIZE_0 + n] = kDigitNames[n];
+  for (int n = LS_DATE_FORMAT_LAST_SEVEN_DAYS; n <= LS_DATE_FORMAT_DATE_TIME_COLUMNS; ++n)
+    texts->strings[n] = kSpanFormat;
+  for (const FormatOverride& f : kFormatOverrides) texts->strings[f.string] = f.format;
 }
 
 // clang-format off

@@ -10,10 +10,10 @@
 
 extern const OutputOps kXmlOps;
 
-// The language texts the document relies on, applied when the output is selected: numeric
-// day names, size-bucket names and date formats that write timestamps. (The settings it
-// relies on are fixed by the settings' finalisation, config/style_settings.h.)
-void applyXmlLanguage(Settings* s);
+// The language texts the document relies on, applied to the run's texts when the output is
+// selected: numeric day names, size-bucket names and date formats that write timestamps.
+// (The settings it relies on are fixed by the settings' finalisation, config/style_settings.h.)
+void applyXmlLanguage(LanguageTexts* texts);
 
 // Writers of log text (exposed for the tests). Every byte that is not printable ASCII
 // becomes "[0xNN]"; writeXmlText also writes "&", "<", ">" and "\"" as entities (for

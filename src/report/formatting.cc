@@ -27,13 +27,13 @@ DateNames dateNamesOf(const ReportContext& ctx) {
   const Settings* s = ctx.settings;
   const OutputOps* ops = ctx.ops;
   DateNames names;
-  for (int m = 0; m < 12; ++m) names.months[m] = monthName(s, m);
-  for (int d = 0; d < 7; ++d) names.days[d] = dayName(s, d);
-  names.am = langText(s, LS_AM);
-  names.pm = langText(s, LS_PM);
-  names.monthWidth = monthNameWidth(s);
-  names.dayWidth = dayNameWidth(s);
-  names.noonWidth = noonWordWidth(s);
+  for (int m = 0; m < 12; ++m) names.months[m] = monthName(ctx, m);
+  for (int d = 0; d < 7; ++d) names.days[d] = dayName(ctx, d);
+  names.am = langText(ctx, LS_AM);
+  names.pm = langText(ctx, LS_PM);
+  names.monthWidth = monthNameWidth(ctx);
+  names.dayWidth = dayNameWidth(ctx);
+  names.noonWidth = noonWordWidth(ctx);
   names.compSep = s->compSep;
   names.rangeDash = ops->rangeDash(ctx);
   names.numericMonths = ops->numericMonths();
@@ -212,7 +212,7 @@ void computeColumnWidths(ReportContext& ctx, int report, unsigned* widths, unsig
   bool separators = s->repSepChar != 0 && s->repSepChar != CHAR_NOT_GIVEN;
   unsigned decimals = s->bytesDp;
   auto heading = [&](int column) {
-    return static_cast<unsigned>(ops->displayLength(langText(s, columnHeadingString(column))));
+    return static_cast<unsigned>(ops->displayLength(langText(ctx, columnHeadingString(column))));
   };
   auto atLeast = [](unsigned a, unsigned b) { return a > b ? a : b; };
 
@@ -226,8 +226,8 @@ void computeColumnWidths(ReportContext& ctx, int report, unsigned* widths, unsig
       *unit = bytesPrefix(largest, decimals);
       unsigned value = decimals > 0 ? decimals + 4 : 3;
       unsigned head = static_cast<unsigned>(
-          ops->displayLength(langText(s, columnHeadingString(column) + 1)) +
-          ops->displayLength(langText(s, LS_PREFIX_K - 1 + static_cast<int>(*unit))) - 1);
+          ops->displayLength(langText(ctx, columnHeadingString(column) + 1)) +
+          ops->displayLength(langText(ctx, LS_PREFIX_K - 1 + static_cast<int>(*unit))) - 1);
       widths[column] = atLeast(head, value);
     } else {
       *unit = 0;
@@ -237,8 +237,8 @@ void computeColumnWidths(ReportContext& ctx, int report, unsigned* widths, unsig
   bytesColumn(5, maxima->bytes, bytesUnit);
   bytesColumn(6, maxima->bytes7, bytes7Unit);
   for (int column = 7; column <= 12; ++column) widths[column] = atLeast(heading(column), 6);
-  unsigned shortDate = dateWidth(ctx, langText(s, LS_DATE_FORMAT_DATE_COLUMNS));
-  unsigned longDate = dateWidth(ctx, langText(s, LS_DATE_FORMAT_DATE_TIME_COLUMNS));
+  unsigned shortDate = dateWidth(ctx, langText(ctx, LS_DATE_FORMAT_DATE_COLUMNS));
+  unsigned longDate = dateWidth(ctx, langText(ctx, LS_DATE_FORMAT_DATE_TIME_COLUMNS));
   widths[13] = atLeast(heading(13), shortDate);
   widths[15] = atLeast(heading(15), shortDate);
   widths[14] = atLeast(heading(14), longDate);

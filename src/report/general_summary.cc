@@ -9,6 +9,7 @@
 #include "config/settings.h"
 #include "report/item_counts.h"
 #include "report/report_context.h"
+#include "report/report_run.h"
 #include "store/stores.h"
 
 namespace {
@@ -55,17 +56,17 @@ struct CountLine {
 
 void writeGeneralSummary(ReportContext& ctx, const Stores& stores, ItemEntry* const* secondLists) {
   const Settings* s = ctx.settings;
-  const OutputOps* ops = s->outputOps;
+  const OutputOps* ops = ctx.ops;
   const uint32_t* c = stores.totals.count;
-  const DateWindow& w = s->window;
+  const DateWindow& w = *ctx.run->window;
   const TimeCode first = w.earliest, last = w.latest;
   // Nothing dated was seen when latest is before earliest: the span is then empty.
   const TimeCode span = last >= first ? last - first : 0;
-  const bool lastSeven = s->lastSeven && first < w.sevenDayStart && w.sevenDayStart < last;
+  const bool lastSeven = s->lastSeven && first < w.bounds.sevenDayStart && w.bounds.sevenDayStart < last;
   auto seven = [lastSeven](uint32_t value) { return lastSeven ? value : NO_FIGURE; };
 
   ops->gensumStart(ctx);
-  if (lastSeven) ops->gensumLastSeven(ctx, w.sevenDayEnd);
+  if (lastSeven) ops->gensumLastSeven(ctx, w.bounds.sevenDayEnd);
 
   const ItemEntry* files = stores.itemLists[KIND_FILE];
   const ItemEntry* files2 = secondLists ? secondLists[KIND_FILE] : nullptr;

@@ -14,7 +14,7 @@ struct Stores;
 // Writes the General Summary body through the context's output operations: gensumStart,
 // gensumLastSeven (only when seven-day figures are shown), one gensumCount or gensumBytes
 // per line selected by GENSUMLINES (the successful-requests line always), gensumEnd.
-// Reads the run totals, the date window, LASTSEVEN, GENSUMLINES, and the FILE and HOST
+// Reads the run totals, the run's date window (ctx.run->window), LASTSEVEN, GENSUMLINES, and the FILE and HOST
 // item lists (the stores' itemLists plus secondLists, which may be null) with their column
 // maps. Changes nothing.
 void writeGeneralSummary(ReportContext& ctx, const Stores& stores,

@@ -71,7 +71,7 @@ void joinBrowserVersions(const char* const* pieces, size_t count, bool, std::str
   }
 }
 
-void gatherUnknownDomains(Settings* s, unsigned report, ItemEntry** list, ItemEntry** second,
+void gatherUnknownDomains(const Settings* s, unsigned report, ItemEntry** list, ItemEntry** second,
                           const CountScript* script, StringPool* pool, unsigned) {
   ItemEntry* unknown = static_cast<ItemEntry*>(poolAlloc(pool, sizeof(ItemEntry)));
   *unknown = ItemEntry{};

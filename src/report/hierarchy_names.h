@@ -34,5 +34,5 @@ void joinBrowserVersions(const char* const* pieces, size_t count, bool display, 
 // left side of some DOMOUTPUTALIAS entry (as compiled) is merged (with script) into a new node
 // "[unknown domain]" of 14 counters from pool and taken off *list, with a U debug line naming
 // it unless the name has a "*" or "?"; the new node goes to the front of *second.
-void gatherUnknownDomains(Settings* s, unsigned report, ItemEntry** list, ItemEntry** second,
+void gatherUnknownDomains(const Settings* s, unsigned report, ItemEntry** list, ItemEntry** second,
                           const CountScript* script, StringPool* pool, unsigned ncols);

@@ -16,6 +16,7 @@
 #include "report/output_settings.h"
 #include "report/report_chart.h"
 #include "report/report_context.h"
+#include "report/report_run.h"
 #include "report/table_writer.h"
 #include "report/tree_writer.h"
 #include "store/derived_items.h"
@@ -100,12 +101,12 @@ bool fineBucketNames(const RangeBucket* buckets, size_t last) {
   return false;
 }
 
-const char* bucketName(const Settings* s, unsigned report, size_t i, bool fine) {
+const char* bucketName(const ReportContext& ctx, unsigned report, size_t i, bool fine) {
   switch (report) {
     case REP_SIZE:
-      return i <= 10 ? langText(s, LS_SIZE_0 + static_cast<int>(i)) : "";
+      return i <= 10 ? langText(ctx, LS_SIZE_0 + static_cast<int>(i)) : "";
     case REP_STATUS:
-      return i <= 47 ? langText(s, LS_STATUS_100_CONTINUE + static_cast<int>(i)) : "";
+      return i <= 47 ? langText(ctx, LS_STATUS_100_CONTINUE + static_cast<int>(i)) : "";
     default:
       return i < 17 ? (fine ? kProcTimeFineNames[i] : kProcTimeSecondNames[i]) : "";
   }
@@ -124,7 +125,7 @@ unsigned widestAlignedName(ReportContext& ctx, unsigned report, const char* name
 
 }  // namespace
 
-ItemEntry* arrayReportItems(const Settings* s, unsigned report, const RangeBucket* buckets) {
+ItemEntry* arrayReportItems(const ReportContext& ctx, unsigned report, const RangeBucket* buckets) {
   if (!buckets) return nullptr;
   size_t last = catchAllBucket(buckets);
   if (report != REP_STATUS)
@@ -135,7 +136,7 @@ ItemEntry* arrayReportItems(const Settings* s, unsigned report, const RangeBucke
   ItemEntry** tail = &head;
   for (size_t i = 0; i <= last; ++i) {
     const RangeBucket& b = buckets[i];
-    const char* name = bucketName(s, report, i, fine);
+    const char* name = bucketName(ctx, report, i, fine);
     if (b.requests == 0 && (report == REP_STATUS || *name == '\0')) continue;
     ItemRecord* r = recordNew(COUNTER_COLUMNS, b.pages != 0);
     r->counters[REQUESTS] = b.requests;
@@ -156,21 +157,21 @@ ItemEntry* arrayReportItems(const Settings* s, unsigned report, const RangeBucke
   return head;
 }
 
-int arrayBucketOfName(const Settings* s, const RangeBucket* buckets, unsigned report,
+int arrayBucketOfName(const ReportContext& ctx, const RangeBucket* buckets, unsigned report,
                       const char* name) {
   if (report < REP_SIZE || report > REP_PROCTIME) buckets = nullptr;
   if (!buckets || !name) return -1;
   const size_t last = catchAllBucket(buckets);
   const bool fine = fineBucketNames(buckets, last);
   for (size_t i = 0; i <= last; ++i) {
-    const char* bucket = bucketName(s, report, i, fine);
+    const char* bucket = bucketName(ctx, report, i, fine);
     if (*bucket != '\0' && strcmp(bucket, name) == 0) return static_cast<int>(i);
   }
   return -1;
 }
 
 void writeItemReport(const ReportJob& in, bool arrayRecords) {
-  Settings* s = in.settings;
+  const Settings* s = in.settings;
   ReportContext& ctx = *in.context;
   const unsigned report = in.report;
   const int rep = static_cast<int>(report);
@@ -216,7 +217,7 @@ void writeItemReport(const ReportJob& in, bool arrayRecords) {
   const unsigned long rows = result.shown;
 
   // Widths: the bucket reports fit their names; the others leave the name column to the style.
-  const char* heading = keepsBucketOrder(report) ? "" : langText(s, info.title + 1);
+  const char* heading = keepsBucketOrder(report) ? "" : langText(ctx, info.title + 1);
   TableLayout layout;
   if (keepsBucketOrder(report)) {
     unsigned width = static_cast<unsigned>(ops->displayLength(heading));
@@ -245,7 +246,7 @@ void writeItemReport(const ReportJob& in, bool arrayRecords) {
     layout.widths[0] = std::min(layout.widths[0], widest);
   }
 
-  const RunSpan span{s->run.startCode, s->window.earliest, s->window.latest};
+  const RunSpan span{s->run.startCode, ctx.run->window->earliest, ctx.run->window->latest};
   if (s->reportSpan && figures.latest != 0 && figures.earliest != 0) {
     const TimeCode threshold = s->reportSpanThreshold;
     if (figures.earliest >= span.first + threshold || figures.latest + threshold <= span.last)
@@ -265,8 +266,8 @@ void writeItemReport(const ReportJob& in, bool arrayRecords) {
   writeHeadings(ctx, rep, layout, nameGoesFirst(rep), heading);
 
   const TableTotals& totals = figures.totals;
-  const char* format = langText(s, LS_DATE_FORMAT_DATE_COLUMNS);
-  const char* format2 = langText(s, LS_DATE_FORMAT_DATE_TIME_COLUMNS);
+  const char* format = langText(ctx, LS_DATE_FORMAT_DATE_COLUMNS);
+  const char* format2 = langText(ctx, LS_DATE_FORMAT_DATE_TIME_COLUMNS);
   RowNameInfo label;
   label.buckets = in.buckets;
   label.links = rs.linkFilter;
@@ -324,6 +325,7 @@ void writeItemReport(const ReportJob& in, bool arrayRecords) {
 void writeItemReportBody(const ReportJob& job) { writeItemReport(job); }
 
 void writeDerivedReportBody(const ReportJob& job) {
+
   const unsigned d = job.report - FIRST_DERIVED_REPORT;
   DerivedItems* derived = derivedItemsOf(*job.stores, job.report);
   const unsigned ncols = job.map ? job.map->ncols : 0;
@@ -340,7 +342,7 @@ void writeDerivedReportBody(const ReportJob& job) {
 }
 
 void writeArrayReportBody(const ReportJob& job) {
-  ItemEntry* first = arrayReportItems(job.settings, job.report, job.buckets);
+  ItemEntry* first = arrayReportItems(*job.context, job.report, job.buckets);
   ItemEntry* second = nullptr;
   ReportJob in = job;
   in.first = &first;

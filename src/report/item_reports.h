@@ -31,9 +31,9 @@ void writeArrayReportBody(const ReportJob& job);
 // buckets without requests, except in the Status Code Report), each bucket with requests or
 // (not in the Status Code Report) a name, named by its language string or built-in name, with
 // a 14-counter record. The items live until the program ends.
-ItemEntry* arrayReportItems(const Settings* s, unsigned report, const RangeBucket* buckets);
+ItemEntry* arrayReportItems(const ReportContext& ctx, unsigned report, const RangeBucket* buckets);
 // The bucket of an array report (41..43) that arrayReportItems names name, or -1 when none
 // does in buckets, the report's bucket array: the style of machine-readable output writes a
 // row's bucket bound by it.
-int arrayBucketOfName(const Settings* s, const RangeBucket* buckets, unsigned report,
+int arrayBucketOfName(const ReportContext& ctx, const RangeBucket* buckets, unsigned report,
                       const char* name);

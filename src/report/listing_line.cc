@@ -99,15 +99,15 @@ bool isDateCode(unsigned code) { return code == LASTDATE || code == FIRSTDATE; }
 
 void text(ReportContext& ctx, const char* piece) { ctx.ops->proseText(ctx, piece); }
 void text(ReportContext& ctx, const std::string& piece) { text(ctx, piece.c_str()); }
-void text(ReportContext& ctx, int string) { text(ctx, langText(ctx.settings, string)); }
+void text(ReportContext& ctx, int string) { text(ctx, langText(ctx, string)); }
 
 // String 308 or 311 with the size prefix name in place of its "?".
-std::string prefixedBytesWords(const Settings* s, bool seven, unsigned power) {
+std::string prefixedBytesWords(const ReportContext& ctx, bool seven, unsigned power) {
   std::string words =
-      langText(s, seven ? LS_PREFIXED_BYTES_OF_TRAFFIC_LAST_7_DAYS : LS_PREFIXED_BYTES_OF_TRAFFIC);
+      langText(ctx, seven ? LS_PREFIXED_BYTES_OF_TRAFFIC_LAST_7_DAYS : LS_PREFIXED_BYTES_OF_TRAFFIC);
   size_t mark = words.find('?');
   if (mark != std::string::npos)
-    words.replace(mark, 1, langText(s, LS_KILO - 1 + static_cast<int>(power)));
+    words.replace(mark, 1, langText(ctx, LS_KILO - 1 + static_cast<int>(power)));
   return words;
 }
 
@@ -148,7 +148,7 @@ void writeListingLine(ReportContext& ctx, int report, unsigned long count, const
   const ReportInfo& info = reportInfo(static_cast<unsigned>(report));
   const ReportSettings& rs = s->reports[report];
   const int title = info.title;
-  const int g = reportNounGender(s, report);
+  const int g = reportNounGender(ctx, report);
   const OutputOps* ops = ctx.ops;
   Floor floor = rs.floor;
   const unsigned measure = classMeasure(floor.quantity, info.statusClass);
@@ -162,10 +162,10 @@ void writeListingLine(ReportContext& ctx, int report, unsigned long count, const
     if (static_cast<double>(count) >= wanted) {
       const unsigned long n = static_cast<unsigned long>(wanted);
       if (n == 1) {
-        text(ctx, fillPlaceholders(langText(s, LS_LISTING_TOP_ONE_M + g), langText(s, title + 1)));
+        text(ctx, fillPlaceholders(langText(ctx, LS_LISTING_TOP_ONE_M + g), langText(ctx, title + 1)));
       } else {
-        text(ctx, fillPlaceholders(langText(s, LS_LISTING_TOP_N_M + g), std::to_string(n),
-                                   langText(s, title + 2)));
+        text(ctx, fillPlaceholders(langText(ctx, LS_LISTING_TOP_N_M + g), std::to_string(n),
+                                   langText(ctx, title + 2)));
       }
       text(ctx, " ");
       text(ctx, 288);
@@ -182,7 +182,7 @@ void writeListingLine(ReportContext& ctx, int report, unsigned long count, const
     }
   }
   if (!topN || floor.value > 0) {
-    text(ctx, fillPlaceholders(langText(s, LS_LISTING_ALL_M + g), langText(s, title + 2)));
+    text(ctx, fillPlaceholders(langText(ctx, LS_LISTING_ALL_M + g), langText(ctx, title + 2)));
     // A plain count floor is said as the smallest whole count it lets through, so 1.5r reads
     // "at least 2 requests" and 0.5r, which lets every item through, reads as no floor.
     const double whole = std::floor(floor.value + 1 - 0.00000001);
@@ -194,7 +194,7 @@ void writeListingLine(ReportContext& ctx, int report, unsigned long count, const
           text(ctx, words.since);
           text(ctx, " ");
           text(ctx,
-               formatTimeCode(ctx, langText(s, LS_DATE_FORMAT_LISTING), code, MONTHS_BY_STYLE));
+               formatTimeCode(ctx, langText(ctx, LS_DATE_FORMAT_LISTING), code, MONTHS_BY_STYLE));
         }
       } else if (floor.value > 0) {
         text(ctx, " ");
@@ -206,7 +206,7 @@ void writeListingLine(ReportContext& ctx, int report, unsigned long count, const
         } else if (floor.unit != 0) {
           ops->proseNumber(ctx, floor.value);
           text(ctx, " ");
-          text(ctx, prefixedBytesWords(s, floor.quantity == BYTES7, prefixPower(floor.unit)));
+          text(ctx, prefixedBytesWords(ctx, floor.quantity == BYTES7, prefixPower(floor.unit)));
         } else {
           char number[400];  // "%.0f" of any double fits
           std::snprintf(number, sizeof number, "%.0f", whole);
@@ -222,7 +222,7 @@ void writeListingLine(ReportContext& ctx, int report, unsigned long count, const
   SortBy sortBy = rs.sortBy;
   if (topN && sortBy == RANDOM) sortBy = rs.floor.quantity;
   if (sortBy == ALPHABETICAL) {
-    const bool numeric = std::strcmp(langText(s, title + 1), langText(s, LS_STATUS_CODE_NOUN)) == 0;
+    const bool numeric = std::strcmp(langText(ctx, title + 1), langText(ctx, LS_STATUS_CODE_NOUN)) == 0;
     text(ctx, (numeric ? 358 : 355) + g);
   } else if (sortBy == RANDOM) {
     text(ctx, 361 + g);

@@ -110,7 +110,7 @@ void writeReportChart(ReportContext& ctx, const ReportChartInput& in) {
   data.report = in.report;
   data.quantity = quantity;
   data.total = chartTotal(quantity, in.totals);
-  data.quantityWord = langText(s, measurePluralString(static_cast<int>(in.report), quantity));
+  data.quantityWord = langText(ctx, measurePluralString(static_cast<int>(in.report), quantity));
   if (data.total > 0) collectChartWedges(in, quantity, data.total, &data.wedges);
   ctx.ops->pieChart(ctx, data);
 }

@@ -1,6 +1,6 @@
-// The state of writing one report document: where it goes, the settings it is written from,
-// the selected style's operations and what the style and the writers keep while it is
-// written. The report driver makes one for each document and passes it to every report
+// The state of writing one report document: where it goes, the settings and the run's
+// report record (language, window, reports on) it is written from, the selected style's
+// operations and what the style and the writers keep while it is written. The report driver makes one for each document and passes it to every report
 // writer and every output operation.
 #pragma once
 
@@ -11,6 +11,7 @@
 #include "report/output_ops.h"
 
 struct ReportContext;
+struct ReportRun;
 struct Settings;
 
 // What a style remembers between its operations while it writes one document (each style
@@ -25,7 +26,8 @@ struct StyleState {
 struct ReportContext {
   FILE* out = nullptr;
   const Settings* settings = nullptr;
-  const OutputOps* ops = nullptr;  // the selected style's table (settings->outputOps)
+  const ReportRun* run = nullptr;  // what the run writes its report with
+  const OutputOps* ops = nullptr;  // the selected style's table (run->ops)
   StyleState style;
   // The name after the report's output aliases (aliasedName).
   char aliasBuffer[NAME_BUFFER_SIZE];

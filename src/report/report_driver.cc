@@ -10,6 +10,7 @@
 #include "config/settings.h"
 #include "input/filters.h"
 #include "report/report_context.h"
+#include "report/report_run.h"
 #include "report/output_settings.h"
 #include "report/general_summary.h"
 #include "report/item_reports.h"
@@ -50,7 +51,7 @@ bool anyBucketCounted(const RangeBucket* buckets) {
   }
 }
 
-bool itemReportShows(Settings* s, const Stores& stores, const ReportServices& services,
+bool itemReportShows(const Settings* s, const Stores& stores, const ReportServices& services,
                      ItemEntry* const* secondLists, unsigned report) {
   const ReportInfo& info = reportInfo(report);
   const unsigned kind = static_cast<unsigned>(info.kind);
@@ -103,34 +104,39 @@ ReportServices standardReportServices() {
   return services;
 }
 
-void pruneEmptyReports(Settings* s, const Stores& stores, const ReportServices& services,
-                       ItemEntry* const* secondLists) {
-  if (!s->window.firstNode) {
+void takeReportsOn(const Settings* settings, ReportRun* run) {
+  for (unsigned r = 0; r < REPORT_COUNT; ++r) run->on[r] = settings->reports[r].on != 0;
+}
+
+void pruneEmptyReports(const Settings* s, const Stores& stores, ReportRun* run,
+                       const ReportServices& services, ItemEntry* const* secondLists) {
+  if (!run->window->firstNode) {
     bool anyOn = false;
-    for (unsigned r = 0; r < TIME_REPORT_COUNT; ++r) anyOn = anyOn || s->reports[r].on;
+    for (unsigned r = 0; r < TIME_REPORT_COUNT; ++r) anyOn = anyOn || run->on[r];
     if (anyOn) {
       warn('R', WarnLine::COMPLETE, "Turning off empty time reports");
-      for (unsigned r = 0; r < TIME_REPORT_COUNT; ++r) s->reports[r].on = 0;
+      for (unsigned r = 0; r < TIME_REPORT_COUNT; ++r) run->on[r] = false;
     }
   }
   for (unsigned r = FIRST_ITEM_REPORT; r < REPORT_COUNT; ++r) {
-    if (!s->reports[r].on) continue;
+    if (!run->on[r]) continue;
     const bool shows = reportInfo(r).family == ReportFamily::ARRAY
                            ? anyBucketCounted(bucketsOf(stores, r))
                            : itemReportShows(s, stores, services, secondLists, r);
     if (!shows) {
       warn('R', WarnLine::COMPLETE, "Turning off empty %s", reportInfo(r).name);
-      s->reports[r].on = 0;
+      run->on[r] = false;
     }
   }
 }
 
-void writeReport(Settings* settings, Stores* stores, const LinePipeline* pipeline) {
-  writeReportWith(settings, stores, pipeline, standardReportServices(), time(nullptr));
+void writeReport(const Settings* settings, Stores* stores, const LinePipeline* pipeline,
+                 ReportRun* run) {
+  writeReportWith(settings, stores, pipeline, run, standardReportServices(), time(nullptr));
 }
 
-void writeReportWith(Settings* s, Stores* stores, const LinePipeline* pipeline,
-                     const ReportServices& services, time_t endTime) {
+void writeReportWith(const Settings* s, Stores* stores, const LinePipeline* pipeline,
+                     ReportRun* run, const ReportServices& services, time_t endTime) {
   if (s->output == NONE) return;
   const bool toStdout = isStdout(s->outFile);
   FILE* out = stdout;
@@ -144,17 +150,20 @@ void writeReportWith(Settings* s, Stores* stores, const LinePipeline* pipeline,
 
   // Second lists start empty; the item writers may move entries into them.
   ItemEntry* secondLists[ITEM_KIND_COUNT] = {};
-  pruneEmptyReports(s, *stores, services, secondLists);
+  takeReportsOn(s, run);
+  pruneEmptyReports(s, *stores, run, services, secondLists);
 
   ReportContext ctx;
   ctx.out = out;
   ctx.settings = s;
-  ctx.ops = s->outputOps;
+  ctx.run = run;
+  ctx.ops = run->ops;
   const OutputOps* ops = ctx.ops;
   if (diagnostics().cgi) ops->cgiHeader(ctx);
   ops->docHead(ctx);
   ops->pageTitle(ctx);
-  const RunSpan span{s->run.startCode, s->window.earliest, s->window.latest};
+  const DateWindow& window = *run->window;
+  const RunSpan span{s->run.startCode, window.earliest, window.latest};
   ops->analysisSpan(ctx, &span);
   ops->headEnd(ctx);
 
@@ -162,11 +171,11 @@ void writeReportWith(Settings* s, Stores* stores, const LinePipeline* pipeline,
   bool written[REPORT_COUNT] = {};
   for (unsigned i = 0; i < REPORT_COUNT && s->reportOrder[i] != REPORT_ORDER_END; ++i) {
     const unsigned r = s->reportOrder[i];
-    if (r >= REPORT_COUNT || written[r] || !s->reports[r].on) continue;
+    if (r >= REPORT_COUNT || written[r] || !run->on[r]) continue;
     written[r] = true;
     const ReportInfo& info = reportInfo(r);
     ops->reportTitle(ctx, static_cast<int>(r));
-    if (s->descriptions && services.description && services.description(s, static_cast<int>(r)))
+    if (s->descriptions && services.description && services.description(ctx, static_cast<int>(r)))
       ops->reportDescription(ctx, static_cast<int>(r));
 
     ReportJob job;
@@ -185,10 +194,7 @@ void writeReportWith(Settings* s, Stores* stores, const LinePipeline* pipeline,
     } else if (info.family == ReportFamily::ARRAY) {
       job.buckets = bucketsOf(*stores, r);
     }
-    if (ReportBodyWriter write = services.writers[static_cast<unsigned>(info.family)])
-      write(job);
-    else
-      warn('D', WarnLine::COMPLETE, "%s is not written yet", info.name);
+    services.writers[static_cast<unsigned>(info.family)](job);
 
     ops->reportEnd(ctx, static_cast<int>(r));
     ops->reportSeparator(ctx);

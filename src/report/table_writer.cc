@@ -19,16 +19,16 @@ bool isTimeReport(int report) {
 
 // The heading of a column; B and C in a prefixed unit take the form after theirs with the
 // prefix name in place of its "?".
-std::string columnHeading(const Settings* s, int column, unsigned power) {
+std::string columnHeading(const ReportContext& ctx, int column, unsigned power) {
   int string = columnHeadingString(column);
   if ((column == 5 || column == 6) && power > 0) {
-    std::string heading = langText(s, string + 1);
+    std::string heading = langText(ctx, string + 1);
     size_t mark = heading.find('?');
     if (mark != std::string::npos)
-      heading.replace(mark, 1, langText(s, LS_PREFIX_K - 1 + static_cast<int>(power)));
+      heading.replace(mark, 1, langText(ctx, LS_PREFIX_K - 1 + static_cast<int>(power)));
     return heading;
   }
-  return langText(s, string);
+  return langText(ctx, string);
 }
 
 unsigned prefixOf(const TableLayout& layout, int column) {
@@ -50,7 +50,7 @@ void writeHeadings(ReportContext& ctx, int report, const TableLayout& layout, bo
   if (nameFirst) ops->colHeadCell(ctx, report, 0, layout.widths[0], name, false);
   for (const uint8_t* c = columns; *c < COLUMN_END; ++c) {
     if (*c == 0) continue;
-    std::string heading = columnHeading(s, *c, prefixOf(layout, *c));
+    std::string heading = columnHeading(ctx, *c, prefixOf(layout, *c));
     ops->colHeadCell(ctx, report, *c, layout.widths[*c], heading.c_str(), false);
   }
   if (!nameFirst) ops->colHeadCell(ctx, report, 0, layout.widths[0], name, true);
@@ -60,7 +60,7 @@ void writeHeadings(ReportContext& ctx, int report, const TableLayout& layout, bo
   if (nameFirst) ops->colRuleCell(ctx, report, 0, layout.widths[0], name);
   for (const uint8_t* c = columns; *c < COLUMN_END; ++c) {
     if (*c == 0) continue;
-    std::string heading = columnHeading(s, *c, prefixOf(layout, *c));
+    std::string heading = columnHeading(ctx, *c, prefixOf(layout, *c));
     ops->colRuleCell(ctx, report, *c, layout.widths[*c], heading.c_str());
   }
   if (!nameFirst) ops->colRuleCell(ctx, report, 0, 0, name);

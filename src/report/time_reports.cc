@@ -11,6 +11,7 @@
 #include "report/formatting.h"
 #include "report/output_settings.h"
 #include "report/report_context.h"
+#include "report/report_run.h"
 #include "report/report_driver.h"
 #include "report/table_writer.h"
 
@@ -134,10 +135,10 @@ bool endsMonthRow(unsigned day, unsigned firstDay, unsigned monthStep) {
 TableLayout openTable(ReportContext& ctx, int report, const ColumnMaxima& maxima) {
   const Settings* s = ctx.settings;
   const OutputOps* ops = ctx.ops;
-  const char* heading = langText(s, kShapes[report].nameHeading);
+  const char* heading = langText(ctx, kShapes[report].nameHeading);
   TableLayout layout;
   unsigned headingWidth = static_cast<unsigned>(ops->displayLength(heading));
-  unsigned dateColumn = dateWidth(ctx, langText(s, kShapes[report].dateFormat));
+  unsigned dateColumn = dateWidth(ctx, langText(ctx, kShapes[report].dateFormat));
   layout.widths[0] = headingWidth > dateColumn ? headingWidth : dateColumn;
   layout.barUnit = 0;
   ops->columnWidths(ctx, report, layout.widths, &layout.bytesUnit, &layout.bytes7Unit,
@@ -257,9 +258,9 @@ void writeTimeReport(ReportContext& ctx, int report, const DateWindow& window,
 
   const TableLayout layout = openTable(ctx, report, maxima);
   const OutputOps* ops = ctx.ops;
-  const char* rowFormat = langText(s, shape.dateFormat);
-  const char* format1 = langText(s, LS_DATE_FORMAT_DATE_COLUMNS);
-  const char* format2 = langText(s, LS_DATE_FORMAT_DATE_TIME_COLUMNS);
+  const char* rowFormat = langText(ctx, shape.dateFormat);
+  const char* format1 = langText(ctx, LS_DATE_FORMAT_DATE_COLUMNS);
+  const char* format2 = langText(ctx, LS_DATE_FORMAT_DATE_TIME_COLUMNS);
   const bool back = settings.back != 0;
   RowNameInfo name;
   name.name = rowFormat;
@@ -314,10 +315,10 @@ void writeTimeSummary(ReportContext& ctx, int report, const DateWindow& window,
 
   const TableLayout layout = openTable(ctx, report, maxima);
   const OutputOps* ops = ctx.ops;
-  const char* format1 = langText(s, LS_DATE_FORMAT_DATE_COLUMNS);
-  const char* format2 = langText(s, LS_DATE_FORMAT_DATE_TIME_COLUMNS);
+  const char* format1 = langText(ctx, LS_DATE_FORMAT_DATE_COLUMNS);
+  const char* format2 = langText(ctx, LS_DATE_FORMAT_DATE_TIME_COLUMNS);
   RowNameInfo name;
-  name.name = langText(s, shape.dateFormat);
+  name.name = langText(ctx, shape.dateFormat);
   bool firstRow = true;
   for (unsigned d = 0; d < cycleDays; ++d) {
     const unsigned weekday = (s->weekBeginsOn + d) % 7;
@@ -343,11 +344,11 @@ void writeTimeSummary(ReportContext& ctx, int report, const DateWindow& window,
 }
 
 void writeTimeReportBody(const ReportJob& job) {
-  writeTimeReport(*job.context, static_cast<int>(job.report), job.settings->window,
+  writeTimeReport(*job.context, static_cast<int>(job.report), *job.context->run->window,
                   job.settings->needs.bucketsPerDay);
 }
 
 void writeTimeSummaryBody(const ReportJob& job) {
-  writeTimeSummary(*job.context, static_cast<int>(job.report), job.settings->window,
+  writeTimeSummary(*job.context, static_cast<int>(job.report), *job.context->run->window,
                    job.settings->needs.bucketsPerDay);
 }

@@ -24,6 +24,6 @@ void writeTimeReport(ReportContext& ctx, int report, const DateWindow& window,
 void writeTimeSummary(ReportContext& ctx, int report, const DateWindow& window,
                       unsigned slotsPerDay);
 
-// The family writers the report driver calls (settings->window, needs.bucketsPerDay).
+// The family writers the report driver calls (the run's window, the settings' needs.bucketsPerDay).
 void writeTimeReportBody(const ReportJob& job);
 void writeTimeSummaryBody(const ReportJob& job);

@@ -23,7 +23,7 @@ using TreeNameJoin = void (*)(const char* const* pieces, size_t count, bool disp
 // Runs on the top-level list of a tree before selection; may move nodes into a new node,
 // which it puts at the front of *second (it then takes part in the selection as an item of
 // the second list). ncols is the node records' counter count.
-using TreeTopLevelStep = void (*)(Settings* s, unsigned report, ItemEntry** list,
+using TreeTopLevelStep = void (*)(const Settings* s, unsigned report, ItemEntry** list,
                                   ItemEntry** second, const CountScript* script, StringPool* pool,
                                   unsigned ncols);
 

@@ -23,7 +23,7 @@ void feedTree(ReportTree* tree, ItemEntry* first, ItemEntry* second, const Count
 
 // What selecting one tree needs besides the tree.
 struct TreeSelection {
-  Settings* settings = nullptr;
+  const Settings* settings = nullptr;
   unsigned report = 0;
   SelectOptions top;    // the report's floor and sort key, totals, not-listed record
   SelectOptions below;  // the sub-item floor and sort key

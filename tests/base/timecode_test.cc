@@ -51,8 +51,8 @@ TEST(TimeCode, LineTimeValidity) {
 
 TEST(TimeCode, LineTimeWindowAndOffsetAndCache) {
   DateWindow w;
-  w.from = codeFromFields(2005, 0, 1, 0, 0);
-  w.to = codeFromFields(2005, 0, 1, 23, 59);
+  w.bounds.from = codeFromFields(2005, 0, 1, 0, 0);
+  w.bounds.to = codeFromFields(2005, 0, 1, 23, 59);
   TimeCode code;
   EXPECT_EQ(lineTime(&w, 23, 59, 1, 0, 2005, 0, &code), TIME_INSIDE);
   EXPECT_EQ(lineTime(&w, 23, 59, 1, 0, 2005, 1, &code), TIME_OUTSIDE);

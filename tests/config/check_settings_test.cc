@@ -24,6 +24,7 @@
 #include "output/output_selection.h"
 #include "report/output_settings.h"
 #include "report/report_context.h"
+#include "report/report_run.h"
 #include "store/derived_items.h"
 #include "store/report_tree.h"
 #include "store/stores.h"
@@ -42,6 +43,7 @@ class CheckSettingsTest : public ConfigTest {
     quiet();
   }
   ReportSettings& report(unsigned r) { return settings_->reports[r]; }
+  LoadedLanguage language_;  // what finalisation loads, kept by the run
 };
 
 TEST_F(CheckSettingsTest, DefaultsPassSilently) {
@@ -337,7 +339,7 @@ TEST_F(CheckSettingsTest, SubItemPatternsGoIntoTheTree) {
 TEST_F(CheckSettingsTest, StatusIncludeAloneCountsOnlyItsCodes) {
   lines({"STATUSINCLUDE 200", "OUTPUT NONE", "CACHEOUTFILE /tmp/ovelin-cache.out"});
   checkSettings(settings_);
-  finishSettings(settings_);
+  finishSettings(settings_, &language_);
   EXPECT_EQ(settings_->statusTable[200], STATUS_SUCCESS);
   EXPECT_EQ(settings_->statusTable[304], STATUS_UNCOUNTED);
   EXPECT_EQ(settings_->statusTable[404], STATUS_UNCOUNTED);
@@ -347,7 +349,7 @@ TEST_F(CheckSettingsTest, StatusIncludeAloneCountsOnlyItsCodes) {
 TEST_F(CheckSettingsTest, StatusClassesWithoutStatusCommands) {
   lines({"OUTPUT NONE", "CACHEOUTFILE /tmp/ovelin-cache.out", "304ISSUCCESS OFF"});
   checkSettings(settings_);
-  finishSettings(settings_);
+  finishSettings(settings_, &language_);
   const uint8_t* t = settings_->statusTable;
   EXPECT_EQ(t[100], STATUS_INFORMATIONAL);
   EXPECT_EQ(t[200], STATUS_SUCCESS);
@@ -370,7 +372,7 @@ TEST_F(CheckSettingsTest, SubOrgLowMemListsAndDerivedSources) {
   const TimeCode before = settings_->run.startCode;
   checkSettings(settings_);
   EXPECT_EQ(settings_->run.startCode, before + 60);
-  finishSettings(settings_);
+  finishSettings(settings_, &language_);
   EXPECT_EQ(output(),
             dmsg("LOWMEM 3 prevents that item being cached") +
                 cmsg("SUBORG com* meaningless: must specify a domain because organisations are "
@@ -414,7 +416,7 @@ TEST_F(WildcardTest, LogfilePatternsExpand) {
   lines({"LOGFILE " + dir_ + "/access*.log", "LOGFILE " + dir_ + "/missing*.log",
          "OUTPUT NONE", "CACHEOUTFILE " + dir_ + "/cache.out"});
   checkSettings(settings_);
-  finishSettings(settings_);
+  finishSettings(settings_, &language_);
   std::vector<std::string> names;
   for (LogFileEntry* e = settings_->logfiles; e; e = e->next) names.push_back(e->name);
   EXPECT_EQ(names, (std::vector<std::string>{dir_ + "/access1.log", dir_ + "/access2.log",
@@ -423,23 +425,25 @@ TEST_F(WildcardTest, LogfilePatternsExpand) {
 
 TEST_F(CheckSettingsTest, LanguageIsReadAndBound) {
   checkSettings(settings_);
-  finishSettings(settings_);
-  selectOutput(settings_);
+  finishSettings(settings_, &language_);
+  ReportRun run;
+  selectOutput(settings_, language_, &run);
   EXPECT_EQ(output(),
             dmsg("Turning all pie charts off because OUTFILE is stdout and CHARTDIR is unset"));
   EXPECT_EQ(settings_->reports[REP_REQ].chart, CHART_NONE);
-  ASSERT_NE(settings_->languageTexts, nullptr);
-  EXPECT_NE(std::string(langText(settings_, 53)), "");
-  EXPECT_EQ(langText(settings_, 53), languageString(settings_->languageTexts, 53));
-  EXPECT_NE(settings_->sepChar, CHAR_NOT_GIVEN);
-  EXPECT_NE(settings_->decPoint, CHAR_NOT_GIVEN);
-  EXPECT_NE(settings_->outputOps, nullptr);
-  // The classifiers' placeholders now show as language texts, tried before the user's.
-  ASSERT_NE(settings_->reports[REP_OS].outputAliases, nullptr);
+  ASSERT_NE(run.language, nullptr);
+  EXPECT_EQ(run.language, language_.texts);
   ReportContext ctx;
   ctx.settings = settings_;
-  EXPECT_STREQ(aliasedName(ctx, REP_OS, "Robots"),
-               languageString(settings_->languageTexts, 262));
+  ctx.run = &run;
+  EXPECT_NE(std::string(langText(ctx, 53)), "");
+  EXPECT_EQ(langText(ctx, 53), languageString(run.language, 53));
+  EXPECT_NE(settings_->sepChar, CHAR_NOT_GIVEN);
+  EXPECT_NE(settings_->decPoint, CHAR_NOT_GIVEN);
+  EXPECT_NE(run.ops, nullptr);
+  // The classifiers' placeholders now show as language texts, tried before the user's.
+  ASSERT_NE(settings_->reports[REP_OS].outputAliases, nullptr);
+  EXPECT_STREQ(aliasedName(ctx, REP_OS, "Robots"), languageString(run.language, 262));
   EXPECT_EQ(settings_->dirSuffixLength, 10u);  // index.html
 }
 

@@ -148,18 +148,14 @@ std::string uncommentedExamples() {
   return out;
 }
 
-// Warnings other than empty reports being turned off and pieces of the program still to
-// come: none is expected from a sound configuration.
+// Warnings other than empty reports being turned off: none is expected from a sound
+// configuration.
 std::string unexpectedWarnings(const std::string& err) {
   std::istringstream lines(err);
   std::string line, out;
   while (std::getline(lines, line)) {
     if (line.find(": Warning ") == std::string::npos) continue;
     if (line.find(": Warning R: ") != std::string::npos) continue;
-    if (line.find(": Warning D: ") != std::string::npos &&
-        (line.find("not written yet") != std::string::npos ||
-         line.find("not available yet") != std::string::npos))
-      continue;
     out += line + "\n";
   }
   return out;

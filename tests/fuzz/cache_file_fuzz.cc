@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       readCache(run->run->lines, &run->reading, entry);
   });
   if (entry->kind != SOURCE_CLOSED)
-    FUZZ_GUARDED(closeSource(entry, s->cacheFiles, nullptr, "cache file", &s->window,
+    FUZZ_GUARDED(closeSource(entry, s->cacheFiles, nullptr, "cache file", &run->run->window,
                              &run->run->stores.totals));
   return 0;
 }

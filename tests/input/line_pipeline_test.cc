@@ -85,6 +85,7 @@ class LinePipelineTest : public ::testing::Test {
   void SetUp() override {
     applyProcessDefaults("ovelin");
     settings = std::make_unique<Settings>();
+    window = DateWindow();  // a test that calls SetUp again starts a new run
     applyDefaults(settings.get());
     stores = Stores();
     stores.sizeRanges = makeRangeTable(kFileSizeBounds);
@@ -113,7 +114,8 @@ class LinePipelineTest : public ::testing::Test {
   void run(const std::string& data, FormatListNode* formats, unsigned bucketsPerDay = 24) {
     settings->needs.bucketsPerDay = bucketsPerDay;
     makeLinePipeline(settings.get(), stores, nullptr, &pipeline);
-    lines = LineRun{&pipeline, &stores, &settings->window};
+    window.bounds = settings->window;  // the run's window, from the configured bounds
+    lines = LineRun{&pipeline, &stores, &window};
     char name[] = "/tmp/ovelin_pipeline_testXXXXXX";
     int fd = mkstemp(name);
     ASSERT_GE(fd, 0);
@@ -132,8 +134,8 @@ class LinePipelineTest : public ::testing::Test {
       e->formats = gLogFormatList;
       return true;
     };
-    steps.closeLogfile = [](Settings* s, const LineRun& run, LogFileEntry* e) {
-      closeSource(e, nullptr, e, "logfile", &s->window, &run.stores->totals);
+    steps.closeLogfile = [](Settings*, const LineRun& run, LogFileEntry* e) {
+      closeSource(e, nullptr, e, "logfile", run.window, &run.stores->totals);
     };
     LineCounter counter;
     readLogfiles(steps, settings.get(), lines, test_support::testLines(), &entry, &counter);
@@ -168,7 +170,7 @@ class LinePipelineTest : public ::testing::Test {
   }
   uint32_t daySeriesRequests() const {
     uint32_t total = 0;
-    for (DayBuckets* d = settings->window.firstNode; d; d = d->next)
+    for (DayBuckets* d = window.firstNode; d; d = d->next)
       for (unsigned b = 0; b < settings->needs.bucketsPerDay; ++b) total += d->requests[b];
     return total;
   }
@@ -180,6 +182,7 @@ class LinePipelineTest : public ::testing::Test {
   std::unique_ptr<Settings> settings;
   Stores stores;
   LinePipeline pipeline;
+  DateWindow window;
   LineRun lines;
   ColumnMap maps[ITEM_KIND_COUNT];
   CountScript scripts[ITEM_KIND_COUNT];

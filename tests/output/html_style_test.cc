@@ -220,8 +220,7 @@ TEST_F(HtmlStyle, ItemNamesArePaddedEscapedAndLinked) {
 TEST_F(HtmlStyle, Utf8HeadingsArePaddedByDisplayColumns) {
   // Three CJK characters: nine bytes, six columns; the heading is padded as six wide.
   const char* heading = "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e";
-  finishOutputStyle(&s_, "UTF-8");
-  ops_ = s_.outputOps;
+  ops_ = finishOutputStyle(&s_, nullptr, "UTF-8");
   ops_->colHeadCell(ctx(out_), REP_MONTH, 0, 8, heading, false);
   EXPECT_EQ(out_.text(), std::string("  ") + heading + ": ");
 }

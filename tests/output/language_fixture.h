@@ -1,15 +1,18 @@
-// Test helper: a small English language that a Settings record points at, as the language
-// file would leave it, and a Settings record with the selected style's table.
+// Test helper: a small English language that a run's report record points at, as the
+// language file would leave it, and a Settings record with the selected style's table in
+// the report record.
 #pragma once
 
 #include <string>
 
 #include "config/language_files.h"
 #include "config/settings.h"
+#include "config/style_settings.h"
 #include "output/computer_style.h"
 #include "output/shared_ops.h"
 #include "report/output_settings.h"
 #include "report/report_context.h"
+#include "report/report_run.h"
 
 struct TestLanguage : LanguageTexts {
   const char* descriptions[REPORT_COUNT] = {};
@@ -70,15 +73,16 @@ struct TestLanguage : LanguageTexts {
   void useComputerCodes() {
     for (const ComputerCode& c : kComputerCodes) strings[c.string] = c.code;
   }
-  // The settings' language from now on (as finalisation leaves it after reading the files).
-  void bind(Settings* s) {
-    s->languageTexts = this;
-    s->descriptionTexts = descriptions;
+  // The run's language from now on (as finalisation and the output selection leave it).
+  void bind(ReportRun* run) {
+    run->language = this;
+    run->descriptions = descriptions;
   }
 };
 
-// Settings as the finalisation leaves them for a report in the given style.
-inline void prepareSettings(Settings* s, OutputStyle style) {
+// Settings as the finalisation leaves them for a report in the given style, and the style's
+// table in run.
+inline void prepareSettings(Settings* s, OutputStyle style, ReportRun* run) {
   static char host[] = "Example Ltd";
   static char none[] = "none";
   static char tab[] = "\t";
@@ -98,12 +102,15 @@ inline void prepareSettings(Settings* s, OutputStyle style) {
     s->repSepChar = 0;
     s->decPoint = '.';
   }
-  selectOutputOps(s);
+  settleOutputStyle(s);
+  run->ops = styleTable(s->output);
 }
 
-// A context for writing to out from s with its selected table.
-inline void prepareContext(ReportContext* ctx, FILE* out, const Settings* s) {
+// A context for writing to out from s and run with run's selected table.
+inline void prepareContext(ReportContext* ctx, FILE* out, const Settings* s,
+                           const ReportRun* run) {
   ctx->out = out;
   ctx->settings = s;
-  ctx->ops = s->outputOps;
+  ctx->run = run;
+  ctx->ops = run->ops;
 }

@@ -314,7 +314,7 @@ TEST_F(LatexStyle, EachDocumentKeepsItsOwnSpan) {
   EXPECT_STREQ(ops_->rangeDash(ctx_), "-");  // inside this document's span
   MemoryStream second;
   ReportContext other;
-  prepareContext(&other, second.file(), &s_);
+  prepareContext(&other, second.file(), &s_, &run_);
   EXPECT_STREQ(ops_->rangeDash(other), "--");  // another document has no span open
 }
 

@@ -184,6 +184,7 @@ TEST_F(PieChartDrawing, LatinOneFontBorrowsTheNearestGlyph) {
 struct ChartPage {
   TestLanguage language;
   Settings settings;
+  ReportRun run;  // the language; no table is selected
   std::string page;
 
   ChartPage(OutputStyle style, const std::string& charset, const std::string& localDir) {
@@ -194,7 +195,7 @@ struct ChartPage {
     language.strings[229] = "Other (f)";
     language.strings[230] = "Other (n)";
     language.strings[322] = "The wedges are plotted by";
-    language.bind(&settings);
+    language.bind(&run);
     settings.output = style;
     settings.localChartDir = localDir_.data();
     settings.chartDir = chartDir_;
@@ -211,7 +212,7 @@ struct ChartPage {
     for (const auto& [name, value] : wedges) offerWedge(&data.wedges, name.c_str(), value);
     MemoryStream out;
     ReportContext ctx;
-    prepareContext(&ctx, out.file(), &settings);
+    prepareContext(&ctx, out.file(), &settings, &run);
     drawPieChart(ctx, data);
     page = out.text();
   }

@@ -213,7 +213,7 @@ TEST_F(PlainStyle, ColumnWidthsAndBarUnit) {
   language_.strings[276] = "%bytes";
   language_.strings[382] = "%D-%m-%Y";
   language_.strings[383] = "%D-%m-%Y %H:%n";
-  language_.bind(&s_);
+  language_.bind(&run_);
   s_.repSepChar = ',';
   ReportSettings& r = s_.reports[REP_DAYREP];
   r.columns.col[0] = 1;   // R

@@ -9,6 +9,7 @@
 #include "output/plain_style.h"
 #include "output/xhtml_style.h"
 #include "output/xml_style.h"
+#include "config/style_settings.h"
 #include "report/report_context.h"
 
 namespace {
@@ -65,7 +66,7 @@ TEST(OutputOps, ShapeOfSharedSlots) {
   EXPECT_TRUE(isEmptyOperation(kComputerOps.proseText));
 }
 
-TEST(SelectOutputOps, PlainBecomesAscii) {
+TEST(StyleTable, PlainBecomesAscii) {
   struct Case {
     OutputStyle style;
     OutputStyle after;
@@ -84,11 +85,12 @@ TEST(SelectOutputOps, PlainBecomesAscii) {
     SCOPED_TRACE(static_cast<int>(c.style));
     Settings s;
     s.output = c.style;
-    selectOutputOps(&s);
+    settleOutputStyle(&s);
     EXPECT_EQ(s.output, c.after);
-    ASSERT_NE(s.outputOps, nullptr);
-    EXPECT_EQ(s.outputOps->pageTitle, c.table->pageTitle);
-    EXPECT_EQ(s.outputOps->gensumCount, c.table->gensumCount);
+    const OutputOps* ops = styleTable(s.output);
+    ASSERT_NE(ops, nullptr);
+    EXPECT_EQ(ops->pageTitle, c.table->pageTitle);
+    EXPECT_EQ(ops->gensumCount, c.table->gensumCount);
   }
 }
 

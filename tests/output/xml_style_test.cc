@@ -156,11 +156,11 @@ TEST_F(XmlStyle, GeneralSummaryRows) {
 }
 
 // One row: start, the name before the cells (never written), the cells, the name after.
-std::string row(const OutputOps* ops, Settings* s, int report, int level, const char* name,
-                const RangeBucket* buckets) {
+std::string row(const OutputOps* ops, Settings* s, const ReportRun* run, int report, int level,
+                const char* name, const RangeBucket* buckets) {
   MemoryStream out;
   ReportContext ctx;
-  prepareContext(&ctx, out.file(), s);
+  prepareContext(&ctx, out.file(), s, run);
   ctx.ops = ops;
   RowLabel label;
   label.name = name;
@@ -216,7 +216,7 @@ TEST_F(XmlStyle, RowNamesByReport) {
     SCOPED_TRACE(c.id);
     const std::string open =
         c.level == -1 ? "\n<row>" : "\n<row level=\"" + std::to_string(c.level) + "\">";
-    EXPECT_EQ(row(ops_, &s_, c.report, c.level, c.name, sizes),
+    EXPECT_EQ(row(ops_, &s_, &run_, c.report, c.level, c.name, sizes),
               open + "\n<col name=\"col_reqs\">42</col>\n<col name=\"name\">" + c.label +
                   "</col>\n</row>");
   }
@@ -293,8 +293,7 @@ TEST(XmlOverrides, TheDocumentSetsWhatItReliesOn) {
   texts.strings[372] = "%w";
   texts.strings[371] = "%D %m %Y";
   texts.dayNames[0] = "Sunday";
-  s.languageTexts = &texts;
-  applyXmlLanguage(&s);
+  applyXmlLanguage(&texts);
   EXPECT_STREQ(texts.dayNames[0], "0");
   EXPECT_STREQ(texts.dayNames[6], "6");
   EXPECT_STREQ(texts.strings[70], "0");

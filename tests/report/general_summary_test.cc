@@ -13,6 +13,7 @@
 #include "report/item_fixture.h"
 #include "report/recording_ops.h"
 #include "report/report_context.h"
+#include "report/report_run.h"
 #include "store/stores.h"
 
 namespace {
@@ -30,19 +31,20 @@ class GeneralSummary : public ::testing::Test {
  protected:
   void SetUp() override {
     s = std::make_unique<Settings>();
-    s->outputOps = &recording::kOps;
+    report.ops = &recording::kOps;
+    report.window = &window;
     setLines("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
     s->lastSeven = 0;
     setSpan(DAY0, DAY0 + 2 * MINUTES_PER_DAY);
   }
   void setSpan(TimeCode first, TimeCode last) {
-    s->window.earliest = first;
-    s->window.latest = last;
+    window.earliest = first;
+    window.latest = last;
   }
   // A seven-day window ending at last.
   void setWindow() {
-    s->window.sevenDayEnd = s->window.latest;
-    s->window.sevenDayStart = s->window.latest - MINUTES_PER_WEEK;
+    window.bounds.sevenDayEnd = window.latest;
+    window.bounds.sevenDayStart = window.latest - MINUTES_PER_WEEK;
   }
   void setFigures(const Figures& f) {
     uint32_t* c = stores.totals.count;
@@ -64,7 +66,8 @@ class GeneralSummary : public ::testing::Test {
     ReportContext ctx;
     ctx.out = tmpfile();
     ctx.settings = s.get();
-    ctx.ops = s->outputOps;
+    ctx.run = &report;
+    ctx.ops = report.ops;
     writeGeneralSummary(ctx, stores, secondLists);
     fclose(ctx.out);
     return recording::log();
@@ -76,6 +79,8 @@ class GeneralSummary : public ::testing::Test {
   }
   std::unique_ptr<Settings> s;
   Stores stores;
+  DateWindow window;  // the run's window
+  ReportRun report;
   std::string lines_;
 };
 

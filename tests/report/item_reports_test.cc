@@ -90,14 +90,17 @@ TEST(ItemReports, TreeRowsCarryLevelsIndexesIndentsAndLinks) {
   language.strings[382] = "%D-%m-%Y";
   language.strings[383] = "%D-%m-%Y %H:%n";
   auto s = std::make_unique<Settings>();
-  language.bind(s.get());
-  s->outputOps = &recording::kOps;
+  ReportRun run;
+  DateWindow window;
+  language.bind(&run);
+  run.ops = &recording::kOps;
+  run.window = &window;
   static char baseUrl[] = "http://www.example.org";
   s->baseUrl = baseUrl;
   s->reportSpan = 1;
   s->reportSpanThreshold = 60;
-  s->window.earliest = 1000;
-  s->window.latest = 9000;
+  window.earliest = 1000;
+  window.latest = 9000;
   ReportSettings& rs = s->reports[REP_REQ];
   rs.columns = columnsOf("NR");
   rs.floor = Floor{2, 0, REQUESTS};
@@ -119,7 +122,7 @@ TEST(ItemReports, TreeRowsCarryLevelsIndexesIndentsAndLinks) {
   ItemEntry* second = makeList({{"/a?x=2", 1, false, 2500}});
   recording::log().clear();
   ReportContext ctx;
-  prepareContext(&ctx, stdout, s.get());
+  prepareContext(&ctx, stdout, s.get(), &run);
   ReportJob in;
   in.context = &ctx;
   in.settings = s.get();
@@ -156,7 +159,10 @@ TEST(ItemReports, ArrayBucketsBecomeNamedItems) {
   language.strings[385] = "100 Continue";
   language.strings[388] = "200 OK";
   Settings s;
-  language.bind(&s);
+  ReportRun run;
+  language.bind(&run);
+  ReportContext ctx;
+  prepareContext(&ctx, stdout, &s, &run);
   // Bounds 0, 10, 100, catch-all: a named empty bucket between counted ones is kept, the
   // empty ones after the last counted bucket are not, the catch-all counts like any other.
   RangeBucket sizes[4];
@@ -164,19 +170,19 @@ TEST(ItemReports, ArrayBucketsBecomeNamedItems) {
   sizes[0].requests = 2, sizes[2].requests = 1;
   sizes[2].firstDate = 700, sizes[2].lastDate = 900, sizes[2].bytes = 50;
   std::string names;
-  for (ItemEntry* e = arrayReportItems(&s, REP_SIZE, sizes); e; e = e->next)
+  for (ItemEntry* e = arrayReportItems(ctx, REP_SIZE, sizes); e; e = e->next)
     names += std::to_string(e->own->counters[REQUESTS]) + " ";
   EXPECT_EQ(names, "2 0 1 ");
   sizes[3].requests = 4;
   unsigned n = 0;
-  for (ItemEntry* e = arrayReportItems(&s, REP_SIZE, sizes); e; e = e->next) ++n;
+  for (ItemEntry* e = arrayReportItems(ctx, REP_SIZE, sizes); e; e = e->next) ++n;
   EXPECT_EQ(n, 4u);
   // Status codes: only counted codes, named by their language strings.
   RangeBucket codes[5];
   codes[0].bound = 100, codes[1].bound = 101, codes[2].bound = 199, codes[3].bound = 200;
   codes[4].bound = -1;
   codes[0].requests = 1, codes[3].requests = 7;
-  ItemEntry* e = arrayReportItems(&s, REP_STATUS, codes);
+  ItemEntry* e = arrayReportItems(ctx, REP_STATUS, codes);
   ASSERT_NE(e, nullptr);
   EXPECT_STREQ(e->name, "100 Continue");
   ASSERT_NE(e->next, nullptr);

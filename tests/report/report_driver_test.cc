@@ -1,5 +1,5 @@
 // The report driver: the order of the page head, the reports in REPORTORDER order and the
-// page foot; what each family writer is handed; reports with no writer yet; the output file
+// page foot; what each family writer is handed; the optional calls left out; the output file
 // (named file, standard output in any spelling, a file that cannot be opened, OUTPUT NONE);
 // and the pruning of empty time, item and array reports.
 #include "report/report_driver.h"
@@ -25,6 +25,7 @@
 #include "report/item_fixture.h"
 #include "report/recording_ops.h"
 #include "report/report_context.h"
+#include "report/report_run.h"
 #include "base/diagnostics.h"
 #include "support/diagnostics_in_use.h"
 #include "base/platform.h"
@@ -63,7 +64,9 @@ void recordBody(const ReportJob& job) {
   recording::note(job.context->out, "body " + std::to_string(job.report));
 }
 
-const char* descriptionOf14(const Settings*, int report) {
+void writeNothing(const ReportJob&) {}
+
+const char* descriptionOf14(const ReportContext&, int report) {
   return report == REP_REQ ? "Requests" : nullptr;
 }
 
@@ -80,7 +83,8 @@ class ReportDriver : public ::testing::Test {
     recording::log().clear();
 
     s = std::make_unique<Settings>();
-    s->outputOps = &recording::kOps;
+    run.ops = &recording::kOps;
+    run.window = &window;
     // One file per test: ctest runs the tests of this fixture in parallel processes.
     path_ = testing::TempDir() + "report_driver_" +
             testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
@@ -88,9 +92,9 @@ class ReportDriver : public ::testing::Test {
     s->outFile = path_.data();
     for (unsigned i = 0; i < REPORT_COUNT; ++i) s->reportOrder[i] = static_cast<uint8_t>(i);
     s->reportOrder[REPORT_COUNT] = REPORT_ORDER_END;
-    s->window.firstNode = &day_;
-    s->window.earliest = 5000;
-    s->window.latest = 9000;
+    window.firstNode = &day_;
+    window.earliest = 5000;
+    window.latest = 9000;
     s->runTime = 1;
     s->descriptions = 1;
     s->run.startCode = 777;
@@ -118,6 +122,8 @@ class ReportDriver : public ::testing::Test {
   std::unique_ptr<Settings> s;
   Stores stores;
   LinePipeline pipeline;
+  DateWindow window;  // the run's window
+  ReportRun run;      // what the run writes its report with
   std::string lines_;
   std::string path_;
   DayBuckets day_{};
@@ -141,7 +147,7 @@ TEST_F(ReportDriver, WritesHeadReportsInOrderAndFoot) {
   for (uint8_t r : order) s->reports[r].on = 1;  // the Redirection Report has no redirect
   sizes_[1].requests = 1;
 
-  writeReportWith(s.get(), &stores, &pipeline, services, 1042);
+  writeReportWith(s.get(), &stores, &pipeline, &run, services, 1042);
 
   const Calls expected = {"cgiHeader",
                           "docHead",
@@ -173,7 +179,8 @@ TEST_F(ReportDriver, WritesHeadReportsInOrderAndFoot) {
                           "pageFooter",
                           "docTail"};
   EXPECT_EQ(recording::log(), expected);
-  EXPECT_FALSE(s->reports[REP_REDIR].on);
+  EXPECT_FALSE(run.on[REP_REDIR]);
+  EXPECT_TRUE(s->reports[REP_REDIR].on);  // turned off for the run, not in the settings
 
   // Everything went to the named file, which is closed and complete.
   std::string text;
@@ -192,24 +199,23 @@ TEST_F(ReportDriver, WritesHeadReportsInOrderAndFoot) {
   EXPECT_EQ(gLastJob[REP_YEAR].first, nullptr);
 }
 
-TEST_F(ReportDriver, ReportsWithoutAWriterAreAnnouncedAndOptionalCallsLeftOut) {
-  ReportServices services;  // no writer at all
+TEST_F(ReportDriver, OptionalCallsAreLeftOut) {
+  ReportServices services;  // writers that write nothing
+  for (ReportBodyWriter& writer : services.writers) writer = writeNothing;
   services.description = descriptionOf14;
   s->descriptions = 0;
   s->runTime = 0;
   s->reports[REP_REQ].on = 1;
   s->reports[REP_HOURSUM].on = 1;
 
-  writeReportWith(s.get(), &stores, &pipeline, services, 1042);
+  writeReportWith(s.get(), &stores, &pipeline, &run, services, 1042);
 
   EXPECT_EQ(recording::log(),
             (Calls{"docHead", "pageTitle", "analysisSpan 777 5000 9000", "headEnd", "reportTitle 9",
                    "reportEnd 9", "reportSeparator", "reportTitle 14", "reportEnd 14",
                    "reportSeparator", "footStart", "creditLine", "pageFooter", "docTail"}));
-  EXPECT_EQ(diagnostics(), "F: Opening " + path_ + " as output file\n" +
-                               "ovelin: Warning D: Hourly Summary is not written yet\n" +
-                               "ovelin: Warning D: Request Report is not written yet\n" +
-                               "F: Closing " + path_ + "\n");
+  EXPECT_EQ(diagnostics(),
+            "F: Opening " + path_ + " as output file\n" + "F: Closing " + path_ + "\n");
 }
 
 TEST_F(ReportDriver, StandardOutputInAnySpellingStaysOpen) {
@@ -218,7 +224,7 @@ TEST_F(ReportDriver, StandardOutputInAnySpellingStaysOpen) {
     recording::log().clear();
     std::string text = name;
     s->outFile = text.data();
-    writeReportWith(s.get(), &stores, &pipeline, ReportServices{}, 1000);
+    writeReportWith(s.get(), &stores, &pipeline, &run, ReportServices{}, 1000);
     EXPECT_TRUE(recording::lastOutWasStdout());
     EXPECT_EQ(recording::log().back(), "docTail");
     EXPECT_EQ(readFile(path_), "<missing>");
@@ -234,7 +240,7 @@ TEST_F(ReportDriver, AnOutputFileThatCannotBeOpenedIsFatal) {
   ::diagnostics().wrapWidth = 200;
   std::string name = "/nonexistent-directory/out.html";
   s->outFile = name.data();
-  EXPECT_EXIT(writeReportWith(s.get(), &stores, &pipeline, ReportServices{}, 1000),
+  EXPECT_EXIT(writeReportWith(s.get(), &stores, &pipeline, &run, ReportServices{}, 1000),
               testing::ExitedWithCode(1),
               "^ovelin: Fatal error: failed to open output file /nonexistent-directory/out.html "
               "for writing: exiting\n$");
@@ -243,7 +249,7 @@ TEST_F(ReportDriver, AnOutputFileThatCannotBeOpenedIsFatal) {
 TEST_F(ReportDriver, OutputNoneWritesNothing) {
   s->output = NONE;
   s->reports[REP_GENSUM].on = 1;
-  writeReportWith(s.get(), &stores, &pipeline, standardReportServices(), 1000);
+  writeReportWith(s.get(), &stores, &pipeline, &run, standardReportServices(), 1000);
   EXPECT_TRUE(recording::log().empty());
   EXPECT_EQ(readFile(path_), "<missing>");
   EXPECT_EQ(diagnostics(), "");
@@ -256,30 +262,30 @@ bool keepOnlyIndex(const char* name, size_t length, bool, const FilterEntry*) {
 }
 
 TEST_F(ReportDriver, PruneTurnsOffEveryTimeReportOnceWhenNoDatedLineWasCounted) {
-  s->window.firstNode = nullptr;
-  s->reports[REP_MONTH].on = 1;
-  s->reports[REP_FIVESUM].on = 1;
-  s->reports[REP_GENSUM].on = 1;
-  pruneEmptyReports(s.get(), stores, ReportServices{}, nullptr);
-  for (unsigned r = 0; r < TIME_REPORT_COUNT; ++r) EXPECT_FALSE(s->reports[r].on) << r;
-  EXPECT_TRUE(s->reports[REP_GENSUM].on);
-  pruneEmptyReports(s.get(), stores, ReportServices{}, nullptr);  // none left on: no second warning
+  window.firstNode = nullptr;
+  run.on[REP_MONTH] = true;
+  run.on[REP_FIVESUM] = true;
+  run.on[REP_GENSUM] = true;
+  pruneEmptyReports(s.get(), stores, &run, ReportServices{}, nullptr);
+  for (unsigned r = 0; r < TIME_REPORT_COUNT; ++r) EXPECT_FALSE(run.on[r]) << r;
+  EXPECT_TRUE(run.on[REP_GENSUM]);
+  pruneEmptyReports(s.get(), stores, &run, ReportServices{}, nullptr);  // none left on: no second warning
   EXPECT_EQ(diagnostics(), "ovelin: Warning R: Turning off empty time reports\n");
 }
 
 TEST_F(ReportDriver, PruneKeepsItemReportsWithAShowingItemOnly) {
-  s->reports[REP_REQ].on = 1;          // /index.html has 2 requests
-  s->reports[REP_FAIL].on = 1;         // no failures
-  s->reports[REP_HOST].on = 1;         // no host list at all
-  s->reports[REP_USER].on = 0;         // off: not examined, no warning
-  s->reports[REP_SEARCHQUERY].on = 1;  // nothing derived
-  s->reports[REP_YEAR].on = 1;
-  pruneEmptyReports(s.get(), stores, ReportServices{}, nullptr);
-  EXPECT_TRUE(s->reports[REP_REQ].on);
-  EXPECT_TRUE(s->reports[REP_YEAR].on);
-  EXPECT_FALSE(s->reports[REP_FAIL].on);
-  EXPECT_FALSE(s->reports[REP_HOST].on);
-  EXPECT_FALSE(s->reports[REP_SEARCHQUERY].on);
+  run.on[REP_REQ] = true;          // /index.html has 2 requests
+  run.on[REP_FAIL] = true;         // no failures
+  run.on[REP_HOST] = true;         // no host list at all
+  run.on[REP_USER] = false;         // off: not examined, no warning
+  run.on[REP_SEARCHQUERY] = true;  // nothing derived
+  run.on[REP_YEAR] = true;
+  pruneEmptyReports(s.get(), stores, &run, ReportServices{}, nullptr);
+  EXPECT_TRUE(run.on[REP_REQ]);
+  EXPECT_TRUE(run.on[REP_YEAR]);
+  EXPECT_FALSE(run.on[REP_FAIL]);
+  EXPECT_FALSE(run.on[REP_HOST]);
+  EXPECT_FALSE(run.on[REP_SEARCHQUERY]);
   EXPECT_EQ(diagnostics(),
             "ovelin: Warning R: Turning off empty Failure Report\n"
             "ovelin: Warning R: Turning off empty Host Report\n"
@@ -291,14 +297,14 @@ TEST_F(ReportDriver, PruneTestsNamesAgainstTheOutputFilterAndSecondLists) {
   services.keepName = keepOnlyIndex;
   stores.itemLists[1] = fixture::makeList({{"/other.html", 2}});
   ItemEntry* second[ITEM_KIND_COUNT] = {};
-  s->reports[REP_REQ].on = 1;
-  pruneEmptyReports(s.get(), stores, services, second);
-  EXPECT_FALSE(s->reports[REP_REQ].on);
+  run.on[REP_REQ] = true;
+  pruneEmptyReports(s.get(), stores, &run, services, second);
+  EXPECT_FALSE(run.on[REP_REQ]);
 
-  s->reports[REP_REQ].on = 1;
+  run.on[REP_REQ] = true;
   second[1] = fixture::makeList({{"/index.html", 1}});
-  pruneEmptyReports(s.get(), stores, services, second);
-  EXPECT_TRUE(s->reports[REP_REQ].on);
+  pruneEmptyReports(s.get(), stores, &run, services, second);
+  EXPECT_TRUE(run.on[REP_REQ]);
   EXPECT_EQ(diagnostics(), "ovelin: Warning R: Turning off empty Request Report\n");
 }
 
@@ -308,13 +314,13 @@ TEST_F(ReportDriver, PruneUsesTheReportsOutputIncludeExcludeChain) {
   ASSERT_EQ(addFilterPattern(&excludeIndex, false, "/index.html", false, &error), FilterAdd::ADDED);
   FilterEntry* includeHtml = nullptr;
   ASSERT_EQ(addFilterPattern(&includeHtml, true, "*.html", false, &error), FilterAdd::ADDED);
-  s->reports[REP_REQ].on = 1;
+  run.on[REP_REQ] = true;
   s->reports[REP_REQ].outputFilter = includeHtml;
-  pruneEmptyReports(s.get(), stores, standardReportServices(), nullptr);
-  EXPECT_TRUE(s->reports[REP_REQ].on);
+  pruneEmptyReports(s.get(), stores, &run, standardReportServices(), nullptr);
+  EXPECT_TRUE(run.on[REP_REQ]);
   s->reports[REP_REQ].outputFilter = excludeIndex;
-  pruneEmptyReports(s.get(), stores, standardReportServices(), nullptr);
-  EXPECT_FALSE(s->reports[REP_REQ].on);
+  pruneEmptyReports(s.get(), stores, &run, standardReportServices(), nullptr);
+  EXPECT_FALSE(run.on[REP_REQ]);
   EXPECT_EQ(diagnostics(), "ovelin: Warning R: Turning off empty Request Report\n");
 }
 
@@ -325,14 +331,14 @@ TEST_F(ReportDriver, PruneTurnsOffArrayReportsWithoutARequest) {
   codes[1].bound = -1;
   stores.statusRanges = codes;
   stores.procTimeRanges = nullptr;
-  s->reports[REP_SIZE].on = 1;
-  s->reports[REP_STATUS].on = 1;
-  s->reports[REP_PROCTIME].on = 1;
+  run.on[REP_SIZE] = true;
+  run.on[REP_STATUS] = true;
+  run.on[REP_PROCTIME] = true;
   sizes_[1].requests = 4;
-  pruneEmptyReports(s.get(), stores, ReportServices{}, nullptr);
-  EXPECT_TRUE(s->reports[REP_SIZE].on);
-  EXPECT_FALSE(s->reports[REP_STATUS].on);
-  EXPECT_FALSE(s->reports[REP_PROCTIME].on);
+  pruneEmptyReports(s.get(), stores, &run, ReportServices{}, nullptr);
+  EXPECT_TRUE(run.on[REP_SIZE]);
+  EXPECT_FALSE(run.on[REP_STATUS]);
+  EXPECT_FALSE(run.on[REP_PROCTIME]);
   EXPECT_EQ(diagnostics(),
             "ovelin: Warning R: Turning off empty Status Code Report\n"
             "ovelin: Warning R: Turning off empty Processing Time Report\n");
@@ -346,9 +352,9 @@ TEST_F(ReportDriver, PruneCountsTheCatchAllBucket) {
   codes[1].bound = -1;
   codes[1].requests = 2;
   stores.statusRanges = codes;
-  s->reports[REP_STATUS].on = 1;
-  pruneEmptyReports(s.get(), stores, ReportServices{}, nullptr);
-  EXPECT_TRUE(s->reports[REP_STATUS].on);
+  run.on[REP_STATUS] = true;
+  pruneEmptyReports(s.get(), stores, &run, ReportServices{}, nullptr);
+  EXPECT_TRUE(run.on[REP_STATUS]);
   EXPECT_EQ(diagnostics(), "");
 }
 
@@ -362,14 +368,14 @@ TEST_F(ReportDriver, PlainStyleEndToEndSmoke) {
   static LanguageTexts language;
   language.strings[234] = "Successful requests";
   language.strings[239] = "Failed requests";
-  s->languageTexts = &language;
-  s->outputOps = &kPlainOps;
+  run.language = &language;
+  run.ops = &kPlainOps;
   s->output = ASCII;
   s->reports[REP_GENSUM].on = 1;
   setLines("F");
   stores.totals.count[SUCCESS_REQUESTS] = 1234;
   stores.totals.count[FAILED_REQUESTS] = 5;
-  writeReportWith(s.get(), &stores, &pipeline, standardReportServices(), 1003);
+  writeReportWith(s.get(), &stores, &pipeline, &run, standardReportServices(), 1003);
   const std::string text = readFile(path_);
   // Each summary line holds its label and its figure; how they are laid out is the style's.
   auto lineWith = [&text](const std::string& label, const std::string& figure) {

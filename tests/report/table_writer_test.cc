@@ -44,8 +44,8 @@ class TableWriter : public ::testing::Test {
     language_.strings[382] = "%D-%m-%Y";
     language_.strings[383] = "%D-%m-%Y %H:%n";
     s = std::make_unique<Settings>();
-    language_.bind(s.get());
-    s->outputOps = &recording::kOps;
+    language_.bind(&run_);
+    run_.ops = &recording::kOps;
     for (int c = 0; c < COLUMN_COUNT; ++c) layout.widths[c] = 10 + c;
     recording::log().clear();
   }
@@ -57,10 +57,11 @@ class TableWriter : public ::testing::Test {
   TestLanguage language_;
   std::string headings_[COLUMN_COUNT];
   std::unique_ptr<Settings> s;
+  ReportRun run_;
   TableLayout layout;
   // The document's context: the recording table writes nothing into standard output.
   ReportContext& ctx() {
-    prepareContext(&ctx_, stdout, s.get());
+    prepareContext(&ctx_, stdout, s.get(), &run_);
     return ctx_;
   }
   ReportContext ctx_;
@@ -143,8 +144,8 @@ TEST_F(TableWriter, TimeRowWithEveryCountAndDateColumnAndItsBar) {
   name.name = "%D-%m-%Y %H:%n%x%I:%o";
   // Day 20000 is 3 October 2024 (day 1 is 1 January 1970); the row runs from 10:00 to 11:00.
   RowPeriod period{20000, 10, 0, 20000, 11, 0};
-  writeRow(ctx(), REP_HOURREP, counts, totals, layout, name, langText(s.get(), 382),
-           langText(s.get(), 383), period);
+  writeRow(ctx(), REP_HOURREP, counts, totals, layout, name, langText(ctx(), 382),
+           langText(ctx(), 383), period);
   // 3072 bytes are 3 kilobytes: 3 / 0.5 + 1 = 7 marks.
   EXPECT_EQ(calls(), (Calls{"rowStart 5 RSPQBCrspqbcdDeEN -1 %D-%m-%Y %H:%n%x%I:%o | %D-%m-%Y | "
                             "%D-%m-%Y %H:%n",
@@ -225,8 +226,8 @@ TEST_F(TableWriter, ItemRowsNameTheirEscapingLinksAndLevels) {
     SCOPED_TRACE(c.id);
     s->reports[c.report].columns = columnsOf("RxN");  // x: no cell
     RowCounts counts{.requests = 7, .index = 3, .level = c.level};
-    writeRow(ctx(), c.report, counts, TableTotals{}, layout, c.name, langText(s.get(), 382),
-             langText(s.get(), 383), RowPeriod{});
+    writeRow(ctx(), c.report, counts, TableTotals{}, layout, c.name, langText(ctx(), 382),
+             langText(ctx(), 383), RowPeriod{});
     EXPECT_EQ(calls(), c.expected);
   }
 }

@@ -34,8 +34,9 @@ class TimeReports : public ::testing::Test {
     language_.strings[375] = "%w %H:%n";
     language_.strings[377] = "%H:%n";
     s = std::make_unique<Settings>();
-    language_.bind(s.get());
-    s->outputOps = &recording::kOps;
+    language_.bind(&run_);
+    run_.ops = &recording::kOps;
+    run_.window = &window;
     for (ReportSettings& r : s->reports) {
       r.columns.col[0] = 1;  // R
       r.columns.col[1] = 7;  // r
@@ -46,14 +47,14 @@ class TimeReports : public ::testing::Test {
   }
   void add(unsigned year, unsigned month, unsigned day, unsigned hour, unsigned minute,
            uint32_t requests = 1) {
-    addToDaySeries(&s->window, codeFromFields(year, month, day, hour, minute), requests, 0, 0,
+    addToDaySeries(&window, codeFromFields(year, month, day, hour, minute), requests, 0, 0,
                    slots);
   }
   // The calls that show the rows: names written after the cells, request cells, shares,
   // breaks, the widths' maxima and the busiest line.
   Calls rowsOf(void (*write)(ReportContext&, int, const DateWindow&, unsigned), int report) {
     recording::log().clear();
-    write(ctx(), report, s->window, slots);
+    write(ctx(), report, window, slots);
     Calls shown;
     for (const std::string& call : recording::log()) {
       for (const char* kind : {"rowName after", "countCell", "percentCell", "periodBreak",
@@ -66,11 +67,13 @@ class TimeReports : public ::testing::Test {
   // The document's context, writing to standard output (the recording table writes nothing
   // there).
   ReportContext& ctx() {
-    prepareContext(&ctx_, stdout, s.get());
+    prepareContext(&ctx_, stdout, s.get(), &run_);
     return ctx_;
   }
   TestLanguage language_;
   std::unique_ptr<Settings> s;
+  DateWindow window;  // the run's window the day series is added to
+  ReportRun run_;
   unsigned slots = 288;
   ReportContext ctx_;
 };
@@ -117,7 +120,7 @@ TEST_F(TimeReports, RowsKeepTheNewestWhileTotalsAndTheBusiestCoverAll) {
 TEST_F(TimeReports, AWeekIsNeverDatedBeforeTheFirstDay) {
   // 1 January 1970 (day 1) is a Thursday; the Sunday before it has no day number.
   slots = 1;
-  addToDaySeries(&s->window, MINUTES_PER_DAY + 600, 1, 0, 0, slots);
+  addToDaySeries(&window, MINUTES_PER_DAY + 600, 1, 0, 0, slots);
   Calls rows = rowsOf(writeTimeReport, REP_WEEK);
   ASSERT_FALSE(rows.empty());
   EXPECT_EQ(rows.back(), "busiestLine 3 %D-%m-%Y R1 P0 B0 1 0:0 7 23:59 R");
@@ -173,8 +176,8 @@ TEST_F(TimeReports, TheHourOfTheWeekStartsOnWeekBeginsOn) {
 
 TEST_F(TimeReports, AnEmptyStoreWritesNothing) {
   recording::log().clear();
-  writeTimeReport(ctx(), REP_MONTH, s->window, slots);
-  writeTimeSummary(ctx(), REP_HOURSUM, s->window, slots);
+  writeTimeReport(ctx(), REP_MONTH, window, slots);
+  writeTimeSummary(ctx(), REP_HOURSUM, window, slots);
   EXPECT_TRUE(recording::log().empty());
 }
 
