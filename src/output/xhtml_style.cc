@@ -246,7 +246,7 @@ void xhtmlGensumCount(ReportContext& ctx, int string, uint32_t value, uint32_t v
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   const char* P = classPrefix(s);
-  if (string == 234) {
+  if (string == LS_SUMMARY_SUCCESSFUL_REQUESTS) {
     fprintf(out, "<p class=\"%sgensumlines\">\n", P);
   } else {
     fputs("<br />", out);
