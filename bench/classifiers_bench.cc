@@ -58,7 +58,9 @@ void BM_SearchWords(benchmark::State& state) {
 BENCHMARK(BM_SearchWords);
 
 void BM_TreeCuts(benchmark::State& state) {
-  appendPair(&gRun.domLevel[domLevelIndex("uk")], "uk", "3");
+  PairList* domLevel[DOMLEVEL_LISTS] = {};
+  appendPair(&domLevel[domLevelIndex("uk")], "uk", "3");
+  const TreeCutArg data = {false, domLevel};
   const char* hosts[] = {"crawl-66-249-66-1.googlebot.com", "host.cs.ox.ac.uk", "10.1.2.3",
                          "2001:db8::1"};
   const char* requests[] = {"/images/2024/03/photo.large.jpg", "/", "/a/b/c/d/e/f/index.html",
@@ -66,7 +68,7 @@ void BM_TreeCuts(benchmark::State& state) {
   for (auto _ : state) {
     for (const char* host : hosts) {
       benchmark::DoNotOptimize(drain(domainCut, host, CUT_DATA));
-      benchmark::DoNotOptimize(drain(organisationCut, host, CUT_DATA));
+      benchmark::DoNotOptimize(drain(organisationCut, host, &data));
     }
     for (const char* request : requests) {
       benchmark::DoNotOptimize(drain(directoryCut, request, CUT_DATA));

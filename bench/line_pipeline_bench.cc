@@ -31,17 +31,19 @@ Run* benchRun(const std::string& path, unsigned level) {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  return configureRun(int(argv.size() - 1), argv.data());
+  Run* run = new Run;  // lives to the end of the benchmark process
+  configureRun(run, int(argv.size() - 1), argv.data());
+  return run;
 }
 
 // One pass over the run's logfile with the run's logfile loop, on one thread; the lines read.
 size_t readFile(Run* run) {
   static LineContext* cx = newLineContext();
-  LogFileEntry* entry = run->settings->logfiles;
+  LogFileEntry* entry = run->settings.logfiles;
   entry->kind = SOURCE_CLOSED;  // a run opens each entry once; the benchmark opens it again
   entry->handle = nullptr;
   LineCounter counter;
-  readLogfiles(runLogfileSteps(run->settings, 1), run->settings, run->lines, cx, entry, &counter);
+  readLogfiles(runLogfileSteps(&run->settings, 1), &run->settings, run->lines, cx, entry, &counter);
   return counter.lines - 1;  // the last pass finds no line
 }
 

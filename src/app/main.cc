@@ -4,7 +4,6 @@
 #include "app/run.h"
 #include "base/diagnostics.h"
 #include "base/platform.h"
-#include "base/process_exit.h"
 
 namespace {
 
@@ -17,5 +16,5 @@ namespace {
 int main(int argc, char** argv) {
   std::set_new_handler(outOfMemory);
   lowerPriority();
-  exitProgram(runProgram(argc, argv));
+  runProgram(argc, argv);
 }

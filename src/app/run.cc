@@ -3,10 +3,9 @@
 #include "app/run.h"
 
 #include <cstdio>
-#include <new>
 
 #include "base/diagnostics.h"
-#include "base/pool.h"
+#include "base/process_exit.h"
 #include "config/check_settings.h"
 #include "config/config_reader.h"
 #include "config/defaults.h"
@@ -16,10 +15,8 @@
 #include "config/settings.h"
 #include "config/settings_report.h"
 #include "config/store_setup.h"
-#include "input/format_commands.h"
 #include "input/line_context.h"
 #include "input/line_pipeline.h"
-#include "input/log_format.h"
 #include "input/logfile_loop.h"
 #include "input/parallel_reader.h"
 #include "input/source.h"
@@ -34,8 +31,8 @@ namespace {
 
 // Auto-detection has rebuilt the LOGFORMAT list: the logfile reads on with it, with only the
 // fields the run needs.
-bool adoptNewFormats(Settings* s, LogFileEntry* entry) {
-  entry->formats = gLogFormatList;
+bool adoptNewFormats(Settings* s, LogFileEntry* entry, FormatListNode* formats) {
+  entry->formats = formats;
   return checkLogfileItems(s, entry) != nullptr;
 }
 
@@ -46,7 +43,7 @@ void closeLogfile(Settings* s, const LineRun& run, LogFileEntry* entry) {
 // The cache output's name is checked (and its temporary file made) before any input is read,
 // so that a long run does not fail only at its end.
 void readCacheFiles(Run* run) {
-  Settings* s = run->settings;
+  Settings* s = &run->settings;
   prepareCacheOutput(s->cacheOutFile, &run->cacheOutput);
   for (LogFileEntry* entry = s->cacheFiles; entry; entry = entry->next) {
     if (openSource(entry, "cache file", s->run.uncompress))
@@ -56,12 +53,14 @@ void readCacheFiles(Run* run) {
 }
 
 void readRunLogfiles(Run* run) {
-  Settings* s = run->settings;
+  Settings* s = &run->settings;
   LogfileSteps steps = runLogfileSteps(s, readingThreads(s->run.threads));
+  steps.kept = &run->parallel;
   LineCounter counter;
   counter.frequency = s->run.progressFreq;
   counter.nextMark = static_cast<uint32_t>(counter.frequency);
   LineContext* cx = newLineContext();
+  cx->detectedFormats = s->logFormats;  // auto-detection rebuilds the configured list
   readLogfiles(steps, s, run->lines, cx, s->logfiles, &counter);
   deleteLineContext(cx);
 }
@@ -77,25 +76,18 @@ LogfileSteps runLogfileSteps(const Settings* settings, unsigned threads) {
   return steps;
 }
 
-void resetProcessState() {
-  // Process-wide state that a run leaves behind and the start-up below does not set afresh;
-  // each line goes when its state becomes part of a value the run owns.
+Run::~Run() {
+  if (&::diagnostics() == &diagnostics) useDiagnostics(nullptr);
 }
 
-Run* configureRun(int argc, char** argv) {
-  resetProcessState();
-  Run* run = new (allocOrFail(sizeof(Run))) Run();
+void configureRun(Run* run, int argc, char** argv) {
   useDiagnostics(&run->diagnostics);
   applyProcessDefaults(argv[0]);
-  Settings* settings = new (allocOrFail(sizeof(Settings))) Settings();
+  Settings* settings = &run->settings;
   applyDefaults(settings);
-  gSourceLinks.formatFlags = formatFlagsOf;
-  gSourceLinks.nextFormat = nextFormatNode;
-  gSourceLinks.listFormats = listFormats;
   readConfiguration(settings, argc, argv);
   checkSettings(settings);
   finishSettings(settings, &run->language);
-  run->settings = settings;
   run->window.bounds = settings->window;
   // Host-name resolution: the DNS file read and, at level WRITE, the lock and DNS files opened
   // (or the back-off to LOOKUP), once the settings are final. The stores' columns follow the
@@ -113,11 +105,10 @@ Run* configureRun(int argc, char** argv) {
     run->pipeline.options.resolver = &run->dns;
   }
   run->lines = LineRun{&run->pipeline, &run->stores, &run->window};
-  return run;
 }
 
 int runConfigured(Run* run) {
-  Settings* settings = run->settings;
+  Settings* settings = &run->settings;
   if (settings->run.settingsReport) {
     writeSettingsReport(stdout, settings);
     fflush(stdout);
@@ -133,4 +124,8 @@ int runConfigured(Run* run) {
   return 0;
 }
 
-int runProgram(int argc, char** argv) { return runConfigured(configureRun(argc, argv)); }
+void runProgram(int argc, char** argv) {
+  Run run;
+  configureRun(&run, argc, argv);
+  exitProgram(runConfigured(&run));
+}

@@ -28,10 +28,6 @@
 #include "base/pool.h"
 #include "base/text_util.h"
 
-// Marks the head of a format list replaceable, so that the next LOGFORMAT starts a new list.
-// The format subsystem provides it; until it is linked in, nothing is marked.
-void markFormatListReplaceable(FormatListNode* list) __attribute__((weak));
-
 namespace {
 
 constexpr const char kAllLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
@@ -427,7 +423,7 @@ void addLogEntry(Settings* s, ConfigState* reading, LogFileEntry** list, bool is
   } else {
     entry->name = resolvePath(nullptr, "", name);
   }
-  entry->formats = gLogFormatList;
+  entry->formats = s->logFormats;
   entry->timeOffset = s->run.logTimeOffset;
   if (prefix) {
     entry->prefix = copyString(prefix);
@@ -439,7 +435,6 @@ void addLogEntry(Settings* s, ConfigState* reading, LogFileEntry** list, bool is
   while (*link) link = &(*link)->next;
   *link = entry;
   if (isLogfile) {
-    if (markFormatListReplaceable) markFormatListReplaceable(gLogFormatList);
     reading->logFormatPending = false;
   }
 }
@@ -451,7 +446,7 @@ void addLogEntries(Settings* s, LogFileEntry** list, bool isLogfile, const Args&
   for (const std::string& piece : pieces) {
     if (piece == "none" || equalsIgnoreCase(piece, "none")) {
       *list = nullptr;
-      if (isLogfile) setLogFormat(&gLogFormatList, "LOGFORMAT", "DEFAULT", COUNT_DEFAULT);
+      if (isLogfile) setLogFormat(&s->logFormats, "LOGFORMAT", "DEFAULT", COUNT_DEFAULT);
       continue;
     }
     addLogEntry(s, a.reading, list, isLogfile, piece.c_str(), prefix, a.count);
@@ -527,19 +522,12 @@ void handleSearchEngine(void* target, const Args& a) {
   for (const std::string& key : keys) appendPair(list, a.a1, key.c_str());
 }
 
-// Going: the organisation cut still reads the DOMLEVEL table from the run-wide copy, also
-// while the configuration is read (SUBORG patterns are cut at once).
-void keepDomLevelCopy(const Settings* s) {
-  std::copy(std::begin(s->run.domLevel), std::end(s->run.domLevel), gRun.domLevel);
-}
-
 void handleDomLevel(Settings* s, const Args& a) {
   if (a.given() == 0 || !a.a1) return notEnough(a);
   if (a.given() == 1 || !a.a2) {
     // "none" empties the whole table: a level list of its own would never be reached.
     if (a.none()) {
       for (PairList*& list : s->run.domLevel) list = nullptr;
-      keepDomLevelCopy(s);
     } else {
       notEnough(a);
     }
@@ -548,7 +536,6 @@ void handleDomLevel(Settings* s, const Args& a) {
   if (starsClash(a.a1, a.a2)) return bad(a);
   if (a.given() > 2) tooMany(a);
   appendPair(&s->run.domLevel[domLevelIndex(a.a1)], a.a1, a.a2);
-  keepDomLevelCopy(s);
 }
 
 // ---- Aliases, include/exclude chains and sub-item patterns: compiled at once by the input
@@ -672,7 +659,7 @@ void handleStatusFilter(Settings* s, const Args& a) {
   }
 }
 
-void handleLogFormat(void* target, const Args& a, bool apache) {
+void handleLogFormat(Settings* s, void* target, const Args& a, bool apache) {
   if (!oneArgument(a)) return;
   FormatListNode** list = static_cast<FormatListNode**>(target);
   if (apache) {
@@ -680,7 +667,7 @@ void handleLogFormat(void* target, const Args& a, bool apache) {
   } else {
     setLogFormat(list, a.name, a.a1, a.count);
   }
-  if (list == &gLogFormatList) a.reading->logFormatPending = true;
+  if (list == &s->logFormats) a.reading->logFormatPending = true;
 }
 
 }  // namespace
@@ -786,7 +773,7 @@ void runHandler(Settings* s, ConfigState* reading, const ConfigCommand& command,
     case ArgKind::FILTER_STRIP_SLASH:
     case ArgKind::ADDRESS_FILTER: return handleFilter(s, command.kind, target, a);
     case ArgKind::STATUS_FILTER: return handleStatusFilter(s, a);
-    case ArgKind::LOGFORMAT: return handleLogFormat(target, a, false);
-    case ArgKind::APACHE_LOGFORMAT: return handleLogFormat(target, a, true);
+    case ArgKind::LOGFORMAT: return handleLogFormat(s, target, a, false);
+    case ArgKind::APACHE_LOGFORMAT: return handleLogFormat(s, target, a, true);
   }
 }

@@ -288,7 +288,7 @@ void checkSettings(Settings* s) {
   checkBack(s);
   checkReports(s);
   for (LogFileEntry* e = s->logfiles; e; e = e->next)
-    if (isDefaultPlaceholder(e->formats)) e->formats = gDefaultLogFormatList;
+    if (isDefaultPlaceholder(e->formats)) e->formats = s->defaultLogFormats;
   if (!s->run.settingsReport) checkFilesAndData(s);
   fixComputerStyle(s);
   foldCaseInsensitiveLists(s);

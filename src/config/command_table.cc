@@ -604,10 +604,10 @@ const ConfigCommand kCommands[] = {
     {"STATUSINCLUDE",           ArgKind::STATUS_FILTER,       ST(statusTable)},
     {"STATUSEXCLUDE",           ArgKind::STATUS_FILTER,       ST(statusTable)},
     // Log formats
-    {"LOGFORMAT",               ArgKind::LOGFORMAT,           GLOBAL(gLogFormatList)},
-    {"DEFAULTLOGFORMAT",        ArgKind::LOGFORMAT,           GLOBAL(gDefaultLogFormatList)},
-    {"APACHELOGFORMAT",         ArgKind::APACHE_LOGFORMAT,    GLOBAL(gLogFormatList)},
-    {"APACHEDEFAULTLOGFORMAT",  ArgKind::APACHE_LOGFORMAT,    GLOBAL(gDefaultLogFormatList)},
+    {"LOGFORMAT",               ArgKind::LOGFORMAT,           ST(logFormats)},    
+    {"DEFAULTLOGFORMAT",        ArgKind::LOGFORMAT,           ST(defaultLogFormats)},
+    {"APACHELOGFORMAT",         ArgKind::APACHE_LOGFORMAT,    ST(logFormats)},    
+    {"APACHEDEFAULTLOGFORMAT",  ArgKind::APACHE_LOGFORMAT,    ST(defaultLogFormats)},
 };
 // clang-format on
 

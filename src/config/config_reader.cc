@@ -184,7 +184,7 @@ int readConfigFile(const char* name, Settings* settings, ConfigState* reading, b
     warn('D', WarnLine::COMPLETE, "LOGFORMAT in configuration file %s with no subsequent LOGFILE",
          name);
   }
-  setLogFormat(&gLogFormatList, "LOGFORMAT", "DEFAULT", COUNT_DEFAULT);
+  setLogFormat(&settings->logFormats, "LOGFORMAT", "DEFAULT", COUNT_DEFAULT);
   reading->logFormatPending = outerPending;
   return 0;
 }
@@ -221,7 +221,7 @@ ConfigState readConfiguration(Settings* settings, int argc, char** argv) {
   if (reading.logFormatPending) {
     warn('D', WarnLine::COMPLETE, "LOGFORMAT on command line with no subsequent logfile");
   }
-  setLogFormat(&gLogFormatList, "LOGFORMAT", "DEFAULT", COUNT_DEFAULT);
+  setLogFormat(&settings->logFormats, "LOGFORMAT", "DEFAULT", COUNT_DEFAULT);
   reading.logFormatPending = false;
 
   reading.newStage = true;

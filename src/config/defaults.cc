@@ -184,7 +184,6 @@ const double kProcTimeBounds[] = {
 // clang-format on
 
 void applyProcessDefaults(const char* invocationName) {
-  gRun = RunSettings();
   gStdinTaken = false;
   diagnostics().programName = invocationName && *invocationName ? invocationName : "ovelin";
   diagnostics().channel = nullptr;
@@ -202,7 +201,6 @@ void applyDefaults(Settings* s) {
   s->run.startTime = time(nullptr);
   s->run.startCode = localTimeCode(s->run.startTime);
   clockText(s->run.startTime, diagnostics().startTimeText);  // messages in CGI mode show it
-  for (PairList*& list : gRun.domLevel) list = nullptr;  // going: the copy stays in step
 
   for (unsigned code = 1; code < 100; ++code) s->statusTable[code] = 4;
   for (unsigned code = 100; code < 600; ++code) s->statusTable[code] = 255;
@@ -210,8 +208,8 @@ void applyDefaults(Settings* s) {
   s->sepChar = s->repSepChar = s->decPoint = CHAR_NOT_GIVEN;
   s->searchCharConvert = SEARCHCHARCONVERT_NOT_GIVEN;
 
-  setLogFormat(&gDefaultLogFormatList, "DEFAULTLOGFORMAT", "AUTO", COUNT_DEFAULT);
-  setLogFormat(&gLogFormatList, "LOGFORMAT", "DEFAULT", COUNT_DEFAULT);
+  setLogFormat(&s->defaultLogFormats, "DEFAULTLOGFORMAT", "AUTO", COUNT_DEFAULT);
+  setLogFormat(&s->logFormats, "LOGFORMAT", "DEFAULT", COUNT_DEFAULT);
   for (const DefaultCommand& c : kDefaultCommands) applyDefault(s, c.name, c.argument);
 
   for (const ItemDefault& d : kItemDefaults) {

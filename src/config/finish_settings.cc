@@ -199,7 +199,6 @@ void finishSettings(Settings* s, LoadedLanguage* language) {
                            &s->domainsFile, &s->descFile);
   settleOutputStyle(s);
   s->rawLanguageText = 0;
-  gRun = s->run;  // the going copy that code not yet given the settings still reads
   if (s->run.settingsReport) return;
   if (s->output != NONE) loadLanguage(s, language);
   s->dirSuffixLength = s->dirSuffix ? static_cast<unsigned>(strlen(s->dirSuffix)) : 0;

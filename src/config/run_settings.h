@@ -1,6 +1,7 @@
 // The run-wide settings (progress, threads, SETTINGS, time offsets, UNCOMPRESS, DNS, the
-// DOMLEVEL table, the start time and its TimeCode): Settings::run. (The diagnostics letters, ERRFILE channel,
-// ERRLINELENGTH and CGI live in the run's Diagnostics; the LOGFORMAT lists in input/format_commands.h.)
+// DOMLEVEL table, the start time and its TimeCode): Settings::run. (The diagnostics letters,
+// ERRFILE channel, ERRLINELENGTH and CGI live in the run's Diagnostics; the LOGFORMAT lists in
+// Settings.)
 #pragma once
 
 #include <cstdint>
@@ -29,7 +30,3 @@ struct RunSettings {
                                        // pin it); TIMEOFFSET moves it
   TimeCode startCode = 0;              // the start time (local) as a TimeCode
 };
-// Going: a copy of Settings::run for the input and store code that still reads it here
-// (sources, the parallel reader, DNS) and the organisation cut. finishSettings publishes the
-// finished values into it; nothing in config, report, output or app reads it.
-extern RunSettings gRun;

@@ -175,6 +175,11 @@ struct Settings {
   unsigned dirSuffixLength = 0;
   LogFileEntry* logfiles = nullptr;    // LOGFILE, in order
   LogFileEntry* cacheFiles = nullptr;  // CACHEFILE, in order
+  // The LOGFORMAT list in force (each new logfile entry takes it; the defaults make it
+  // DEFAULT) and the DEFAULTLOGFORMAT list (AUTO) that finalisation gives entries whose list
+  // is the DEFAULT placeholder.
+  FormatListNode* logFormats = nullptr;
+  FormatListNode* defaultLogFormats = nullptr;
   StringList* configFiles = nullptr;   // configuration files read, as resolved
 
   // ---- Output choices

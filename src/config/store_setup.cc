@@ -69,6 +69,8 @@ void makeReportTrees(const Settings* s, const ReportCuts& cuts, Stores* stores) 
     unsigned report = FIRST_TREE_REPORT + i;
     ReportTree* tree = new (allocOrFail(sizeof(ReportTree))) ReportTree();
     if (kSubItemDescriptors[i].command) tree->cut = cuts.treeCut(report);
+    // The organisation cut reads the DOMLEVEL table, for the SUBORG patterns and the data.
+    tree->dataArg.domLevel = tree->patternArg.domLevel = s->run.domLevel;
     for (const StringList* p = s->reports[report].subItems; p; p = p->next)
       addTreePattern(tree, p->text);
     if (tree->root) treeSpreadWildcards(tree->root, &tree->pool, COUNTER_COLUMNS);

@@ -19,8 +19,8 @@ struct ReportCuts {
 // Makes the run's stores from the finished settings: six empty item hashes, the three range
 // tables (kFileSizeBounds ...), each kind's column map and count script (the counters the
 // reports that are on, or a cache file written, need), 30 report trees with their cut
-// functions (null for reports without sub-items) and the report's sub-item patterns cut into
-// them in command order, wildcard patterns then spread, six derived-item descriptors with
+// functions (null for reports without sub-items; their cut arguments carry the DOMLEVEL table)
+// and the report's sub-item patterns cut into them in command order, wildcard patterns then spread, six derived-item descriptors with
 // empty hashes and their extra arguments (search engines, robots), and the lists of reports
 // built while reading (LOWMEM 3). Everything lives for the run.
 void setUpStores(const Settings* settings, const ReportCuts& cuts, Stores* stores);

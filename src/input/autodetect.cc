@@ -363,7 +363,7 @@ bool buildHeaderFormat(unsigned mode, char* text, size_t length, std::string* ou
 int parseAutoDetect(LineContext* cx, StringPool*, unsigned mode) {
   if (cx->stopsAtDetection) return LINE_NEW_FORMAT;
   LineBuffer& b = cx->buffer;
-  markHeadReplaceable(&gLogFormatList);
+  markHeadReplaceable(&cx->detectedFormats);
 
   // The end of the current line, which must lie within the buffer.
   char* end;
@@ -387,7 +387,7 @@ int parseAutoDetect(LineContext* cx, StringPool*, unsigned mode) {
     const char* name =
         recogniseFirstLine(line, std::string_view(next, static_cast<size_t>(b.dataEnd - next)));
     if (!name) return LINE_UNDETECTABLE;
-    setLogFormat(&gLogFormatList, "LOGFORMAT", name, -1);
+    setLogFormat(&cx->detectedFormats, "LOGFORMAT", name, -1);
     return LINE_NEW_FORMAT;  // the line is read again with the new formats
   }
 
@@ -398,8 +398,8 @@ int parseAutoDetect(LineContext* cx, StringPool*, unsigned mode) {
   std::string built;
   if (!buildHeaderFormat(mode, b.readPos, static_cast<size_t>(end - b.readPos), &built))
     return LINE_UNDETECTABLE;
-  setLogFormat(&gLogFormatList, "LOGFORMAT", kHeaderPairs[mode], -1);
-  setLogFormat(&gLogFormatList, "LOGFORMAT", built.c_str(), -3);
+  setLogFormat(&cx->detectedFormats, "LOGFORMAT", kHeaderPairs[mode], -1);
+  setLogFormat(&cx->detectedFormats, "LOGFORMAT", built.c_str(), -3);
   b.readPos = end;
   skipLineEnd(cx);
   b.lineStart = b.readPos;  // the header line is consumed

@@ -9,7 +9,7 @@
 #include "input/log_format.h"
 
 // The %x parser. Returns LINE_NEW_FORMAT (2) after installing the detected formats in
-// gLogFormatList: modes 0 and 1 leave the line unread (the new formats read it again);
+// cx->detectedFormats: modes 0 and 1 leave the line unread (the new formats read it again);
 // modes 2 to 6 consume the header line (read position and line start at the next line).
 // Returns LINE_UNDETECTABLE (3) when the layout is not recognised, and 0 when the line does
 // not end within the buffer (too long, or the last line without a line end).

@@ -12,9 +12,6 @@
 #include "base/pool.h"
 #include "base/text_util.h"
 
-FormatListNode* gLogFormatList = nullptr;
-FormatListNode* gDefaultLogFormatList = nullptr;
-
 namespace {
 
 std::string upperCased(const char* text) {
@@ -116,8 +113,8 @@ void setApacheLogFormat(FormatListNode** list, const char* commandName, const ch
                         int count) {
   std::string command = upperCased(commandName);
   if (!checkArgumentCount(command, argument, count)) return;
-  // One buffer serves every translation: the compiled format keeps no pointer into it.
-  static std::string translation;
+  // The compiled format keeps no pointer into the translation.
+  std::string translation;
   if (!translateApacheFormat(argument, &translation)) {
     warn('C', WarnLine::COMPLETE,
          "Sorry, can't parse \"%%...{format}t\" in %s: ignoring whole line", command.c_str());

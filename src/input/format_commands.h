@@ -1,14 +1,9 @@
-// The LOGFORMAT, DEFAULTLOGFORMAT, APACHELOGFORMAT and APACHEDEFAULTLOGFORMAT commands and
-// the two format lists they build while the configuration is read.
+// The LOGFORMAT, DEFAULTLOGFORMAT, APACHELOGFORMAT and APACHEDEFAULTLOGFORMAT commands: how
+// a format list that the caller owns (the configuration's, or the one auto-detection rebuilds
+// while a logfile is read) takes a format.
 #pragma once
 
 struct FormatListNode;
-
-// The LOGFORMAT list in force (every new LogFileEntry takes it) and the DEFAULTLOGFORMAT list.
-// Both start empty; the compiled-in defaults (LOGFORMAT DEFAULT, DEFAULTLOGFORMAT AUTO) set
-// them through setLogFormat with count -1.
-extern FormatListNode* gLogFormatList;
-extern FormatListNode* gDefaultLogFormatList;
 
 // count: argument count as the configuration reader gives it (0..3), -1 for compiled-in
 // defaults and built-in expansions, -2 from the command line, -3 from auto-detection.
@@ -26,8 +21,8 @@ void setLogFormat(FormatListNode** list, const char* commandName, const char* ar
 void setApacheLogFormat(FormatListNode** list, const char* commandName, const char* argument,
                         int count);
 
-// Marks the head of *list replaceable, so the next format set starts a new list (LOGFILE
-// does this to the LOGFORMAT list; auto-detection before installing what it found).
+// Marks the head of *list replaceable, so the next format set starts a new list
+// (auto-detection does this before installing what it found).
 void markHeadReplaceable(FormatListNode** list);
 // True when the list begins with the DEFAULT placeholder element (%x0): finalisation gives
 // such logfiles the DEFAULTLOGFORMAT list.

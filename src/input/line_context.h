@@ -30,6 +30,10 @@ struct LineContext {
   // LINE_NEW_FORMAT at once, leaving the line (and the rest of its block) to the counting
   // thread, which alone may change the formats.
   bool stopsAtDetection = false;
+  // The LOGFORMAT list that auto-detection rebuilds (the counting context's): the reader
+  // sets it to the configured LOGFORMAT list before the first logfile, and it carries over
+  // from file to file; after LINE_NEW_FORMAT the entry reads on with it.
+  FormatListNode* detectedFormats = nullptr;
   LineBuffer buffer;
   ParsedFields parsed;
   StringPool textPools[TEXT_FIELD_COUNT];

@@ -220,10 +220,10 @@ void feedLineItem(const LineRun& run, const LowMemFeed& feed) {
     if (!tree->cut) return;
     const char* start = nullptr;
     const char* end = nullptr;
-    tree->cut(&start, &end, LINEITEM->name, CUT_DATA);
+    tree->cut(&start, &end, LINEITEM->name, &tree->dataArg);
     if (start)
-      treeAdd(start, end, &tree->root, LINEITEM, tree->cut, false, true, false, &tree->pool, script,
-              map->ncols);
+      treeAdd(start, end, &tree->root, LINEITEM, tree->cut, &tree->dataArg, true, false,
+              &tree->pool, script, map->ncols);
   } else if (DerivedItems* derived = feed.derived) {
     if (!derived->hash || !derived->cut) return;
     deriveEntry(derived, LINEITEM, feed.derivedRules, script, map->ncols);

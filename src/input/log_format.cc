@@ -283,7 +283,3 @@ std::string formatToText(const LogFormat* format) {
 void listFormats(FILE* stream, const FormatListNode* list) {
   for (; list; list = list->next) fprintf(stream, "      %s\n", formatToText(list->format).c_str());
 }
-
-const uint8_t* formatFlagsOf(const FormatListNode* node) { return node->flags.slot; }
-
-const FormatListNode* nextFormatNode(const FormatListNode* node) { return node->next; }

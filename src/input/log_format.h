@@ -172,7 +172,3 @@ std::string formatToText(const LogFormat* format);
 // The list's formats written one per line, each as six spaces, formatToText and a line end
 // (the listing of the settings report and of the many-corrupt-lines warning).
 void listFormats(FILE* stream, const FormatListNode* list);
-// A node's twelve flag bytes, and the node after it (for code that sees nodes only through
-// pointers, such as the overlap test when a source is closed).
-const uint8_t* formatFlagsOf(const FormatListNode* node);
-const FormatListNode* nextFormatNode(const FormatListNode* node);

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "base/diagnostics.h"
+#include "input/line_context.h"
 #include "input/logfile_entry.h"
 #include "input/parallel_reader.h"
 
@@ -43,7 +44,7 @@ LinePass readLinePass(const LogfileSteps& s, Settings* settings, const LineRun& 
       continue;
     }
     if (result == LINE_NEW_FORMAT) {
-      if (s.adoptNewFormats(settings, entry)) return LinePass::FORMATS_ADOPTED;
+      if (s.adoptNewFormats(settings, entry, cx->detectedFormats)) return LinePass::FORMATS_ADOPTED;
       debug('F', "Ignoring logfile %s, which contains no items being analysed", entry->name);
       return LinePass::FILE_ENDED;
     }
@@ -62,17 +63,18 @@ namespace {
 // One started file's lines.
 void readLines(const LogfileSteps& s, Settings* settings, const LineRun& run, LineContext* cx,
                LogFileEntry* entry, LineCounter* counter) {
-  bool offerParallel = s.threads >= 2;
+  bool offerParallel = s.threads >= 2 && s.kept;
   for (;;) {
     if (offerParallel) {
       offerParallel = false;
-      if (readLinesInParallel(settings, run, cx, entry, counter, s.threads, s.adoptNewFormats))
+      if (readLinesInParallel(settings, run, cx, entry, counter, s.threads, s.adoptNewFormats,
+                              s.kept))
         return;
     }
     LinePass pass = readLinePass(s, settings, run, cx, entry);
     countLine(counter);  // also on the pass that ends the file
     if (pass == LinePass::FILE_ENDED || pass == LinePass::NO_MORE_DATA) return;
-    if (pass == LinePass::FORMATS_ADOPTED) offerParallel = s.threads >= 2;
+    if (pass == LinePass::FORMATS_ADOPTED) offerParallel = s.threads >= 2 && s.kept;
   }
 }
 

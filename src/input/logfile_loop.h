@@ -13,6 +13,7 @@
 struct Settings;
 struct LogFileEntry;
 struct FormatListNode;
+struct ParallelKept;
 struct LineContext;
 
 // The line counter over all logfiles of the run (never reset between files).
@@ -38,14 +39,18 @@ struct LogfileSteps {
   size_t (*distanceIntoLine)(const LineContext* cx) = ::distanceIntoLine;
   void (*processLine)(const LineRun& run, LineContext* cx, FormatListNode* node) = ::processLine;
   void (*corruptLine)(LineContext* cx, size_t furthest) = ::corruptLine;
-  // After LINE_NEW_FORMAT: makes the entry read on with the rebuilt formats; false when they
-  // analyse no item.
-  bool (*adoptNewFormats)(Settings* settings, LogFileEntry* entry) = nullptr;
+  // After LINE_NEW_FORMAT: makes the entry read on with the formats auto-detection rebuilt
+  // (the context's detectedFormats); false when they analyse no item.
+  bool (*adoptNewFormats)(Settings* settings, LogFileEntry* entry,
+                          FormatListNode* formats) = nullptr;
   // After a file's lines, and for a file that could not be started: summaries, totals, close.
   void (*closeLogfile)(Settings* settings, const LineRun& run, LogFileEntry* entry) = nullptr;
   // The threads a file is read with (readingThreads). With 2 or more each file is offered
   // to the parallel reader, which reads with the default per-line steps and adoptNewFormats.
   unsigned threads = 1;
+  // What the parallel reader keeps from file to file (the run's); without it every file is
+  // read by the one-thread loop.
+  ParallelKept* kept = nullptr;
   // The UNCOMPRESS rules the logfiles are opened with (startLogfile).
   const PairList* uncompress = nullptr;
 };

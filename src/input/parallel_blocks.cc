@@ -26,20 +26,6 @@ ParsedFields unsetFields() {
   return f;
 }
 
-// What one file's reading leaves for the next, so that the memory of its blocks and parsing
-// contexts is not faulted in anew for every file of a run with many: at most as many as one
-// file used.
-struct Kept {
-  std::mutex mutex;
-  std::vector<LineBlock*> blocks;
-  std::vector<LineContext*> contexts;
-  // The bytes read ahead to tell a small file, not filled with zeros first as a vector would
-  // be: it is written by reading before it is read.
-  std::unique_ptr<char[]> ahead;
-  size_t aheadCapacity = 0;
-};
-Kept gKept;
-
 LineBlock* takeFreeBlock(BlockFlow* flow) {
   std::unique_lock<std::mutex> lock(flow->mutex);
   flow->space.wait(
@@ -51,7 +37,7 @@ LineBlock* takeFreeBlock(BlockFlow* flow) {
     return b;
   }
   ++flow->made;
-  return newBlock();
+  return newBlock(flow->kept);
 }
 
 void publishBlock(BlockFlow* flow, LineBlock* b) {
@@ -160,25 +146,30 @@ size_t readSourceFully(LogFileEntry* entry, char* at, size_t n, bool* ended) {
   return total;
 }
 
-char* aheadBuffer(size_t capacity) {
-  if (gKept.aheadCapacity < capacity) {
-    gKept.ahead.reset(new char[capacity]);
-    gKept.aheadCapacity = capacity;
-  }
-  return gKept.ahead.get();
+ParallelKept::~ParallelKept() {
+  for (LineBlock* b : blocks) delete b;
+  for (LineContext* w : contexts) deleteLineContext(w);
 }
 
-LineBlock* newBlock() {
-  std::lock_guard<std::mutex> lock(gKept.mutex);
-  if (gKept.blocks.empty()) return new LineBlock;
-  LineBlock* b = gKept.blocks.back();
-  gKept.blocks.pop_back();
+char* aheadBuffer(ParallelKept* kept, size_t capacity) {
+  if (kept->aheadCapacity < capacity) {
+    kept->ahead.reset(new char[capacity]);
+    kept->aheadCapacity = capacity;
+  }
+  return kept->ahead.get();
+}
+
+LineBlock* newBlock(ParallelKept* kept) {
+  std::lock_guard<std::mutex> lock(kept->mutex);
+  if (kept->blocks.empty()) return new LineBlock;
+  LineBlock* b = kept->blocks.back();
+  kept->blocks.pop_back();
   return b;
 }
 
-void keepBlock(LineBlock* b) {
-  std::lock_guard<std::mutex> lock(gKept.mutex);
-  gKept.blocks.push_back(b);
+void keepBlock(ParallelKept* kept, LineBlock* b) {
+  std::lock_guard<std::mutex> lock(kept->mutex);
+  kept->blocks.push_back(b);
 }
 
 void endReading(BlockFlow* flow) {
@@ -201,7 +192,7 @@ void readOneBlock(BlockFlow* flow, LogFileEntry* entry, ReadState* rs) {
       flow->spare.pop_back();
     } else if (flow->made < flow->limit) {
       ++flow->made;
-      b = newBlock();
+      b = newBlock(flow->kept);
     } else {
       return;
     }
@@ -296,12 +287,12 @@ void parseBlock(LineContext* w, LogFileEntry* entry, FormatListNode* formats, Li
   }
 }
 
-LineContext* newParsingContext() {
+LineContext* newParsingContext(ParallelKept* kept) {
   {
-    std::lock_guard<std::mutex> lock(gKept.mutex);
-    if (!gKept.contexts.empty()) {
-      LineContext* w = gKept.contexts.back();
-      gKept.contexts.pop_back();
+    std::lock_guard<std::mutex> lock(kept->mutex);
+    if (!kept->contexts.empty()) {
+      LineContext* w = kept->contexts.back();
+      kept->contexts.pop_back();
       return w;
     }
   }
@@ -310,8 +301,8 @@ LineContext* newParsingContext() {
   return w;
 }
 
-void keepParsingContext(LineContext* w) {
+void keepParsingContext(ParallelKept* kept, LineContext* w) {
   if (!w) return;
-  std::lock_guard<std::mutex> lock(gKept.mutex);
-  gKept.contexts.push_back(w);
+  std::lock_guard<std::mutex> lock(kept->mutex);
+  kept->contexts.push_back(w);
 }

@@ -13,6 +13,7 @@
 
 #include "input/field_parsers.h"
 #include "input/line_pipeline.h"
+#include "input/parallel_reader.h"
 
 struct LineContext;
 struct LogFileEntry;
@@ -85,6 +86,7 @@ struct BlockFlow {
   // counting thread only.
   FormatListNode* formats = nullptr;
   unsigned generation = 0;
+  ParallelKept* kept = nullptr;  // where blocks and parsing contexts come from and go back to
 };
 
 // Where reading the source stands between blocks: the bytes after the last block's last line
@@ -113,10 +115,10 @@ void takeSetFields(const ParsedFields& from, ParsedFields* to);
 // Reads up to n bytes, looping over short reads; sets *ended at the end of the source.
 size_t readSourceFully(LogFileEntry* entry, char* at, size_t n, bool* ended);
 // At least capacity bytes for reading ahead, kept from file to file (not zeroed).
-char* aheadBuffer(size_t capacity);
+char* aheadBuffer(ParallelKept* kept, size_t capacity);
 // A block from those kept from file to file, or a new one; keepBlock gives it back.
-LineBlock* newBlock();
-void keepBlock(LineBlock* b);
+LineBlock* newBlock(ParallelKept* kept);
+void keepBlock(ParallelKept* kept, LineBlock* b);
 
 // No block comes any more (the caller holds the flow's mutex): the threads waiting are told.
 void endReading(BlockFlow* flow);
@@ -131,5 +133,5 @@ void parseBlock(LineContext* w, LogFileEntry* entry, FormatListNode* formats, Li
 // A context for parsing blocks: it stops at a line that would make new formats. Parsing
 // contexts are kept for the next file (keepParsingContext, which takes null too): their pools
 // hold no item names, since every text goes back after it is copied.
-LineContext* newParsingContext();
-void keepParsingContext(LineContext* w);
+LineContext* newParsingContext(ParallelKept* kept);
+void keepParsingContext(ParallelKept* kept, LineContext* w);

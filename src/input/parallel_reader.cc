@@ -105,7 +105,7 @@ void beginParsedLines(const Storing* st, DateWindow* window, LineBlock* b) {
 }
 
 void parseBlocks(BlockFlow* flow, const Storing* storing) {
-  LineContext* w = newParsingContext();
+  LineContext* w = newParsingContext(flow->kept);
   DateWindow window;
   bool begin = storing->threads > 0;  // read once: the counting thread may drop them later
   if (begin) window = storing->window;
@@ -133,7 +133,7 @@ void parseBlocks(BlockFlow* flow, const Storing* storing) {
     b->state = BlockState::PARSED;
     flow->turn[0].notify_one();
   }
-  keepParsingContext(w);
+  keepParsingContext(flow->kept, w);
 }
 
 // Lays cx's buffer over the record's line, so that a line found corrupt while counting is
@@ -334,7 +334,7 @@ void storeBlocks(BlockFlow* flow, Storing* st, unsigned index, StringPool* itemP
       }
     }
     if (parseHere) {
-      if (!helper) helper = newParsingContext();
+      if (!helper) helper = newParsingContext(flow->kept);
       parseBlock(helper, st->entry, b->formats, b);
       beginParsedLines(st, &t.window, b);
       std::lock_guard<std::mutex> lock(flow->mutex);
@@ -347,7 +347,7 @@ void storeBlocks(BlockFlow* flow, Storing* st, unsigned index, StringPool* itemP
     flow->turn[index + 1].notify_one();
     if (detects) break;  // the counting thread reads the header line itself
   }
-  keepParsingContext(helper);
+  keepParsingContext(flow->kept, helper);
   // The pools and previous entries go back to the run's context (joined before it reads them);
   // the context's other pools hold nothing.
   for (unsigned k = t.first; k < t.end; ++k) {
@@ -397,7 +397,8 @@ unsigned readingThreads(unsigned long threadsSetting) {
 
 bool readLinesInParallel(Settings* settings, const LineRun& run, LineContext* cx,
                          LogFileEntry* entry, LineCounter* counter, unsigned threads,
-                         bool (*adoptNewFormats)(Settings*, LogFileEntry*)) {
+                         bool (*adoptNewFormats)(Settings*, LogFileEntry*, FormatListNode*),
+                         ParallelKept* kept) {
   if (threads < 2 || !entry->formats || detectsWhileReading(entry->formats, true)) return false;
   prepareLineContext(*run.pipeline, cx);
   unsigned storers = 0;
@@ -411,6 +412,7 @@ bool readLinesInParallel(Settings* settings, const LineRun& run, LineContext* cx
   unsigned maxWorkers = storers ? MAX_PARSING_BESIDE_STORING : MAX_PARSING_THREADS;
   if (workers > maxWorkers) workers = maxWorkers;
   BlockFlow flow;
+  flow.kept = kept;
   flow.formats = entry->formats;
   flow.limit = workers * BLOCKS_PER_WORKER + storers + 2;
   // What the one-thread reader has buffered comes first (after auto-detection, the line that
@@ -425,7 +427,7 @@ bool readLinesInParallel(Settings* settings, const LineRun& run, LineContext* cx
   steps.adoptNewFormats = adoptNewFormats;
   CountingThread counting{steps, settings, &run, cx, entry, counter, own};
   size_t aheadCapacity = buffered + SMALL_FILE_BYTES;
-  char* ahead = aheadBuffer(aheadCapacity);
+  char* ahead = aheadBuffer(kept, aheadCapacity);
   if (buffered) memcpy(ahead, own.readPos, buffered);
   ReadState readState;
   readState.sourceEnded = own.readPos && own.sourceEnded;
@@ -521,7 +523,7 @@ bool readLinesInParallel(Settings* settings, const LineRun& run, LineContext* cx
     }
     if (parseHere || (fileGoesOn && b->generation != flow.generation)) {
       // A block parsed with formats that a header line has since replaced is parsed again.
-      if (!helper) helper = newParsingContext();
+      if (!helper) helper = newParsingContext(kept);
       b->formats = entry->formats;
       b->generation = flow.generation;
       parseBlock(helper, entry, b->formats, b);
@@ -578,8 +580,8 @@ bool readLinesInParallel(Settings* settings, const LineRun& run, LineContext* cx
   for (std::thread& t : parsers) t.join();
   for (std::thread& t : storingThreads) t.join();
   if (storers) cx->parsed = storing.carried;
-  for (LineBlock* b : flow.spare) keepBlock(b);
-  keepParsingContext(helper);
+  for (LineBlock* b : flow.spare) keepBlock(kept, b);
+  keepParsingContext(kept, helper);
   cx->buffer = own;
   if (fileGoesOn) countLine(counter);  // the pass that ends the file
   return true;

@@ -6,7 +6,14 @@
 // (each kind on one thread), so the calling thread only adds up the counts.
 #pragma once
 
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <vector>
+
 struct Settings;  // passed through to adoptNewFormats only
+struct FormatListNode;
+struct LineBlock;
 struct LineContext;
 struct LineRun;
 struct LogFileEntry;
@@ -15,6 +22,24 @@ struct LineCounter;
 // The number of threads a run reads logfiles with: threadsSetting (THREADS, at most 16), or
 // for 0 the cores available (at most 8); at least 1.
 unsigned readingThreads(unsigned long threadsSetting);
+
+// What one file's parallel reading leaves for the next, so that the memory of its blocks and
+// parsing contexts is not faulted in anew for every file of a run with many: at most as many
+// as one file used, and the bytes read ahead to tell a small file (not filled with zeros
+// first as a vector would be: they are written by reading before they are read). The run
+// owns it; what it holds is freed with it.
+struct ParallelKept {
+  ParallelKept() = default;
+  ParallelKept(const ParallelKept&) = delete;
+  ParallelKept& operator=(const ParallelKept&) = delete;
+  ~ParallelKept();
+
+  std::mutex mutex;  // the reading threads take and give back blocks and contexts
+  std::vector<LineBlock*> blocks;
+  std::vector<LineContext*> contexts;
+  std::unique_ptr<char[]> ahead;
+  size_t aheadCapacity = 0;
+};
 
 // Reads and counts the rest of entry (opened and read by cx: what cx's buffer holds from
 // its read position, then the source) on `threads` threads (counting the calling thread; the
@@ -27,7 +52,9 @@ unsigned readingThreads(unsigned long threadsSetting);
 // (the lines after it are parsed with the new formats; the file ends there when it cannot be
 // read on). The lines are counted with run. Each line passes the counter as in that loop, and
 // once more at the end; cx keeps its buffer, fields and pools as that loop leaves them, but
-// its buffer holds no data.
+// its buffer holds no data. The blocks, parsing contexts and read-ahead bytes come from kept
+// and go back to it for the next file.
 bool readLinesInParallel(Settings* settings, const LineRun& run, LineContext* cx,
                          LogFileEntry* entry, LineCounter* counter, unsigned threads,
-                         bool (*adoptNewFormats)(Settings*, LogFileEntry*));
+                         bool (*adoptNewFormats)(Settings*, LogFileEntry*, FormatListNode*),
+                         ParallelKept* kept);

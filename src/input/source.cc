@@ -21,8 +21,6 @@
 #include "base/pool.h"
 #include "base/text_util.h"
 
-SourceLinks gSourceLinks;
-
 static LogFileEntry* copyEntry(const LogFileEntry* entry) {
   void* space = poolAlloc(&gGeneralPool, sizeof(LogFileEntry));
   return new (space) LogFileEntry(*entry);

@@ -41,17 +41,3 @@ long long plainFileBytesLeft(const LogFileEntry* entry);
 // and both byte totals; window's earliest and latest times take in the file's.
 void closeSource(LogFileEntry* entry, LogFileEntry* cacheList, LogFileEntry* logfileList,
                  const char* kindWord, DateWindow* window, FileCounters* totals);
-
-struct FormatListNode;  // the format language's list of alternative formats
-
-// What the sources need from the format language and the settings report,
-// which own these operations. The run's start-up fills the links; a null link is skipped
-// (no format flags: a logfile then overlaps nothing).
-struct SourceLinks {
-  // The twelve ItemFlags bytes of a format-list node, and the node after it (or nullptr).
-  const uint8_t* (*formatFlags)(const FormatListNode* node) = nullptr;
-  const FormatListNode* (*nextFormat)(const FormatListNode* node) = nullptr;
-  // Writes a format list to the stream as the settings report lists a logfile's formats.
-  void (*listFormats)(FILE* stream, const FormatListNode* list) = nullptr;
-};
-extern SourceLinks gSourceLinks;

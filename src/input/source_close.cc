@@ -5,15 +5,16 @@
 #include <cstring>
 
 #include "input/compressed_source.h"
+#include "input/log_format.h"
 #include "input/pipe_source.h"
 #include "input/source.h"
 #include "base/plain_file.h"
 #include "base/date_format.h"
 #include "base/diagnostics.h"
 
-constexpr size_t ITEM_FLAG_SLOTS = 12;
-constexpr size_t REQUEST_SLOT = 1;
-constexpr uint8_t COUNTED = 2;
+constexpr size_t ITEM_FLAG_SLOTS = ITEM_FLAG_COUNT;
+constexpr size_t REQUEST_SLOT = FLAG_REQUEST;
+constexpr uint8_t COUNTED = FIELD_COUNTED;
 // A cache file's times are those of its five-minute buckets, so its data may reach four
 // minutes past its last recorded time; the overlap test allows for that.
 constexpr TimeCode CACHE_TIME_SLACK = 4;
@@ -35,9 +36,8 @@ static void combinedFlags(const LogFileEntry* entry, bool isCache, uint8_t out[I
     out[REQUEST_SLOT] = COUNTED;
     return;
   }
-  if (!gSourceLinks.formatFlags || !gSourceLinks.nextFormat) return;
-  for (const FormatListNode* node = entry->formats; node; node = gSourceLinks.nextFormat(node)) {
-    const uint8_t* flags = gSourceLinks.formatFlags(node);
+  for (const FormatListNode* node = entry->formats; node; node = node->next) {
+    const uint8_t* flags = node->flags.slot;
     for (size_t slot = 0; slot < ITEM_FLAG_SLOTS; ++slot)
       if (flags[slot] > out[slot]) out[slot] = flags[slot];
   }
@@ -47,9 +47,8 @@ static void combinedFlags(const LogFileEntry* entry, bool isCache, uint8_t out[I
 static bool countsCommonItem(const LogFileEntry* earlier, bool earlierIsCache,
                              const uint8_t closing[ITEM_FLAG_SLOTS]) {
   if (earlierIsCache) return closing[REQUEST_SLOT] == COUNTED;
-  if (!gSourceLinks.formatFlags || !gSourceLinks.nextFormat) return false;
-  for (const FormatListNode* node = earlier->formats; node; node = gSourceLinks.nextFormat(node)) {
-    const uint8_t* flags = gSourceLinks.formatFlags(node);
+  for (const FormatListNode* node = earlier->formats; node; node = node->next) {
+    const uint8_t* flags = node->flags.slot;
     for (size_t slot = 0; slot < ITEM_FLAG_SLOTS; ++slot)
       if (flags[slot] == COUNTED && closing[slot] == COUNTED) return true;
   }
@@ -101,8 +100,7 @@ static void writeSummaries(LogFileEntry* entry, bool isLogfile, const char* kind
     warn('L', WarnLine::COMPLETE,
          "Large number of corrupt lines in %s %s: turn debugging on or try different LOGFORMAT",
          kindWord, shownName);
-    if (warningOn('L') && gSourceLinks.listFormats)
-      gSourceLinks.listFormats(diagnosticsChannel(), entry->formats);
+    if (warningOn('L')) listFormats(diagnosticsChannel(), entry->formats);
   }
 }
 

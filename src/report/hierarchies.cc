@@ -10,7 +10,7 @@
 
 namespace {
 
-bool isPattern(const void* arg) { return arg == CUT_PATTERN; }
+bool isPattern(const void* arg) { return cutsPattern(arg); }
 
 void setPiece(const char** start, const char** end, const char* s, const char* e) {
   *start = s;

@@ -18,7 +18,8 @@ inline constexpr char kUnknownDomain[] = "[unknown domain]";
 inline constexpr char kDomainNotGiven[] = "[domain not given]";
 
 // Every cut below follows the CutFunction contract: called first with *start null, then with
-// the piece it gave last; arg is CUT_PATTERN for a configured pattern, else data. A cut never
+// the piece it gave last; arg is a TreeCutArg (CUT_PATTERN, CUT_DATA or a tree's own, which
+// carries the DOMLEVEL table the organisation cut reads). A cut never
 // reads past the name's terminating zero, looks at each byte of the name a bounded number of
 // times over all its calls, and gives no empty piece after the first.
 

@@ -9,13 +9,12 @@
 #include <charconv>
 #include <cstring>
 
-#include "config/run_settings.h"
 #include "report/hierarchies.h"
 #include "base/diagnostics.h"
 
 namespace {
 
-bool isPattern(const void* arg) { return arg == CUT_PATTERN; }
+bool isPattern(const void* arg) { return cutsPattern(arg); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isHexDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
@@ -79,7 +78,8 @@ void previousLabel(const char** start, const char** end, const char* name, const
 }
 
 // The DOMLEVEL level of the top-level label [s, e), or -1 when the table has none.
-long organisationLevel(const char* s, const char* e) {
+long organisationLevel(const PairList* const* domLevel, const char* s, const char* e) {
+  if (!domLevel) return -1;
   const size_t length = size_t(e - s);
   unsigned index = 676;
   if (length > 0) {
@@ -88,7 +88,7 @@ long organisationLevel(const char* s, const char* e) {
     const int i = 26 * c1 + c2 - 2619;
     if (i >= 0 && i <= 676) index = unsigned(i);
   }
-  for (const PairList* p = gRun.domLevel[index]; p; p = p->next) {
+  for (const PairList* p = domLevel[index]; p; p = p->next) {
     if (std::strlen(p->first) != length || std::memcmp(p->first, s, length) != 0) continue;
     unsigned long level = 0;
     const char* text = p->second ? p->second : "";
@@ -100,7 +100,7 @@ long organisationLevel(const char* s, const char* e) {
 
 // The organisation of a name that does not end in a digit: [piece, e).
 void organisationOfName(const char** start, const char** end, const char* name, const char* e,
-                        bool pattern) {
+                        bool pattern, const PairList* const* domLevel) {
   const char* dot = e;
   while (dot > name && dot[-1] != '.') --dot;
   if (dot == name) {
@@ -108,7 +108,7 @@ void organisationOfName(const char** start, const char** end, const char* name, 
     return setPlaceholder(start, end, kDomainNotGiven);
   }
   --dot;  // the "." before the last label
-  const long level = organisationLevel(dot + 1, e);
+  const long level = organisationLevel(domLevel, dot + 1, e);
   if (level < 0) return setPlaceholder(start, end, kUnknownDomain);
   // Step back one label at a time; nullptr stands for the name's start.
   const char* at = dot;
@@ -197,7 +197,7 @@ void organisationCut(const char** start, const char** end, const char* name, con
     const char* e = trimmedEnd(name);
     if (organisationIsNumerical(name, e, pattern))
       return organisationOfNumber(start, end, name, e, pattern);
-    return organisationOfName(start, end, name, e, pattern);
+    return organisationOfName(start, end, name, e, pattern, cutDomLevel(arg));
   }
   if (s == kDomainNotGiven || s == kUnknownDomain) return noPiece(start);
   if (*s == '.') return nextNumber(start, end, *end);

@@ -93,6 +93,7 @@ bool anyEntryShows(const ItemEntry* first, const ItemEntry* second, const Column
 NameCutter treeLevelCut(const ReportTree* tree) {
   return tree && tree->cut && tree->root ? tree->cut : nullptr;
 }
+const void* treeLevelCutArg(const ReportTree* tree) { return tree ? &tree->dataArg : nullptr; }
 NameCutter derivedCut(const DerivedItems* derived) { return derived ? derived->cut : nullptr; }
 const void* derivedCutArg(const DerivedItems* derived) {
   return derived ? derived->extra : nullptr;

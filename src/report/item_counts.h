@@ -60,6 +60,8 @@ bool anyEntryShows(const ItemEntry* first, const ItemEntry* second, const Column
 // The report tree's cut function when it has configured levels (a cut function and a root
 // table), else null.
 NameCutter treeLevelCut(const ReportTree* tree);
+// The argument that cut takes for data (null without a tree).
+const void* treeLevelCutArg(const ReportTree* tree);
 // The cut function and its extra argument of a derived-items descriptor (null when absent).
 NameCutter derivedCut(const DerivedItems* derived);
 const void* derivedCutArg(const DerivedItems* derived);

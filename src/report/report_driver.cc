@@ -73,7 +73,7 @@ bool itemReportShows(const Settings* s, const Stores& stores, const ReportServic
   if (NameCutter cut = info.subItems ? treeLevelCut(tree) : nullptr) {
     rule.source = NameSource::TREE_LEVELS;
     rule.cut = cut;
-    rule.cutArg = nullptr;  // cutting data, not a configured pattern
+    rule.cutArg = treeLevelCutArg(tree);  // cutting data, not a configured pattern
   } else if (derived) {
     rule.source = NameSource::FIRST_DERIVED;
     rule.cut = derivedCut(derivedItems);

@@ -49,10 +49,10 @@ void feedTree(ReportTree* tree, ItemEntry* first, ItemEntry* second, const Count
       if (!hasOwnRecord(e)) continue;
       const char* start = nullptr;
       const char* end = nullptr;
-      tree->cut(&start, &end, e->name, CUT_DATA);
+      tree->cut(&start, &end, e->name, &tree->dataArg);
       if (start)
-        treeAdd(start, end, &tree->root, e, tree->cut, false, false, true, &tree->pool, script,
-                ncols);
+        treeAdd(start, end, &tree->root, e, tree->cut, &tree->dataArg, false, true, &tree->pool,
+                script, ncols);
     }
   }
 }

@@ -60,14 +60,14 @@ ItemEntry* makeNode(TreeTable* table, unsigned bucket, const char* start, const 
 
 // The pieces after [start, end) go below node.
 void descend(ItemEntry* node, const char* start, const char* end, const ItemEntry* source,
-             CutFunction cut, bool patternMode, bool copyName, bool shareRecord, StringPool* pool,
-             const CountScript* script, unsigned ncols) {
+             CutFunction cut, const TreeCutArg* cutArg, bool copyName, bool shareRecord,
+             StringPool* pool, const CountScript* script, unsigned ncols) {
   if (!cut) return;
   const char* nextStart = start;
   const char* nextEnd = end;
-  cut(&nextStart, &nextEnd, source->name, patternMode ? CUT_PATTERN : CUT_DATA);
+  cut(&nextStart, &nextEnd, source->name, cutArg);
   if (nextStart)
-    treeAdd(nextStart, nextEnd, &node->child, source, cut, patternMode, copyName, shareRecord, pool,
+    treeAdd(nextStart, nextEnd, &node->child, source, cut, cutArg, copyName, shareRecord, pool,
             script, ncols);
 }
 
@@ -102,8 +102,10 @@ void treeTableResize(TreeTable* table, unsigned size, StringPool* pool) {
 }
 
 ItemEntry* treeAdd(const char* start, const char* end, TreeTable** location,
-                   const ItemEntry* source, CutFunction cut, bool patternMode, bool copyName,
-                   bool shareRecord, StringPool* pool, const CountScript* script, unsigned ncols) {
+                   const ItemEntry* source, CutFunction cut, const TreeCutArg* cutArg,
+                   bool copyName, bool shareRecord, StringPool* pool, const CountScript* script,
+                   unsigned ncols) {
+  const bool patternMode = cutArg && cutArg->pattern;
   TreeTable* table = *location;
   if (!table) {
     if (!patternMode) return nullptr;
@@ -122,7 +124,7 @@ ItemEntry* treeAdd(const char* start, const char* end, TreeTable** location,
       if (node->own->itemOwned) node->own = recordCopy(node->own, pool, ncols);
       recordMerge(node->own, source->own, script);
     }
-    descend(node, start, end, source, cut, patternMode, copyName, shareRecord, pool, script, ncols);
+    descend(node, start, end, source, cut, cutArg, copyName, shareRecord, pool, script, ncols);
     return node;
   }
 
@@ -139,7 +141,7 @@ ItemEntry* treeAdd(const char* start, const char* end, TreeTable** location,
     }
     if (!node) return nullptr;
   }
-  descend(node, start, end, source, cut, patternMode, copyName, shareRecord, pool, script, ncols);
+  descend(node, start, end, source, cut, cutArg, copyName, shareRecord, pool, script, ncols);
   return node;
 }
 
@@ -148,8 +150,8 @@ void treeCopySubtree(TreeTable** location, const TreeTable* patterns, StringPool
   for (unsigned b = 0; b < patterns->size; ++b) {
     for (const ItemEntry* pattern = patterns->buckets[b]; pattern; pattern = pattern->next) {
       const char* name = pattern->name;
-      ItemEntry* node = treeAdd(name, name + std::strlen(name), location, pattern, nullptr, true,
-                                false, false, pool, nullptr, ncols);
+      ItemEntry* node = treeAdd(name, name + std::strlen(name), location, pattern, nullptr,
+                                CUT_PATTERN, false, false, pool, nullptr, ncols);
       if (pattern->child) treeCopySubtree(&node->child, pattern->child, pool, ncols);
     }
   }
@@ -190,10 +192,10 @@ void addTreePattern(ReportTree* tree, std::string_view pattern) {
   source.own = zeroRecord(&tree->pool, COUNTER_COLUMNS);
   const char* start = nullptr;
   const char* end = nullptr;
-  tree->cut(&start, &end, source.name, CUT_PATTERN);
+  tree->cut(&start, &end, source.name, &tree->patternArg);
   if (start)
-    treeAdd(start, end, &tree->root, &source, tree->cut, true, true, false, &tree->pool, nullptr,
-            COUNTER_COLUMNS);
+    treeAdd(start, end, &tree->root, &source, tree->cut, &tree->patternArg, true, false,
+            &tree->pool, nullptr, COUNTER_COLUMNS);
 }
 
 void releaseReportTree(ReportTree* tree) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/lists.h"
 #include "base/pool.h"
 #include "store/item_hash.h"
 
@@ -19,14 +20,29 @@ struct TreeTable {
 constexpr unsigned TREE_TABLE_INITIAL_SIZE = 3;
 
 // Cuts a name into pieces. Called first with *start null; each call sets [*start, *end) to the
-// next piece of name, or *start to null when there is none. For trees arg is CUT_PATTERN when
-// a configured pattern is cut and CUT_DATA for data; for derived items it is the descriptor's
-// extra argument.
+// next piece of name, or *start to null when there is none. For trees arg is a TreeCutArg
+// (null: data, no table); for derived items it is the descriptor's extra argument.
 using CutFunction = void (*)(const char** start, const char** end, const char* name,
                              const void* arg);
-inline constexpr const void* CUT_DATA = nullptr;
-inline const char gCutPatternTag = 0;
-inline constexpr const void* CUT_PATTERN = &gCutPatternTag;
+
+// The argument of a tree's cut: whether a configured pattern (else data) is cut, and the
+// DOMLEVEL table that the organisation cut reads: 677 lists of (domain, level) pairs, one per
+// two-letter code aa..zz and one for every other domain (null: no entries).
+struct TreeCutArg {
+  bool pattern = false;
+  const PairList* const* domLevel = nullptr;
+};
+inline constexpr TreeCutArg kCutPatternArg = {true, nullptr};
+inline constexpr const TreeCutArg* CUT_DATA = nullptr;
+inline constexpr const TreeCutArg* CUT_PATTERN = &kCutPatternArg;
+
+// What a tree's cut reads of its argument.
+inline bool cutsPattern(const void* arg) {
+  return arg && static_cast<const TreeCutArg*>(arg)->pattern;
+}
+inline const PairList* const* cutDomLevel(const void* arg) {
+  return arg ? static_cast<const TreeCutArg*>(arg)->domLevel : nullptr;
+}
 
 // The tree hash of [start, end): h = h * 33 + byte; the bucket is h mod (size - 1) plus 1.
 inline uint32_t treeHashOf(const char* start, const char* end) {
@@ -44,7 +60,8 @@ TreeTable* treeTableNew(unsigned size, StringPool* pool);
 void treeTableResize(TreeTable* table, unsigned size, StringPool* pool);
 
 // Adds the piece [start, end) of source's name at this level (*location, created on demand in
-// pattern mode) and, with a cut function, the following pieces below it. source's own record
+// pattern mode) and, with a cut function, the following pieces below it, cut with cutArg
+// (pattern mode when cutArg->pattern, else data mode). source's own record
 // holds the counts, merged into an existing node with script (none: no merging). A new node
 // copies its name into pool when copyName is set or the piece does not run to the end of the
 // string, and shares source's record when shareRecord is set, else gets a recordCopy of ncols
@@ -53,8 +70,9 @@ void treeTableResize(TreeTable* table, unsigned size, StringPool* pool);
 // pattern. Returns the node reached at this level, or null (data mode: no table, or no pattern
 // matched).
 ItemEntry* treeAdd(const char* start, const char* end, TreeTable** location,
-                   const ItemEntry* source, CutFunction cut, bool patternMode, bool copyName,
-                   bool shareRecord, StringPool* pool, const CountScript* script, unsigned ncols);
+                   const ItemEntry* source, CutFunction cut, const TreeCutArg* cutArg,
+                   bool copyName, bool shareRecord, StringPool* pool, const CountScript* script,
+                   unsigned ncols);
 
 // Adds every node of patterns (all buckets), then its children, under *location in pattern
 // mode, without cutting and without merging.
@@ -70,10 +88,14 @@ void treeSpreadWildcards(TreeTable* table, StringPool* pool, unsigned ncols);
 ItemEntry* treeTableToList(TreeTable* table);
 
 // One per item report 14..43: the root table (null until the first pattern or item), the cut
-// function of the report (null for reports without sub-items) and the pool of the tree.
+// function of the report (null for reports without sub-items), its arguments for data and for
+// configured patterns (both with the run's DOMLEVEL table, set where the tree is made) and the
+// pool of the tree.
 struct ReportTree {
   TreeTable* root = nullptr;
   CutFunction cut = nullptr;
+  TreeCutArg dataArg = {false, nullptr};
+  TreeCutArg patternArg = {true, nullptr};
   StringPool pool = {.alignment = 8};
 };
 constexpr unsigned FIRST_TREE_REPORT = 14;

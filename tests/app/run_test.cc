@@ -48,8 +48,8 @@ std::vector<std::string> with(std::vector<std::string> args, const std::string& 
   return args;
 }
 
-// One whole run in this process, as main makes it; its exit code, and in *err what it wrote
-// to standard error.
+// One whole run in this process, as main makes it: a Run value of its own, configured and
+// run; its exit code, and in *err what it wrote to standard error.
 int runInProcess(std::vector<std::string> args, const std::string& dir, std::string* err) {
   args.insert(args.begin(), "ovelin");
   std::vector<char*> argv;
@@ -59,7 +59,9 @@ int runInProcess(std::vector<std::string> args, const std::string& dir, std::str
   FILE* errFile = fopen(errPath.c_str(), "w");
   int saved = dup(STDERR_FILENO);
   dup2(fileno(errFile), STDERR_FILENO);
-  int code = runProgram(int(argv.size() - 1), argv.data());
+  Run run;
+  configureRun(&run, int(argv.size() - 1), argv.data());
+  int code = runConfigured(&run);
   dup2(saved, STDERR_FILENO);
   close(saved);
   fclose(errFile);

@@ -15,6 +15,7 @@
 #include "config/run_settings.h"
 #include "config/store_setup.h"
 #include "config_fixture.h"
+#include "input/log_format.h"
 #include "base/platform.h"
 #include "store/stores.h"
 
@@ -39,6 +40,13 @@ void runCommandLine(Settings* s, ConfigState* reading, std::vector<std::string> 
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   parseCommandLine(s, reading, static_cast<int>(argv.size()), argv.data());
+}
+
+// The formats of a list as text, in order.
+std::vector<std::string> formatTexts(const FormatListNode* list) {
+  std::vector<std::string> texts;
+  for (; list; list = list->next) texts.push_back(formatToText(list->format));
+  return texts;
 }
 
 }  // namespace
@@ -298,6 +306,10 @@ TEST_F(ConfigTest, NoConfigurationLeavesExactlyTheDefaults) {
   char name[] = "ovelin";
   char* argv[] = {name};
   readConfiguration(settings_, 1, argv);
+  // After each stage the LOGFORMAT list in force is made DEFAULT again: the same formats in
+  // new nodes.
+  EXPECT_EQ(formatTexts(before.logFormats), formatTexts(settings_->logFormats));
+  before.logFormats = settings_->logFormats;
   EXPECT_EQ(memcmp(static_cast<void*>(&before), settings_, sizeof(Settings)), 0);
 
   const Settings& s = *settings_;

@@ -29,7 +29,7 @@ CacheRun* configure(const std::vector<std::string>& extra) {
   args.insert(args.end(), extra.begin(), extra.end());
   auto* run = new CacheRun;
   run->run = fuzz::configureRun(args);
-  run->settings = run->run->settings;
+  run->settings = &run->run->settings;
   run->entry = run->settings->cacheFiles;
   return run->entry ? run : nullptr;
 }

@@ -68,28 +68,32 @@ PairList* engines() {
   return list;
 }
 
-void setUpLevels() {
+// The DOMLEVEL table the organisation cut reads, made once.
+const PairList* const* domLevels() {
+  static PairList* table[DOMLEVEL_LISTS] = {};
   static const bool done = [] {
-    appendPair(&gRun.domLevel[domLevelIndex("com")], "com", "2");
-    appendPair(&gRun.domLevel[domLevelIndex("uk")], "uk", "3");
-    appendPair(&gRun.domLevel[domLevelIndex("a")], "a", "9");
+    appendPair(&table[domLevelIndex("com")], "com", "2");
+    appendPair(&table[domLevelIndex("uk")], "uk", "3");
+    appendPair(&table[domLevelIndex("a")], "a", "9");
     return true;
   }();
   (void)done;
+  return table;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::setUpOnce();
-  setUpLevels();
+  const TreeCutArg dataCut = {false, domLevels()};
+  const TreeCutArg patternCut = {true, domLevels()};
   const std::string name(reinterpret_cast<const char*>(data), size);
   const std::string text(name.c_str());  // cuts see the name up to its first zero byte
   for (unsigned report = FIRST_TREE_REPORT; report < FIRST_TREE_REPORT + REPORT_TREES; ++report) {
     CutFunction cut = reportTreeCut(report);
     if (!cut) continue;
-    cutAll(report, cut, text, CUT_DATA);
-    cutAll(report, cut, text, CUT_PATTERN);
+    cutAll(report, cut, text, &dataCut);
+    cutAll(report, cut, text, &patternCut);
   }
   cutAll(REP_BROWSUM, classifyBrowser, text, nullptr, false);
   cutAll(REP_OS, classifyOs, text, nullptr, false);

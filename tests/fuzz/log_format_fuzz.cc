@@ -40,7 +40,7 @@ void readLines(LineContext* cx, FormatListNode* formats) {
       skipToLineEnd(cx);
       skipLineEnd(cx);
     } else if (result == LINE_NEW_FORMAT) {
-      formats = gLogFormatList;
+      formats = cx->detectedFormats;
     } else {
       return;
     }

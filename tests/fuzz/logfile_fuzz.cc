@@ -54,12 +54,13 @@ Harness* build() {
     args.push_back(path);
   }
   h->run = fuzz::configureRun(args);
-  h->settings = h->run->settings;
+  h->settings = &h->run->settings;
   for (LogFileEntry* e = h->settings->logfiles; e; e = e->next) {
     h->entries.push_back(e);
     h->formats.push_back(e->formats);
   }
 
+  sharedLineContext()->detectedFormats = h->settings->logFormats;  // as the run reads
   h->steps = runLogfileSteps(h->settings, 1);  // one thread, as the harness reads one file at a time
   return h;
 }

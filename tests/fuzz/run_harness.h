@@ -12,14 +12,16 @@
 
 namespace fuzz {
 
-// The run started with these switches (the program name first is added). The diagnostics go
-// to /dev/null again afterwards, whatever the switches said.
+// The run started with these switches (the program name first is added); it lives as long as
+// the harness that keeps it. The diagnostics go to /dev/null again afterwards, whatever the
+// switches said.
 inline Run* configureRun(std::vector<std::string> args) {
   args.insert(args.begin(), "ovelin");
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  Run* run = ::configureRun(static_cast<int>(argv.size() - 1), argv.data());
+  Run* run = new Run;
+  ::configureRun(run, static_cast<int>(argv.size() - 1), argv.data());
   diagnostics().channel = fopen("/dev/null", "w");
   return run;
 }

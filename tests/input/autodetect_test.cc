@@ -29,12 +29,17 @@ std::vector<std::string> builtin(const char* name) {
   return shown(list);
 }
 
-// A fresh LOGFORMAT list holding AUTO, as the logfile's list.
+// A fresh LOGFORMAT list holding AUTO, as the logfile's list and the one auto-detection
+// rebuilds in the reading context.
 FormatListNode* autoList() {
-  gLogFormatList = nullptr;
-  setLogFormat(&gLogFormatList, "LOGFORMAT", "AUTO", -1);
-  return gLogFormatList;
+  FormatListNode** detected = &test_support::testLines()->detectedFormats;
+  *detected = nullptr;
+  setLogFormat(detected, "LOGFORMAT", "AUTO", -1);
+  return *detected;
 }
+
+// The list auto-detection rebuilt.
+const FormatListNode* detected() { return test_support::testLines()->detectedFormats; }
 
 TEST(AutoDetect, RecognisesEveryBuiltinLayoutFromItsFirstLine) {
   struct Case {
@@ -94,7 +99,7 @@ TEST(AutoDetect, RecognisesEveryBuiltinLayoutFromItsFirstLine) {
     EXPECT_EQ(r.corrupt(), 0u);
     EXPECT_EQ(static_cast<int>(r.matched.size()), c.dataLines);
     if (std::string(c.format) != "NETSCAPE") {
-      EXPECT_EQ(shown(gLogFormatList), builtin(c.format));
+      EXPECT_EQ(shown(detected()), builtin(c.format));
       EXPECT_EQ(r.newFormats, 1);
     } else {
       EXPECT_EQ(r.newFormats, 2);  // the first line, then the header it holds
@@ -222,7 +227,7 @@ TEST(AutoDetect, W3CLogWithRecurringHeaderBlocks) {
   EXPECT_EQ(counted, (std::vector<std::string>{"10.0.0.1 /a.html 200 15",
                                                 "10.0.0.2 /b.html 404 15",
                                                 "10.0.0.3 /c.html 200 16 bob 512.000000"}));
-  EXPECT_EQ(shown(gLogFormatList),
+  EXPECT_EQ(shown(detected()),
             (std::vector<std::string>{"#Fields:<W3 extended format string>", "#%j",
                                       "%Y-%m-%d%w%h:%n:%j%w%S%w%u%w%r%w%c%w%b"}));
 }

@@ -135,7 +135,7 @@ inline ReadResult readAll(LogFileEntry* entry, FormatListNode** formats,
       }
       if (result == LINE_NEW_FORMAT) {
         ++r.newFormats;
-        *formats = gLogFormatList;
+        *formats = test_support::testLines()->detectedFormats;
         break;
       }
       if (result == LINE_UNDETECTABLE) r.undetectable = true;

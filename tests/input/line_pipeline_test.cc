@@ -130,8 +130,8 @@ class LinePipelineTest : public ::testing::Test {
     size_t v = prefix.find("%v");
     entry.vhostPosition = v == std::string::npos ? -1 : int(v);
     LogfileSteps steps;
-    steps.adoptNewFormats = [](Settings*, LogFileEntry* e) {
-      e->formats = gLogFormatList;
+    steps.adoptNewFormats = [](Settings*, LogFileEntry* e, FormatListNode* rebuilt) {
+      e->formats = rebuilt;
       return true;
     };
     steps.closeLogfile = [](Settings*, const LineRun& run, LogFileEntry* e) {
@@ -604,9 +604,10 @@ TEST_F(LinePipelineTest, W3CHeaderBlocksCountNothing) {
       "#Fields: date time c-ip cs-username cs-uri-stem sc-status sc-bytes\r\n"
       "2002-01-16 00:00:01 10.0.0.3 bob /c.html 200 512\r\n"
       "#Remark: the end\r\n";
-  gLogFormatList = nullptr;
-  setLogFormat(&gLogFormatList, "LOGFORMAT", "AUTO", -1);
-  run(data, gLogFormatList);
+  FormatListNode** detected = &test_support::testLines()->detectedFormats;
+  *detected = nullptr;
+  setLogFormat(detected, "LOGFORMAT", "AUTO", -1);
+  run(data, *detected);
   EXPECT_EQ(counter(SUCCESS_REQUESTS), 2u);
   EXPECT_EQ(counter(FAILED_REQUESTS), 1u);
   for (FileCounter f : {NOSTATUS_REQUESTS, UNWANTED_LINES, CORRUPT_LINES, INFO_REQUESTS})

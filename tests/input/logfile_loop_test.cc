@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/diagnostics.h"
+#include "input/line_context.h"
 #include "support/diagnostics_in_use.h"
 #include "input/logfile_entry.h"
 
@@ -37,7 +38,7 @@ LogfileSteps fakeSteps() {
   s.corruptLine = [](LineContext*, size_t furthest) {
     gCalls.push_back("corrupt at " + std::to_string(furthest));
   };
-  s.adoptNewFormats = [](Settings*, LogFileEntry*) { return false; };
+  s.adoptNewFormats = [](Settings*, LogFileEntry*, FormatListNode*) { return false; };
   s.closeLogfile = [](Settings*, const LineRun&, LogFileEntry* e) {
     gCalls.push_back(std::string("close ") + e->name);
   };
@@ -85,7 +86,9 @@ TEST(LogfileLoop, NewFormatWithNothingAnalysedEndsTheFile) {
   e.name = name;
   e.formats = kFormat;
   LineCounter counter;
-  readLogfiles(fakeSteps(), nullptr, LineRun{}, nullptr, &e, &counter);
+  LineContext* cx = newLineContext();  // the fakes ignore it; it holds the rebuilt formats
+  readLogfiles(fakeSteps(), nullptr, LineRun{}, cx, &e, &counter);
+  deleteLineContext(cx);
   EXPECT_EQ(gCalls, (std::vector<std::string>{"start w3c.log", "close w3c.log"}));
   EXPECT_EQ(counter.lines, 1u);
   rewind(channel);

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "input/format_commands.h"
+#include "input/log_format.h"
 #include "input/source.h"
 #include "base/timecode.h"
 #include "source_test_support.h"
@@ -11,23 +13,10 @@ namespace {
 
 using namespace source_test;
 
-// A format-list node as the overlap test sees it: twelve ItemFlags bytes and the next node.
-struct FakeNode {
-  uint8_t flags[12];
-  const FakeNode* next;
-};
-
-void linkFakeFormats() {
-  gSourceLinks.formatFlags = [](const FormatListNode* node) {
-    return reinterpret_cast<const FakeNode*>(node)->flags;
-  };
-  gSourceLinks.nextFormat = [](const FormatListNode* node) {
-    return reinterpret_cast<const FormatListNode*>(reinterpret_cast<const FakeNode*>(node)->next);
-  };
-}
-
-FormatListNode* asFormats(const FakeNode* node) {
-  return reinterpret_cast<FormatListNode*>(const_cast<FakeNode*>(node));
+// A format-list node as the overlap test sees it: twelve ItemFlags bytes and the next node
+// (no compiled format).
+FormatListNode formatNode(ItemFlags flags, FormatListNode* next = nullptr) {
+  return FormatListNode{nullptr, flags, false, false, next};
 }
 
 // An open plain-file entry, as the line loop leaves it before the close.
@@ -145,10 +134,8 @@ TEST(SourceClose, CorruptLineThresholds) {
     SCOPED_TRACE(c.id);
     Captured diagnostics("");
     ::diagnostics().warningLetters = c.warningLetters;
-    gSourceLinks.listFormats = [](FILE* stream, const FormatListNode*) {
-      fputs("    Logfile format:\n      %S %j\n", stream);
-    };
     LogFileEntry* entry = openedEntry(dir, "a.log", "logfile");
+    setLogFormat(&entry->formats, "LOGFORMAT", "%S %j", 1);
     // Every counted kind takes part in the sum; the seven-day counts do not.
     const FileCounter kinds[] = {SUCCESS_REQUESTS, NOSTATUS_REQUESTS, REDIRECT_REQUESTS,
                                  FAILED_REQUESTS,  UNWANTED_LINES,    INFO_REQUESTS};
@@ -162,21 +149,22 @@ TEST(SourceClose, CorruptLineThresholds) {
               c.warned
                   ? "ovelin: Warning L: Large number of corrupt lines in logfile " + dir / "a.log" +
                         ": turn debugging on or try different LOGFORMAT\n"
-                        "    Logfile format:\n      %S %j\n"
+                        "      %S %j\n"
                   : "");
   }
 }
 
 TEST(SourceClose, OverlapWarnings) {
   TempDir dir;
-  const FakeNode counted = {{0, 2, 0, 0, 0, 2, 2, 2, 0, 0, 0, 2}, nullptr};
-  const FakeNode hostsOnly = {{0, 1, 0, 0, 0, 2, 1, 1, 0, 0, 0, 1}, nullptr};
-  const FakeNode parsedOnly = {{1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 1}, nullptr};
-  const FakeNode secondFormatHosts = {{0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 1}, nullptr};
-  const FakeNode requestsOnly = {{0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2}, nullptr};
-  const FakeNode requestsThenHosts = {{0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2}, &secondFormatHosts};
+  FormatListNode counted = formatNode({{0, 2, 0, 0, 0, 2, 2, 2, 0, 0, 0, 2}});
+  FormatListNode hostsOnly = formatNode({{0, 1, 0, 0, 0, 2, 1, 1, 0, 0, 0, 1}});
+  FormatListNode parsedOnly = formatNode({{1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 1}});
+  FormatListNode secondFormatHosts = formatNode({{0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 1}});
+  FormatListNode requestsOnly = formatNode({{0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2}});
+  FormatListNode requestsThenHosts =
+      formatNode({{0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2}}, &secondFormatHosts);
   struct File {
-    const FakeNode* formats;  // nullptr: a cache file
+    FormatListNode* formats;  // nullptr: a cache file
     TimeCode earliest, latest;
   };
   struct Case {
@@ -207,7 +195,6 @@ TEST(SourceClose, OverlapWarnings) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     Captured diagnostics("");
-    linkFakeFormats();
     std::vector<LogFileEntry*> entries;
     LogFileEntry* cacheList = nullptr;
     LogFileEntry* logfileList = nullptr;
@@ -216,7 +203,7 @@ TEST(SourceClose, OverlapWarnings) {
     for (size_t i = 0; i < c.files.size(); ++i) {
       bool cache = c.files[i].formats == nullptr;
       LogFileEntry* e = openedEntry(dir, "f" + std::to_string(i), cache ? "cache file" : "logfile");
-      e->formats = cache ? nullptr : asFormats(c.files[i].formats);
+      e->formats = cache ? nullptr : c.files[i].formats;
       *(cache ? cacheTail : logTail) = e;
       (cache ? cacheTail : logTail) = &e->next;
       entries.push_back(e);

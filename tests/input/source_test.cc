@@ -52,7 +52,7 @@ TEST(Source, EachKindIsRecognisedByItsFirstBytes) {
     std::string path = dir / (std::string(c.id) + "-access.log");
     c.write(path, text);
     LogFileEntry* entry = makeEntry(path);
-    ASSERT_TRUE(openSource(entry, "logfile", gRun.uncompress));
+    ASSERT_TRUE(openSource(entry, "logfile", nullptr));
     std::string name = sub(c.name, path);
     EXPECT_EQ(diagnostics.take(), sub(c.opening, path));
     EXPECT_EQ(entry->name, name);
@@ -68,7 +68,7 @@ TEST(Source, CacheFileKindWordAndPlainFileThatLooksLikeBzip2) {
   std::string path = dir / "cache.txt";
   writePlain(path, "BZh not really bzip2\n");
   LogFileEntry* entry = makeEntry(path);
-  ASSERT_TRUE(openSource(entry, "cache file", gRun.uncompress));
+  ASSERT_TRUE(openSource(entry, "cache file", nullptr));
   EXPECT_EQ(diagnostics.take(), "F: Opening " + path + " as bzip2'ed cache file\n");
   EXPECT_EQ(readAll(entry), "");  // only the first bytes decide: it is read as bzip2
   EXPECT_EQ(readSource(entry, nullptr, 0), 0u);
@@ -76,14 +76,14 @@ TEST(Source, CacheFileKindWordAndPlainFileThatLooksLikeBzip2) {
   EXPECT_EQ(diagnostics.take(), "F: Closing cache file " + path +
                                     "\novelin: Warning F: Problems uncompressing cache file " +
                                     path + "\n");
-  EXPECT_FALSE(openSource(entry, "cache file", gRun.uncompress)) << "an entry is opened once";
+  EXPECT_FALSE(openSource(entry, "cache file", nullptr)) << "an entry is opened once";
 }
 
 // Walks the list as the logfile loop does: the archive adds one entry per member.
 std::map<std::string, std::string> readList(LogFileEntry* list) {
   std::map<std::string, std::string> contents;
   for (LogFileEntry* e = list; e; e = e->next) {
-    if (openSource(e, "logfile", gRun.uncompress)) contents[e->name] = readAll(e);
+    if (openSource(e, "logfile", nullptr)) contents[e->name] = readAll(e);
     closeLogfile(e, list);
   }
   return contents;
@@ -189,7 +189,7 @@ TEST(Source, DamagedInputIsWarnedAboutOrEndsTheSource) {
     std::string path = dir / "damaged.log";
     writePlain(path, c.bytes);
     LogFileEntry* entry = makeEntry(path);
-    EXPECT_EQ(openSource(entry, "logfile", gRun.uncompress), c.opens);
+    EXPECT_EQ(openSource(entry, "logfile", nullptr), c.opens);
     EXPECT_EQ(diagnostics.take(), sub(c.messages, path));
     if (c.opens) {
       std::string got = readAll(entry);
@@ -269,7 +269,7 @@ TEST(Source, Bzip2FileOfSeveralStreamsIsReadWhole) {
     std::string path = dir / "streams.log";
     writePlain(path, c.bytes);
     LogFileEntry* entry = makeEntry(path);
-    ASSERT_TRUE(openSource(entry, "logfile", gRun.uncompress));
+    ASSERT_TRUE(openSource(entry, "logfile", nullptr));
     std::string got = readAll(entry);
     if (c.warned) {
       EXPECT_GE(got.size(), first.size());  // a bzip2 block is given out whole or not at all
@@ -290,7 +290,7 @@ TEST(Source, NamedPipeIsReadWithoutLosingItsFirstBytes) {
   ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
   std::thread writer([&] { writePlain(path, "BZh9 but written to a pipe\n"); });
   LogFileEntry* entry = makeEntry(path);
-  ASSERT_TRUE(openSource(entry, "logfile", gRun.uncompress));
+  ASSERT_TRUE(openSource(entry, "logfile", nullptr));
   EXPECT_EQ(readAll(entry), "BZh9 but written to a pipe\n");
   writer.join();
   closeLogfile(entry, entry);
@@ -307,9 +307,9 @@ TEST(Source, FileVanishingAfterWildcardExpansionIsNotOpened) {
   expandWildcards(list, &list);
   unlink((dir / "a.log").c_str());
   ASSERT_EQ(list->name, dir / "a.log");
-  EXPECT_FALSE(openSource(list, "logfile", gRun.uncompress));
+  EXPECT_FALSE(openSource(list, "logfile", nullptr));
   closeLogfile(list, list);
-  EXPECT_TRUE(openSource(list->next, "logfile", gRun.uncompress));
+  EXPECT_TRUE(openSource(list->next, "logfile", nullptr));
   EXPECT_EQ(readAll(list->next), "b\n");
   closeLogfile(list->next, list);
   EXPECT_EQ(diagnostics.take(),
@@ -320,7 +320,7 @@ TEST(Source, DirectoryNamedAsLogfileIsNotOpened) {
   TempDir dir;
   Captured diagnostics("");
   LogFileEntry* entry = makeEntry(dir.path());
-  EXPECT_FALSE(openSource(entry, "logfile", gRun.uncompress));
+  EXPECT_FALSE(openSource(entry, "logfile", nullptr));
   EXPECT_EQ(diagnostics.take(),
             "ovelin: Warning F: Failed to open logfile " + dir.path() + ": ignoring it\n");
 }
@@ -331,13 +331,14 @@ TEST(Source, UncompressCommandGetsTheNameAsOneWord) {
   for (const char* file : names) {
     SCOPED_TRACE(file);
     Captured diagnostics;
-    appendPair(&gRun.uncompress, "*.txt", "false");
-    appendPair(&gRun.uncompress, "*.log", "printf '[%s]'");
-    appendPair(&gRun.uncompress, "*", "false");
+    PairList* uncompress = nullptr;  // the UNCOMPRESS rules
+    appendPair(&uncompress, "*.txt", "false");
+    appendPair(&uncompress, "*.log", "printf '[%s]'");
+    appendPair(&uncompress, "*", "false");
     std::string path = dir / file;
     writeGzip(path, "never sniffed\n");
     LogFileEntry* entry = makeEntry(path);
-    ASSERT_TRUE(openSource(entry, "logfile", gRun.uncompress));
+    ASSERT_TRUE(openSource(entry, "logfile", uncompress));
     EXPECT_EQ(entry->kind, SOURCE_PIPE);
     EXPECT_EQ(readAll(entry), "[" + path + "]");
     closeLogfile(entry, entry);
@@ -355,10 +356,11 @@ TEST(Source, UncompressCommandFailures) {
   {
     SCOPED_TRACE("fails after its output was read to the end");
     Captured diagnostics("");
-    appendPair(&gRun.uncompress, "*.Z", "sh -c 'cat \"$0\"; exit 3'");
-    appendPair(&gRun.uncompress, "*.Z", "cat");  // the first matching rule is used
+    PairList* uncompress = nullptr;  // the UNCOMPRESS rules
+    appendPair(&uncompress, "*.Z", "sh -c 'cat \"$0\"; exit 3'");
+    appendPair(&uncompress, "*.Z", "cat");  // the first matching rule is used
     LogFileEntry* entry = makeEntry(path);
-    ASSERT_TRUE(openSource(entry, "logfile", gRun.uncompress));
+    ASSERT_TRUE(openSource(entry, "logfile", uncompress));
     EXPECT_EQ(readAll(entry), sampleLog());
     closeLogfile(entry, entry);
     EXPECT_EQ(diagnostics.take(),
@@ -367,9 +369,10 @@ TEST(Source, UncompressCommandFailures) {
   {
     SCOPED_TRACE("command not found");
     Captured diagnostics("");
-    appendPair(&gRun.uncompress, "*.Z", "ovelin-no-such-command 2>/dev/null");
+    PairList* uncompress = nullptr;  // the UNCOMPRESS rules
+    appendPair(&uncompress, "*.Z", "ovelin-no-such-command 2>/dev/null");
     LogFileEntry* entry = makeEntry(path);
-    ASSERT_TRUE(openSource(entry, "logfile", gRun.uncompress));
+    ASSERT_TRUE(openSource(entry, "logfile", uncompress));
     EXPECT_EQ(readAll(entry), "");
     closeLogfile(entry, entry);
     EXPECT_EQ(diagnostics.take(),
@@ -378,9 +381,10 @@ TEST(Source, UncompressCommandFailures) {
   {
     SCOPED_TRACE("closed before the end: no warning and no wait for an endless command");
     Captured diagnostics("");
-    appendPair(&gRun.uncompress, "*.Z", "yes");
+    PairList* uncompress = nullptr;  // the UNCOMPRESS rules
+    appendPair(&uncompress, "*.Z", "yes");
     LogFileEntry* entry = makeEntry(path);
-    ASSERT_TRUE(openSource(entry, "logfile", gRun.uncompress));
+    ASSERT_TRUE(openSource(entry, "logfile", uncompress));
     char buffer[100];
     EXPECT_EQ(readSource(entry, buffer, sizeof buffer), sizeof buffer);
     closeLogfile(entry, entry);
@@ -394,8 +398,9 @@ TEST(SourceDeathTest, UncompressCommandThatCannotStartIsNotOpened) {
   writePlain(path, "x\n");
   auto openWithOneDescriptorFree = [&] {
     Captured diagnostics("");
+    PairList* uncompress = nullptr;  // the UNCOMPRESS rules
     ::diagnostics().channel = nullptr;  // standard error, which the death test reads
-    appendPair(&gRun.uncompress, "*.log", "cat");
+    appendPair(&uncompress, "*.log", "cat");
     // Leave exactly one descriptor free: enough to test-open the file, too few for the
     // pipe to the command.
     int probe = open("/dev/null", O_RDONLY);
@@ -405,7 +410,7 @@ TEST(SourceDeathTest, UncompressCommandThatCannotStartIsNotOpened) {
     for (int fd; (fd = open("/dev/null", O_RDONLY)) >= 0;) last = fd;
     close(last);
     LogFileEntry* entry = makeEntry(path);
-    bool opened = openSource(entry, "logfile", gRun.uncompress);
+    bool opened = openSource(entry, "logfile", uncompress);
     fflush(stderr);
     _exit(opened ? 1 : entry->kind == SOURCE_CLOSED && !entry->handle ? 0 : 2);
   };
@@ -417,9 +422,9 @@ TEST(Source, StandardInputOncePerRun) {
   Captured diagnostics;
   LogFileEntry* first = makeEntry("-");
   LogFileEntry* second = makeEntry("STDIN");
-  ASSERT_TRUE(openSource(first, "logfile", gRun.uncompress));
+  ASSERT_TRUE(openSource(first, "logfile", nullptr));
   EXPECT_EQ(first->kind, SOURCE_PLAIN);
-  EXPECT_FALSE(openSource(second, "logfile", gRun.uncompress));
+  EXPECT_FALSE(openSource(second, "logfile", nullptr));
   EXPECT_EQ(openPlainFile("stdin", "configuration file"), nullptr);
   closeLogfile(first, first);
   closeLogfile(second, first);
@@ -498,7 +503,7 @@ TEST(Source, StartLogfileChecksFormatsAndStartsTheContextReading) {
   cx->parsed.status = 404;
   writePlain(dir / "a.log", "x\n");
   LogFileEntry* empty = makeEntry(dir / "a.log");
-  EXPECT_FALSE(startLogfile(cx, empty, gRun.uncompress));
+  EXPECT_FALSE(startLogfile(cx, empty, nullptr));
   EXPECT_EQ(cx->entry, &before) << "the context is left as it was";
   EXPECT_EQ(cx->parsed.status, 404u);
   EXPECT_EQ(empty->kind, SOURCE_CLOSED);
@@ -507,7 +512,7 @@ TEST(Source, StartLogfileChecksFormatsAndStartsTheContextReading) {
   entry->counters.count[CORRUPT_LINES] = 7;
   entry->latest = 99;
   cx->buffer.readPos = cx->buffer.bufferStart;
-  EXPECT_TRUE(startLogfile(cx, entry, gRun.uncompress));
+  EXPECT_TRUE(startLogfile(cx, entry, nullptr));
   EXPECT_EQ(cx->entry, entry) << "the context reads the logfile from its start";
   EXPECT_EQ(cx->buffer.readPos, nullptr);
   EXPECT_EQ(cx->parsed.status, 0u) << "and its fields start cleared";

@@ -17,7 +17,6 @@
 #include <utility>
 #include <vector>
 
-#include "config/run_settings.h"
 #include "base/plain_file.h"
 #include "input/source.h"
 #include "base/diagnostics.h"
@@ -128,11 +127,7 @@ class Captured : public test_support::CapturedDiagnostics {
   ~Captured() { resetSourceState(); }
 
  private:
-  static void resetSourceState() {
-    gStdinTaken = false;
-    gRun.uncompress = nullptr;
-    gSourceLinks = SourceLinks();
-  }
+  static void resetSourceState() { gStdinTaken = false; }
 };
 
 // text with every "@" replaced by at and every "#" by hash: expected messages name the

@@ -141,27 +141,27 @@ TEST(SiteCut, Patterns) {
              });
 }
 
+// The host cuts with a DOMLEVEL table of their own, given as the trees give it.
 class HostCutTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (PairList*& list : gRun.domLevel) list = nullptr;
     for (const char* code : {"com", "org", "de"}) level(code, "2");
     for (const char* code : {"uk", "jp"}) level(code, "3");
     level("x", "1");
   }
-  void TearDown() override {
-    for (PairList*& list : gRun.domLevel) list = nullptr;
-  }
-  static void level(const char* code, const char* n) {
+  void level(const char* code, const char* n) {
     const unsigned length = unsigned(std::strlen(code));
     int i = 26 * static_cast<unsigned char>(code[0]) +
             (length > 1 ? static_cast<unsigned char>(code[1]) : 0) - 2619;
-    appendPair(&gRun.domLevel[i < 0 || i > 676 ? 676 : i], code, n);
+    appendPair(&domLevel_[i < 0 || i > 676 ? 676 : i], code, n);
   }
+  PairList* domLevel_[DOMLEVEL_LISTS] = {};
+  const TreeCutArg data_ = {false, domLevel_};
+  const TreeCutArg pattern_ = {true, domLevel_};
 };
 
 TEST_F(HostCutTest, DomainLabelsAndNumbers) {
-  expectCuts(domainCut, CUT_DATA,
+  expectCuts(domainCut, &data_,
              {
                  {"name", "www.example.com", "com|example|www"},
                  {"two labels", "example.org", "org|example"},
@@ -186,7 +186,7 @@ TEST_F(HostCutTest, DomainLabelsAndNumbers) {
 }
 
 TEST_F(HostCutTest, DomainPatterns) {
-  expectCuts(domainCut, CUT_PATTERN,
+  expectCuts(domainCut, &pattern_,
              {
                  {"default", "*", "*"},
                  {"under uk", "*.uk", "uk|*"},
@@ -197,7 +197,7 @@ TEST_F(HostCutTest, DomainPatterns) {
 }
 
 TEST_F(HostCutTest, OrganisationsByLevel) {
-  expectCuts(organisationCut, CUT_DATA,
+  expectCuts(organisationCut, &data_,
              {
                  {"level 2", "www.cs.example.com", "example.com|cs|www"},
                  {"level 2 whole", "example.com", "example.com"},
@@ -231,7 +231,7 @@ TEST_F(HostCutTest, OrganisationsByLevel) {
 }
 
 TEST_F(HostCutTest, OrganisationPatterns) {
-  expectCuts(organisationCut, CUT_PATTERN,
+  expectCuts(organisationCut, &pattern_,
              {
                  {"default", "*", "*"},
                  {"under an organisation", "*.example.com", "example.com|*"},
@@ -243,7 +243,7 @@ TEST_F(HostCutTest, OrganisationPatterns) {
 
 TEST_F(HostCutTest, HugeLevelsStopAtTheStart) {
   level("zz", "4000000000");
-  EXPECT_EQ(joinedPieces(organisationCut, "a.b.c.zz"), "b.c.zz|a");
+  EXPECT_EQ(joinedPieces(organisationCut, "a.b.c.zz", &data_), "b.c.zz|a");
 }
 
 TEST(BrowserCut, NameMajorMinor) {

@@ -50,7 +50,7 @@ class ReportTreeTest : public ::testing::Test {
     const char* start = nullptr;
     const char* end = nullptr;
     slashCut(&start, &end, item->name, CUT_DATA);
-    treeAdd(start, end, &tree.root, item, slashCut, false, false, true, &tree.pool, &script,
+    treeAdd(start, end, &tree.root, item, slashCut, CUT_DATA, false, true, &tree.pool, &script,
             map.ncols);
     return item;
   }
@@ -169,8 +169,8 @@ TEST_F(ReportTreeTest, NoTableInDataModeGivesNull) {
   item.name = name;
   item.own = recordNew(map.ncols, false);
   TreeTable* none = nullptr;
-  EXPECT_EQ(treeAdd(name, name + 1, &none, &item, nullptr, false, false, true, &tree.pool, &script,
-                    map.ncols),
+  EXPECT_EQ(treeAdd(name, name + 1, &none, &item, nullptr, CUT_DATA, false, true, &tree.pool,
+                    &script, map.ncols),
             nullptr);
   EXPECT_EQ(none, nullptr);
 }
@@ -182,14 +182,14 @@ TEST_F(ReportTreeTest, LineItemIsCopiedNotShared) {
   const char* start = nullptr;
   const char* end = nullptr;
   slashCut(&start, &end, name, CUT_DATA);
-  ItemEntry* node = treeAdd(start, end, &tree.root, LINEITEM, slashCut, false, true, false,
+  ItemEntry* node = treeAdd(start, end, &tree.root, LINEITEM, slashCut, CUT_DATA, true, false,
                             &tree.pool, &script, map.ncols);
   ASSERT_NE(node, nullptr);
   EXPECT_NE(node->own, LINEITEM->own);
   EXPECT_NE(node->name, name);  // copied: the line's text is reused
   EXPECT_STREQ(node->name, "d");
   fillLineItem(name, map, false, false, 6000, 10);
-  treeAdd(start, end, &tree.root, LINEITEM, slashCut, false, true, false, &tree.pool, &script,
+  treeAdd(start, end, &tree.root, LINEITEM, slashCut, CUT_DATA, true, false, &tree.pool, &script,
           map.ncols);
   EXPECT_EQ(node->own->counters[0], 2u);
   EXPECT_EQ(node->own->counters[1], 6000u);
