@@ -78,6 +78,8 @@ LogfileSteps runLogfileSteps(const Settings* settings, unsigned threads) {
 
 Run::~Run() {
   if (&::diagnostics() == &diagnostics) useDiagnostics(nullptr);
+  // An ERRFILE is the run's own (the orderly exit closes it when the process ends first).
+  if (diagnostics.channel) fclose(diagnostics.channel);
 }
 
 void configureRun(Run* run, int argc, char** argv) {

@@ -2,6 +2,7 @@
 // report must come out as the program's own run writes it, so no state leaks from run to run.
 #include "app/run.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -96,6 +97,31 @@ TEST(Run, TwoConfigurationsInOneProcessGiveBothReports) {
   BinaryRun binary = runOvelin(multiWeekArgs(dir + "/binary.txt"));
   EXPECT_EQ(binary.exitCode, 0);
   EXPECT_EQ(readFile(dir + "/binary.txt"), multiWeek);
+}
+
+// The descriptors open in this process.
+int openDescriptors() {
+  int n = 0;
+  DIR* dir = opendir("/proc/self/fd");
+  while (dirent* e = readdir(dir)) n += e->d_name[0] != '.';
+  closedir(dir);
+  return n;
+}
+
+TEST(Run, ARunsErrorFileIsItsOwnAndClosedWithIt) {
+  std::string dir = makeTempDir();
+  const int before = openDescriptors();
+  std::string err;
+  EXPECT_EQ(runInProcess(with(with(multiWeekArgs(dir + "/report.txt"), "+Cbogus"),
+                              "+CERRFILE " + dir + "/errors.txt"),
+                         dir, &err),
+            0);
+  EXPECT_NE(err.find("Warning E: Redirecting future diagnostic messages to"), std::string::npos);
+  EXPECT_NE(readFile(dir + "/errors.txt").find("Unknown configuration command"), std::string::npos);
+  EXPECT_EQ(openDescriptors(), before);
+  // The next run's messages go to standard error again.
+  EXPECT_EQ(runInProcess(with(multiWeekArgs(dir + "/report2.txt"), "+Cbogus"), dir, &err), 0);
+  EXPECT_NE(err.find("Unknown configuration command"), std::string::npos);
 }
 
 }  // namespace
