@@ -31,12 +31,12 @@ namespace {
 
 // Auto-detection has rebuilt the LOGFORMAT list: the logfile reads on with it, with only the
 // fields the run needs.
-bool adoptNewFormats(Settings* s, LogFileEntry* entry, FormatListNode* formats) {
+bool adoptNewFormats(const Settings* s, LogFileEntry* entry, FormatListNode* formats) {
   entry->formats = formats;
   return checkLogfileItems(s, entry) != nullptr;
 }
 
-void closeLogfile(Settings* s, const LineRun& run, LogFileEntry* entry) {
+void closeLogfile(const Settings* s, const LineRun& run, LogFileEntry* entry) {
   closeSource(entry, s->cacheFiles, s->logfiles, "logfile", run.window, &run.stores->totals);
 }
 

@@ -20,7 +20,7 @@ void checkSettings(Settings* settings);
 // fields some of the entry's formats lack. Returns the entry's format list, or nullptr (the
 // list is then emptied) when no format counts anything. Called again by the run for a
 // logfile whose formats become known while it is read.
-FormatListNode* checkLogfileItems(Settings* settings, LogFileEntry* entry);
+FormatListNode* checkLogfileItems(const Settings* settings, LogFileEntry* entry);
 
 // Step 14's data needs on their own: which fields and how many time buckets a day the
 // reports that are on need (all with cacheOutput). Stored in settings->needs.

@@ -59,7 +59,7 @@ bool hasVhostPrefix(const LogFileEntry* e) { return e->prefix && strstr(e->prefi
 
 }  // namespace
 
-FormatListNode* checkLogfileItems(Settings* s, LogFileEntry* entry) {
+FormatListNode* checkLogfileItems(const Settings* s, LogFileEntry* entry) {
   // Logfiles named after the same LOGFORMAT share its compiled formats, and skipping a field
   // changes the format itself: the virtual-host field stays whenever any logfile takes its
   // virtual host into its prefix, or the lines of that logfile would all lack one.

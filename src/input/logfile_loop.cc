@@ -26,7 +26,7 @@ void countLine(LineCounter* counter) {
   counter->nextMark += static_cast<uint32_t>(counter->frequency);
 }
 
-LinePass readLinePass(const LogfileSteps& s, Settings* settings, const LineRun& run,
+LinePass readLinePass(const LogfileSteps& s, const Settings* settings, const LineRun& run,
                       LineContext* cx, LogFileEntry* entry) {
   s.markLineStart(cx);
   size_t furthest = 0;
@@ -61,7 +61,7 @@ LinePass readLinePass(const LogfileSteps& s, Settings* settings, const LineRun& 
 namespace {
 
 // One started file's lines.
-void readLines(const LogfileSteps& s, Settings* settings, const LineRun& run, LineContext* cx,
+void readLines(const LogfileSteps& s, const Settings* settings, const LineRun& run, LineContext* cx,
                LogFileEntry* entry, LineCounter* counter) {
   bool offerParallel = s.threads >= 2 && s.kept;
   for (;;) {
@@ -80,7 +80,7 @@ void readLines(const LogfileSteps& s, Settings* settings, const LineRun& run, Li
 
 }  // namespace
 
-void readLogfiles(const LogfileSteps& s, Settings* settings, const LineRun& run,
+void readLogfiles(const LogfileSteps& s, const Settings* settings, const LineRun& run,
                   LineContext* cx, LogFileEntry* list, LineCounter* counter) {
   // Zip archives insert entries after the current one, so the walk follows `next` afresh.
   for (LogFileEntry* entry = list; entry; entry = entry->next) {

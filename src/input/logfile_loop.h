@@ -41,10 +41,10 @@ struct LogfileSteps {
   void (*corruptLine)(LineContext* cx, size_t furthest) = ::corruptLine;
   // After LINE_NEW_FORMAT: makes the entry read on with the formats auto-detection rebuilt
   // (the context's detectedFormats); false when they analyse no item.
-  bool (*adoptNewFormats)(Settings* settings, LogFileEntry* entry,
+  bool (*adoptNewFormats)(const Settings* settings, LogFileEntry* entry,
                           FormatListNode* formats) = nullptr;
   // After a file's lines, and for a file that could not be started: summaries, totals, close.
-  void (*closeLogfile)(Settings* settings, const LineRun& run, LogFileEntry* entry) = nullptr;
+  void (*closeLogfile)(const Settings* settings, const LineRun& run, LogFileEntry* entry) = nullptr;
   // The threads a file is read with (readingThreads). With 2 or more each file is offered
   // to the parallel reader, which reads with the default per-line steps and adoptNewFormats.
   unsigned threads = 1;
@@ -58,7 +58,7 @@ struct LogfileSteps {
 // The logfile loop over one list, read with cx (the caller's reading context, which must not
 // be in use elsewhere) and counted with run; zip archives may add entries while it is walked.
 // settings are passed on to adoptNewFormats and closeLogfile only.
-void readLogfiles(const LogfileSteps& steps, Settings* settings, const LineRun& run,
+void readLogfiles(const LogfileSteps& steps, const Settings* settings, const LineRun& run,
                   LineContext* cx, LogFileEntry* list, LineCounter* counter);
 
 // How one pass of the line loop ended: a line was counted or shown as corrupt; a line made
@@ -68,5 +68,5 @@ enum class LinePass : uint8_t { LINE_READ, FORMATS_ADOPTED, FILE_ENDED, NO_MORE_
 
 // One pass of the line loop over cx's next line: each of the entry's formats is tried in
 // turn with the steps' per-line operations. The caller counts the pass (countLine).
-LinePass readLinePass(const LogfileSteps& steps, Settings* settings, const LineRun& run,
+LinePass readLinePass(const LogfileSteps& steps, const Settings* settings, const LineRun& run,
                       LineContext* cx, LogFileEntry* entry);

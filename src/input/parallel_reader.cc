@@ -153,7 +153,7 @@ inline void layBufferOver(LineContext* cx, LineBlock* b, const LineRecord& r) {
 // pipeline's, with the run's adoption of new formats, which the settings are passed on to).
 struct CountingThread {
   LogfileSteps steps;
-  Settings* settings;
+  const Settings* settings;
   const LineRun* run;
   LineContext* cx;
   LogFileEntry* entry;
@@ -395,9 +395,9 @@ unsigned readingThreads(unsigned long threadsSetting) {
   return n > MAX_THREADS ? MAX_THREADS : unsigned(n);
 }
 
-bool readLinesInParallel(Settings* settings, const LineRun& run, LineContext* cx,
+bool readLinesInParallel(const Settings* settings, const LineRun& run, LineContext* cx,
                          LogFileEntry* entry, LineCounter* counter, unsigned threads,
-                         bool (*adoptNewFormats)(Settings*, LogFileEntry*, FormatListNode*),
+                         bool (*adoptNewFormats)(const Settings*, LogFileEntry*, FormatListNode*),
                          ParallelKept* kept) {
   if (threads < 2 || !entry->formats || detectsWhileReading(entry->formats, true)) return false;
   prepareLineContext(*run.pipeline, cx);

@@ -54,7 +54,7 @@ struct ParallelKept {
 // once more at the end; cx keeps its buffer, fields and pools as that loop leaves them, but
 // its buffer holds no data. The blocks, parsing contexts and read-ahead bytes come from kept
 // and go back to it for the next file.
-bool readLinesInParallel(Settings* settings, const LineRun& run, LineContext* cx,
+bool readLinesInParallel(const Settings* settings, const LineRun& run, LineContext* cx,
                          LogFileEntry* entry, LineCounter* counter, unsigned threads,
-                         bool (*adoptNewFormats)(Settings*, LogFileEntry*, FormatListNode*),
+                         bool (*adoptNewFormats)(const Settings*, LogFileEntry*, FormatListNode*),
                          ParallelKept* kept);

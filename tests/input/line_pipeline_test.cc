@@ -130,11 +130,11 @@ class LinePipelineTest : public ::testing::Test {
     size_t v = prefix.find("%v");
     entry.vhostPosition = v == std::string::npos ? -1 : int(v);
     LogfileSteps steps;
-    steps.adoptNewFormats = [](Settings*, LogFileEntry* e, FormatListNode* rebuilt) {
+    steps.adoptNewFormats = [](const Settings*, LogFileEntry* e, FormatListNode* rebuilt) {
       e->formats = rebuilt;
       return true;
     };
-    steps.closeLogfile = [](Settings*, const LineRun& run, LogFileEntry* e) {
+    steps.closeLogfile = [](const Settings*, const LineRun& run, LogFileEntry* e) {
       closeSource(e, nullptr, e, "logfile", run.window, &run.stores->totals);
     };
     LineCounter counter;

@@ -38,8 +38,8 @@ LogfileSteps fakeSteps() {
   s.corruptLine = [](LineContext*, size_t furthest) {
     gCalls.push_back("corrupt at " + std::to_string(furthest));
   };
-  s.adoptNewFormats = [](Settings*, LogFileEntry*, FormatListNode*) { return false; };
-  s.closeLogfile = [](Settings*, const LineRun&, LogFileEntry* e) {
+  s.adoptNewFormats = [](const Settings*, LogFileEntry*, FormatListNode*) { return false; };
+  s.closeLogfile = [](const Settings*, const LineRun&, LogFileEntry* e) {
     gCalls.push_back(std::string("close ") + e->name);
   };
   return s;
