@@ -30,14 +30,17 @@ struct Run {
 
   Settings settings;
   Diagnostics diagnostics;  // in use from the run's start (useDiagnostics)
-  Stores stores;
-  LinePipeline pipeline;
-  DateWindow window;  // starts from the settings' bounds
-  LineRun lines;
+  // What the reading threads read and what the counting thread writes line by line start on
+  // cache lines of their own, so that no thread's writes evict another's reads (with them
+  // sharing lines, eight threads read a large log about a third slower).
+  alignas(64) Stores stores;
+  alignas(64) LinePipeline pipeline;
+  alignas(64) DateWindow window;  // starts from the settings' bounds
+  alignas(64) LineRun lines;
   CacheReading cacheReading;
   CacheOutput cacheOutput;
   DnsResolver dns;
-  ParallelKept parallel;
+  alignas(64) ParallelKept parallel;
   LoadedLanguage language;
   ReportRun report;
 };
