@@ -4,6 +4,8 @@
 #include "base/diagnostics.h"
 #include "base/text_util.h"
 
+// Standard input can be read once in a process: once a source has taken it, no other source
+// can, in this run or a later one in the same process.
 bool gStdinTaken = false;
 
 bool isStdinName(const char* name) {

@@ -20,6 +20,7 @@
 #include <cstring>
 
 namespace {
+// The directory of the running executable, the same for every run of the process.
 std::string gProgramDirectory;
 }
 

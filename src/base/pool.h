@@ -42,6 +42,9 @@ char* poolCopy(StringPool* pool, std::string_view text);
 // A NUL-terminated copy of text from the heap (allocOrFail).
 char* copyString(std::string_view text);
 
-// The general pools (alignment 8): long-lived records, and converted item names.
+// The general pools (alignment 8): long-lived records, and converted item names. They are
+// process-wide as the heap is: code at every depth allocates from them, from the commands to
+// the per-line path, and what a run takes stays until the process ends (a process makes one
+// run; a test that makes several only grows them).
 extern StringPool gGeneralPool;
 extern StringPool gNamePool;

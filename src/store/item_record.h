@@ -26,7 +26,8 @@ inline LineCounts makeLineCounts(bool in7, bool page, TimeCode code) {
   return LineCounts{{1u, uint32_t(in7), uint32_t(page), uint32_t(page && in7), code, code}};
 }
 
-// Item records and entries live here for the whole run (alignment 8).
+// Item records and entries live here for the whole run (alignment 8); process-wide for the
+// same reason as the general pools (base/pool.h).
 extern StringPool gItemPool;
 // Where the entries and the records made on this thread come from: gItemPool for both, or on
 // a storing thread of a parallel read two pools of that thread's own, which live for the run
