@@ -127,7 +127,13 @@ int runConfigured(Run* run) {
 }
 
 void runProgram(int argc, char** argv) {
-  Run run;
-  configureRun(&run, argc, argv);
-  exitProgram(runConfigured(&run));
+  int code;
+  {
+    Run run;
+    configureRun(&run, argc, argv);
+    code = runConfigured(&run);
+  }
+  // The run has given back what it held (its blocks, contexts and read-ahead bytes, its error
+  // file) before the libraries' own exit handlers run.
+  exitProgram(code);
 }

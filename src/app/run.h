@@ -66,6 +66,6 @@ int runConfigured(Run* run);
 LogfileSteps runLogfileSteps(const Settings* settings, unsigned threads);
 
 // The whole run of main: a Run in this frame, configured and run, then the orderly exit with
-// its code. The exit never returns, so the run it may still reach (its diagnostics, its DNS
-// lock) is alive until the process ends.
+// its code once the run has ended (its DNS files closed, its error file closed, what it held
+// given back). A fatal error exits from inside the run, which is alive until the process ends.
 [[noreturn]] void runProgram(int argc, char** argv);
