@@ -6,6 +6,7 @@
 # mandoc check the manual page.
 set -euo pipefail
 packages=(g++ cmake make pkg-config zlib1g-dev libbz2-dev libminizip-dev libpcre2-dev
+          libisal-dev liblzma-dev libzstd-dev
           libgd-dev libgtest-dev python3 bzip2 gzip zip parallel
           dpkg-dev binutils groff-base man-db mandoc
           libxml2-utils w3c-sgml-lib opensp chromium fonts-dejavu-core

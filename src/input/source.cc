@@ -130,18 +130,35 @@ static bool openUncompressed(LogFileEntry* entry, const char* command, const cha
   return true;
 }
 
+// A gzip, xz or zstd file: its decompressor takes the open file over.
+static bool openDecompressed(LogFileEntry* entry, FILE* file, const char* kindWord,
+                             const StreamDecompressor* decompressor) {
+  void* reader = decompressor->open(file);
+  if (!reader) {
+    fclose(file);
+    warn('F', WarnLine::COMPLETE, "Failed to open %s %s as %s file: ignoring it", kindWord,
+         entry->name, decompressor->fileWord);
+    return false;
+  }
+  debug('F', "Opening %s as %s %s", entry->name, decompressor->openedWord, kindWord);
+  entry->handle = reader;
+  entry->kind = decompressor->kind;
+  return true;
+}
+
 // A file open at its start: decide by its first bytes how it is read.
 static bool openByMagic(LogFileEntry* entry, FILE* file, const char* kindWord) {
-  unsigned char magic[4];
+  unsigned char bytes[MAGIC_BYTES];
   size_t count = 0;
   // Only a regular file can be rewound after the look at its first bytes; a named pipe or
   // device (a process substitution, say) would lose them, so it is read as it is.
   struct stat status;
   if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode)) {
-    count = fread(magic, 1, sizeof magic, file);
+    count = fread(bytes, 1, sizeof bytes, file);
     rewind(file);
   }
-  switch (compressionMagic(magic, count)) {
+  CompressionMagic magic = compressionMagic(bytes, count);
+  switch (magic) {
     case MAGIC_BZIP2: {
       void* reader = openBzip2(file);
       if (!reader) {
@@ -156,19 +173,10 @@ static bool openByMagic(LogFileEntry* entry, FILE* file, const char* kindWord) {
       entry->kind = SOURCE_BZIP2;
       return true;
     }
-    case MAGIC_GZIP: {
-      fclose(file);
-      void* stream = openGzip(entry->name);
-      if (!stream) {
-        warn('F', WarnLine::COMPLETE, "Failed to open %s %s as gzip file: ignoring it", kindWord,
-             entry->name);
-        return false;
-      }
-      debug('F', "Opening %s as gzipped %s", entry->name, kindWord);
-      entry->handle = stream;
-      entry->kind = SOURCE_GZIP;
-      return true;
-    }
+    case MAGIC_GZIP:
+    case MAGIC_XZ:
+    case MAGIC_ZSTD:
+      return openDecompressed(entry, file, kindWord, streamDecompressorFor(magic));
     case MAGIC_ZIP: {
       fclose(file);
       void* archive = openZipArchive(entry->name);
@@ -252,7 +260,10 @@ size_t readSource(LogFileEntry* entry, char* buffer, size_t n) {
       return got;
     }
     case SOURCE_GZIP:
-      return readGzip(entry->handle, buffer, n, &entry->readFailed);
+    case SOURCE_XZ:
+    case SOURCE_ZSTD:
+      return streamDecompressorOf(entry->kind)->read(entry->handle, buffer, n,
+                                                     &entry->readFailed);
     case SOURCE_ZIP_MEMBER:
       return readZipMember(entry->handle, buffer, n, &entry->readFailed);
     case SOURCE_BZIP2:

@@ -1,0 +1,73 @@
+// libzstd's streaming decoder over a file. It reads frame after frame by itself; the data
+// ends well only where a frame ends, and anything after the last frame that is no frame is
+// damage, as it is to the zstd tool.
+#include "input/zstd_source.h"
+
+#include <zstd.h>
+
+#include <cstdlib>
+
+#include "base/pool.h"
+#include "input/compressed_input.h"
+
+namespace {
+
+struct ZstdSource {
+  FILE* file;
+  CompressedInput input;
+  ZSTD_DStream* stream;
+  size_t hint;  // the decoder's last answer: 0 when a frame has just ended
+  bool done;    // the data ended or failed: nothing more is given
+};
+
+}  // namespace
+
+void* openZstd(FILE* file) {
+  // The decoder's own window limit stays, as for the zstd tool: a frame that needs more
+  // memory than that is reported as a problem rather than allowed to take gigabytes.
+  ZSTD_DStream* stream = ZSTD_createDStream();
+  if (!stream) return nullptr;
+  ZstdSource* z = static_cast<ZstdSource*>(allocOrFail(sizeof(ZstdSource)));
+  z->file = file;
+  z->input = fileCompressedInput(file);
+  z->stream = stream;
+  z->hint = 1;  // no frame yet
+  z->done = false;
+  return z;
+}
+
+size_t readZstd(void* reader, char* buffer, size_t n, bool* failed) {
+  ZstdSource* z = static_cast<ZstdSource*>(reader);
+  ZSTD_outBuffer out = {buffer, n, 0};
+  while (out.pos < out.size && !z->done) {
+    if (z->input.avail == 0 && !z->input.ended) {
+      refillCompressedInput(&z->input);
+    }
+    ZSTD_inBuffer in = {z->input.next, z->input.avail, 0};
+    size_t before = out.pos;
+    size_t answer = ZSTD_decompressStream(z->stream, &out, &in);
+    takeCompressedInput(&z->input, in.pos);
+    if (ZSTD_isError(answer)) {
+      z->done = true;
+      *failed = true;
+      break;
+    }
+    z->hint = answer;
+    // With the file all given and nothing more coming out, the data ends: well if a frame
+    // has just ended, cut otherwise.
+    if (z->input.avail == 0 && z->input.ended && in.pos == 0 && out.pos == before) {
+      z->done = true;
+      if (z->hint != 0) *failed = true;
+    }
+  }
+  if (z->input.failed) *failed = true;
+  return out.pos;
+}
+
+void closeZstd(void* reader) {
+  ZstdSource* z = static_cast<ZstdSource*>(reader);
+  ZSTD_freeDStream(z->stream);
+  freeCompressedInput(&z->input);
+  fclose(z->file);
+  free(z);
+}
