@@ -33,7 +33,12 @@ namespace {
 constexpr unsigned char GZIP_ID1 = 0x1F, GZIP_ID2 = 0x8B;
 
 void startStream(Inflater* f) {
+  // The init clears the output place too: a member starting within a read keeps it.
+  uint8_t* nextOut = f->state.next_out;
+  uint32_t availOut = f->state.avail_out;
   isal_inflate_init(&f->state);
+  f->state.next_out = nextOut;
+  f->state.avail_out = availOut;
   // A raw stream's CRC-32 is kept for the zip archive to check; a gzip member checks its own.
   f->state.crc_flag = f->wrapper == INFLATE_GZIP ? ISAL_GZIP : ISAL_GZIP_NO_HDR;
   f->state.hist_bits = 0;  // the largest window, which every deflate stream fits in
@@ -129,6 +134,8 @@ size_t readTail(Inflater* f, char* buffer, size_t n) {
 
 Inflater* newInflater(InflateWrapper wrapper, CompressedInput* input) {
   Inflater* f = static_cast<Inflater*>(allocOrFail(sizeof(Inflater)));
+  f->state.next_out = nullptr;
+  f->state.avail_out = 0;
   f->input = input;
   f->wrapper = wrapper;
   f->done = f->finished = false;

@@ -52,10 +52,12 @@ size_t readZstd(void* reader, char* buffer, size_t n, bool* failed) {
       *failed = true;
       break;
     }
-    z->hint = answer;
     // With the file all given and nothing more coming out, the data ends: well if a frame
-    // has just ended, cut otherwise.
-    if (z->input.avail == 0 && z->input.ended && in.pos == 0 && out.pos == before) {
+    // had just ended, cut otherwise. (Called for more then, the decoder asks for the next
+    // frame's header: that answer says nothing.)
+    if (in.pos > 0 || out.pos > before) {
+      z->hint = answer;
+    } else if (z->input.avail == 0 && z->input.ended) {
       z->done = true;
       if (z->hint != 0) *failed = true;
     }
