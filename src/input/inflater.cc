@@ -26,11 +26,15 @@ struct Inflater {
   uint64_t streamOut;         // bytes given of it
   z_stream* tail;             // zlib over the failed stream, or nullptr
   uint64_t tailSkip;          // bytes zlib must still give again before new ones
+  bool headerPending;         // a gzip member's flags are still to be checked
 };
 
 namespace {
 
 constexpr unsigned char GZIP_ID1 = 0x1F, GZIP_ID2 = 0x8B;
+// The flag bits of a gzip header that no format version defines.
+constexpr unsigned char GZIP_RESERVED_FLAGS = 0xE0;
+constexpr size_t GZIP_FLAGS_AT = 3;
 
 void startStream(Inflater* f) {
   // The init clears the output place too: a member starting within a read keeps it.
@@ -44,6 +48,7 @@ void startStream(Inflater* f) {
   f->state.hist_bits = 0;  // the largest window, which every deflate stream fits in
   f->streamStart = compressedInputOffset(f->input);
   f->streamOut = 0;
+  f->headerPending = f->wrapper == INFLATE_GZIP;
   f->state.next_in = const_cast<uint8_t*>(f->input->next);
   f->state.avail_in = static_cast<uint32_t>(f->input->avail);
 }
@@ -71,6 +76,17 @@ bool nextGzipMember(Inflater* f) {
   if (in->avail < 2 || in->next[0] != GZIP_ID1 || in->next[1] != GZIP_ID2) return false;
   startStream(f);
   return true;
+}
+
+// False for a gzip member whose header sets a flag no format version defines: ISA-L would
+// read past it, but gzip's own reader (zlib) calls it damage, and so does this one.
+bool gzipFlagsKnown(Inflater* f) {
+  CompressedInput* in = f->input;
+  giveBackInput(f);
+  if (in->avail <= GZIP_FLAGS_AT) refillCompressedInput(in, GZIP_FLAGS_AT + 1);
+  f->state.next_in = const_cast<uint8_t*>(in->next);
+  f->state.avail_in = static_cast<uint32_t>(in->avail);
+  return in->avail <= GZIP_FLAGS_AT || !(in->next[GZIP_FLAGS_AT] & GZIP_RESERVED_FLAGS);
 }
 
 void stop(Inflater* f, bool finished) {
@@ -158,6 +174,13 @@ size_t readInflater(Inflater* f, char* buffer, size_t n, bool* failed) {
   s.avail_out = static_cast<uint32_t>(n);
   bool damaged = false;
   while (s.avail_out > 0 && !f->done && !damaged) {
+    if (f->headerPending) {
+      f->headerPending = false;
+      if (!gzipFlagsKnown(f)) {
+        damaged = true;
+        break;
+      }
+    }
     if (s.avail_in == 0 && !f->input->ended) pullMore(f);
     uint32_t inBefore = s.avail_in, outBefore = s.avail_out;
     int status = isal_inflate(&s);

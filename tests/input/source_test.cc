@@ -358,6 +358,11 @@ std::string gzipMemberWithHeader(const std::string& bytes) {
   return out;
 }
 
+std::string reservedFlag(std::string member) {
+  member[3] = static_cast<char>(member[3] | 0x80);
+  return member;
+}
+
 TEST(Source, GzipXzAndZstdFilesOfSeveralStreamsAreReadWhole) {
   // Concatenated files and parallel compressors give one stream (member, frame) after
   // another; what follows the last one is taken as each kind's own tool takes it.
@@ -381,6 +386,8 @@ TEST(Source, GzipXzAndZstdFilesOfSeveralStreamsAreReadWhole) {
     {"gzip: a lone magic byte after",   gzipMember(first) + gzipMember(rest) + "\x1F", true, false},
     {"gzip: second member cut",         gzipMember(first) + gzipMember(rest).substr(0, 600), false, true},
     {"gzip: second member's magic only", gzipMember(first) + gzipMember(rest) + "\x1F\x8B", true, true},
+    // A header flag that no gzip version defines is damage to zlib; ISA-L would read on.
+    {"gzip: second member's reserved flag set", gzipMember(first) + reservedFlag(gzipMember(rest)), false, true},
     {"xz: two streams",                 xzStream(first) + xzStream(rest), true, false},
     {"xz: three, one empty",            xzStream(first) + xzStream("") + xzStream(rest), true, false},
     {"xz: stream padding between",      xzStream(first) + std::string(8, '\0') + xzStream(rest), true, false},
