@@ -32,6 +32,9 @@ strip --strip-unneeded --remove-section=.comment --remove-section=.note \
 
 # The copyright file in Debian's machine-readable format: Apache-2.0 for the whole tree.
 install -m 644 "$source_dir/debian/copyright" "$stage/usr/share/doc/ovelin/copyright"
+# What lintian says of the package that is meant so, each line with its reason.
+install -D -m 644 "$source_dir/debian/ovelin.lintian-overrides" \
+  "$stage/usr/share/lintian/overrides/ovelin"
 # A native package's changelog, as Debian keeps one for every package.
 printf 'ovelin (%s) unstable; urgency=medium\n\n  * Built from the ovelin source tree.\n\n -- %s  %s\n' \
   "$version" "ovelin developers <maintainers@ovelin.example.org>" "$(date -R)" |
