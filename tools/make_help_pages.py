@@ -153,8 +153,13 @@ class Scan:
         if i + 1 >= len(tokens) or tokens[i + 1].text != "(":
             return False
         before = tokens[i - 1] if i else None
-        # Declarations and definitions of the functions themselves, and members of that name.
-        return not before or (before.kind != "id" and before.text not in ("::", ".", "->", "*", "&"))
+        # Not the declarations and definitions of the functions themselves (a type name
+        # before them), nor members or pointers of that name.
+        if not before:
+            return True
+        if before.kind == "id":
+            return before.text in ("return", "else", "do", "case")
+        return before.text not in ("::", ".", "->", "*", "&")
 
     def fail(self, source, token, why):
         self.errors.append("%s:%d: %s" % (source.path, token.line, why))
