@@ -507,17 +507,31 @@ std::string xhtml(const std::string& text) {
   return out;
 }
 
-// The command groups of the user's guide: a heading, the argument and its text for each
-// group, then each command with its synonyms and what it sets.
+// The anchor of a group in the guide: "commands-" and its heading in lower case.
+std::string groupId(const Group& group) {
+  std::string id = "commands-";
+  for (const char* c = group.heading; *c; ++c)
+    if (isalnum(static_cast<unsigned char>(*c)))
+      id += static_cast<char>(tolower(static_cast<unsigned char>(*c)));
+    else if (id.back() != '-')
+      id += '-';
+  return id;
+}
+
+// The command groups of the user's guide: a list of the groups, then for each its heading,
+// the argument and its text, and each command with its synonyms and what it sets.
 void writeGuideCommands(std::ostream& out, std::string* missing, size_t* listed) {
+  out << "<ul>\n";
+  for (const Group& group : kGroups) {
+    std::string none;
+    if (!entriesOf(group, &none).empty())
+      out << "<li><a href=\"#" << groupId(group) << "\">" << xhtml(group.heading) << "</a></li>\n";
+  }
+  out << "</ul>\n";
   for (const Group& group : kGroups) {
     std::vector<Entry> entries = entriesOf(group, missing);
     if (entries.empty()) continue;
-    std::string id = "commands-";
-    for (const char* c = group.heading; *c; ++c)
-      if (isalnum(static_cast<unsigned char>(*c))) id += static_cast<char>(tolower(*c));
-      else if (id.back() != '-') id += '-';
-    out << "<h3 id=\"" << id << "\">" << xhtml(group.heading) << "</h3>\n";
+    out << "<h3 id=\"" << groupId(group) << "\">" << xhtml(group.heading) << "</h3>\n";
     out << "<p>Argument: <var>" << xhtml(group.argument) << "</var>. " << xhtml(group.text);
     if (group.keywords) out << " " << xhtml(keywordsOf(*group.keywords)) << ".";
     if (group.formatNames) out << " " << xhtml(formatNames()) << ".";
