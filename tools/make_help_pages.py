@@ -396,7 +396,7 @@ def message_list(messages, kind, letter, general, explained, ids):
         return "<p>The program gives no %s of this kind at present.</p>\n" % (
             "debug line" if kind == "debug" else kind)
     out = ["<dl>\n"]
-    for message in sorted(messages, key=lambda m: m.text.lower()):
+    for message in sorted(messages, key=lambda m: m.text.strip().lower()):
         anchor = "%s-%s%s" % (kind[0], letter + "-" if letter else "", slug(message.text))
         while anchor in ids:
             anchor += "-x"
