@@ -29,9 +29,9 @@ CompressionMagic compressionMagic(const unsigned char* bytes, size_t count) {
 
 // clang-format off
 static const StreamDecompressor kStreamDecompressors[] = {
-  {SOURCE_GZIP, "gzip", "gzipped", openGzip, readGzip, closeGzip},
-  {SOURCE_XZ,   "xz",   "xz'ed",   openXz,   readXz,   closeXz},
-  {SOURCE_ZSTD, "zstd", "zstd'ed", openZstd, readZstd, closeZstd},
+  {SOURCE_GZIP, openGzip, readGzip, closeGzip},
+  {SOURCE_XZ,   openXz,   readXz,   closeXz},
+  {SOURCE_ZSTD, openZstd, readZstd, closeZstd},
 };
 // clang-format on
 

@@ -22,13 +22,9 @@ enum CompressionMagic : unsigned char {
 constexpr size_t MAGIC_BYTES = 6;
 CompressionMagic compressionMagic(const unsigned char* bytes, size_t count);
 
-// A decompressor that reads a whole file as one stream of lines. Its row names the file
-// kind in messages: "Opening NAME as gzipped logfile", "Failed to open logfile NAME as gzip
-// file: ignoring it".
+// A decompressor that reads a whole file as one stream of lines.
 struct StreamDecompressor {
   SourceKind kind;
-  const char* fileWord;    // "gzip"
-  const char* openedWord;  // "gzipped"
   // A reader that takes the open file over (close closes it); nullptr on failure, leaving
   // the file open.
   void* (*open)(FILE* file);

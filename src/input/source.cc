@@ -130,19 +130,50 @@ static bool openUncompressed(LogFileEntry* entry, const char* command, const cha
   return true;
 }
 
+// The messages of a gzip, xz or zstd file's opening, each written out for the errors page.
+static void sayOpened(const LogFileEntry* entry, const char* kindWord) {
+  switch (entry->kind) {
+    case SOURCE_XZ:
+      debug('F', "Opening %s as xz'ed %s", entry->name, kindWord);
+      break;
+    case SOURCE_ZSTD:
+      debug('F', "Opening %s as zstd'ed %s", entry->name, kindWord);
+      break;
+    default:
+      debug('F', "Opening %s as gzipped %s", entry->name, kindWord);
+      break;
+  }
+}
+
+static void warnNotOpened(const LogFileEntry* entry, SourceKind kind, const char* kindWord) {
+  switch (kind) {
+    case SOURCE_XZ:
+      warn('F', WarnLine::COMPLETE, "Failed to open %s %s as xz file: ignoring it", kindWord,
+           entry->name);
+      break;
+    case SOURCE_ZSTD:
+      warn('F', WarnLine::COMPLETE, "Failed to open %s %s as zstd file: ignoring it", kindWord,
+           entry->name);
+      break;
+    default:
+      warn('F', WarnLine::COMPLETE, "Failed to open %s %s as gzip file: ignoring it", kindWord,
+           entry->name);
+      break;
+  }
+}
+
 // A gzip, xz or zstd file: its decompressor takes the open file over.
 static bool openDecompressed(LogFileEntry* entry, FILE* file, const char* kindWord,
                              const StreamDecompressor* decompressor) {
   void* reader = decompressor->open(file);
   if (!reader) {
     fclose(file);
-    warn('F', WarnLine::COMPLETE, "Failed to open %s %s as %s file: ignoring it", kindWord,
-         entry->name, decompressor->fileWord);
+    warnNotOpened(entry, decompressor->kind, kindWord);
     return false;
   }
-  debug('F', "Opening %s as %s %s", entry->name, decompressor->openedWord, kindWord);
   entry->handle = reader;
   entry->kind = decompressor->kind;
+  sayOpened(entry, kindWord);
   return true;
 }
 

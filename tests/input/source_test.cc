@@ -398,6 +398,10 @@ TEST(Source, GzipXzAndZstdFilesOfSeveralStreamsAreReadWhole) {
     {"zstd: three, one empty",          zstdFrame(first) + zstdFrame("") + zstdFrame(rest), true, false},
     {"zstd: a skippable frame between", zstdFrame(first) + skippable + zstdFrame(rest), true, false},
     {"zstd: other bytes after the last", zstdFrame(first) + zstdFrame(rest) + "trailing", true, true},
+    // An empty frame whose header says it holds 8 bytes: decoded in small pieces, libzstd
+    // does not notice.
+    {"zstd: a frame short of its declared size", zstdFrame(first) + zstdFrame(rest) +
+         std::string("\x28\xB5\x2F\xFD\x24\x08\x01\x00\x00\x99\xE9\xD8\x51", 13), true, true},
     {"zstd: second frame cut",          zstdFrame(first) + zstdFrame(rest).substr(0, 600), false, true},
   };
   // clang-format on
@@ -420,6 +424,21 @@ TEST(Source, GzipXzAndZstdFilesOfSeveralStreamsAreReadWhole) {
     closeLogfile(entry, entry);
     EXPECT_EQ(diagnostics.take(),
               c.warned ? "ovelin: Warning F: Problems uncompressing logfile " + path + "\n" : "");
+  }
+  {
+    SCOPED_TRACE("zstd frame short of its declared size, read a few bytes at a time");
+    Captured diagnostics("");
+    std::string path = dir / "short.zst";
+    writePlain(path, zstdFrame(first) + std::string("\x28\xB5\x2F\xFD\x24\x08\x01\x00\x00"
+                                                    "\x99\xE9\xD8\x51", 13));
+    LogFileEntry* entry = makeEntry(path);
+    ASSERT_TRUE(openSource(entry, "logfile", nullptr));
+    std::string got;
+    char piece[4];
+    for (size_t n; (n = readSource(entry, piece, sizeof piece)) > 0;) got.append(piece, n);
+    EXPECT_EQ(got, first);
+    closeLogfile(entry, entry);
+    EXPECT_EQ(diagnostics.take(), "ovelin: Warning F: Problems uncompressing logfile " + path + "\n");
   }
 }
 
