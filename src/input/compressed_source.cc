@@ -22,8 +22,10 @@ CompressionMagic compressionMagic(const unsigned char* bytes, size_t count) {
   if (count >= 2 && bytes[0] == 0x1F && bytes[1] == 0x8B) return MAGIC_GZIP;
   if (count >= 4 && bytes[0] == 'P' && bytes[1] == 'K' && bytes[2] == 0x03 && bytes[3] == 0x04)
     return MAGIC_ZIP;
-  if (count >= 6 && memcmp(bytes, "\xFD" "7zXZ\0", 6) == 0) return MAGIC_XZ;
-  if (count >= 4 && memcmp(bytes, "\x28\xB5\x2F\xFD", 4) == 0) return MAGIC_ZSTD;
+  static const unsigned char kXz[6] = {0xFD, '7', 'z', 'X', 'Z', 0x00};
+  static const unsigned char kZstd[4] = {0x28, 0xB5, 0x2F, 0xFD};
+  if (count >= sizeof kXz && memcmp(bytes, kXz, sizeof kXz) == 0) return MAGIC_XZ;
+  if (count >= sizeof kZstd && memcmp(bytes, kZstd, sizeof kZstd) == 0) return MAGIC_ZSTD;
   return MAGIC_NONE;
 }
 
@@ -190,10 +192,10 @@ struct ZipArchive {
   unzFile file;
   Inflater* inflater;  // nullptr: minizip reads the member itself
   CompressedInput input;
-  uint32_t crc;     // what the archive records for the member
+  uint32_t crc;  // what the archive records for the member
   uint64_t length;
-  bool checked;     // the inflated data has been checked
-  bool checkFailed; // ... and did not match
+  bool checked;      // the inflated data has been checked
+  bool checkFailed;  // ... and did not match
 };
 
 size_t pullFromMember(void* origin, unsigned char* into, size_t n, bool* failed) {

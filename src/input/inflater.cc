@@ -19,14 +19,14 @@ struct Inflater {
   inflate_state state;  // tens of kilobytes: the inflater lives on the heap
   CompressedInput* input;
   InflateWrapper wrapper;
-  bool done;      // nothing more is given
-  bool finished;  // ... because the data ended where it should
-  uint64_t total;             // bytes given, over every member
-  uint64_t streamStart;       // input offset of the current stream (gzip member)
-  uint64_t streamOut;         // bytes given of it
-  z_stream* tail;             // zlib over the failed stream, or nullptr
-  uint64_t tailSkip;          // bytes zlib must still give again before new ones
-  bool headerPending;         // a gzip member's flags are still to be checked
+  bool done;             // nothing more is given
+  bool finished;         // ... because the data ended where it should
+  uint64_t total;        // bytes given, over every member
+  uint64_t streamStart;  // input offset of the current stream (gzip member)
+  uint64_t streamOut;    // bytes given of it
+  z_stream* tail;        // zlib over the failed stream, or nullptr
+  uint64_t tailSkip;     // bytes zlib must still give again before new ones
+  bool headerPending;    // a gzip member's flags are still to be checked
 };
 
 namespace {

@@ -293,8 +293,7 @@ size_t readSource(LogFileEntry* entry, char* buffer, size_t n) {
     case SOURCE_GZIP:
     case SOURCE_XZ:
     case SOURCE_ZSTD:
-      return streamDecompressorOf(entry->kind)->read(entry->handle, buffer, n,
-                                                     &entry->readFailed);
+      return streamDecompressorOf(entry->kind)->read(entry->handle, buffer, n, &entry->readFailed);
     case SOURCE_ZIP_MEMBER:
       return readZipMember(entry->handle, buffer, n, &entry->readFailed);
     case SOURCE_BZIP2:

@@ -30,8 +30,7 @@ struct ZstdSource {
 // it decodes a frame in one go, but not always when it takes the frame in pieces, so the
 // check is made here for every frame alike.
 void startFrame(ZstdSource* z) {
-  if (z->input.avail < FRAME_HEADER_BYTES)
-    refillCompressedInput(&z->input, FRAME_HEADER_BYTES);
+  if (z->input.avail < FRAME_HEADER_BYTES) refillCompressedInput(&z->input, FRAME_HEADER_BYTES);
   z->frameSize = ZSTD_getFrameContentSize(z->input.next, z->input.avail);
   z->frameOut = 0;
   z->atFrameStart = false;

@@ -10,11 +10,11 @@
 
 namespace {
 
+using source_test::gzipMember;
 using source_test::writeBzip2;
 using source_test::writeGzip;
 using source_test::writePlain;
 using source_test::writeZip;
-using source_test::gzipMember;
 using source_test::xzStream;
 using source_test::zstdFrame;
 

@@ -374,7 +374,7 @@ TEST(Source, GzipXzAndZstdFilesOfSeveralStreamsAreReadWhole) {
   struct Case {
     const char* id;
     std::string bytes;
-    bool whole;   // the whole text is read (otherwise a prefix of it, at least `first`)
+    bool whole;  // the whole text is read (otherwise a prefix of it, at least `first`)
     bool warned;
   };
   // clang-format off
@@ -429,8 +429,8 @@ TEST(Source, GzipXzAndZstdFilesOfSeveralStreamsAreReadWhole) {
     SCOPED_TRACE("zstd frame short of its declared size, read a few bytes at a time");
     Captured diagnostics("");
     std::string path = dir / "short.zst";
-    writePlain(path, zstdFrame(first) + std::string("\x28\xB5\x2F\xFD\x24\x08\x01\x00\x00"
-                                                    "\x99\xE9\xD8\x51", 13));
+    const std::string shortFrame("\x28\xB5\x2F\xFD\x24\x08\x01\x00\x00\x99\xE9\xD8\x51", 13);
+    writePlain(path, zstdFrame(first) + shortFrame);
     LogFileEntry* entry = makeEntry(path);
     ASSERT_TRUE(openSource(entry, "logfile", nullptr));
     std::string got;
@@ -438,7 +438,8 @@ TEST(Source, GzipXzAndZstdFilesOfSeveralStreamsAreReadWhole) {
     for (size_t n; (n = readSource(entry, piece, sizeof piece)) > 0;) got.append(piece, n);
     EXPECT_EQ(got, first);
     closeLogfile(entry, entry);
-    EXPECT_EQ(diagnostics.take(), "ovelin: Warning F: Problems uncompressing logfile " + path + "\n");
+    EXPECT_EQ(diagnostics.take(),
+              "ovelin: Warning F: Problems uncompressing logfile " + path + "\n");
   }
 }
 

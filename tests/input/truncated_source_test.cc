@@ -140,9 +140,9 @@ std::string variedLog(int lines) {
   unsigned state = 12345;
   for (int i = 0; i < lines; ++i) {
     state = state * 1103515245u + 12345u;
-    text += "192.0.2." + std::to_string(state % 250) + " - - [05/Mar/2024:09:15:00 +0000] \"GET /p" +
-            std::to_string(state >> 8) + ".html HTTP/1.1\" 200 " + std::to_string(state >> 20) +
-            "\n";
+    text += "192.0.2." + std::to_string(state % 250) +
+            " - - [05/Mar/2024:09:15:00 +0000] \"GET /p" + std::to_string(state >> 8) +
+            ".html HTTP/1.1\" 200 " + std::to_string(state >> 20) + "\n";
   }
   return text;
 }
