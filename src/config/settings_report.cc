@@ -458,6 +458,9 @@ void writeOutputSection(FILE* out, const Settings* s) {
     case XML:
       fputs("XML\n", out);
       break;
+    case JSON:
+      fputs("JSON\n", out);
+      break;
     default:
       fputs("COMPUTER\n", out);
       fprintf(out, "The field separator is \"%s\"\n", s->compSep ? s->compSep : "");
