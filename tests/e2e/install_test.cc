@@ -177,6 +177,9 @@ TEST(Install, PrefixTreeWorksThroughItsLinksAndUninstallsCleanly) {
   EXPECT_TRUE(exists(prefix + "/share/doc/ovelin/examples/sample.log.gz"));
   for (const char* dir : {"lang", "images", "dtd"})
     if (exists(kBuild + "/" + dir)) checkDataInstalled(dir, lib);
+  // The JSON report's schema lies beside the XML document type.
+  EXPECT_TRUE(exists(lib + "/dtd/ovelin-data.dtd"));
+  EXPECT_TRUE(exists(lib + "/dtd/ovelin-report.schema.json"));
 
   const Reference expected = builtReference();
   checkInstalledRun(prefix + "/bin/ovelin", lib, expected);
@@ -311,6 +314,7 @@ TEST(Install, DebianPackageInstallsRunsAndPurges) {
   }
   for (const char* dir : {"lang", "images", "dtd"})
     if (exists(kBuild + "/" + dir)) checkDataInstalled(dir, "/usr/lib/ovelin");
+  EXPECT_TRUE(exists("/usr/lib/ovelin/dtd/ovelin-report.schema.json"));
 
   // Called through the link by its full name, and by name through PATH (unless another
   // ovelin comes first there).
