@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <regex>
 #include <string>
@@ -168,6 +169,48 @@ TEST(JsonReportEndToEnd, HostileLogStaysValidUtf8WithNamesIntact) {
     writeFile(path, names);
     EXPECT_EQ(jq(".", path), c.name + "\n");
   }
+}
+
+// A combined-format line for a time some days before now.
+std::string lineDaysAgo(int days, const std::string& file, int bytes) {
+  const time_t when = time(nullptr) - days * 86400;
+  struct tm local;
+  localtime_r(&when, &local);
+  char date[64];
+  strftime(date, sizeof date, "%d/%b/%Y:%H:%M:%S", &local);
+  return "192.0.2." + std::to_string(days) + " - - [" + date + " +0000] \"GET " + file +
+         " HTTP/1.1\" 200 " + std::to_string(bytes) + " \"-\" \"x\"\n";
+}
+
+TEST(JsonReportEndToEnd, EmptyLogAndSevenDayFiguresStayValid) {
+  const std::string dir = makeTempDir();
+  // Nothing analysed: no period, the time reports off, a summary of nothing.
+  writeFile(dir + "/empty.log", "");
+  BinaryRun run = runOvelin({"-G", "+COUTPUT JSON", "+CALL ON", dir + "/empty.log"});
+  EXPECT_EQ(run.exitCode, 0);
+  writeFile(dir + "/empty.json", run.out);
+  expectValidJson(dir + "/empty.json");
+  EXPECT_EQ(jq("[(.period | tostring), ([.reports[].id] | join(\",\")), "
+               "(.reports[0].summary | tostring)] | @tsv",
+               dir + "/empty.json"),
+            "null\tx\t{\"successful_requests\":0}\n");
+
+  // Ten days ago /a.html with 100 bytes, yesterday /b.html with 300: the last seven days
+  // hold one request, one page, one file, one host and 300 bytes of the two, 400.
+  writeFile(dir + "/recent.log", lineDaysAgo(10, "/a.html", 100) + lineDaysAgo(1, "/b.html", 300));
+  run = runOvelin({"-G", "+COUTPUT JSON", "+CALL ON", "+CREQFLOOR 1r", "+CREQCOLS RSBCrs",
+                   dir + "/recent.log"});
+  EXPECT_EQ(run.exitCode, 0);
+  writeFile(dir + "/recent.json", run.out);
+  expectValidJson(dir + "/recent.json");
+  EXPECT_EQ(jq(".reports[0].summary | [.successful_requests, .successful_requests7, "
+               ".page_requests7, .distinct_files7, .distinct_hosts7, .bytes, .bytes7] | @tsv",
+               dir + "/recent.json"),
+            "2\t1\t1\t1\t1\t400\t300\n");
+  EXPECT_EQ(jq(".reports[] | select(.id == \"r\") | .rows[] | [.name, .requests, .requests7, "
+               ".bytes, .bytes7, .requests_percent, .requests7_percent] | @tsv",
+               dir + "/recent.json"),
+            "/b.html\t1\t1\t300\t300\t50\t100\n/a.html\t1\t0\t100\t0\t50\t0\n");
 }
 
 // The computer-readable letter of a JSON figure member, for every column letter.
