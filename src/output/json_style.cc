@@ -59,12 +59,12 @@ constexpr SummaryName kSummaryNames[] = {
 
 constexpr uint32_t NO_FIGURE = 0xFFFFFFFFu;
 
-JsonOpen& open(ReportContext& ctx) { return ctx.style.json; }
+JsonOpen& state(ReportContext& ctx) { return ctx.style.json; }
 
 // The separator a new member or element needs; the container then holds one.
 void separate(ReportContext& ctx) {
-  if (open(ctx).comma) putc(',', ctx.out);
-  open(ctx).comma = true;
+  if (state(ctx).comma) putc(',', ctx.out);
+  state(ctx).comma = true;
 }
 
 // Starts the member name (fixed ASCII names only).
@@ -78,15 +78,15 @@ void key(ReportContext& ctx, const char* name) {
 // An object or array begins empty; once it ends, its container holds a member.
 void begin(ReportContext& ctx, char bracket) {
   putc(bracket, ctx.out);
-  open(ctx).comma = false;
+  state(ctx).comma = false;
 }
 void end(ReportContext& ctx, char bracket) {
   putc(bracket, ctx.out);
-  open(ctx).comma = true;
+  state(ctx).comma = true;
 }
 
 JsonSource languageSource(ReportContext& ctx) {
-  return open(ctx).latin1 ? JsonSource::LATIN1 : JsonSource::UTF8;
+  return state(ctx).latin1 ? JsonSource::LATIN1 : JsonSource::UTF8;
 }
 void languageString(ReportContext& ctx, const char* text) {
   writeJsonString(ctx.out, text, languageSource(ctx));
@@ -136,8 +136,8 @@ uint32_t memberBit(const ColumnList& columns, int column) {
 // Starts a cell's member unless the row has it already.
 bool cellKey(ReportContext& ctx, int report, int column) {
   const uint32_t bit = memberBit(ctx.settings->reports[report].columns, column);
-  if (bit == 0 || (open(ctx).rowMembers & bit)) return false;
-  open(ctx).rowMembers |= bit;
+  if (bit == 0 || (state(ctx).rowMembers & bit)) return false;
+  state(ctx).rowMembers |= bit;
   key(ctx, kColumnMembers[column]);
   return true;
 }
@@ -162,8 +162,9 @@ void jsonCgiHeader(ReportContext& ctx) { fputs("Content-Type: application/json\n
 void jsonDocHead(ReportContext& ctx) {
   FILE* out = ctx.out;
   const char* charset = langText(ctx, LS_CHARSET);
-  open(ctx) = JsonOpen();
-  open(ctx).latin1 = equalsIgnoreCase(charset, "ISO-8859-1") || equalsIgnoreCase(charset, "US-ASCII");
+  state(ctx) = JsonOpen();
+  state(ctx).latin1 =
+      equalsIgnoreCase(charset, "ISO-8859-1") || equalsIgnoreCase(charset, "US-ASCII");
   begin(ctx, '{');
   key(ctx, "$schema");
   writeJsonString(out, kJsonSchemaUrl, JsonSource::UTF8);
@@ -261,7 +262,7 @@ void jsonReportTitle(ReportContext& ctx, int report) {
   const ReportSettings& r = s->reports[report];
   separate(ctx);
   begin(ctx, '{');
-  open(ctx).report = true;
+  state(ctx).report = true;
   key(ctx, "id");
   fprintf(out, "\"%c\"", info.code);
   key(ctx, "anchor");
@@ -293,7 +294,7 @@ void jsonReportTitle(ReportContext& ctx, int report) {
 
 // Ends the rows still open for children, and the rows array.
 void closeRows(ReportContext& ctx) {
-  JsonOpen& j = open(ctx);
+  JsonOpen& j = state(ctx);
   if (!j.rows) return;
   FILE* out = ctx.out;
   if (j.rowLevels > 0) {
@@ -306,7 +307,7 @@ void closeRows(ReportContext& ctx) {
 }
 
 void jsonReportEnd(ReportContext& ctx, int) {
-  JsonOpen& j = open(ctx);
+  JsonOpen& j = state(ctx);
   if (!j.report) return;
   closeRows(ctx);
   if (j.notListed) end(ctx, '}');
@@ -323,12 +324,12 @@ void jsonReportSpan(ReportContext& ctx, int, TimeCode last, TimeCode first) {
 void jsonGensumStart(ReportContext& ctx) {
   key(ctx, "summary");
   begin(ctx, '{');
-  open(ctx).summary = true;
+  state(ctx).summary = true;
 }
 
 void jsonGensumEnd(ReportContext& ctx) {
-  if (!open(ctx).summary) return;
-  open(ctx).summary = false;
+  if (!state(ctx).summary) return;
+  state(ctx).summary = false;
   end(ctx, '}');
 }
 
@@ -375,8 +376,8 @@ void jsonTableStart(ReportContext& ctx) {
   closeRows(ctx);
   key(ctx, "rows");
   begin(ctx, '[');
-  open(ctx).rows = true;
-  open(ctx).rowLevels = 0;
+  state(ctx).rows = true;
+  state(ctx).rowLevels = 0;
 }
 
 void jsonTableEnd(ReportContext& ctx) { closeRows(ctx); }
@@ -392,7 +393,7 @@ void jsonColumnWidths(ReportContext&, int, unsigned* widths, unsigned* bytesUnit
 void jsonRowStart(ReportContext& ctx, int report, const ColumnList*, int level, const char* name,
                   const char*, const char*) {
   FILE* out = ctx.out;
-  JsonOpen& j = open(ctx);
+  JsonOpen& j = state(ctx);
   j.rowMembers = 0;
   // The closing row of the items not listed has no name; it follows the rows.
   if (report >= static_cast<int>(FIRST_ITEM_REPORT) && !name) {
@@ -516,8 +517,8 @@ void jsonIndexCell(ReportContext& ctx, int report, int column, long index, unsig
 
 // A row stays open until the next one; only the not-listed row ends here.
 void jsonRowEnd(ReportContext& ctx, int) {
-  if (!open(ctx).notListed) return;
-  open(ctx).notListed = false;
+  if (!state(ctx).notListed) return;
+  state(ctx).notListed = false;
   end(ctx, '}');
 }
 
@@ -525,8 +526,8 @@ void jsonBusiestLine(ReportContext& ctx, int, const char*, const PeriodAmount* p
   FILE* out = ctx.out;
   key(ctx, "busiest");
   fputs("{\"start\":", out);
-  writeJsonTime(out, static_cast<TimeCode>(p->fromDay * MINUTES_PER_DAY + p->fromHour * 60 +
-                                           p->fromMinute));
+  writeJsonTime(
+      out, static_cast<TimeCode>(p->fromDay * MINUTES_PER_DAY + p->fromHour * 60 + p->fromMinute));
   fprintf(out, ",\"by\":\"%s\",\"requests\":", graphName(graphBy));
   writeJsonCount(out, p->requests);
   fputs(",\"pages\":", out);

@@ -111,11 +111,10 @@ void writeJsonFixed(FILE* out, double value, int decimals) {
   if (!std::isfinite(value)) value = 0;
   // 309 digits before the point at most, and the decimals after it.
   char digits[400];
-  auto result =
-      decimals < 0
-          ? std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed)
-          : std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed,
-                          decimals);
+  auto result = decimals < 0
+                    ? std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed)
+                    : std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed,
+                                    decimals);
   if (result.ec != std::errc()) {
     fputc('0', out);
     return;

@@ -34,7 +34,8 @@ std::vector<std::string> readmeExamples() {
 // "/gone.html"; pages are "/" and "/about.html"; 3 requests on 04-Mar-2024 and 1 on 05-Mar;
 // of the five lines, four answered 200 (80%) and one 404 (20%).
 TEST(JsonReadmeEndToEnd, JqExamplesAnswerTheirQuestions) {
-  ASSERT_EQ(runShell("command -v jq >/dev/null").exitCode, 0) << "install jq (scripts/bootstrap.sh)";
+  ASSERT_EQ(runShell("command -v jq >/dev/null").exitCode, 0)
+      << "install jq (scripts/bootstrap.sh)";
   const std::vector<std::string> commands = readmeExamples();
   ASSERT_EQ(commands.size(), 3u);
   const char* const answers[] = {

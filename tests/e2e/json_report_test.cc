@@ -125,15 +125,15 @@ TEST(JsonReportEndToEnd, HostileLogStaysValidUtf8WithNamesIntact) {
   for (int i = 0; i < 3; ++i) {
     const std::string n = nasty + std::to_string(i);
     log += "h\"" + n + " - u\"" + n + " [04/Mar/2024:09:0" + std::to_string(i) +
-           ":00 +0000] \"GET /p" + n + longPart + ".html?q=" + n + " HTTP/1.1\" 200 100 \"http://r" +
-           n + "/s?q=" + n + "\" \"B" + n + "\"\n";
+           ":00 +0000] \"GET /p" + n + longPart + ".html?q=" + n +
+           " HTTP/1.1\" 200 100 \"http://r" + n + "/s?q=" + n + "\" \"B" + n + "\"\n";
   }
   const std::string dir = makeTempDir();
   writeFile(dir + "/hostile.log", log);
-  BinaryRun run = runOvelin({"-G", "+COUTPUT JSON", "+CALL ON", "+CLOGFORMAT COMBINED",
-                             "+CREQFLOOR 1r", "+CREFFLOOR 1r", "+CUSERFLOOR 1r",
-                             "+CBROWREPFLOOR 1r", "+CHOSTFLOOR 1r", "+CERRLINELENGTH 0",
-                             dir + "/hostile.log"});
+  BinaryRun run =
+      runOvelin({"-G", "+COUTPUT JSON", "+CALL ON", "+CLOGFORMAT COMBINED", "+CREQFLOOR 1r",
+                 "+CREFFLOOR 1r", "+CUSERFLOOR 1r", "+CBROWREPFLOOR 1r", "+CHOSTFLOOR 1r",
+                 "+CERRLINELENGTH 0", dir + "/hostile.log"});
   EXPECT_EQ(run.exitCode, 0);
   // No raw control byte anywhere: only the final line end.
   for (size_t i = 0; i + 1 < run.out.size(); ++i)
@@ -213,7 +213,8 @@ TEST(JsonReportEndToEnd, EmptyLogAndSevenDayFiguresStayValid) {
             "/b.html\t1\t1\t300\t300\t50\t100\n/a.html\t1\t0\t100\t0\t50\t0\n");
 }
 
-// The computer-readable letter of a JSON figure member, for every column letter.
+// The JSON figure member of every column letter of the computer-readable style.
+// clang-format off
 const std::map<char, std::string> kMembers = {
     {'R', "requests"}, {'S', "requests7"}, {'P', "pages"}, {'Q', "pages7"}, {'B', "bytes"},
     {'C', "bytes7"}, {'r', "requests_percent"}, {'s', "requests7_percent"},
@@ -221,6 +222,7 @@ const std::map<char, std::string> kMembers = {
     {'c', "bytes7_percent"}, {'d', "last"}, {'D', "last"}, {'e', "first"}, {'E', "first"},
     {'N', "index"},
 };
+// clang-format on
 
 // One row of the JSON report as the jq program below flattens it.
 struct JsonRow {
@@ -249,47 +251,61 @@ std::string timeLabel(const std::string& report, const std::string& start,
   const std::string day = weekday.empty() ? "" : kDays[std::atoi(weekday.c_str()) % 8];
   const std::string hour = time.substr(0, 2), minute = time.size() >= 5 ? time.substr(3, 2) : "";
   switch (id) {
-    case '1': return start.substr(0, 4);
-    case 'Q': return start.substr(0, 4) + "\t" + std::to_string((std::atoi(start.substr(5, 2).c_str()) + 2) / 3);
-    case 'm': return dateFields(start, 2);
+    case '1':
+      return start.substr(0, 4);
+    case 'Q':
+      return start.substr(0, 4) + "\t" +
+             std::to_string((std::atoi(start.substr(5, 2).c_str()) + 2) / 3);
+    case 'm':
+      return dateFields(start, 2);
     case 'W':
-    case 'D': return dateFields(start, 3);
-    case 'H': return dateFields(start, 4);
+    case 'D':
+      return dateFields(start, 3);
+    case 'H':
+      return dateFields(start, 4);
     case '4':
-    case '5': return dateFields(start, 5);
-    case 'd': return day;
-    case 'h': return hour;
-    case 'w': return day + "\t" + hour;
-    default: return hour + "\t" + minute;  // '6' and '7'
+    case '5':
+      return dateFields(start, 5);
+    case 'd':
+      return day;
+    case 'h':
+      return hour;
+    case 'w':
+      return day + "\t" + hour;
+    default:
+      return hour + "\t" + minute;  // '6' and '7'
   }
 }
 
-bool isTimeReport(const std::string& id) { return id.size() == 1 && strchr("1QmWDH45dhw67", id[0]); }
+bool isTimeReport(const std::string& id) {
+  return id.size() == 1 && strchr("1QmWDH45dhw67", id[0]);
+}
 
 // One cell of the computer-readable row from the JSON row.
 std::string expectedCell(const JsonRow& row, char letter) {
   auto at = row.figures.find(kMembers.at(letter));
   const std::string value = at == row.figures.end() ? "" : at->second;
-  if (letter == 'd' || letter == 'e') return dateFields(value.substr(0, std::min<size_t>(10, value.size())), 3);
+  if (letter == 'd' || letter == 'e')
+    return dateFields(value.substr(0, std::min<size_t>(10, value.size())), 3);
   if (letter == 'D' || letter == 'E') return dateFields(value, 5);
   return value;
 }
 
 bool sameCell(char letter, const std::string& computer, const std::string& json) {
   if (strchr("rspqbc", letter) && !computer.empty() && !json.empty())
-    return std::fabs(std::strtod(computer.c_str(), nullptr) - std::strtod(json.c_str(), nullptr)) < 1e-9;
+    return std::fabs(std::strtod(computer.c_str(), nullptr) - std::strtod(json.c_str(), nullptr)) <
+           1e-9;
   return computer == json;
 }
 
 // The floor-and-sort fields of the computer-readable style from the JSON floor and sort.
 std::string floorFields(const std::string& value, const std::string& unit, const std::string& by,
                         const std::string& sort) {
-  const std::map<std::string, char> floorLetters = {{"requests", 'R'}, {"requests7", 'S'},
-                                                    {"pages", 'P'},    {"pages7", 'Q'},
-                                                    {"bytes", 'B'},    {"bytes7", 'C'},
-                                                    {"last", 'D'}};
+  const std::map<std::string, char> floorLetters = {
+      {"requests", 'R'}, {"requests7", 'S'}, {"pages", 'P'}, {"pages7", 'Q'},
+      {"bytes", 'B'},    {"bytes7", 'C'},    {"last", 'D'}};
   const std::map<std::string, char> sortLetters = {
-      {"requests", 'r'}, {"requests7", 's'}, {"pages", 'p'}, {"pages7", 'q'}, {"last", 'd'},
+      {"requests", 'r'}, {"requests7", 's'}, {"pages", 'p'},  {"pages7", 'q'},      {"last", 'd'},
       {"first", 'e'},    {"bytes", 'b'},     {"bytes7", 'c'}, {"alphabetical", 'a'}};
   const double v = std::strtod(value.c_str(), nullptr);
   char text[64];
@@ -308,6 +324,7 @@ std::string floorFields(const std::string& value, const std::string& unit, const
 }
 
 // The General Summary codes of the computer-readable style by JSON figure.
+// clang-format off
 const std::map<std::string, std::string> kSummaryCodes = {
     {"successful_requests", "SR"},   {"successful_requests7", "S7"},
     {"page_requests", "PR"},         {"page_requests7", "P7"},
@@ -320,22 +337,47 @@ const std::map<std::string, std::string> kSummaryCodes = {
     {"corrupt_lines", "CL"},         {"unwanted_lines", "UL"},
     {"bytes", "BT"},                 {"bytes7", "B7"},
 };
+// clang-format on
 
 TEST(JsonReportEndToEnd, EveryReportHoldsTheFiguresAndNamesOfTheComputerStyle) {
   // Three fixtures together: trees with sub-items and not-listed rows (hierarchies.log with
   // sub-item patterns and floors), top-N floors that leave items out, the array reports, and
   // time reports over several weeks, some newest first (BACK).
-  const std::vector<std::string> settings = {
-      "-G", "+CALL ON", "+CRUNTIME OFF", "+CERRLINELENGTH 0", "+CWARNINGS NONE",
-      "+CDOMAIN ON", "+CORGANISATION ON", "+CSEARCHQUERY ON", "+CSEARCHWORD ON",
-      "+CSEARCHENGINE http://www.google.*/* q", "+CSUBDIR /a/*", "+CSUBDIRFLOOR 1000b",
-      "+CSUBTYPE *.gz", "+CSUBDOMAIN *.com,10.*", "+CSUBORG2 *.example.com,130.5.*",
-      "+CREFDIR http://www.example.org/*", "+CREFDIRFLOOR 1r", "+CSUBBROW */*",
-      "+CSUBOSFLOOR 1p", "+CREQARGS ON", "+CREQFLOOR -4r", "+CHOSTFLOOR -3r",
-      "+CREFFLOOR -2r", "+CBROWSUMFLOOR 1p", "+CREQCOLS NRrSsBbCcdE", "+CHOSTCOLS RrPpQqBDe",
-      "+CDAYBACK ON", "+CMONTHBACK ON", "+CHOURBACK OFF", "+CWEEKBACK ON",
-      "+CREPORTSPAN ON", "+CREPORTSPANTHRESHOLD 0", kData + "hierarchies.log",
-      kData + "multiweek.log", kData + "styles.log"};
+  const std::vector<std::string> settings = {"-G",
+                                             "+CALL ON",
+                                             "+CRUNTIME OFF",
+                                             "+CERRLINELENGTH 0",
+                                             "+CWARNINGS NONE",
+                                             "+CDOMAIN ON",
+                                             "+CORGANISATION ON",
+                                             "+CSEARCHQUERY ON",
+                                             "+CSEARCHWORD ON",
+                                             "+CSEARCHENGINE http://www.google.*/* q",
+                                             "+CSUBDIR /a/*",
+                                             "+CSUBDIRFLOOR 1000b",
+                                             "+CSUBTYPE *.gz",
+                                             "+CSUBDOMAIN *.com,10.*",
+                                             "+CSUBORG2 *.example.com,130.5.*",
+                                             "+CREFDIR http://www.example.org/*",
+                                             "+CREFDIRFLOOR 1r",
+                                             "+CSUBBROW */*",
+                                             "+CSUBOSFLOOR 1p",
+                                             "+CREQARGS ON",
+                                             "+CREQFLOOR -4r",
+                                             "+CHOSTFLOOR -3r",
+                                             "+CREFFLOOR -2r",
+                                             "+CBROWSUMFLOOR 1p",
+                                             "+CREQCOLS NRrSsBbCcdE",
+                                             "+CHOSTCOLS RrPpQqBDe",
+                                             "+CDAYBACK ON",
+                                             "+CMONTHBACK ON",
+                                             "+CHOURBACK OFF",
+                                             "+CWEEKBACK ON",
+                                             "+CREPORTSPAN ON",
+                                             "+CREPORTSPANTHRESHOLD 0",
+                                             kData + "hierarchies.log",
+                                             kData + "multiweek.log",
+                                             kData + "styles.log"};
   std::vector<std::string> json = settings, computer = settings;
   json.push_back("+COUTPUT JSON");
   computer.push_back("+COUTPUT COMPUTER");
@@ -424,7 +466,9 @@ TEST(JsonReportEndToEnd, EveryReportHoldsTheFiguresAndNamesOfTheComputerStyle) {
       }
       EXPECT_EQ(row.level, level);
       for (char letter : letters) {
-        const size_t width = letter == 'd' || letter == 'e' ? 3 : letter == 'D' || letter == 'E' ? 5 : 1;
+        const size_t width = letter == 'd' || letter == 'e'   ? 3
+                             : letter == 'D' || letter == 'E' ? 5
+                                                              : 1;
         const std::string cell = join(f, at, at + width);
         at += width;
         EXPECT_TRUE(sameCell(letter, cell, expectedCell(row, letter)))
@@ -460,8 +504,8 @@ TEST(JsonReportEndToEnd, EveryReportHoldsTheFiguresAndNamesOfTheComputerStyle) {
     if (line.empty()) continue;
     const std::vector<std::string> f = split(line, '\t');
     const char letter = f[1] == "requests" ? 'R' : f[1] == "pages" ? 'P' : 'B';
-    EXPECT_EQ(computerBusiest[f[0]], std::string(1, letter) + "\t" + f[2] + "\t" +
-                                         timeLabel(f[0], f[3], "", ""))
+    EXPECT_EQ(computerBusiest[f[0]],
+              std::string(1, letter) + "\t" + f[2] + "\t" + timeLabel(f[0], f[3], "", ""))
         << f[0];
     ++busiest;
   }

@@ -45,10 +45,8 @@ TEST(JsonWriter, StringsAreEscapedAndValidUtf8) {
        "\"a\xEF\xBF\xBD\xEF\xBF\xBD(b\xEF\xBF\xBD\xEF\xBF\xBD\""},
       {"surrogate is invalid", "\xED\xA0\x80", JsonSource::UTF8,
        "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
-      {"sequence cut at the end", "ab\xE2\x82", JsonSource::UTF8,
-       "\"ab\xEF\xBF\xBD\xEF\xBF\xBD\""},
-      {"latin-1 language text", "Gr\xFC\xDF" "e", JsonSource::LATIN1,
-       "\"Gr\xC3\xBC\xC3\x9F" "e\""},
+      {"sequence cut at the end", "ab\xE2\x82", JsonSource::UTF8, "\"ab\xEF\xBF\xBD\xEF\xBF\xBD\""},
+      {"latin-1 language text", "Gr\xFC\xDFn", JsonSource::LATIN1, "\"Gr\xC3\xBC\xC3\x9Fn\""},
       {"latin-1 controls still escaped", "a\x05", JsonSource::LATIN1, "\"a\\u0005\""},
   };
   for (const Case& c : cases) {
