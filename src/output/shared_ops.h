@@ -42,6 +42,7 @@ void includeFileUnchanged(ReportContext& ctx, const char* path, char kind);
 // written OUTPUT PLAIN as ASCII (config/style_settings.h).
 const OutputOps* styleTable(OutputStyle style);
 // After the language file is read: the table of the settings' style, with XML's or JSON's
-// language texts applied to texts (when there are any), and for HTML and XHTML with a "UTF-8" or
-// "ISO-2022-JP" character set (any case) the table with that display-length counter.
+// language texts applied to texts (when there are any), and for HTML and XHTML with a
+// "UTF-8" or "ISO-2022-JP" character set (any case) the table with that display-length
+// counter.
 const OutputOps* finishOutputStyle(const Settings* s, LanguageTexts* texts, const char* charset);
