@@ -56,6 +56,7 @@ constexpr SummaryName kSummaryNames[] = {
     {LS_SUMMARY_AVERAGE_DATA_TRANSFERRED_PER_DAY,              "average_bytes_per_day"},
 };
 // clang-format on
+static_assert(sizeof kQuantityNames / sizeof kQuantityNames[0] == RANDOM + 1);
 
 constexpr uint32_t NO_FIGURE = 0xFFFFFFFFu;
 
