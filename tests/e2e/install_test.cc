@@ -185,6 +185,10 @@ TEST(Install, PrefixTreeWorksThroughItsLinksAndUninstallsCleanly) {
             readFile(kSource + "/examples/ovelin.cfg"));
   EXPECT_TRUE(exists(prefix + "/share/man/man1/ovelin.1.gz"));
   EXPECT_TRUE(exists(prefix + "/share/doc/ovelin/examples/sample.log.gz"));
+  for (const char* example : {"daily-report.sh", "ovelin-daily.service", "ovelin-daily.timer"})
+    EXPECT_EQ(readFile(prefix + "/share/doc/ovelin/examples/" + example),
+              readFile(kSource + "/examples/" + example));
+  EXPECT_EQ(access((prefix + "/share/doc/ovelin/examples/daily-report.sh").c_str(), X_OK), 0);
   for (const char* dir : {"lang", "images", "dtd"})
     if (exists(kBuild + "/" + dir)) checkDataInstalled(dir, lib);
 
@@ -317,6 +321,13 @@ TEST(Install, DebianPackageInstallsRunsAndPurges) {
   }
   for (const char* dir : {"lang", "images", "dtd"})
     if (exists(kBuild + "/" + dir)) checkDataInstalled(dir, "/usr/lib/ovelin");
+  // The daily recipe comes as examples; no unit is installed where systemd would find it.
+  const std::string contents = runShell("dpkg-deb -c '" + deb + "'").out;
+  for (const char* example : {"daily-report.sh", "ovelin-daily.service", "ovelin-daily.timer"})
+    EXPECT_NE(contents.find(std::string(" ./usr/share/doc/ovelin/examples/") + example + "\n"),
+              std::string::npos)
+        << example;
+  EXPECT_EQ(contents.find("systemd/"), std::string::npos) << contents;
 
   // Called through the link by its full name, and by name through PATH (unless another
   // ovelin comes first there).
