@@ -9,10 +9,11 @@ packages=(g++ cmake make pkg-config zlib1g-dev libbz2-dev libminizip-dev libpcre
           libgd-dev libgtest-dev python3 bzip2 gzip zip parallel
           dpkg-dev lintian binutils groff-base man-db mandoc
           libxml2-utils w3c-sgml-lib opensp chromium fonts-dejavu-core
-          texlive-latex-base poppler-utils openssh-server rsync)
+          texlive-latex-base poppler-utils openssh-server rsync jq python3-jsonschema)
 # (the last lines: the report checks use xmllint and onsgmls with the W3C DTDs, headless
 # chromium, the font the build draws the report images with, and pdflatex and pdftotext;
-# the multi-machine shard test runs GNU parallel over an sshd of its own, with rsync)
+# the multi-machine shard test runs GNU parallel over an sshd of its own, with rsync; the
+# JSON report is read with jq and validated with python3-jsonschema)
 [ "${1:-}" = bench ] && packages+=(libbenchmark-dev)
 [ "${1:-}" = fuzz ] && packages+=(clang libclang-rt-14-dev)
 missing=()

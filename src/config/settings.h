@@ -59,6 +59,7 @@ enum OutputStyle : uint8_t {
   COMPUTER = 5,
   XML = 6,
   NONE = 7,  // also CACHE: no report
+  JSON = 8,
 };
 
 // Report numbers: the position of the report's code in kReportCodes.

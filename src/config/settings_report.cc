@@ -458,6 +458,9 @@ void writeOutputSection(FILE* out, const Settings* s) {
     case XML:
       fputs("XML\n", out);
       break;
+    case JSON:
+      fputs("JSON\n", out);
+      break;
     default:
       fputs("COMPUTER\n", out);
       fprintf(out, "The field separator is \"%s\"\n", s->compSep ? s->compSep : "");
@@ -515,7 +518,7 @@ void writeOutputSection(FILE* out, const Settings* s) {
       fprintf(out, "Local location of pie chart directory is %s\n",
               s->localChartDir ? s->localChartDir : "");
     }
-  } else if (s->output == COMPUTER) {
+  } else if (s->output == COMPUTER || s->output == JSON) {
     if (isNoneName(s->hostUrl)) {
       fputs("No host URL\n", out);
     } else {
@@ -523,12 +526,13 @@ void writeOutputSection(FILE* out, const Settings* s) {
     }
   }
 
-  if (s->rawBytes) {
+  // JSON writes every amount exactly, as a whole number.
+  if (s->rawBytes || s->output == JSON) {
     fputs("Displaying exact bytes\n", out);
   } else {
     fprintf(out, "Displaying bytes rounded to %u decimal places\n", s->bytesDp);
   }
-  if (s->output != COMPUTER) {
+  if (s->output != COMPUTER && s->output != JSON) {
     fprintf(out, "The character for graph plotting is: %c\n", s->markChar);
     writeCharacter(out, "thousands separator", s->sepChar);
     writeCharacter(out, "thousands separator in tables", s->repSepChar);

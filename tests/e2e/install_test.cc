@@ -204,6 +204,9 @@ TEST(Install, PrefixTreeWorksThroughItsLinksAndUninstallsCleanly) {
   EXPECT_EQ(access((prefix + "/share/doc/ovelin/examples/daily-report.sh").c_str(), X_OK), 0);
   for (const char* dir : {"lang", "images", "dtd", "docs"})
     if (exists(kBuild + "/" + dir)) checkDataInstalled(dir, lib);
+  // The JSON report's schema lies beside the XML document type.
+  EXPECT_TRUE(exists(lib + "/dtd/ovelin-data.dtd"));
+  EXPECT_TRUE(exists(lib + "/dtd/ovelin-report.schema.json"));
   checkHelpPages(lib);
 
   const Reference expected = builtReference();
@@ -357,6 +360,7 @@ TEST(Install, DebianPackageInstallsRunsAndPurges) {
   }
   for (const char* dir : {"lang", "images", "dtd", "docs"})
     if (exists(kBuild + "/" + dir)) checkDataInstalled(dir, "/usr/lib/ovelin");
+  EXPECT_TRUE(exists("/usr/lib/ovelin/dtd/ovelin-report.schema.json"));
   checkHelpPages("/usr/lib/ovelin");
   // The daily recipe comes as examples; no unit is installed where systemd would find it.
   const std::string contents = runShell("dpkg-deb -c '" + deb + "'").out;

@@ -437,6 +437,13 @@ TEST(SettingsReportEndToEnd, StylesWithoutPageLayout) {
             "The decimal point is: [from language file]\nThe page width is 0\n"
             "The minimum graph width is 15\nWeeks begin on Sunday\n");
 
+  // JSON: the host URL it writes, exact bytes, no character lines and no page width.
+  BinaryRun json = runOvelin({"-G", "-settings", "+COUTPUT JSON"});
+  EXPECT_EQ(tailFrom(json.out, "Output style"),
+            "Output style is JSON\nNo header file\nNo footer file\n"
+            "Host name for title is [my organisation]\nNo host URL\n"
+            "Displaying exact bytes\nWeeks begin on Sunday\n");
+
   // LATEX with descriptions off and a report span.
   BinaryRun latex = runOvelin({"-G", "-settings", "+COUTPUT LATEX", "+CDESCRIPTIONS OFF",
                                "+CREPORTSPAN ON", "+CPDFLATEX OFF"});
