@@ -330,6 +330,7 @@ const ConfigCommand kCommands[] = {
     {"TO",                      ArgKind::STRING,              ST(to)},
     {"DNSFILE",                 ArgKind::STRING,              RUN(dnsFile)},
     {"DNSLOCKFILE",             ArgKind::STRING,              RUN(dnsLockFile)},
+    {"GEOIPFILE",               ArgKind::STRING,              RUN(geoipFile)},
     // String lists
     {"REQCHARTEXPAND",          ArgKind::STRING_LIST,         RP(REP_REQ, chartExpand)},
     {"REDIRCHARTEXPAND",        ArgKind::STRING_LIST,         RP(REP_REDIR, chartExpand)},
@@ -612,7 +613,7 @@ const ConfigCommand kCommands[] = {
 // clang-format on
 
 constexpr size_t kCommandCount = sizeof(kCommands) / sizeof(kCommands[0]);
-static_assert(kCommandCount == 543);  // 542 inherited and THREADS
+static_assert(kCommandCount == 544);  // 542 inherited, THREADS and GEOIPFILE
 
 // Built once from the constant table and never changed: no state passes from run to run.
 const ConfigCommand* const* sortedIndex() {
