@@ -5,6 +5,8 @@
 #pragma once
 
 #include <arpa/inet.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <string>
@@ -198,14 +200,33 @@ inline std::string build(const Database& db) {
   return tree + std::string(16, '\0') + data + "\xAB\xCD\xEFMaxMind.com" + metadata;
 }
 
-// The databases the tests share: both layouts over the same networks (IPv4 and IPv6, with a
-// country the domains file does not list, "XK" is listed only in neither), one with a
-// damaged tree, one whose records hold no country, and one with a damaged data section.
+// The networks the tests share, in either layout: IPv4 and IPv6 ones, a /48 inside a /32, a
+// code the domains file does not list (QQ) and a record without a country (10.0.0.0/8).
 inline std::vector<Network> countryNetworks(std::string (*record)(const std::string&)) {
   return {{"192.0.2.0/24", record("FR")},     {"198.51.100.0/24", record("GB")},
           {"203.0.113.0/25", record("DE")},   {"203.0.113.128/25", record("QQ")},
           {"2001:db8::/32", record("JP")},    {"2001:db8:1::/48", record("BR")},
           {"10.0.0.0/8", map({{"continent", text("EU")}})}};
 }
+
+// A database file for the life of the object, removed at its end.
+class TempFile {
+ public:
+  explicit TempFile(const Database& db) {
+    const int fd = mkstemp(path_);
+    const std::string bytes = build(db);
+    written_ = fd >= 0 && write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
+    if (fd >= 0) close(fd);
+  }
+  ~TempFile() { unlink(path_); }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  const char* path() const { return path_; }
+  bool written() const { return written_; }
+
+ private:
+  char path_[40] = "/tmp/ovelin_test_mmdb_XXXXXX";
+  bool written_ = false;
+};
 
 }  // namespace mmdb
