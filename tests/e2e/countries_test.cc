@@ -1,10 +1,16 @@
 // GEOIPFILE through the real binary, on country databases that tests/support/mmdb_writer.h
 // writes: the Domain Report by country in both layouts, in IPv6 and IPv4-only databases, with
 // DNS, from a merged cache and under HOSTLOWMEM 3, the XHTML report's Domain chart, and the
-// warnings of a missing, invalid, countryless or damaged database.
+// warnings of a missing, invalid, countryless or damaged database. Last, the database of
+// make geoip against Debian's mmdblookup, an independent reader.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -312,6 +318,95 @@ TEST(CountriesEndToEnd, DamagedDatabasesLeaveTheAddressUnplacedAndWarnOnce) {
                   "   2: 70.00%: [unresolved numerical addresses]\n"
                   "   1: 30.00%: .fr (France)\n");
   }
+}
+
+// The top-level rows of the computer-readable Domain Report: name -> requests.
+std::map<std::string, long> domainRows(const std::string& out) {
+  std::map<std::string, long> rows;
+  std::istringstream in(out);
+  for (std::string row; std::getline(in, row);) {
+    if (row.rfind("o\tl", 0) != 0) continue;
+    std::vector<std::string> fields;
+    std::istringstream f(row);
+    for (std::string field; std::getline(f, field, '\t');) fields.push_back(field);
+    if (fields.size() >= 6) rows[fields.back()] += std::stol(fields[3]);
+  }
+  return rows;
+}
+
+TEST(CountriesEndToEnd, RealDatabaseAgreesWithMmdblookup) {
+  // Every distinct address of the sample log, a few public IPv6 ones and IPv4-mapped forms,
+  // one request each (make geoip fetches the database when it is missing): each country's row holds as many requests as mmdblookup places
+  // addresses in it (when the domains file names the code), the rest are unresolved.
+  const std::string buildDir = kProgram.substr(0, kProgram.rfind('/'));
+  const std::string database = buildDir + "/geoip/geo-whois-asn-country.mmdb";
+  if (access(database.c_str(), R_OK) != 0) {
+    BinaryRun fetch = runShell("timeout 90 bash " + std::string(OVELIN_SOURCE_DIR) +
+                               "/scripts/fetch_geoip.sh " + buildDir + "/geoip");
+    if (fetch.exitCode != 0 || access(database.c_str(), R_OK) != 0)
+      GTEST_SKIP() << "no database of make geoip at " << database
+                   << " and fetching it failed: " << fetch.out;
+  }
+  if (runShell("command -v mmdblookup").exitCode != 0)
+    GTEST_SKIP() << "mmdblookup not found (Debian package mmdb-bin)";
+
+  std::set<std::string> addresses = {"2a00:1450:4001:81c::200e", "2001:4860:4860::8888",
+                                     "2400:cb00:2048:1::c629:d7a2", "2c0f:fb50:4003::1",
+                                     "2a02:2e0:3fe:1001:302::", "::ffff:8.8.8.8",
+                                     "::ffff:185.115.192.158"};
+  std::ifstream sample(std::string(OVELIN_SOURCE_DIR) + "/examples/sample.log");
+  for (std::string row; std::getline(sample, row);) {
+    const std::string host = row.substr(0, row.find(' '));
+    if (!host.empty() && (host.find(':') != std::string::npos ||
+                          host.find_first_not_of("0123456789.") == std::string::npos))
+      addresses.insert(host);
+  }
+  ASSERT_GT(addresses.size(), 100u);
+
+  // The names the domains file gives the codes.
+  std::map<std::string, std::string> names;
+  std::ifstream domains(std::string(OVELIN_SOURCE_DIR) + "/lang/ukdom.tab");
+  for (std::string row; std::getline(domains, row);) {
+    std::istringstream f(row);
+    std::string code, level, name;
+    if (row.empty() || row[0] == '#' || !(f >> code >> level) || !std::getline(f >> std::ws, name))
+      continue;
+    names[code] = name;
+  }
+
+  // An IPv4-mapped address is its IPv4 address; mmdblookup is asked for that, since this
+  // database, unlike MaxMind's own, has no ::ffff:0:0/96 alias of its IPv4 tree.
+  std::string script, log;
+  for (const std::string& a : addresses) {
+    const std::string asked = a.rfind("::ffff:", 0) == 0 ? a.substr(7) : a;
+    script += "printf '%s\\n' \"$(mmdblookup --file " + database + " --ip " + asked +
+              " country_code 2>/dev/null | grep -o '\"[A-Za-z]*\"' | tr -d '\"')\"\n";
+    log += line(a, 1000);
+  }
+  const std::string dir = makeTempDir();
+  writeFile(dir + "/lookups.sh", script);
+  BinaryRun lookups = runShell("sh " + dir + "/lookups.sh");
+  ASSERT_EQ(lookups.exitCode, 0) << lookups.out;
+  std::map<std::string, long> expected;
+  std::istringstream answers(lookups.out);
+  size_t count = 0;
+  for (std::string code; std::getline(answers, code); ++count) {
+    for (char& c : code) c = char(tolower(static_cast<unsigned char>(c)));
+    auto named = names.find(code);
+    if (code.size() == 2 && named != names.end())
+      ++expected["." + code + " (" + named->second + ")"];
+    else
+      ++expected["[unresolved numerical addresses]"];
+  }
+  ASSERT_EQ(count, addresses.size());
+  EXPECT_GT(expected.size(), 20u);
+
+  writeFile(dir + "/a.log", log);
+  BinaryRun run = runOvelin({"-G", "+COUTPUT COMPUTER", "+CALL OFF", "+CDOMAIN ON",
+                             "+CGEOIPFILE " + database, dir + "/a.log"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(domainRows(run.out), expected);
 }
 
 }  // namespace
