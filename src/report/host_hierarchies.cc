@@ -1,7 +1,7 @@
 // Cut functions of the host trees: the Domain Report (top-level domain, then subdomains, or
 // an address's country from the country database, or the numerical placeholder and an
-// address's numbers) and the Organisation Report (the
-// organisation a DOMLEVEL entry makes of a name, or a numerical address block).
+// address's numbers) and the Organisation Report (the organisation a DOMLEVEL entry makes of
+// a name, or a numerical address block).
 //
 // Labels are given right to left and the numbers of an address left to right, so a piece
 // after the first has to say which way the cut goes: numbers after the first start with
