@@ -3,12 +3,12 @@
 # Quick and silent when everything is present; as root it installs what is missing,
 # otherwise it prints the command to run and fails. "bootstrap.sh bench" adds what the
 # benchmarks need, "bootstrap.sh geoip" npm for make geoip. dpkg-dev builds the Debian
-# package (make deb); groff-base, man-db and mandoc check the manual page; mmdb-bin's
-# mmdblookup checks the country look-ups on the database of make geoip.
+# package (make deb) and lintian checks it; groff-base, man-db and mandoc check the manual
+# page; mmdb-bin's mmdblookup checks the country look-ups on the database of make geoip.
 set -euo pipefail
 packages=(g++ cmake make pkg-config zlib1g-dev libbz2-dev libminizip-dev libpcre2-dev
           libgd-dev libmaxminddb-dev libgtest-dev python3 bzip2 gzip zip parallel mmdb-bin
-          dpkg-dev binutils groff-base man-db mandoc
+          dpkg-dev lintian binutils groff-base man-db mandoc
           libxml2-utils w3c-sgml-lib opensp chromium fonts-dejavu-core
           texlive-latex-base poppler-utils)
 # (the last lines: the report checks use xmllint and onsgmls with the W3C DTDs, headless
