@@ -153,8 +153,8 @@ const char* lookUp(CountryDb* db, const char* address, size_t length) {
   if (!socketAddressOf(address, length, &socketAddress)) return nullptr;
   ++db->lookups;
   int status = MMDB_SUCCESS;
-  MMDB_lookup_result_s result = MMDB_lookup_sockaddr(
-      &db->mmdb, reinterpret_cast<const sockaddr*>(&socketAddress), &status);
+  MMDB_lookup_result_s result =
+      MMDB_lookup_sockaddr(&db->mmdb, reinterpret_cast<const sockaddr*>(&socketAddress), &status);
   if (status == MMDB_IPV6_LOOKUP_IN_IPV4_DATABASE_ERROR) return nullptr;  // not known
   if (status != MMDB_SUCCESS) {
     warnLookup(db, address, length, status);

@@ -39,10 +39,10 @@ std::string line(const std::string& host, long bytes) {
 // 1100 (14.10%); br 700 (8.97%); jp 600 (7.69%); de 400 (5.13%); gb 300 (3.85%).
 // In an IPv4-only database jp and br are unknown: unresolved 5 / 3700 (47.44%).
 const std::vector<std::pair<std::string, long>> kHosts = {
-    {"192.0.2.1", 100},      {"192.0.2.200", 200},       {"198.51.100.7", 300},
-    {"203.0.113.5", 400},    {"203.0.113.200", 500},     {"2001:db8::1", 600},
-    {"2001:db8:1::9", 700},  {"::ffff:192.0.2.9", 800},  {"10.1.2.3", 900},
-    {"8.8.8.8", 1000},       {"www.example.com", 1100},  {"192.0.2.1", 1200}};
+    {"192.0.2.1", 100},     {"192.0.2.200", 200},      {"198.51.100.7", 300},
+    {"203.0.113.5", 400},   {"203.0.113.200", 500},    {"2001:db8::1", 600},
+    {"2001:db8:1::9", 700}, {"::ffff:192.0.2.9", 800}, {"10.1.2.3", 900},
+    {"8.8.8.8", 1000},      {"www.example.com", 1100}, {"192.0.2.1", 1200}};
 
 std::string fixtureLog() {
   std::string log;
@@ -96,8 +96,12 @@ mmdb::Database database(unsigned ipVersion, unsigned recordSize,
 }
 
 std::vector<std::string> plainArgs(const std::vector<std::string>& extra) {
-  std::vector<std::string> args = {"-G",          "+COUTPUT PLAIN",        "+CALL OFF",
-                                   "+CRUNTIME OFF", "+CDESCRIPTIONS OFF", "+CERRLINELENGTH 0",
+  std::vector<std::string> args = {"-G",
+                                   "+COUTPUT PLAIN",
+                                   "+CALL OFF",
+                                   "+CRUNTIME OFF",
+                                   "+CDESCRIPTIONS OFF",
+                                   "+CERRLINELENGTH 0",
                                    "+CDOMAIN ON"};
   args.insert(args.end(), extra.begin(), extra.end());
   return args;
@@ -143,10 +147,10 @@ TEST(CountriesEndToEnd, SubdomainPatternsAddNoLevelBelowACountry) {
   // (10 900 bytes, 11.54%; 203 500, 6.41%; 8 1000, 12.82%).
   const std::string dir = makeTempDir();
   const std::string file = writeDatabase(dir, "c.mmdb", database(6, 24, mmdb::isoCodeRecord));
-  BinaryRun run = runDomainReport(
-      dir, {"+CGEOIPFILE " + file, "+CSUBDOMAIN *.*", "+CDOMSORTBY ALPHABETICAL",
-            "+CSUBDOMSORTBY ALPHABETICAL"},
-      fixtureLog());
+  BinaryRun run = runDomainReport(dir,
+                                  {"+CGEOIPFILE " + file, "+CSUBDOMAIN *.*",
+                                   "+CDOMSORTBY ALPHABETICAL", "+CSUBDOMSORTBY ALPHABETICAL"},
+                                  fixtureLog());
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(fixture::plainSection(run.out, "Domain Report"),
@@ -177,9 +181,9 @@ TEST(CountriesEndToEnd, DnsNamesGoFirstAndWhatStaysNumericalIsPlaced) {
   const long now = long(time(nullptr) / 60);
   writeFile(dir + "/dnscache", std::to_string(now - 60) + " 192.0.2.1 www.example.de\n" +
                                    std::to_string(now - 60) + " 198.51.100.7 *\n");
-  BinaryRun run = runDomainReport(
-      dir, {"+CGEOIPFILE " + file, "+CDNS READ", "+CDNSFILE " + dir + "/dnscache"},
-      line("192.0.2.1", 100) + line("198.51.100.7", 300));
+  BinaryRun run =
+      runDomainReport(dir, {"+CGEOIPFILE " + file, "+CDNS READ", "+CDNSFILE " + dir + "/dnscache"},
+                      line("192.0.2.1", 100) + line("198.51.100.7", 300));
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(fixture::plainSection(run.out, "Domain Report"),
@@ -195,8 +199,8 @@ TEST(CountriesEndToEnd, MergedCachesAndHostLowMemThreeGiveTheSameCountries) {
   const std::string dir = makeTempDir();
   const std::string file = writeDatabase(dir, "c.mmdb", database(6, 24, mmdb::isoCodeRecord));
   writeFile(dir + "/a.log", fixtureLog());
-  BinaryRun write = runOvelin({"-G", "+COUTPUT NONE", "+CCACHEOUTFILE " + dir + "/a.cache",
-                               dir + "/a.log"});
+  BinaryRun write =
+      runOvelin({"-G", "+COUTPUT NONE", "+CCACHEOUTFILE " + dir + "/a.cache", dir + "/a.log"});
   ASSERT_EQ(write.exitCode, 0);
   ASSERT_EQ(write.err, "");
   std::vector<std::string> merged =
@@ -225,8 +229,9 @@ TEST(CountriesEndToEnd, XhtmlReportDrawsTheDomainChart) {
     SCOPED_TRACE(countries ? "with countries" : "without");
     const std::string out = dir + (countries ? "/with" : "/without");
     mkdir(out.c_str(), 0755);
-    std::vector<std::string> args = {"-G", "+COUTPUT XHTML", "+CALL OFF", "+CDOMAIN ON",
-                                     "+CERRLINELENGTH 0", "+COUTFILE " + out + "/report.html"};
+    std::vector<std::string> args = {
+        "-G",          "+COUTPUT XHTML",    "+CALL OFF",
+        "+CDOMAIN ON", "+CERRLINELENGTH 0", "+COUTFILE " + out + "/report.html"};
     if (countries) args.push_back("+CGEOIPFILE " + file);
     args.push_back(dir + "/a.log");
     BinaryRun run = runOvelin(args);
@@ -234,7 +239,8 @@ TEST(CountriesEndToEnd, XhtmlReportDrawsTheDomainChart) {
     EXPECT_EQ(run.err, countries ? ""
                                  : kBanner + kProgram +
                                        ": Warning R: In Domain Report, turning off pie chart of "
-                                       "only one wedge\n" + kTrailer);
+                                       "only one wedge\n" +
+                                       kTrailer);
     const std::string report = readFile(out + "/report.html");
     struct stat st;
     const bool drawn = stat((out + "/dom.png").c_str(), &st) == 0 && st.st_size > 0;
@@ -291,8 +297,9 @@ TEST(CountriesEndToEnd, DamagedDatabasesLeaveTheAddressUnplacedAndWarnOnce) {
     const char* reason;
   } cases[] = {
       {"damaged tree", true, "The MaxMind DB file's search tree is corrupt"},
-      {"damaged data", false, "The MaxMind DB file's data section contains bad data (unknown "
-                              "data type or corrupt data)"},
+      {"damaged data", false,
+       "The MaxMind DB file's data section contains bad data (unknown "
+       "data type or corrupt data)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
@@ -311,8 +318,7 @@ TEST(CountriesEndToEnd, DamagedDatabasesLeaveTheAddressUnplacedAndWarnOnce) {
     EXPECT_EQ(run.err, kBanner + kProgram +
                            ": Warning F: Failed to look up 198.51.100.7 in country database " +
                            file + " (" + c.reason +
-                           "): leaving it unplaced, and any other address that fails\n" +
-                           kTrailer);
+                           "): leaving it unplaced, and any other address that fails\n" + kTrailer);
     EXPECT_EQ(fixture::plainSection(run.out, "Domain Report"),
               kHead +
                   "   2: 70.00%: [unresolved numerical addresses]\n"
@@ -336,8 +342,9 @@ std::map<std::string, long> domainRows(const std::string& out) {
 
 TEST(CountriesEndToEnd, RealDatabaseAgreesWithMmdblookup) {
   // Every distinct address of the sample log, a few public IPv6 ones and IPv4-mapped forms,
-  // one request each (make geoip fetches the database when it is missing): each country's row holds as many requests as mmdblookup places
-  // addresses in it (when the domains file names the code), the rest are unresolved.
+  // one request each (make geoip fetches the database when it is missing): each country's row holds
+  // as many requests as mmdblookup places addresses in it (when the domains file names the code),
+  // the rest are unresolved.
   const std::string buildDir = kProgram.substr(0, kProgram.rfind('/'));
   const std::string database = buildDir + "/geoip/geo-whois-asn-country.mmdb";
   if (access(database.c_str(), R_OK) != 0) {
@@ -350,9 +357,9 @@ TEST(CountriesEndToEnd, RealDatabaseAgreesWithMmdblookup) {
   if (runShell("command -v mmdblookup").exitCode != 0)
     GTEST_SKIP() << "mmdblookup not found (Debian package mmdb-bin)";
 
-  std::set<std::string> addresses = {"2a00:1450:4001:81c::200e", "2001:4860:4860::8888",
+  std::set<std::string> addresses = {"2a00:1450:4001:81c::200e",    "2001:4860:4860::8888",
                                      "2400:cb00:2048:1::c629:d7a2", "2c0f:fb50:4003::1",
-                                     "2a02:2e0:3fe:1001:302::", "::ffff:8.8.8.8",
+                                     "2a02:2e0:3fe:1001:302::",     "::ffff:8.8.8.8",
                                      "::ffff:185.115.192.158"};
   std::ifstream sample(std::string(OVELIN_SOURCE_DIR) + "/examples/sample.log");
   for (std::string row; std::getline(sample, row);) {

@@ -13,10 +13,12 @@
 namespace {
 
 const char* const kKnown[] = {"fr", "gb", "de", "jp", "br", "us", "cn", "eu"};
-const char* const kAddresses[] = {"192.0.2.1",     "198.51.100.7",  "203.0.113.200", "10.1.2.3",
-                                  "8.8.8.8",       "0.0.0.0",       "255.255.255.255",
-                                  "2001:db8::1",   "2001:db8:1::9", "::ffff:192.0.2.9", "::",
-                                  "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff", "2002:c000:0201::"};
+const char* const kAddresses[] = {
+    "192.0.2.1",        "198.51.100.7", "203.0.113.200",
+    "10.1.2.3",         "8.8.8.8",      "0.0.0.0",
+    "255.255.255.255",  "2001:db8::1",  "2001:db8:1::9",
+    "::ffff:192.0.2.9", "::",           "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff",
+    "2002:c000:0201::"};
 
 }  // namespace
 

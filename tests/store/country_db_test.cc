@@ -4,6 +4,7 @@
 #include "store/country_db.h"
 
 #include <gtest/gtest.h>
+
 #include <string>
 
 #include "support/captured_diagnostics.h"
@@ -31,15 +32,24 @@ TEST(CountryDb, GivesTheKnownCodeOfEachAddress) {
     const char* v6;  // in the IPv6 database
     const char* v4;  // in the IPv4-only one
   } cases[] = {
-      {"192.0.2.1", "fr", "fr"},          {"192.0.2.255", "fr", "fr"},
-      {"192.0.3.0", "-", "-"},             {"198.51.100.7", "gb", "gb"},
-      {"203.0.113.127", "de", "de"},       {"203.0.113.128", "-", "-"},  // QQ: upper case only
-      {"2001:db8::1", "jp", "-"},          {"2001:db8:1::9", "br", "-"},
-      {"2001:db8:2::9", "jp", "-"},        {"::ffff:192.0.2.9", "fr", "fr"},
-      {"::ffff:c000:0201", "fr", "fr"},    {"10.1.2.3", "-", "-"},  // no country in the record
-      {"8.8.8.8", "-", "-"},               {"192.0.2", "-", "-"},   // no address
-      {"192.0.2.1.5", "-", "-"},           {"2001:db8::1::2", "-", "-"},
-      {"", "-", "-"},                      {"www.example.fr", "-", "-"},
+      {"192.0.2.1", "fr", "fr"},
+      {"192.0.2.255", "fr", "fr"},
+      {"192.0.3.0", "-", "-"},
+      {"198.51.100.7", "gb", "gb"},
+      {"203.0.113.127", "de", "de"},
+      {"203.0.113.128", "-", "-"},  // QQ: the known list has "QQ" only
+      {"2001:db8::1", "jp", "-"},
+      {"2001:db8:1::9", "br", "-"},
+      {"2001:db8:2::9", "jp", "-"},
+      {"::ffff:192.0.2.9", "fr", "fr"},
+      {"::ffff:c000:0201", "fr", "fr"},
+      {"10.1.2.3", "-", "-"},  // no country in the record
+      {"8.8.8.8", "-", "-"},
+      {"192.0.2", "-", "-"},  // no address
+      {"192.0.2.1.5", "-", "-"},
+      {"2001:db8::1::2", "-", "-"},
+      {"", "-", "-"},
+      {"www.example.fr", "-", "-"},
   };
   test_support::CapturedDiagnostics diagnostics;
   for (unsigned version : {6u, 4u}) {

@@ -107,7 +107,8 @@ struct Node {
 inline bool bitsOf(const std::string& prefix, unsigned ipVersion, std::vector<int>* bits) {
   const size_t slash = prefix.find('/');
   const std::string address = prefix.substr(0, slash);
-  const unsigned length = slash == std::string::npos ? 0 : unsigned(std::stoul(prefix.substr(slash + 1)));
+  const unsigned length =
+      slash == std::string::npos ? 0 : unsigned(std::stoul(prefix.substr(slash + 1)));
   unsigned char bytes[16] = {};
   unsigned total;
   unsigned skip = 0;
@@ -120,7 +121,8 @@ inline bool bitsOf(const std::string& prefix, unsigned ipVersion, std::vector<in
     return false;
   }
   bits->assign(skip, 0);
-  for (unsigned i = 0; i < length && i < total; ++i) bits->push_back(bytes[i / 8] >> (7 - i % 8) & 1);
+  for (unsigned i = 0; i < length && i < total; ++i)
+    bits->push_back(bytes[i / 8] >> (7 - i % 8) & 1);
   return true;
 }
 
@@ -187,25 +189,27 @@ inline std::string build(const Database& db) {
       putRecord(&tree, value[1], db.recordSize);
     }
   }
-  const std::string metadata =
-      map({{"node_count", uint32(nodeCount)},
-           {"record_size", uint16(db.recordSize)},
-           {"ip_version", uint16(db.ipVersion)},
-           {"database_type", text(db.databaseType)},
-           {"languages", array({text("en")})},
-           {"binary_format_major_version", uint16(2)},
-           {"binary_format_minor_version", uint16(0)},
-           {"build_epoch", uint64(1700000000)},
-           {"description", map({{"en", text("ovelin test database")}})}});
+  const std::string metadata = map({{"node_count", uint32(nodeCount)},
+                                    {"record_size", uint16(db.recordSize)},
+                                    {"ip_version", uint16(db.ipVersion)},
+                                    {"database_type", text(db.databaseType)},
+                                    {"languages", array({text("en")})},
+                                    {"binary_format_major_version", uint16(2)},
+                                    {"binary_format_minor_version", uint16(0)},
+                                    {"build_epoch", uint64(1700000000)},
+                                    {"description", map({{"en", text("ovelin test database")}})}});
   return tree + std::string(16, '\0') + data + "\xAB\xCD\xEFMaxMind.com" + metadata;
 }
 
 // The networks the tests share, in either layout: IPv4 and IPv6 ones, a /48 inside a /32, a
 // code the domains file does not list (QQ) and a record without a country (10.0.0.0/8).
 inline std::vector<Network> countryNetworks(std::string (*record)(const std::string&)) {
-  return {{"192.0.2.0/24", record("FR")},     {"198.51.100.0/24", record("GB")},
-          {"203.0.113.0/25", record("DE")},   {"203.0.113.128/25", record("QQ")},
-          {"2001:db8::/32", record("JP")},    {"2001:db8:1::/48", record("BR")},
+  return {{"192.0.2.0/24", record("FR")},
+          {"198.51.100.0/24", record("GB")},
+          {"203.0.113.0/25", record("DE")},
+          {"203.0.113.128/25", record("QQ")},
+          {"2001:db8::/32", record("JP")},
+          {"2001:db8:1::/48", record("BR")},
           {"10.0.0.0/8", map({{"continent", text("EU")}})}};
 }
 
