@@ -345,8 +345,12 @@ TEST(CountriesEndToEnd, RealDatabaseAgreesWithMmdblookup) {
   // one request each (make geoip fetches the database when it is missing): each country's row holds
   // as many requests as mmdblookup places addresses in it (when the domains file names the code),
   // the rest are unresolved.
+  // The database of make geoip (build/geoip), else one beside this build's binary, fetched
+  // there when neither is present.
   const std::string buildDir = kProgram.substr(0, kProgram.rfind('/'));
-  const std::string database = buildDir + "/geoip/geo-whois-asn-country.mmdb";
+  const std::string name = "/geoip/geo-whois-asn-country.mmdb";
+  std::string database = std::string(OVELIN_SOURCE_DIR) + "/build" + name;
+  if (access(database.c_str(), R_OK) != 0) database = buildDir + name;
   if (access(database.c_str(), R_OK) != 0) {
     BinaryRun fetch = runShell("timeout 90 bash " + std::string(OVELIN_SOURCE_DIR) +
                                "/scripts/fetch_geoip.sh " + buildDir + "/geoip");
