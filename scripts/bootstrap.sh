@@ -10,9 +10,10 @@ packages=(g++ cmake make pkg-config zlib1g-dev libbz2-dev libminizip-dev libpcre
           libgd-dev libmaxminddb-dev libgtest-dev python3 bzip2 gzip zip parallel mmdb-bin
           dpkg-dev lintian binutils groff-base man-db mandoc
           libxml2-utils w3c-sgml-lib opensp chromium fonts-dejavu-core
-          texlive-latex-base poppler-utils)
+          texlive-latex-base poppler-utils openssh-server rsync)
 # (the last lines: the report checks use xmllint and onsgmls with the W3C DTDs, headless
-# chromium, the font the build draws the report images with, and pdflatex and pdftotext)
+# chromium, the font the build draws the report images with, and pdflatex and pdftotext;
+# the multi-machine shard test runs GNU parallel over an sshd of its own, with rsync)
 [ "${1:-}" = bench ] && packages+=(libbenchmark-dev)
 [ "${1:-}" = fuzz ] && packages+=(clang libclang-rt-14-dev)
 # npm from elsewhere (a Node.js install of its own) is used as it is.

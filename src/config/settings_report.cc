@@ -500,9 +500,16 @@ void writeOutputSection(FILE* out, const Settings* s) {
         fprintf(out, "Logo linked to %s\n", s->logoUrl);
       }
     }
-    fprintf(out, "URL of image directory is %s\n", s->imageDir ? s->imageDir : "");
+    if (s->selfContained) {
+      fprintf(out, "Images embedded in the page, read from %s\n",
+              s->imageFileDir ? s->imageFileDir : "");
+    } else {
+      fprintf(out, "URL of image directory is %s\n", s->imageDir ? s->imageDir : "");
+    }
     fprintf(out, "Using %s images\n", s->pngImages ? "PNG" : "GIF");
-    if (anyChart(s)) {
+    if (anyChart(s) && s->selfContained) {
+      fputs("Pie charts embedded in the page\n", out);
+    } else if (anyChart(s)) {
       if (s->chartDir && *s->chartDir)
         fprintf(out, "URL of pie chart directory is %s\n", s->chartDir);
       fprintf(out, "Local location of pie chart directory is %s\n",

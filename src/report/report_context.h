@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <unordered_map>
 
 #include "base/patterns.h"
 #include "report/output_ops.h"
@@ -31,4 +33,7 @@ struct ReportContext {
   StyleState style;
   // The name after the report's output aliases (aliasedName).
   char aliasBuffer[NAME_BUFFER_SIZE];
+  // SELFCONTAINED: the data: address of each image file read so far, by file name ("" for
+  // one that cannot be embedded), so that each file is read and encoded once.
+  std::unordered_map<std::string, std::string> embeddedImages;
 };
