@@ -141,6 +141,8 @@ const std::map<std::string, std::string> kMeanings = {
     {"TO", "count only requests up to this time"},
     {"DNSFILE", "DNS cache file, shared between runs"},
     {"DNSLOCKFILE", "lock file that keeps two runs from writing the DNS file at once"},
+    {"GEOIPFILE", "MaxMind DB country database that places numerical addresses under their "
+                  "country in the Domain Report (none: no database)"},
     {"SUBORG", "domains whose organisations show sub-items in the Organisation Report"},
     {"SEPCHAR", "thousands separator in sentences"},
     {"REPSEPCHAR", "thousands separator in report tables"},

@@ -130,6 +130,7 @@ void finishCharts(Settings* s) {
 void resolveDnsFiles(RunSettings* run) {
   if (run->dnsFile && !isStdin(run->dnsFile)) run->dnsFile = resolved(run->dnsFile);
   if (run->dnsLockFile) run->dnsLockFile = resolved(run->dnsLockFile);
+  if (!isNoneName(run->geoipFile)) run->geoipFile = resolved(run->geoipFile);
 }
 
 // The commands finalisation derives (DOMLEVEL, DOMOUTPUTALIAS, SUBORG2, the placeholder

@@ -649,6 +649,11 @@ void writeSettingsReport(FILE* out, const Settings* s) {
     fprintf(out, "Resolved DNS entries rechecked if older than %lu hours\n", s->run.dnsGoodHours);
     fprintf(out, "Unresolved DNS entries rechecked if older than %lu hours\n", s->run.dnsBadHours);
   }
+  if (!isNoneName(s->run.geoipFile)) {
+    fprintf(out, "Country database is %s\n", s->run.geoipFile);
+  } else {
+    fputs("No country database\n", out);
+  }
   fprintf(out, "Filenames are case %s\n", s->caseInsensitive ? "insensitive" : "sensitive");
   if (s->dirSuffix && *s->dirSuffix) {
     fprintf(out, "DIRSUFFIX %s\n", s->dirSuffix);

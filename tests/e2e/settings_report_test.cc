@@ -66,6 +66,7 @@ TEST(SettingsReportEndToEnd, DefaultSettingsListing) {
       kPageChain +
       lines({"No LOWMEM commands in operation",
              "DNS level is NONE",
+             "No country database",
              "Filenames are case insensitive",
              "DIRSUFFIX index.html",
              "Report order is as follows:",
@@ -239,6 +240,7 @@ TEST(SettingsReportEndToEnd, ChangedSettingsListing) {
                 "PROGRESSFREQ 1000\n"
                 "HOSTLOWMEM 1\n"
                 "DNS READ\n"
+                "GEOIPFILE country.mmdb\n"
                 "SEPCHAR \" \"\n"
                 "DECPOINT ,\n"
                 "TIMEOFFSET -30\n"
@@ -299,6 +301,7 @@ TEST(SettingsReportEndToEnd, ChangedSettingsListing) {
              "  hosts: 1", "DNS level is READ", "DNS file is " + kBinDir + "dnscache",
              "Resolved DNS entries rechecked if older than 100000 hours",
              "Unresolved DNS entries rechecked if older than 336 hours",
+             "Country database is " + kBinDir + "country.mmdb",
              "Filenames are case insensitive", "DIRSUFFIX index.html",
              "Report order is as follows:", "  General Summary [ON]",
              "    General Summary lines on: all"}) +
