@@ -420,14 +420,18 @@ void selectItems(ItemEntry** first, ItemEntry** second, const SelectOptions& o,
     *figures = SelectFigures{};
     figures->earliest = NO_EARLIEST;
   }
-  std::vector<ItemEntry*> accepted;
+  // The accepted items wait as a list through next, not in an array: a report of millions
+  // of items would need an array as large as the list, and most items leave by the floor.
+  ListBuilder accepted;
+  size_t acceptedCount = 0;
   ListBuilder rejected;
   for (ItemEntry* list : {*first, *second}) {
     for (ItemEntry* e = list; e;) {
       ItemEntry* next = e->next;
       const bool real = hasOwnRecord(e);
       if (real && (o.keepOrder || (slotValue(e->own, o.slots.count) != 0 && passesInclude(e, o)))) {
-        accepted.push_back(e);
+        accepted.append(e);
+        ++acceptedCount;
         if (o.topLevel) addToFigures(figures, e->own, o.slots);
       } else {
         rejected.append(e);
@@ -437,27 +441,40 @@ void selectItems(ItemEntry** first, ItemEntry** second, const SelectOptions& o,
   }
   if (o.topLevel && figures->earliest == NO_EARLIEST) figures->earliest = 0;
 
+  // The items below the floor, in the order they leave, then the rejected ones.
+  ListBuilder rest;
+  size_t notListed = 0;
+  auto leave = [&](ItemEntry* e) {
+    if (o.wantNotListed) addToNotListed(&result->record, e->own, o.slots);
+    rest.append(e);
+    ++notListed;
+  };
   std::vector<ItemEntry*> shown;
-  std::vector<ItemEntry*> notListed;
+  ItemEntry* const acceptedList = accepted.finish();
   if (o.keepOrder) {
-    shown = std::move(accepted);
+    shown.reserve(acceptedCount);
+    for (ItemEntry* e = acceptedList; e; e = e->next) shown.push_back(e);
   } else {
     const FloorTest test = floorThreshold(o.floor, o.slots, figures->totals, figures->maxima);
     if (test.threshold >= 0) {
-      // The kept items are compacted in place, in walk order.
-      size_t kept = 0;
-      for (ItemEntry* e : accepted) {
+      // The kept items stay in walk order.
+      for (ItemEntry* e = acceptedList; e;) {
+        ItemEntry* next = e->next;
         if (reachesFloor(e, test, o.slots))
-          accepted[kept++] = e;
+          shown.push_back(e);
         else
-          notListed.push_back(e);
+          leave(e);
+        e = next;
       }
-      accepted.resize(kept);
-      shown = std::move(accepted);
       sortItems(&shown, o.sortBy, o.slots, o.hostLike);
     } else {
+      std::vector<ItemEntry*> candidates;
+      candidates.reserve(acceptedCount);
+      for (ItemEntry* e = acceptedList; e; e = e->next) candidates.push_back(e);
+      std::vector<ItemEntry*> left;
       const double n = std::trunc(0.00000001 - test.threshold);
-      shown = topItems(accepted, test, n, &notListed);
+      shown = topItems(candidates, test, n, &left);
+      for (ItemEntry* e : left) leave(e);
       if (o.sortBy == o.floor.quantity || o.sortBy == RANDOM)
         std::reverse(shown.begin(), shown.end());
       else
@@ -470,13 +487,8 @@ void selectItems(ItemEntry** first, ItemEntry** second, const SelectOptions& o,
   *first = shownList.finish();
   result->shown = shown.size();
 
-  ListBuilder rest;
-  for (ItemEntry* e : notListed) {
-    if (o.wantNotListed) addToNotListed(&result->record, e->own, o.slots);
-    rest.append(e);
-  }
-  result->notListed = o.wantNotListed ? notListed.size() : 0;
-  if (o.topLevel && o.wantNotListed && !notListed.empty())
+  result->notListed = o.wantNotListed ? notListed : 0;
+  if (o.topLevel && o.wantNotListed && notListed > 0)
     raiseMaxima(&figures->maxima, result->record);
   *rest.tail = rejected.finish();
   *second = rest.head;

@@ -60,7 +60,7 @@ void feedTree(ReportTree* tree, ItemEntry* first, ItemEntry* second, const Count
 void selectTree(const TreeSelection& sel, TreeTable* table, unsigned depth,
                 std::vector<const char*>* pieces, SelectFigures* figures, SelectResult* result) {
   if (!table) return;
-  ItemEntry* list = treeTableToList(table);
+  ItemEntry* list = treeTableToList(table, sel.pool);
   ItemEntry* second = nullptr;
   const unsigned row = sel.report - FIRST_TREE_REPORT;
   if (depth == 0 && row < REPORT_TREES && kTreeNameRules[row].topLevel)

@@ -51,6 +51,7 @@ ItemEntry* makeNode(TreeTable* table, unsigned bucket, const char* start, const 
   node->child = nullptr;
   node->next = nullptr;
   node->hash = hash;
+  node->length = 0;
   ItemEntry** link = &table->buckets[bucket];
   while (*link) link = &(*link)->next;
   *link = node;
@@ -58,17 +59,34 @@ ItemEntry* makeNode(TreeTable* table, unsigned bucket, const char* start, const 
   return node;
 }
 
-// The pieces after [start, end) go below node.
-void descend(ItemEntry* node, const char* start, const char* end, const ItemEntry* source,
-             CutFunction cut, const TreeCutArg* cutArg, bool copyName, bool shareRecord,
-             StringPool* pool, const CountScript* script, unsigned ncols) {
+// A data node, named [start, end), receives the children of every wildcard pattern of its
+// level (table) that matches it only when a piece first has to go below it (until then its
+// length field holds PATTERN_CHILDREN_DUE): most data nodes
+// never get a piece below them (a request without arguments), and a copy of the patterns'
+// children under each would cost more than the node itself. Nothing can reach the node's
+// children before that moment, so the level below is the same as if copied at its making.
+void receivePatternChildren(ItemEntry* node, const TreeTable* table, const char* start,
+                            const char* end, StringPool* pool, unsigned ncols) {
+  for (const ItemEntry* pattern = table->buckets[0]; pattern; pattern = pattern->next)
+    if (pattern->child && pieceMatches(start, end, pattern->name))
+      treeCopySubtree(&node->child, pattern->child, pool, ncols);
+}
+
+// The pieces after [start, end) go below node, a node of table.
+void descend(ItemEntry* node, const TreeTable* table, const char* start, const char* end,
+             const ItemEntry* source, CutFunction cut, const TreeCutArg* cutArg, bool copyName,
+             bool shareRecord, StringPool* pool, const CountScript* script, unsigned ncols) {
   if (!cut) return;
   const char* nextStart = start;
   const char* nextEnd = end;
   cut(&nextStart, &nextEnd, source->name, cutArg);
-  if (nextStart)
-    treeAdd(nextStart, nextEnd, &node->child, source, cut, cutArg, copyName, shareRecord, pool,
-            script, ncols);
+  if (!nextStart) return;
+  if (node->length == PATTERN_CHILDREN_DUE) {
+    node->length = 0;
+    receivePatternChildren(node, table, start, end, pool, ncols);
+  }
+  treeAdd(nextStart, nextEnd, &node->child, source, cut, cutArg, copyName, shareRecord, pool,
+          script, ncols);
 }
 
 void freeHeapBuckets(TreeTable* table) {
@@ -124,24 +142,21 @@ ItemEntry* treeAdd(const char* start, const char* end, TreeTable** location,
       if (node->own->itemOwned) node->own = recordCopy(node->own, pool, ncols);
       recordMerge(node->own, source->own, script);
     }
-    descend(node, start, end, source, cut, cutArg, copyName, shareRecord, pool, script, ncols);
+    descend(node, table, start, end, source, cut, cutArg, copyName, shareRecord, pool, script,
+            ncols);
     return node;
   }
 
-  ItemEntry* node = nullptr;
-  if (patternMode) {
-    node = makeNode(table, bucket, start, end, hash, source, copyName, shareRecord, pool, ncols);
-  } else {
-    for (ItemEntry* pattern = table->buckets[0]; pattern; pattern = pattern->next) {
-      if (!pieceMatches(start, end, pattern->name)) continue;
-      if (!node)
-        node =
-            makeNode(table, bucket, start, end, hash, source, copyName, shareRecord, pool, ncols);
-      if (pattern->child) treeCopySubtree(&node->child, pattern->child, pool, ncols);
-    }
-    if (!node) return nullptr;
+  if (!patternMode) {
+    const ItemEntry* pattern = table->buckets[0];
+    while (pattern && !pieceMatches(start, end, pattern->name)) pattern = pattern->next;
+    if (!pattern) return nullptr;
   }
-  descend(node, start, end, source, cut, cutArg, copyName, shareRecord, pool, script, ncols);
+  ItemEntry* node =
+      makeNode(table, bucket, start, end, hash, source, copyName, shareRecord, pool, ncols);
+  if (!patternMode) node->length = PATTERN_CHILDREN_DUE;
+  descend(node, table, start, end, source, cut, cutArg, copyName, shareRecord, pool, script,
+          ncols);
   return node;
 }
 
@@ -170,7 +185,7 @@ void treeSpreadWildcards(TreeTable* table, StringPool* pool, unsigned ncols) {
   }
 }
 
-ItemEntry* treeTableToList(TreeTable* table) {
+ItemEntry* treeTableToList(TreeTable* table, StringPool* pool) {
   ItemEntry* list = nullptr;
   for (unsigned b = 0; b < table->size; ++b) {
     for (ItemEntry* node = table->buckets[b]; node;) {
@@ -180,6 +195,12 @@ ItemEntry* treeTableToList(TreeTable* table) {
       node = next;
     }
     table->buckets[b] = nullptr;
+  }
+  // A level of millions of nodes gives its empty bucket array back before it is selected.
+  if (bucketsOnHeap(table->size)) {
+    std::free(table->buckets);
+    table->buckets = newBuckets(TREE_TABLE_INITIAL_SIZE, pool);
+    table->size = TREE_TABLE_INITIAL_SIZE;
   }
   table->count = 0;
   return list;

@@ -44,6 +44,11 @@ inline const PairList* const* cutDomLevel(const void* arg) {
   return arg ? static_cast<const TreeCutArg*>(arg)->domLevel : nullptr;
 }
 
+// The length field of a tree node made for data (not a pattern) until it receives the children
+// of the wildcard patterns that match it, which happens when the first piece goes below it;
+// 0 otherwise (trees keep no lengths).
+constexpr uint32_t PATTERN_CHILDREN_DUE = 1;
+
 // The tree hash of [start, end): h = h * 33 + byte; the bucket is h mod (size - 1) plus 1.
 inline uint32_t treeHashOf(const char* start, const char* end) {
   uint32_t h = 0;
@@ -66,8 +71,8 @@ void treeTableResize(TreeTable* table, unsigned size, StringPool* pool);
 // copies its name into pool when copyName is set or the piece does not run to the end of the
 // string, and shares source's record when shareRecord is set, else gets a recordCopy of ncols
 // counters. In data mode a piece creates a node only when a wildcard pattern of the level
-// matches it (matchWildcard on the piece); the node then receives the children of every matching
-// pattern. Returns the node reached at this level, or null (data mode: no table, or no pattern
+// matches it (matchWildcard on the piece); the node receives the children of every matching
+// pattern when the first piece goes below it. Returns the node reached at this level, or null (data mode: no table, or no pattern
 // matched).
 ItemEntry* treeAdd(const char* start, const char* end, TreeTable** location,
                    const ItemEntry* source, CutFunction cut, const TreeCutArg* cutArg,
@@ -84,8 +89,9 @@ void treeCopySubtree(TreeTable** location, const TreeTable* patterns, StringPool
 void treeSpreadWildcards(TreeTable* table, StringPool* pool, unsigned ncols);
 
 // All nodes of one level (bucket 0 first, then buckets 1.., each chain in order) as a list
-// through next, pushed onto the front as visited; the table's buckets are cleared.
-ItemEntry* treeTableToList(TreeTable* table);
+// through next, pushed onto the front as visited; the table's buckets are cleared, and a
+// bucket array on the heap is freed for TREE_TABLE_INITIAL_SIZE empty buckets from pool.
+ItemEntry* treeTableToList(TreeTable* table, StringPool* pool);
 
 // One per item report 14..43: the root table (null until the first pattern or item), the cut
 // function of the report (null for reports without sub-items), its arguments for data and for

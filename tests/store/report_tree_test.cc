@@ -201,7 +201,7 @@ TEST_F(ReportTreeTest, LevelBecomesListWithPatterns) {
   feed("a", 1);
   feed("b", 1);
   unsigned n = 0;
-  for (ItemEntry* e = treeTableToList(tree.root); e; e = e->next) ++n;
+  for (ItemEntry* e = treeTableToList(tree.root, &tree.pool); e; e = e->next) ++n;
   EXPECT_EQ(n, 3u);
   EXPECT_EQ(tree.root->count, 0u);
   EXPECT_EQ(tree.root->buckets[0], nullptr);
