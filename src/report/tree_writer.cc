@@ -42,19 +42,49 @@ void visitLevel(unsigned report, const TreeTable* table, unsigned depth,
 }  // namespace
 
 void feedTree(ReportTree* tree, ItemEntry* first, ItemEntry* second, const CountScript* script,
-              unsigned ncols) {
+              unsigned ncols, FedItems* fed, size_t sizeHint) {
   if (!tree || !tree->cut) return;
+  fed->entries.reserve(sizeHint);
+  fed->hashes.reserve(sizeHint);
   for (ItemEntry* list : {first, second}) {
-    for (ItemEntry* e = list; e; e = e->next) {
-      if (!hasOwnRecord(e)) continue;
-      const char* start = nullptr;
-      const char* end = nullptr;
-      tree->cut(&start, &end, e->name, &tree->dataArg);
-      if (start)
-        treeAdd(start, end, &tree->root, e, tree->cut, &tree->dataArg, false, true, &tree->pool,
-                script, ncols);
+    for (ItemEntry* e = list; e;) {
+      // The walk waits on memory: the entry after next and the next name are fetched while
+      // this item is added (the one after next was asked for one item ago).
+      ItemEntry* next = e->next;  // read first: the tree may take e's link
+      if (next) {
+        __builtin_prefetch(next->next);
+        __builtin_prefetch(next->name);
+      }
+      fed->entries.push_back(e);
+      fed->hashes.push_back(e->hash);
+      if (hasOwnRecord(e)) {
+        const char* start = nullptr;
+        const char* end = nullptr;
+        tree->cut(&start, &end, e->name, &tree->dataArg);
+        if (start && treeAddItem(start, end, &tree->root, e, tree->cut, &tree->dataArg,
+                                 &tree->pool, script, ncols) == e)
+          fed->adopted = true;
+      }
+      e = next;
     }
+    if (list == first) fed->firstCount = fed->entries.size();
   }
+}
+
+void returnFedItems(FedItems* fed, ItemEntry** first, ItemEntry** second) {
+  std::vector<ItemEntry*>& entries = fed->entries;
+  const size_t n = entries.size();
+  if (fed->adopted) {
+    treeReturnItems(entries.data(), fed->hashes.data(), n);
+    for (size_t i = 0; i < n; ++i) {
+      if (i + 8 < n) __builtin_prefetch(entries[i + 8], 1);
+      entries[i]->next = i + 1 == n || i + 1 == fed->firstCount ? nullptr : entries[i + 1];
+    }
+    *first = fed->firstCount > 0 ? entries[0] : nullptr;
+    *second = fed->firstCount < n ? entries[fed->firstCount] : nullptr;
+  }
+  std::vector<ItemEntry*>().swap(entries);
+  std::vector<uint32_t>().swap(fed->hashes);
 }
 
 void selectTree(const TreeSelection& sel, TreeTable* table, unsigned depth,

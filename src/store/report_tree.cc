@@ -81,8 +81,8 @@ void descend(ItemEntry* node, const TreeTable* table, const char* start, const c
   const char* nextEnd = end;
   cut(&nextStart, &nextEnd, source->name, cutArg);
   if (!nextStart) return;
-  if (node->length == PATTERN_CHILDREN_DUE) {
-    node->length = 0;
+  if (node->length & PATTERN_CHILDREN_DUE) {
+    node->length &= ~PATTERN_CHILDREN_DUE;
     receivePatternChildren(node, table, start, end, pool, ncols);
   }
   treeAdd(nextStart, nextEnd, &node->child, source, cut, cutArg, copyName, shareRecord, pool,
@@ -119,10 +119,38 @@ void treeTableResize(TreeTable* table, unsigned size, StringPool* pool) {
   table->count = count;
 }
 
-ItemEntry* treeAdd(const char* start, const char* end, TreeTable** location,
-                   const ItemEntry* source, CutFunction cut, const TreeCutArg* cutArg,
-                   bool copyName, bool shareRecord, StringPool* pool, const CountScript* script,
-                   unsigned ncols) {
+namespace {
+
+// A node of a later item takes the place of an adopted item entry in its chain (link), with
+// the item's name and a record of its own, so that the item's entry and record stay as the
+// item list holds them.
+ItemEntry* replaceAdopted(ItemEntry** link, StringPool* pool, unsigned ncols) {
+  ItemEntry* item = *link;
+  ItemEntry* node = static_cast<ItemEntry*>(poolAlloc(pool, sizeof(ItemEntry)));
+  *node = *item;
+  node->own = recordCopy(item->own, pool, ncols);
+  node->length = PATTERN_CHILDREN_DUE;
+  *link = node;
+  return node;
+}
+
+// Whether item can be the node of its first piece [start, end) itself: the piece is the
+// whole name and nothing of the name would go below it.
+bool canAdopt(const ItemEntry* item, const char* start, const char* end, CutFunction cut,
+              const TreeCutArg* cutArg) {
+  if (start != item->name || *end != '\0' || !isRealRecord(item->own)) return false;
+  if (!cut) return true;
+  const char* nextStart = start;
+  const char* nextEnd = end;
+  cut(&nextStart, &nextEnd, item->name, cutArg);
+  return nextStart == nullptr;
+}
+
+// treeAdd, where item (null: none) may become the node of its own first piece.
+ItemEntry* addPiece(const char* start, const char* end, TreeTable** location,
+                    const ItemEntry* source, ItemEntry* item, CutFunction cut,
+                    const TreeCutArg* cutArg, bool copyName, bool shareRecord, StringPool* pool,
+                    const CountScript* script, unsigned ncols) {
   const bool patternMode = cutArg && cutArg->pattern;
   TreeTable* table = *location;
   if (!table) {
@@ -135,8 +163,10 @@ ItemEntry* treeAdd(const char* start, const char* end, TreeTable** location,
   uint32_t hash = treeHashOf(start, end);
   unsigned bucket = (patternMode && hasWildcard(start, end)) ? 0 : treeBucketOf(hash, table->size);
 
-  for (ItemEntry* node = table->buckets[bucket]; node; node = node->next) {
+  for (ItemEntry** link = &table->buckets[bucket]; *link; link = &(*link)->next) {
+    ItemEntry* node = *link;
     if (!isNamed(node, start, length, hash)) continue;
+    if (node->length & ADOPTED_ITEM) node = replaceAdopted(link, pool, ncols);
     if (script) {
       // A node still sharing an item's record gets its own copy before anything is added.
       if (node->own->itemOwned) node->own = recordCopy(node->own, pool, ncols);
@@ -152,12 +182,54 @@ ItemEntry* treeAdd(const char* start, const char* end, TreeTable** location,
     while (pattern && !pieceMatches(start, end, pattern->name)) pattern = pattern->next;
     if (!pattern) return nullptr;
   }
+  if (item && !patternMode && canAdopt(item, start, end, cut, cutArg)) {
+    // The item's entry is the node: its list link and hash serve the tree until
+    // treeReturnItems, and its raw-name result (child) is no longer read once reading is over.
+    // It never receives pattern children: a piece below it makes a node of its own first.
+    item->child = nullptr;
+    item->next = nullptr;
+    item->hash = hash;
+    item->length |= ADOPTED_ITEM;
+    ItemEntry** link = &table->buckets[bucket];
+    while (*link) link = &(*link)->next;
+    *link = item;
+    ++table->count;
+    return item;
+  }
   ItemEntry* node =
       makeNode(table, bucket, start, end, hash, source, copyName, shareRecord, pool, ncols);
   if (!patternMode) node->length = PATTERN_CHILDREN_DUE;
   descend(node, table, start, end, source, cut, cutArg, copyName, shareRecord, pool, script,
           ncols);
   return node;
+}
+
+}  // namespace
+
+ItemEntry* treeAdd(const char* start, const char* end, TreeTable** location,
+                   const ItemEntry* source, CutFunction cut, const TreeCutArg* cutArg,
+                   bool copyName, bool shareRecord, StringPool* pool, const CountScript* script,
+                   unsigned ncols) {
+  return addPiece(start, end, location, source, nullptr, cut, cutArg, copyName, shareRecord, pool,
+                  script, ncols);
+}
+
+ItemEntry* treeAddItem(const char* start, const char* end, TreeTable** location, ItemEntry* item,
+                       CutFunction cut, const TreeCutArg* cutArg, StringPool* pool,
+                       const CountScript* script, unsigned ncols) {
+  return addPiece(start, end, location, item, item, cut, cutArg, false, true, pool, script,
+                  ncols);
+}
+
+void treeReturnItems(ItemEntry* const* items, const uint32_t* hashes, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    if (i + 8 < count) __builtin_prefetch(items[i + 8], 1);
+    ItemEntry* e = items[i];
+    if (!(e->length & ADOPTED_ITEM)) continue;
+    e->child = nullptr;
+    e->length &= ~ADOPTED_ITEM;
+    e->hash = hashes[i];
+  }
 }
 
 void treeCopySubtree(TreeTable** location, const TreeTable* patterns, StringPool* pool,

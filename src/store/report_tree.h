@@ -44,10 +44,13 @@ inline const PairList* const* cutDomLevel(const void* arg) {
   return arg ? static_cast<const TreeCutArg*>(arg)->domLevel : nullptr;
 }
 
-// The length field of a tree node made for data (not a pattern) until it receives the children
-// of the wildcard patterns that match it, which happens when the first piece goes below it;
-// 0 otherwise (trees keep no lengths).
+// The length field of a tree node holds flags (trees keep no lengths): PATTERN_CHILDREN_DUE
+// while a node made for data (not a pattern) has not yet received the children of the
+// wildcard patterns that match it, which happens when the first piece goes below it. An
+// item's own entry serving as a node (treeAddItem) keeps its name's length, with ADOPTED_ITEM
+// added.
 constexpr uint32_t PATTERN_CHILDREN_DUE = 1;
+constexpr uint32_t ADOPTED_ITEM = 0x80000000u;
 
 // The tree hash of [start, end): h = h * 33 + byte; the bucket is h mod (size - 1) plus 1.
 inline uint32_t treeHashOf(const char* start, const char* end) {
@@ -78,6 +81,21 @@ ItemEntry* treeAdd(const char* start, const char* end, TreeTable** location,
                    const ItemEntry* source, CutFunction cut, const TreeCutArg* cutArg,
                    bool copyName, bool shareRecord, StringPool* pool, const CountScript* script,
                    unsigned ncols);
+
+// treeAdd of an item of an item list, as feeding a tree at report time does (no name copy, the
+// item's record shared): when the first piece is the item's whole name, nothing of the name
+// goes below it and no node of that name exists, the item's entry itself becomes the node
+// (its next, hash and length then serve the tree) until a second item reaches the node, which
+// then becomes a node of the tree's own. The caller gives the entries back with
+// treeReturnItems once the tree is released, and relinks its list.
+ItemEntry* treeAddItem(const char* start, const char* end, TreeTable** location, ItemEntry* item,
+                       CutFunction cut, const TreeCutArg* cutArg, StringPool* pool,
+                       const CountScript* script, unsigned ncols);
+
+// Restores every entry of items[0, count) that was adopted as a tree node: its item hash
+// (hashes[i], taken before feeding), its length, and a cleared raw-name result (which nothing
+// reads once reading is over). The links through next are the caller's to remake.
+void treeReturnItems(ItemEntry* const* items, const uint32_t* hashes, size_t count);
 
 // Adds every node of patterns (all buckets), then its children, under *location in pattern
 // mode, without cutting and without merging.
