@@ -422,17 +422,43 @@ void selectItems(ItemEntry** first, ItemEntry** second, const SelectOptions& o,
   }
   // The accepted items wait as a list through next, not in an array: a report of millions
   // of items would need an array as large as the list, and most items leave by the floor.
+  // A floor that is a plain number (neither "%" nor ":") is known before the totals, so the
+  // items below it leave during the first walk.
+  ListBuilder rest;  // the items below the floor in the order they leave, then the rejected
+  size_t notListed = 0;
+  auto leave = [&](ItemEntry* e) {
+    if (o.wantNotListed) addToNotListed(&result->record, e->own, o.slots);
+    rest.append(e);
+    ++notListed;
+  };
+  const bool floorKnown = !o.keepOrder && o.floor.unit != '%' && o.floor.unit != ':';
+  const FloorTest knownTest =
+      floorKnown ? floorThreshold(o.floor, o.slots, TableTotals{}, ColumnMaxima{}) : FloorTest{};
+  const bool floorFirst = floorKnown && knownTest.threshold >= 0;
+  std::vector<ItemEntry*> shown;
   ListBuilder accepted;
   size_t acceptedCount = 0;
   ListBuilder rejected;
   for (ItemEntry* list : {*first, *second}) {
     for (ItemEntry* e = list; e;) {
+      // The walk waits on memory: the entry after next and the next record are fetched
+      // while this one is looked at (the one after next was asked for one entry ago).
       ItemEntry* next = e->next;
+      if (next) {
+        __builtin_prefetch(next->next);
+        __builtin_prefetch(next->own);
+      }
       const bool real = hasOwnRecord(e);
       if (real && (o.keepOrder || (slotValue(e->own, o.slots.count) != 0 && passesInclude(e, o)))) {
-        accepted.append(e);
-        ++acceptedCount;
         if (o.topLevel) addToFigures(figures, e->own, o.slots);
+        if (!floorFirst) {
+          accepted.append(e);
+          ++acceptedCount;
+        } else if (reachesFloor(e, knownTest, o.slots)) {
+          shown.push_back(e);
+        } else {
+          leave(e);
+        }
       } else {
         rejected.append(e);
       }
@@ -441,19 +467,12 @@ void selectItems(ItemEntry** first, ItemEntry** second, const SelectOptions& o,
   }
   if (o.topLevel && figures->earliest == NO_EARLIEST) figures->earliest = 0;
 
-  // The items below the floor, in the order they leave, then the rejected ones.
-  ListBuilder rest;
-  size_t notListed = 0;
-  auto leave = [&](ItemEntry* e) {
-    if (o.wantNotListed) addToNotListed(&result->record, e->own, o.slots);
-    rest.append(e);
-    ++notListed;
-  };
-  std::vector<ItemEntry*> shown;
   ItemEntry* const acceptedList = accepted.finish();
   if (o.keepOrder) {
     shown.reserve(acceptedCount);
     for (ItemEntry* e = acceptedList; e; e = e->next) shown.push_back(e);
+  } else if (floorFirst) {
+    sortItems(&shown, o.sortBy, o.slots, o.hostLike);
   } else {
     const FloorTest test = floorThreshold(o.floor, o.slots, figures->totals, figures->maxima);
     if (test.threshold >= 0) {
