@@ -48,12 +48,13 @@ void feedTree(ReportTree* tree, ItemEntry* first, ItemEntry* second, const Count
   fed->hashes.reserve(sizeHint);
   for (ItemEntry* list : {first, second}) {
     for (ItemEntry* e = list; e;) {
-      // The walk waits on memory: the entry after next and the next name are fetched while
-      // this item is added (the one after next was asked for one item ago).
+      // The walk waits on memory: the entry after next and the next name and record are
+      // fetched while this item is added (the one after next was asked for one item ago).
       ItemEntry* next = e->next;  // read first: the tree may take e's link
       if (next) {
         __builtin_prefetch(next->next);
         __builtin_prefetch(next->name);
+        __builtin_prefetch(next->own);
       }
       fed->entries.push_back(e);
       fed->hashes.push_back(e->hash);
