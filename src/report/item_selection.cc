@@ -507,8 +507,7 @@ void selectItems(ItemEntry** first, ItemEntry** second, const SelectOptions& o,
   result->shown = shown.size();
 
   result->notListed = o.wantNotListed ? notListed : 0;
-  if (o.topLevel && o.wantNotListed && notListed > 0)
-    raiseMaxima(&figures->maxima, result->record);
+  if (o.topLevel && o.wantNotListed && notListed > 0) raiseMaxima(&figures->maxima, result->record);
   *rest.tail = rejected.finish();
   *second = rest.head;
 }

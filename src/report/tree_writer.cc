@@ -62,8 +62,8 @@ void feedTree(ReportTree* tree, ItemEntry* first, ItemEntry* second, const Count
         const char* start = nullptr;
         const char* end = nullptr;
         tree->cut(&start, &end, e->name, &tree->dataArg);
-        if (start && treeAddItem(start, end, &tree->root, e, tree->cut, &tree->dataArg,
-                                 &tree->pool, script, ncols) == e)
+        if (start && treeAddItem(start, end, &tree->root, e, tree->cut, &tree->dataArg, &tree->pool,
+                                 script, ncols) == e)
           fed->adopted = true;
       }
       e = next;

@@ -61,10 +61,10 @@ ItemEntry* makeNode(TreeTable* table, unsigned bucket, const char* start, const 
 
 // A data node, named [start, end), receives the children of every wildcard pattern of its
 // level (table) that matches it only when a piece first has to go below it (until then its
-// length field holds PATTERN_CHILDREN_DUE): most data nodes
-// never get a piece below them (a request without arguments), and a copy of the patterns'
-// children under each would cost more than the node itself. Nothing can reach the node's
-// children before that moment, so the level below is the same as if copied at its making.
+// length field holds PATTERN_CHILDREN_DUE): most data nodes never get a piece below them (a
+// request without arguments), and a copy of the patterns' children under each would cost
+// more than the node itself. Nothing can reach the node's children before that moment, so
+// the level below is the same as if copied at its making.
 void receivePatternChildren(ItemEntry* node, const TreeTable* table, const char* start,
                             const char* end, StringPool* pool, unsigned ncols) {
   for (const ItemEntry* pattern = table->buckets[0]; pattern; pattern = pattern->next)
@@ -199,8 +199,7 @@ ItemEntry* addPiece(const char* start, const char* end, TreeTable** location,
   ItemEntry* node =
       makeNode(table, bucket, start, end, hash, source, copyName, shareRecord, pool, ncols);
   if (!patternMode) node->length = PATTERN_CHILDREN_DUE;
-  descend(node, table, start, end, source, cut, cutArg, copyName, shareRecord, pool, script,
-          ncols);
+  descend(node, table, start, end, source, cut, cutArg, copyName, shareRecord, pool, script, ncols);
   return node;
 }
 
@@ -217,8 +216,7 @@ ItemEntry* treeAdd(const char* start, const char* end, TreeTable** location,
 ItemEntry* treeAddItem(const char* start, const char* end, TreeTable** location, ItemEntry* item,
                        CutFunction cut, const TreeCutArg* cutArg, StringPool* pool,
                        const CountScript* script, unsigned ncols) {
-  return addPiece(start, end, location, item, item, cut, cutArg, false, true, pool, script,
-                  ncols);
+  return addPiece(start, end, location, item, item, cut, cutArg, false, true, pool, script, ncols);
 }
 
 void treeReturnItems(ItemEntry* const* items, const uint32_t* hashes, size_t count) {

@@ -69,14 +69,14 @@ void treeTableResize(TreeTable* table, unsigned size, StringPool* pool);
 
 // Adds the piece [start, end) of source's name at this level (*location, created on demand in
 // pattern mode) and, with a cut function, the following pieces below it, cut with cutArg
-// (pattern mode when cutArg->pattern, else data mode). source's own record
-// holds the counts, merged into an existing node with script (none: no merging). A new node
-// copies its name into pool when copyName is set or the piece does not run to the end of the
-// string, and shares source's record when shareRecord is set, else gets a recordCopy of ncols
-// counters. In data mode a piece creates a node only when a wildcard pattern of the level
-// matches it (matchWildcard on the piece); the node receives the children of every matching
-// pattern when the first piece goes below it. Returns the node reached at this level, or null (data mode: no table, or no pattern
-// matched).
+// (pattern mode when cutArg->pattern, else data mode). source's own record holds the counts,
+// merged into an existing node with script (none: no merging). A new node copies its name
+// into pool when copyName is set or the piece does not run to the end of the string, and
+// shares source's record when shareRecord is set, else gets a recordCopy of ncols counters.
+// In data mode a piece creates a node only when a wildcard pattern of the level matches it
+// (matchWildcard on the piece); the node receives the children of every matching pattern
+// when the first piece goes below it. Returns the node reached at this level, or null (data
+// mode: no table, or no pattern matched).
 ItemEntry* treeAdd(const char* start, const char* end, TreeTable** location,
                    const ItemEntry* source, CutFunction cut, const TreeCutArg* cutArg,
                    bool copyName, bool shareRecord, StringPool* pool, const CountScript* script,
