@@ -2,12 +2,12 @@
 # Installs the Debian packages that building, testing and benchmarking ovelin need.
 # Quick and silent when everything is present; as root it installs what is missing,
 # otherwise it prints the command to run and fails. "bootstrap.sh bench" adds what the
-# benchmarks need. dpkg-dev builds the Debian package (make deb); groff-base, man-db and
-# mandoc check the manual page.
+# benchmarks need. dpkg-dev builds the Debian package (make deb) and lintian checks it;
+# groff-base, man-db and mandoc check the manual page.
 set -euo pipefail
 packages=(g++ cmake make pkg-config zlib1g-dev libbz2-dev libminizip-dev libpcre2-dev
           libgd-dev libgtest-dev python3 bzip2 gzip zip parallel
-          dpkg-dev binutils groff-base man-db mandoc
+          dpkg-dev lintian binutils groff-base man-db mandoc
           libxml2-utils w3c-sgml-lib opensp chromium fonts-dejavu-core
           texlive-latex-base poppler-utils)
 # (the last lines: the report checks use xmllint and onsgmls with the W3C DTDs, headless

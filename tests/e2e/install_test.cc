@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/markup_validation.h"
 #include "e2e/run_binary.h"
 
 namespace {
@@ -136,6 +137,18 @@ void checkDataInstalled(const std::string& dir, const std::string& libDir) {
   }
 }
 
+// The help pages the program's messages point to are installed beside it, valid, and the
+// errors page holds every message text of the sources.
+void checkHelpPages(const std::string& libDir) {
+  SCOPED_TRACE(libDir + "/docs");
+  expectValidXhtml(libDir + "/docs/Readme.html");
+  expectValidXhtml(libDir + "/docs/errors.html");
+  BinaryRun check = runShell("python3 '" + kSource + "/tools/make_help_pages.py' check '" +
+                             kSource + "/src' '" + kSource + "/docs/errors/explanations.txt' '" +
+                             libDir + "/docs/errors.html'");
+  EXPECT_EQ(check.exitCode, 0) << check.out;
+}
+
 // The shipped configuration file with every example command taken out of its comment
 // ("#COMMAND argument" lines; prose comments start "# ").
 std::string uncommentedExamples() {
@@ -175,8 +188,9 @@ TEST(Install, PrefixTreeWorksThroughItsLinksAndUninstallsCleanly) {
             readFile(kSource + "/examples/ovelin.cfg"));
   EXPECT_TRUE(exists(prefix + "/share/man/man1/ovelin.1.gz"));
   EXPECT_TRUE(exists(prefix + "/share/doc/ovelin/examples/sample.log.gz"));
-  for (const char* dir : {"lang", "images", "dtd"})
+  for (const char* dir : {"lang", "images", "dtd", "docs"})
     if (exists(kBuild + "/" + dir)) checkDataInstalled(dir, lib);
+  checkHelpPages(lib);
 
   const Reference expected = builtReference();
   checkInstalledRun(prefix + "/bin/ovelin", lib, expected);
@@ -258,6 +272,28 @@ struct PurgeAtEnd {
   ~PurgeAtEnd() { runShell(apt(60) + "purge ovelin"); }
 };
 
+// The package passes lintian: no error and no warning (a tag the package's overrides file
+// accepts is not reported). Building the package needs no root.
+TEST(Install, DebianPackagePassesLintian) {
+  for (const char* tool : {"dpkg-deb", "dpkg-shlibdeps", "lintian"})
+    if (!haveTool(tool)) GTEST_SKIP() << tool << " is missing";
+  const std::string out = makeTempDir();
+  BinaryRun made =
+      runShell("bash '" + kSource + "/scripts/make_deb.sh' '" + kBuild + "' '" + out + "'");
+  ASSERT_EQ(made.exitCode, 0) << made.out;
+  const std::string deb = made.out.substr(0, made.out.find('\n'));
+  // (Run as root, lintian says that it would rather not be.)
+  BinaryRun lint = runShell("lintian --fail-on error,warning '" + deb + "' >'" + out +
+                            "/lint' 2>&1; status=$?; grep -v '^running with root' '" + out +
+                            "/lint'; exit $status");
+  EXPECT_EQ(lint.exitCode, 0) << lint.out;
+  EXPECT_EQ(lint.out, "");
+  const std::string copyright =
+      runShell("dpkg-deb --fsys-tarfile '" + deb +
+               "' | tar -xOf - ./usr/share/doc/ovelin/copyright").out;
+  EXPECT_NE(copyright.find("\nLicense: Apache-2.0\n"), std::string::npos) << copyright;
+}
+
 TEST(Install, DebianPackageInstallsRunsAndPurges) {
   if (geteuid() != 0) GTEST_SKIP() << "installing a package needs root";
   for (const char* tool : {"dpkg-deb", "dpkg-shlibdeps", "apt-get", "objdump"})
@@ -309,8 +345,9 @@ TEST(Install, DebianPackageInstallsRunsAndPurges) {
   if (exists("/usr/share/man/man1/ovelin.1.gz")) {
     EXPECT_EQ(runShell("man -w ovelin").out, "/usr/share/man/man1/ovelin.1.gz\n");
   }
-  for (const char* dir : {"lang", "images", "dtd"})
+  for (const char* dir : {"lang", "images", "dtd", "docs"})
     if (exists(kBuild + "/" + dir)) checkDataInstalled(dir, "/usr/lib/ovelin");
+  checkHelpPages("/usr/lib/ovelin");
 
   // Called through the link by its full name, and by name through PATH (unless another
   // ovelin comes first there).

@@ -28,7 +28,7 @@ const std::string kHead =
     "  Using open() function\n"
     "Compile-time variables:\n"
     "  Default configuration file: " +
-    kBinDir + "ovelin.cfg\n" + kCannotOpen + "  Madatory configuration file: none\n";
+    kBinDir + "ovelin.cfg\n" + "  Madatory configuration file: none\n";  // the build puts one there
 
 // The language files of the default language, beside the program.
 const std::string kLanguageLines = "Language file is " + kBinDir + "lang/uk.lng\n" +
