@@ -323,7 +323,7 @@ void writeItemReport(const ReportJob& in, bool arrayRecords) {
   }
   ops->tableEnd(ctx);
   if (tree) releaseReportTree(tree);
-  returnFedItems(&fed, in.first, in.second);
+  returnFedItems(&fed);
 }
 
 void writeItemReportBody(const ReportJob& job) { writeItemReport(job); }
