@@ -71,6 +71,10 @@ do_install() {
   gzip -9n <"$source_dir/README.md" >"$docdir/README.md.gz"
   chmod 644 "$docdir/README.md.gz"
   install -m 644 "$shipped_config" "$docdir/examples/ovelin.cfg"
+  # The daily-report recipe, as examples: nothing is enabled.
+  install -m 755 "$source_dir/examples/daily-report.sh" "$docdir/examples/daily-report.sh"
+  install -m 644 "$source_dir/examples/ovelin-daily.service" \
+    "$source_dir/examples/ovelin-daily.timer" "$docdir/examples/"
   gzip -9n <"$source_dir/examples/sample.log" >"$docdir/examples/sample.log.gz"
   chmod 644 "$docdir/examples/sample.log.gz"
 }

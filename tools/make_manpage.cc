@@ -87,6 +87,7 @@ const std::map<std::string, std::string> kMeanings = {
     {"REPORTSPAN", "the period each report covers, shown under it"},
     {"DESCRIPTIONS", "the description of each report, from the descriptions file"},
     {"PNGIMAGES", "image names end in .png (ON) or .gif (OFF)"},
+    {"SELFCONTAINED", "HTML and XHTML pages hold their images and pie charts (as data: addresses, read from IMAGEDIR beside the program), so the page is one file; charts are drawn for standard output too"},
     {"304ISSUCCESS", "status 304 (not modified) counts as a successful request"},
     {"RAWBYTES", "byte amounts as plain numbers, without kilo-, mega- ... prefixes"},
     {"NOROBOTS", "HTML and XHTML reports ask search engines not to index them"},
@@ -140,6 +141,8 @@ const std::map<std::string, std::string> kMeanings = {
     {"TO", "count only requests up to this time"},
     {"DNSFILE", "DNS cache file, shared between runs"},
     {"DNSLOCKFILE", "lock file that keeps two runs from writing the DNS file at once"},
+    {"GEOIPFILE", "MaxMind DB country database that places numerical addresses under their "
+                  "country in the Domain Report (none: no database)"},
     {"SUBORG", "domains whose organisations show sub-items in the Organisation Report"},
     {"SEPCHAR", "thousands separator in sentences"},
     {"REPSEPCHAR", "thousands separator in report tables"},
