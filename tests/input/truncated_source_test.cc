@@ -1,6 +1,6 @@
 // Compressed logfiles cut at every byte of their last kilobyte: each cut is reported as a
 // problem uncompressing the file, and everything the intact part holds is read. The same for
-// the second of two gzip members, and for a zip member whose data ends in damage.
+// the second of two gzip members, and for gzip data and a zip member that end in damage.
 #include <gtest/gtest.h>
 #include <lzma.h>
 #include <zlib.h>
@@ -187,6 +187,31 @@ TEST(TruncatedSource, XzZstdAndSecondGzipMemberCutAtEveryByteOfTheLastKilobyte) 
                 "ovelin: Warning F: Problems uncompressing logfile " + path + "\n");
       if (HasFailure()) break;
     }
+  }
+}
+
+TEST(TruncatedSource, GzipDamagedNearItsEndGivesAllThatZlibRecovers) {
+  // gzip's own reader (zlib's gzread) dropped what the failing read had already inflated;
+  // every byte before the damage is given now.
+  TempDir dir;
+  const std::string text = sampleLog(4000);
+  const std::string whole = gzipMember(text);
+  const std::string path = dir / "damaged.gz";
+  for (size_t from = whole.size() - 300; from < whole.size() - 8; from += 7) {
+    SCOPED_TRACE(from);
+    std::string damaged = whole;
+    for (size_t i = from; i < whole.size() - 8; ++i) damaged[i] = '\xFF';
+    writePlain(path, damaged);
+    Captured diagnostics("");
+    LogFileEntry* entry = makeEntry(path);
+    ASSERT_TRUE(openSource(entry, "logfile", nullptr));
+    const std::string got = readAll(entry);
+    closeLogfile(entry);
+    EXPECT_EQ(got, inflatePrefix(damaged));
+    EXPECT_LT(got.size(), text.size());
+    EXPECT_EQ(diagnostics.take(),
+              "ovelin: Warning F: Problems uncompressing logfile " + path + "\n");
+    if (HasFailure()) break;
   }
 }
 
