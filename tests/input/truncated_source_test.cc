@@ -221,8 +221,8 @@ TEST(TruncatedSource, ZipMemberEndingInDamageGivesWhatZlibRecovers) {
   writeZip(dir / "whole.zip", {{"a.log", text}});
   const std::string zip = readFile(dir / "whole.zip");
   // The member's data follows its 30-byte local header, name and extra field.
-  size_t data = 30 + (uint8_t(zip[26]) | uint8_t(zip[27]) << 8) +
-                (uint8_t(zip[28]) | uint8_t(zip[29]) << 8);
+  size_t data =
+      30 + (uint8_t(zip[26]) | uint8_t(zip[27]) << 8) + (uint8_t(zip[28]) | uint8_t(zip[29]) << 8);
   size_t size = uint8_t(zip[18]) | uint8_t(zip[19]) << 8 | uint8_t(zip[20]) << 16 |
                 size_t(uint8_t(zip[21])) << 24;
   ASSERT_GT(size, 1024u);
