@@ -116,7 +116,9 @@ static void closeStream(LogFileEntry* entry, const char* kindWord) {
     // Truncated or corrupt compressed data ends the file early; say so rather than let the
     // counts silently miss its tail.
     case SOURCE_GZIP:
-      closeGzip(entry->handle);
+    case SOURCE_XZ:
+    case SOURCE_ZSTD:
+      streamDecompressorOf(entry->kind)->close(entry->handle);
       if (entry->readFailed)
         warn('F', WarnLine::COMPLETE, "Problems uncompressing %s %s", kindWord, entry->name);
       break;
