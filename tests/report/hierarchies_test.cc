@@ -92,12 +92,16 @@ TEST(DirectoryCut, DirectoriesAndPlaceholders) {
                  {"one level", "/a/b.html", "/a"},
                  {"two levels", "/a/b/c.html", "/a|b"},
                  {"directory name", "/a/b/", "/a|b"},
-                 {"double slash", "/a//b/c.html", "/a/|b"},
+                 // A run of slashes ends a piece at its first slash and begins the next:
+                 // no piece ends in "/", so /a/x and /a//x share "/a".
+                 {"double slash", "/a//b/c.html", "/a|/b"},
+                 {"double slash at the end", "/a//", "/a"},
+                 {"triple slash", "/a///b/c/d", "/a|//b|c"},
                  {"leading double slash", "//x/y", "/|x"},
                  {"relative", "a/b/c", "a|b"},
                  {"query ends the cut", "/a/b?x=/c/d", "/a"},
                  {"query before any slash", "/a?b/c", "[root directory]"},
-                 {"only slashes", "////", "///"},
+                 {"only slashes", "////", "/"},
                  {"only separators", "/./.?/", "/."},
              });
 }
@@ -120,7 +124,9 @@ TEST(SiteCut, SiteThenItsDirectories) {
                  {"page", "http://www.example.org/a/b/c.html", "http://www.example.org|a|b"},
                  {"no path", "http://www.example.org", "http://www.example.org"},
                  {"port", "https://e.org:8080/x/y", "https://e.org:8080|x"},
-                 {"double slash", "http://h//a/b", "http://h/|a"},
+                 {"double slash", "http://h//a/b", "http://h|/a"},
+                 {"empty path part", "http://www.example.com//", "http://www.example.com"},
+                 {"run inside the path", "http://h/a//b/c", "http://h|a|/b"},
                  {"query", "http://h/a/?q=/x/y", "http://h|a"},
                  {"no scheme slash", "mailto:a@b.org", "mailto:a@b.org"},
                  {"no colon", "/a/b/c", "|a|b"},
