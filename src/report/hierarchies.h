@@ -59,7 +59,9 @@ void domainCut(const char** start, const char** end, const char* name, const voi
 // Organisation cut: for a name, the organisation its last label's DOMLEVEL entry makes of it
 // (kUnknownDomain when the label has none, kDomainNotGiven without "."), then each earlier
 // label; for a numerical address the block of the first one or two numbers, then ".N" per
-// later number. Other numerical forms give kUnknownDomain (kDomainNotGiven without ".").
+// later number; for an IPv6 address the block of its first two groups ("2001:db8", or up to a
+// "::" among them: "2001::", "::"), then each later group with its colons (":85a3", "::7").
+// Other numerical forms give kUnknownDomain (kDomainNotGiven without ".").
 void organisationCut(const char** start, const char** end, const char* name, const void* arg);
 
 // Browser cut: the name up to the first "/"; then up to "." or space; then up to a space.

@@ -155,4 +155,25 @@ TEST(ReferringSitesEndToEnd, EmptyPathPartsJoinTheSite) {
             "   1:   http://www.example.com/b/\n");
 }
 
+TEST(OrganisationsEndToEnd, Ipv6HostsCountUnderTheirFirstTwoGroups) {
+  // 2001:db8::1 twice and 2001:db8:1::2 make the block 2001:db8 (3 of 6 requests, 50%);
+  // 2001:db9::a twice 2001:db9 (33.33%); ::1 the block :: (16.67%). Below 2001:db8 (SUBORG2,
+  // sub-item floor 0.5% of the requests) each address's next group: ::1 (2), :1 (1).
+  std::string log;
+  for (const char* host :
+       {"2001:db8::1", "2001:db8::1", "2001:db8:1::2", "2001:db9::a", "2001:db9::a", "::1"})
+    log += combined(host, "/x.html", 200);
+  BinaryRun run = runPlain(writeLog(log), {"+CORGANISATION ON", "+CSUBORG2 2001:db8:*"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(plainSection(run.out, "Organisation Report"),
+            "Organisation Report\n-------------------\n"
+            "Listing organisations, sorted by the number of requests.\n\n"
+            "reqs: %bytes: organisation\n----: ------: ------------\n"
+            "   3: 50.00%: 2001:db8\n"
+            "   2: 33.33%:   2001:db8::1\n"
+            "   1: 16.67%:   2001:db8:1\n"
+            "   2: 33.33%: 2001:db9\n"
+            "   1: 16.67%: ::\n");
+}
+
 }  // namespace

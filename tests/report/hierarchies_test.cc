@@ -229,7 +229,18 @@ TEST_F(HostCutTest, OrganisationsByLevel) {
                  {"four digits", "1300.5.6.7", "[unknown domain]"},
                  {"two numbers only", "130.5", "[unknown domain]"},
                  {"name ending in digit", "host.example.9", "[unknown domain]"},
-                 {"ipv6", "2001:db8::1", "[domain not given]"},
+                 // IPv6: the first two groups, then each group with its colons.
+                 {"ipv6", "2001:db8::1", "2001:db8|::1"},
+                 {"ipv6 full", "2001:db8:85a3:0:0:8a2e:370:7334",
+                  "2001:db8|:85a3|:0|:0|:8a2e|:370|:7334"},
+                 {"ipv6 ending in a letter", "2001:db8:1::a", "2001:db8|:1|::a"},
+                 {"ipv6 zeros in the block", "2001::7", "2001::|7"},
+                 {"ipv6 zeros first", "::1", "::|1"},
+                 {"ipv6 unspecified", "::", "::"},
+                 {"ipv6 trailing zeros", "2001:db8::", "2001:db8|::"},
+                 {"ipv6 two groups", "fe80:1", "fe80:1"},
+                 {"ipv4 mapped", "::ffff:10.1.2.3", "::|ffff|:10.1.2.3"},
+                 {"ipv6 with a zone", "fe80::1%eth0", "[domain not given]"},
                  {"number alone", "42", "[domain not given]"},
                  {"empty", "", "[domain not given]"},
                  {"only dots", "...", "[domain not given]"},
@@ -244,6 +255,8 @@ TEST_F(HostCutTest, OrganisationPatterns) {
                  {"block pattern", "130.5.*", "130.5|.*"},
                  {"two-number block with star", "130.*", "130.*"},
                  {"one-number block", "20.*", "20|.*"},
+                 {"ipv6 block", "2001:db8:*", "2001:db8|:*"},
+                 {"ipv6 any block", "2001:*", "2001:*"},
              });
 }
 
