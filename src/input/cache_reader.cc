@@ -105,8 +105,9 @@ Fields splitFields(std::string_view line, unsigned limit) {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// A count: digits only, within 32 bits.
-bool parseCount(std::string_view text, uint32_t* value) {
+// A count: digits only, within the width of *value (32 bits, or 64 for the totals).
+template <typename Count>
+bool parseCount(std::string_view text, Count* value) {
   if (text.empty() || !isDigit(text[0])) return false;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *value);
   return error == std::errc() && end == text.data() + text.size();
@@ -120,7 +121,8 @@ bool parseBytes(std::string_view text, double* value) {
 }
 
 // Parses fields [first, first + n) of f as counts into values.
-bool parseCounts(const Fields& f, unsigned first, unsigned n, uint32_t* values) {
+template <typename Count>
+bool parseCounts(const Fields& f, unsigned first, unsigned n, Count* values) {
   for (unsigned i = 0; i < n; ++i)
     if (!parseCount(f.field[first + i], &values[i])) return false;
   return true;
@@ -406,20 +408,20 @@ int headerType(std::string_view line) {
   return digit - '0';
 }
 
-// "T" and six counts and the bytes.
+// "T" and six counts (up to 2^64 - 1) and the bytes.
 bool readTotals(std::string_view line, FileCounters* c) {
   Fields f = splitFields(line, 9);
-  uint32_t v[6];
+  uint64_t v[6];
   double bytes;
   if (f.count != 8 || f.field[0] != "T" || !parseCounts(f, 1, 6, v) ||
       !parseBytes(f.field[7], &bytes))
     return false;
-  c->count[NOSTATUS_REQUESTS] += v[0];
-  c->count[INFO_REQUESTS] += v[1];
-  c->count[SUCCESS_REQUESTS] += v[2];
-  c->count[SUCCESS_PAGES] += v[3];
-  c->count[REDIRECT_REQUESTS] += v[4];
-  c->count[FAILED_REQUESTS] += v[5];
+  addCount64(&c->count[NOSTATUS_REQUESTS], v[0]);
+  addCount64(&c->count[INFO_REQUESTS], v[1]);
+  addCount64(&c->count[SUCCESS_REQUESTS], v[2]);
+  addCount64(&c->count[SUCCESS_PAGES], v[3]);
+  addCount64(&c->count[REDIRECT_REQUESTS], v[4]);
+  addCount64(&c->count[FAILED_REQUESTS], v[5]);
   c->successBytes += bytes;
   return true;
 }

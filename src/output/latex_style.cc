@@ -354,7 +354,7 @@ void amountWithWord(ReportContext& ctx, double bytes) {
     bytesWord(ctx, unit);
 }
 
-void latexGensumCount(ReportContext& ctx, int string, uint32_t value, uint32_t value7, bool) {
+void latexGensumCount(ReportContext& ctx, int string, uint64_t value, uint64_t value7, bool) {
   labelOf(ctx, string);
   writeCountAndSevenDay(ctx, value, value7);
 }

@@ -242,7 +242,7 @@ void xhtmlReportSpan(ReportContext& ctx, int, TimeCode last, TimeCode first) {
           formatTimeCode(ctx, format, last, MONTHS_BY_STYLE));
 }
 
-void xhtmlGensumCount(ReportContext& ctx, int string, uint32_t value, uint32_t value7, bool) {
+void xhtmlGensumCount(ReportContext& ctx, int string, uint64_t value, uint64_t value7, bool) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   const char* P = classPrefix(s);

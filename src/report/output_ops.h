@@ -64,6 +64,9 @@ struct PeriodAmount {
   unsigned toDay = 0, toHour = 0, toMinute = 0;
 };
 
+// The seven-day figure of gensumCount when there is none.
+constexpr uint64_t NO_FIGURE = UINT64_MAX;
+
 // Widths are indexed by column code (kColumnLetters: x 0, R 1, ... N 17).
 constexpr int COLUMN_COUNT = 18;
 
@@ -89,9 +92,9 @@ struct OutputOps {
                      TimeCode first);                                                 // 14
   void (*gensumStart)(ReportContext& ctx);                                            // 15
   void (*gensumEnd)(ReportContext& ctx);                                              // 16
-  // value7 0xFFFFFFFF: no seven-day figure.
-  void (*gensumCount)(ReportContext& ctx, int string, uint32_t value,
-                      uint32_t value7, bool isAverage);                               // 17
+  // 64-bit figures (run totals of merged caches pass 2^32); value7 NO_FIGURE: none.
+  void (*gensumCount)(ReportContext& ctx, int string, uint64_t value,
+                      uint64_t value7, bool isAverage);                               // 17
   // bytes7 -1: no seven-day figure.
   void (*gensumBytes)(ReportContext& ctx, int string, double bytes,
                       double bytes7, bool isAverage);                                 // 18

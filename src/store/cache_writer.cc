@@ -3,6 +3,7 @@
 // took the name meanwhile: a full disk, a fatal error or a signal never leaves a partial
 // cache where a later run would read it.
 #include <cerrno>
+#include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -158,7 +159,9 @@ void writeCache(const char* name, CacheOutput* output, const Stores& stores, con
   const FileCounters& t = stores.totals;
   writer.line("CACHE type %d produced by ovelin %s. Do not modify or delete!\n", CACHE_TYPE,
               OVELIN_VERSION);
-  writer.line("T\t%u\t%u\t%u\t%u\t%u\t%u\t%.0f\n", t.count[NOSTATUS_REQUESTS],
+  writer.line("T\t%" PRIu64 "\t%" PRIu64 "\t%" PRIu64 "\t%" PRIu64 "\t%" PRIu64 "\t%" PRIu64
+              "\t%.0f\n",
+              t.count[NOSTATUS_REQUESTS],
               t.count[INFO_REQUESTS], t.count[SUCCESS_REQUESTS], t.count[SUCCESS_PAGES],
               t.count[REDIRECT_REQUESTS], t.count[FAILED_REQUESTS], t.successBytes);
   if (w.earliest <= w.latest)

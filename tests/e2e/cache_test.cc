@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/fixture_logs.h"
 #include "e2e/run_binary.h"
 #include "input/source_test_support.h"
 
@@ -217,6 +218,50 @@ TEST(CacheFile, WritesTheRunAndReadsItBack) {
   BinaryRun again = writeCacheOf({"+U" + dir + "/a.cache"}, dir + "/b.cache");
   EXPECT_EQ(again.err, "");
   EXPECT_EQ(canonical(readFile(dir + "/b.cache")), kSmallCache);
+}
+
+// A cache of 4294967290 successful page requests and 1000 bytes, no dated line, and 20 more
+// page requests in a log: the totals pass 2^32 without wrapping, whether merged from caches,
+// with a log, or written to a cache and read back; a T count of 2^64 - 1 is read and kept
+// there, one of 2^64 does not fit and the cache is ignored as corrupt.
+TEST(CacheFile, TotalsPast32BitsThroughMergedCachesAndALog) {
+  const std::string dir = makeTempDir();
+  auto cacheWith = [&](const std::string& name, const std::string& count) {
+    writeFile(dir + "/" + name, kHeader + "T\t0\t0\t" + count + "\t" + count +
+                                    "\t0\t0\t1000\nD\t0\t4294967295\n");
+    return "+U" + dir + "/" + name;
+  };
+  const std::string big = cacheWith("big.cache", "4294967290");
+  std::string log;
+  for (int i = 0; i < 20; ++i)
+    log += "10.0.0.1 - - [10/Mar/2024:10:00:00 +0000] \"GET /x.html HTTP/1.1\" 200 10 \"-\" "
+           "\"b\"\n";
+  writeFile(dir + "/more.log", log);
+  auto figures = [](const BinaryRun& run) {
+    return fixture::gensumFigure(run.out, "SR") + " " + fixture::gensumFigure(run.out, "PR");
+  };
+
+  BinaryRun run = computerReport({big, dir + "/more.log"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(figures(run), "4294967310 4294967310");
+  EXPECT_EQ(figures(computerReport({big, big})), "8589934580 8589934580");
+
+  run = writeCacheOf({big, dir + "/more.log"}, dir + "/merged.cache");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string merged = readFile(dir + "/merged.cache");
+  EXPECT_NE(merged.find("\nT\t0\t0\t4294967310\t4294967310\t0\t0\t1200\n"), std::string::npos)
+      << merged;
+  EXPECT_EQ(figures(computerReport({"+U" + dir + "/merged.cache", big})),
+            "8589934600 8589934600");
+
+  const std::string most = cacheWith("most.cache", "18446744073709551615");
+  EXPECT_EQ(figures(computerReport({most})), "18446744073709551615 18446744073709551615");
+  EXPECT_EQ(figures(computerReport({most, big})), "18446744073709551615 18446744073709551615");
+  run = computerReport({"+CWARNINGS F", cacheWith("over.cache", "18446744073709551616"), big});
+  EXPECT_EQ(figures(run), "4294967290 4294967290");
+  EXPECT_NE(run.err.find("Cache file " + dir + "/over.cache is corrupt: ignoring it"),
+            std::string::npos)
+      << run.err;
 }
 
 TEST(CacheFile, ToStandardOutput) {
