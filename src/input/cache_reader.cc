@@ -228,9 +228,10 @@ void CacheReader::storeItem(unsigned kind, std::string_view name,
   LineCounts success{{values[REQUESTS], 0, values[PAGES], 0, values[LASTDATE], values[FIRSTDATE]}};
   LineCounts redirect{{values[REDIRECTS], 0, 0, 0, values[REDIRLASTDATE], values[REDIRFIRSTDATE]}};
   LineCounts failure{{values[FAILURES], 0, 0, 0, values[FAILLASTDATE], values[FAILFIRSTDATE]}};
-  recordCountLine(record, success, *script, STATUS_SUCCESS, bytes);
-  recordCountLine(record, redirect, *script, STATUS_REDIRECT, 0);
-  recordCountLine(record, failure, *script, STATUS_FAILURE, 0);
+  bool limited = recordCountLine(record, success, *script, STATUS_SUCCESS, bytes);
+  limited |= recordCountLine(record, redirect, *script, STATUS_REDIRECT, 0);
+  limited |= recordCountLine(record, failure, *script, STATUS_FAILURE, 0);
+  if (limited) noteCountLimit(run.stores);
 }
 
 // kind, REQUESTS, PAGES, REDIRECTS, FAILURES, the three last dates, (type 5) the three first

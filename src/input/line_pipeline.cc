@@ -473,7 +473,8 @@ void finishLine(const LineRun& run, LineContext* cx, const ParsedFields& parsed,
   for (unsigned k = 0; k < ITEM_KIND_COUNT; ++k) {
     if (flags[k] != FIELD_COUNTED || !isRealRecord(line->record[k]) || !stores.countScripts[k])
       continue;
-    recordCountLine(line->record[k], counts, *stores.countScripts[k], recordClass, bytes);
+    if (recordCountLine(line->record[k], counts, *stores.countScripts[k], recordClass, bytes))
+      noteCountLimit(&stores);
   }
 }
 

@@ -46,7 +46,13 @@ struct Stores {
   // LOW_MEM_LIST_END.
   uint8_t lowMemTreeReports[LOW_MEM_LIST_SIZE] = {LOW_MEM_LIST_END};
   uint8_t lowMemDerivedReports[LOW_MEM_LIST_SIZE] = {LOW_MEM_LIST_END};
+  bool countLimitWarned = false;  // noteCountLimit has warned
 };
+
+// An item's count stopped at 4294967295 (recordCountLine returned true): the first time in the
+// run, warning L that such counts stop there. Item counts stay 32-bit to keep every item
+// record small; the run totals are 64-bit and go on.
+void noteCountLimit(Stores* stores);
 
 // Gives stores six empty item hashes (ITEM_HASH_INITIAL_SIZE buckets), living for the run.
 void createItemHashes(Stores* stores);

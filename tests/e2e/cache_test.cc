@@ -264,6 +264,40 @@ TEST(CacheFile, TotalsPast32BitsThroughMergedCachesAndALog) {
       << run.err;
 }
 
+// An item's counts are 32-bit and stop at 4294967295, with one L warning however often they
+// reach it; the run totals go on. The cache holds /x.html with 4294967290 successful page
+// requests (T line alike), the log 20 more of /x.html; a second such cache adds as many.
+TEST(CacheFile, AnItemCountStopsAtItsLimitWithOneWarning) {
+  const std::string dir = makeTempDir();
+  writeFile(dir + "/item.cache", kHeader +
+                                     "T\t0\t0\t4294967290\t4294967290\t0\t0\t1000\n"
+                                     "D\t0\t4294967295\n"
+                                     "1\t4294967290\t4294967290\t0\t0\t0\t0\t0\t0\t0\t0\t1000\t/x.html\n");
+  std::string log;
+  for (int i = 0; i < 20; ++i)
+    log += "10.0.0.1 - - [10/Mar/2024:10:00:00 +0000] \"GET /x.html HTTP/1.1\" 200 10 \"-\" "
+           "\"b\"\n";
+  writeFile(dir + "/more.log", log);
+  const std::string warning = kProgram +
+                              ": Warning L: An item's count reached 4294967295: its counts stop "
+                              "there (the totals go on)\n";
+  for (const auto& inputs :
+       {std::vector<std::string>{"+U" + dir + "/item.cache", dir + "/more.log"},
+        std::vector<std::string>{"+U" + dir + "/item.cache", "+U" + dir + "/item.cache",
+                                 dir + "/more.log"}}) {
+    SCOPED_TRACE(inputs.size());
+    std::vector<std::string> args = {"+CWARNINGS L", "+CREQFLOOR 1r", "+CREQCOLS R"};
+    args.insert(args.end(), inputs.begin(), inputs.end());
+    BinaryRun run = computerReport(args);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, kBanner + warning + kTrailer);
+    EXPECT_NE(run.out.find("\nr\tlR\t1\t4294967295\t/x.html\n"), std::string::npos)
+        << run.out;
+    const std::string total = inputs.size() == 2 ? "4294967310" : "8589934600";
+    EXPECT_EQ(fixture::gensumFigure(run.out, "SR"), total);
+  }
+}
+
 TEST(CacheFile, ToStandardOutput) {
   std::string dir = makeTempDir();
   writeFile(dir + "/a.log", kSmallLog);
