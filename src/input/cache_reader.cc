@@ -147,12 +147,12 @@ struct CacheReader {
     if (high > entry->latest) entry->latest = high;
   }
 
-  void countDay(TimeCode code, uint32_t requests, uint32_t pages, double bytes) {
+  void countDay(TimeCode code, uint64_t requests, uint64_t pages, double bytes) {
     addToDaySeries(run.window, code, requests, pages, bytes, run.pipeline->bucketsPerDay);
     if (inSevenDays(code)) {
       FileCounters& c = entry->counters;
-      c.count[SUCCESS_REQUESTS7] += requests;
-      c.count[SUCCESS_PAGES7] += pages;
+      addCount64(&c.count[SUCCESS_REQUESTS7], requests);
+      addCount64(&c.count[SUCCESS_PAGES7], pages);
       c.successBytes7 += bytes;
     }
   }
@@ -170,12 +170,12 @@ LineVerdict CacheReader::timeLine(std::string_view line) {
   Fields f = splitFields(line, 6);
   if (f.count < 5) return LineVerdict::INCOMPLETE;
   if (f.count > 5) return LineVerdict::CORRUPT;
-  uint32_t v[4];
+  uint64_t v[4];  // a slot's counts may pass 2^32 in a cache merged from others
   double bytes;
   if (!parseCounts(f, 0, 4, v) || !parseBytes(f.field[4], &bytes)) return LineVerdict::CORRUPT;
-  uint32_t day = v[0], slot = v[1], requests = v[2], pages = v[3];
-  if (slot >= SLOTS_PER_DAY) return LineVerdict::CORRUPT;
-  uint64_t start = uint64_t(day) * MINUTES_PER_DAY + slot * 5u;
+  if (v[0] > UINT32_MAX || v[1] >= SLOTS_PER_DAY) return LineVerdict::CORRUPT;
+  const uint64_t day = v[0], slot = v[1], requests = v[2], pages = v[3];
+  uint64_t start = day * MINUTES_PER_DAY + slot * 5u;
   if (start + SLOT_SLACK < spanFrom || start > spanTo) return LineVerdict::OUT_OF_RANGE;
   TimeCode slotStart = TimeCode(start);
   // The slot's data lies within [slot start, slot start + 4], cut to the span: the span's

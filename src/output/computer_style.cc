@@ -131,7 +131,7 @@ void computerRowName(ReportContext& ctx, int report, const RowLabel* label) {
   fputs(aliasedName(ctx, report, label->name), out);
 }
 
-void computerCountCell(ReportContext& ctx, int, int, uint32_t count, unsigned) {
+void computerCountCell(ReportContext& ctx, int, int, uint64_t count, unsigned) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   fprintf(out, "%lu%s", static_cast<unsigned long>(count), sep(s));

@@ -204,7 +204,7 @@ void htmlRowName(ReportContext& ctx, int report, const RowLabel* label) {
 }
 
 // The number cells are the plain style's; their characters go through putCharAsEntity.
-void htmlCountCell(ReportContext& ctx, int report, int column, uint32_t count, unsigned width) {
+void htmlCountCell(ReportContext& ctx, int report, int column, uint64_t count, unsigned width) {
   kPlainOps.countCell(ctx, report, column, count, width);
 }
 void htmlBytesCell(ReportContext& ctx, int report, int column, double bytes, unsigned unit,

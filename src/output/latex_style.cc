@@ -481,7 +481,7 @@ void latexRowName(ReportContext& ctx, int report, const RowLabel* label) {
   spanText(ctx, shown);
 }
 
-void latexCountCell(ReportContext& ctx, int, int, uint32_t count, unsigned width) {
+void latexCountCell(ReportContext& ctx, int, int, uint64_t count, unsigned width) {
   const Settings* s = ctx.settings;
   writeCount(ctx, count, width, repSepChar(s));
   spanText(ctx, ": ");

@@ -276,7 +276,7 @@ void plainRowName(ReportContext& ctx, int report, const RowLabel* label) {
   fputs(shown, out);
 }
 
-void plainCountCell(ReportContext& ctx, int, int, uint32_t count, unsigned width) {
+void plainCountCell(ReportContext& ctx, int, int, uint64_t count, unsigned width) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   writeCount(ctx, count, width, repSepChar(s));

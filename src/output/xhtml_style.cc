@@ -345,7 +345,7 @@ void xhtmlRowName(ReportContext& ctx, int report, const RowLabel* label) {
   fputs("</td>", out);
 }
 
-void xhtmlCountCell(ReportContext& ctx, int, int column, uint32_t count, unsigned) {
+void xhtmlCountCell(ReportContext& ctx, int, int column, uint64_t count, unsigned) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   fprintf(out, "<td class=\"%s%c\">", classPrefix(s), columnLetter(column));

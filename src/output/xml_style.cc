@@ -383,7 +383,7 @@ void xmlRowName(ReportContext& ctx, int report, const RowLabel* label) {
   fputs("</col>", out);
 }
 
-void xmlCountCell(ReportContext& ctx, int, int column, uint32_t count, unsigned) {
+void xmlCountCell(ReportContext& ctx, int, int column, uint64_t count, unsigned) {
   FILE* out = ctx.out;
   openCol(out, column);
   fprintf(out, "%lu</col>", static_cast<unsigned long>(count));

@@ -34,8 +34,9 @@ struct RunSpan {
 };
 
 // The largest values of a table, from which the column widths and the bar unit follow.
+// Counts are 64-bit: a row of a time report or the not-listed row sums many items.
 struct ColumnMaxima {
-  uint32_t requests = 0, requests7 = 0, pages = 0, pages7 = 0;
+  uint64_t requests = 0, requests7 = 0, pages = 0, pages7 = 0;
   double bytes = 0, bytes7 = 0;
   unsigned long index = 0;
 };
@@ -58,7 +59,7 @@ struct RowLabel {
 
 // One period with its amounts (the busiest period of a time report).
 struct PeriodAmount {
-  uint32_t requests = 0, pages = 0;
+  uint64_t requests = 0, pages = 0;
   double bytes = 0;
   unsigned fromDay = 0, fromHour = 0, fromMinute = 0;
   unsigned toDay = 0, toHour = 0, toMinute = 0;
@@ -126,7 +127,7 @@ struct OutputOps {
   void (*rowLevel)(ReportContext& ctx, int report, int level);                        // 36
   void (*rowName)(ReportContext& ctx, int report, const RowLabel* label);             // 37
   void (*countCell)(ReportContext& ctx, int report, int column,
-                    uint32_t count, unsigned width);                                  // 38
+                    uint64_t count, unsigned width);                                  // 38
   void (*dateCell)(ReportContext& ctx, int report, int column,
                    const char* text, unsigned width);                                 // 39
   void (*bytesCell)(ReportContext& ctx, int report, int column,

@@ -61,7 +61,8 @@ void writeTimeLines(CacheWriter& out, const DateWindow& window, unsigned buckets
       if (node->requests[b] == 0) continue;
       // A coarser series (never the case while a cache is written) lands in its first slot.
       unsigned slot = b * 288 / bucketsPerDay;
-      out.line("%u\t%u\t%u\t%u\t%.0f\n", day, slot, node->requests[b], node->pages[b],
+      out.line("%u\t%u\t%" PRIu64 "\t%" PRIu64 "\t%.0f\n", day, slot, node->requests[b],
+               node->pages[b],
                node->bytes[b]);
     }
   }

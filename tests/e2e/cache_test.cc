@@ -298,6 +298,50 @@ TEST(CacheFile, AnItemCountStopsAtItsLimitWithOneWarning) {
   }
 }
 
+// Rows that sum many counts are 64-bit: a day of two five-minute slots of 4294967290 requests
+// each (one bucket a day for the Daily Report alone), and the not-listed row of two of three
+// files of 4294967290 requests (top 1 by requests: /b, the first met in the tree's list b, a, c
+// worked out in the tied-rows tests' way). Read twice, the day holds four slots' worth.
+TEST(CacheFile, DayRowsAndTheNotListedRowPass32Bits) {
+  const std::string dir = makeTempDir();
+  // 10 March 2024 is day 19793; slots 120 and 121 start at 10:00 and 10:05.
+  writeFile(dir + "/rows.cache",
+            kHeader +
+                "T\t0\t0\t12884901870\t0\t0\t0\t3000\nD\t28502520\t28502525\n"
+                "19793\t120\t4294967290\t0\t1000\n19793\t121\t4294967290\t0\t1000\n"
+                "1\t4294967290\t0\t0\t0\t28502520\t0\t0\t28502520\t0\t0\t1000\t/a\n"
+                "1\t4294967290\t0\t0\t0\t28502520\t0\t0\t28502520\t0\t0\t1000\t/b\n"
+                "1\t4294967290\t0\t0\t0\t28502525\t0\t0\t28502525\t0\t0\t1000\t/c\n");
+  const std::string cache = "+U" + dir + "/rows.cache";
+  const std::vector<std::string> reports = {"+CALL OFF", "+CDAILYREP ON", "+CREQUEST ON",
+                                            "+CREQFLOOR -1r", "+CREQCOLS R", "+CWARNINGS L"};
+  std::vector<std::string> args = reports;
+  args.push_back(cache);
+  BinaryRun run = computerReport(args);
+  EXPECT_EQ(run.err, "");
+  EXPECT_NE(run.out.find("\nD\tRP\t8589934580\t0\t2024\t03\t10\n"), std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("\nr\tlR\t1\t4294967290\t/b\nr\tlR\t1\t8589934580\t[not listed: 2]\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(fixture::gensumFigure(run.out, "SR"), "12884901870");
+  args.push_back(cache);
+  run = computerReport(args);
+  EXPECT_NE(run.out.find("\nD\tRP\t17179869160\t0\t2024\t03\t10\n"), std::string::npos)
+      << run.out;
+  EXPECT_EQ(fixture::gensumFigure(run.out, "SR"), "25769803740");
+  // Merged into one cache, each slot holds 8589934580, written and read back whole.
+  run = writeCacheOf({cache, cache}, dir + "/merged.cache", {"+CWARNINGS L"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(readFile(dir + "/merged.cache").find("\n19793\t120\t8589934580\t0\t2000\n"),
+            std::string::npos);
+  args = reports;
+  args.push_back("+U" + dir + "/merged.cache");
+  run = computerReport(args);
+  EXPECT_NE(run.out.find("\nD\tRP\t17179869160\t0\t2024\t03\t10\n"), std::string::npos)
+      << run.out;
+}
+
 TEST(CacheFile, ToStandardOutput) {
   std::string dir = makeTempDir();
   writeFile(dir + "/a.log", kSmallLog);

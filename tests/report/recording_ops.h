@@ -122,7 +122,7 @@ inline const OutputOps kOps = {
                 (l->links ? " links" : "") + (l->isPage ? " page" : "") +
                 (l->linkPrefix ? std::string(" prefix ") + l->linkPrefix : std::string()));
   },
-  .countCell = [](ReportContext& ctx, int, int c, uint32_t n, unsigned w) {
+  .countCell = [](ReportContext& ctx, int, int c, uint64_t n, unsigned w) {
     note(ctx.out, std::string("countCell ") + kColumnLetters[c] + " " + std::to_string(n) + " w" + std::to_string(w));
   },
   .dateCell = [](ReportContext& ctx, int, int c, const char* t, unsigned w) {
