@@ -25,12 +25,16 @@ constexpr unsigned TREE_TABLE_INITIAL_SIZE = 3;
 using CutFunction = void (*)(const char** start, const char** end, const char* name,
                              const void* arg);
 
-// The argument of a tree's cut: whether a configured pattern (else data) is cut, and the
+struct CountryDb;
+
+// The argument of a tree's cut: whether a configured pattern (else data) is cut, the
 // DOMLEVEL table that the organisation cut reads: 677 lists of (domain, level) pairs, one per
-// two-letter code aa..zz and one for every other domain (null: no entries).
+// two-letter code aa..zz and one for every other domain (null: no entries), and the country
+// database that the domain cut places numerical addresses with (null: none).
 struct TreeCutArg {
   bool pattern = false;
   const PairList* const* domLevel = nullptr;
+  CountryDb* countries = nullptr;
 };
 inline constexpr TreeCutArg kCutPatternArg = {true, nullptr};
 inline constexpr const TreeCutArg* CUT_DATA = nullptr;
@@ -42,6 +46,9 @@ inline bool cutsPattern(const void* arg) {
 }
 inline const PairList* const* cutDomLevel(const void* arg) {
   return arg ? static_cast<const TreeCutArg*>(arg)->domLevel : nullptr;
+}
+inline CountryDb* cutCountries(const void* arg) {
+  return arg ? static_cast<const TreeCutArg*>(arg)->countries : nullptr;
 }
 
 // The tree hash of [start, end): h = h * 33 + byte; the bucket is h mod (size - 1) plus 1.
