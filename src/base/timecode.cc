@@ -250,7 +250,8 @@ uint32_t utcMinutes(time_t t) { return static_cast<uint32_t>(t / 60); }
 
 static DayBuckets* newDay(unsigned bucketsPerDay) {
   DayBuckets* node = static_cast<DayBuckets*>(poolAlloc(&gGeneralPool, sizeof(DayBuckets)));
-  node->requests = static_cast<uint64_t*>(poolAlloc(&gGeneralPool, bucketsPerDay * sizeof(uint64_t)));
+  node->requests =
+      static_cast<uint64_t*>(poolAlloc(&gGeneralPool, bucketsPerDay * sizeof(uint64_t)));
   node->pages = static_cast<uint64_t*>(poolAlloc(&gGeneralPool, bucketsPerDay * sizeof(uint64_t)));
   node->bytes = static_cast<double*>(poolAlloc(&gGeneralPool, bucketsPerDay * sizeof(double)));
   memset(node->requests, 0, bucketsPerDay * sizeof(uint64_t));
@@ -260,8 +261,8 @@ static DayBuckets* newDay(unsigned bucketsPerDay) {
   return node;
 }
 
-void addToDaySeries(DateWindow* w, TimeCode code, uint64_t requests, uint64_t pages,
-                    double bytes, unsigned bucketsPerDay) {
+void addToDaySeries(DateWindow* w, TimeCode code, uint64_t requests, uint64_t pages, double bytes,
+                    unsigned bucketsPerDay) {
   unsigned day = code / MINUTES_PER_DAY;
   if (!w->firstNode) {
     w->firstNode = w->lastNode = w->currentNode = newDay(bucketsPerDay);

@@ -3,8 +3,8 @@
 // writers that keep log text from breaking the document.
 #include "output/xml_style.h"
 
-#include <cinttypes>
 #include <cctype>
+#include <cinttypes>
 #include <cstring>
 #include <ctime>
 #include <string>

@@ -37,15 +37,15 @@ void extensionCut(const char** start, const char** end, const char* name, const 
 // Directory cut: the name up to the first "/" after its first character, kRootDirectory for a
 // name starting with "/" that has no further "/", else kNoDirectory; then each following path
 // part. A run of slashes ends a piece before its first slash and the rest of the run begins the
-// next piece, so no piece ends in "/" and "/a/x" and "/a//b/x" share "/a". A "?" or the end ends the
-// cut: the file part is never a piece, except in patterns (so "/a/*" gives "/a" and "*"), where
-// a name with no "/" after its first character is one piece.
+// next piece, so no piece ends in "/" and "/a/x" and "/a//b/x" share "/a". A "?" or the end
+// ends the cut: the file part is never a piece, except in patterns (so "/a/*" gives "/a" and
+// "*"), where a name with no "/" after its first character is one piece.
 void directoryCut(const char** start, const char** end, const char* name, const void* arg);
 
 // Site cut (Referring Site): the scheme, "://" and the host up to (not including) the next
-// "/", however many follow; then the directories of the rest as in the directory cut. A name without ":" before its first "/"
-// gives an empty first piece and its directories are cut from its start (a pattern without
-// ":" gives the text up to its first "/", so "*" stays one piece).
+// "/", however many follow; then the directories of the rest as in the directory cut. A name
+// without ":" before its first "/" gives an empty first piece and its directories are cut from
+// its start (a pattern without ":" gives the text up to its first "/", so "*" stays one piece).
 void siteCut(const char** start, const char** end, const char* name, const void* arg);
 
 // Domain cut: kDomainNotGiven for a name without "." (with a V debug line naming it),

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "base/diagnostics.h"
-#include "base/process_exit.h"
 #include "base/platform.h"
+#include "base/process_exit.h"
 #include "base/text_util.h"
 #include "store/cache_file.h"
 #include "store/item_hash.h"
@@ -62,8 +62,7 @@ void writeTimeLines(CacheWriter& out, const DateWindow& window, unsigned buckets
       // A coarser series (never the case while a cache is written) lands in its first slot.
       unsigned slot = b * 288 / bucketsPerDay;
       out.line("%u\t%u\t%" PRIu64 "\t%" PRIu64 "\t%.0f\n", day, slot, node->requests[b],
-               node->pages[b],
-               node->bytes[b]);
+               node->pages[b], node->bytes[b]);
     }
   }
 }
@@ -160,11 +159,10 @@ void writeCache(const char* name, CacheOutput* output, const Stores& stores, con
   const FileCounters& t = stores.totals;
   writer.line("CACHE type %d produced by ovelin %s. Do not modify or delete!\n", CACHE_TYPE,
               OVELIN_VERSION);
-  writer.line("T\t%" PRIu64 "\t%" PRIu64 "\t%" PRIu64 "\t%" PRIu64 "\t%" PRIu64 "\t%" PRIu64
-              "\t%.0f\n",
-              t.count[NOSTATUS_REQUESTS],
-              t.count[INFO_REQUESTS], t.count[SUCCESS_REQUESTS], t.count[SUCCESS_PAGES],
-              t.count[REDIRECT_REQUESTS], t.count[FAILED_REQUESTS], t.successBytes);
+  writer.line(
+      "T\t%" PRIu64 "\t%" PRIu64 "\t%" PRIu64 "\t%" PRIu64 "\t%" PRIu64 "\t%" PRIu64 "\t%.0f\n",
+      t.count[NOSTATUS_REQUESTS], t.count[INFO_REQUESTS], t.count[SUCCESS_REQUESTS],
+      t.count[SUCCESS_PAGES], t.count[REDIRECT_REQUESTS], t.count[FAILED_REQUESTS], t.successBytes);
   if (w.earliest <= w.latest)
     writer.line("D\t%u\t%u\n", w.earliest, w.latest);
   else

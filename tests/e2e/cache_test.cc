@@ -227,15 +227,16 @@ TEST(CacheFile, WritesTheRunAndReadsItBack) {
 TEST(CacheFile, TotalsPast32BitsThroughMergedCachesAndALog) {
   const std::string dir = makeTempDir();
   auto cacheWith = [&](const std::string& name, const std::string& count) {
-    writeFile(dir + "/" + name, kHeader + "T\t0\t0\t" + count + "\t" + count +
-                                    "\t0\t0\t1000\nD\t0\t4294967295\n");
+    writeFile(dir + "/" + name,
+              kHeader + "T\t0\t0\t" + count + "\t" + count + "\t0\t0\t1000\nD\t0\t4294967295\n");
     return "+U" + dir + "/" + name;
   };
   const std::string big = cacheWith("big.cache", "4294967290");
   std::string log;
   for (int i = 0; i < 20; ++i)
-    log += "10.0.0.1 - - [10/Mar/2024:10:00:00 +0000] \"GET /x.html HTTP/1.1\" 200 10 \"-\" "
-           "\"b\"\n";
+    log +=
+        "10.0.0.1 - - [10/Mar/2024:10:00:00 +0000] \"GET /x.html HTTP/1.1\" 200 10 \"-\" "
+        "\"b\"\n";
   writeFile(dir + "/more.log", log);
   auto figures = [](const BinaryRun& run) {
     return fixture::gensumFigure(run.out, "SR") + " " + fixture::gensumFigure(run.out, "PR");
@@ -251,8 +252,7 @@ TEST(CacheFile, TotalsPast32BitsThroughMergedCachesAndALog) {
   const std::string merged = readFile(dir + "/merged.cache");
   EXPECT_NE(merged.find("\nT\t0\t0\t4294967310\t4294967310\t0\t0\t1200\n"), std::string::npos)
       << merged;
-  EXPECT_EQ(figures(computerReport({"+U" + dir + "/merged.cache", big})),
-            "8589934600 8589934600");
+  EXPECT_EQ(figures(computerReport({"+U" + dir + "/merged.cache", big})), "8589934600 8589934600");
 
   const std::string most = cacheWith("most.cache", "18446744073709551615");
   EXPECT_EQ(figures(computerReport({most})), "18446744073709551615 18446744073709551615");
@@ -269,14 +269,16 @@ TEST(CacheFile, TotalsPast32BitsThroughMergedCachesAndALog) {
 // requests (T line alike), the log 20 more of /x.html; a second such cache adds as many.
 TEST(CacheFile, AnItemCountStopsAtItsLimitWithOneWarning) {
   const std::string dir = makeTempDir();
-  writeFile(dir + "/item.cache", kHeader +
-                                     "T\t0\t0\t4294967290\t4294967290\t0\t0\t1000\n"
-                                     "D\t0\t4294967295\n"
-                                     "1\t4294967290\t4294967290\t0\t0\t0\t0\t0\t0\t0\t0\t1000\t/x.html\n");
+  writeFile(dir + "/item.cache",
+            kHeader +
+                "T\t0\t0\t4294967290\t4294967290\t0\t0\t1000\n"
+                "D\t0\t4294967295\n"
+                "1\t4294967290\t4294967290\t0\t0\t0\t0\t0\t0\t0\t0\t1000\t/x.html\n");
   std::string log;
   for (int i = 0; i < 20; ++i)
-    log += "10.0.0.1 - - [10/Mar/2024:10:00:00 +0000] \"GET /x.html HTTP/1.1\" 200 10 \"-\" "
-           "\"b\"\n";
+    log +=
+        "10.0.0.1 - - [10/Mar/2024:10:00:00 +0000] \"GET /x.html HTTP/1.1\" 200 10 \"-\" "
+        "\"b\"\n";
   writeFile(dir + "/more.log", log);
   const std::string warning = kProgram +
                               ": Warning L: An item's count reached 4294967295: its counts stop "
@@ -291,8 +293,7 @@ TEST(CacheFile, AnItemCountStopsAtItsLimitWithOneWarning) {
     BinaryRun run = computerReport(args);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, kBanner + warning + kTrailer);
-    EXPECT_NE(run.out.find("\nr\tlR\t1\t4294967295\t/x.html\n"), std::string::npos)
-        << run.out;
+    EXPECT_NE(run.out.find("\nr\tlR\t1\t4294967295\t/x.html\n"), std::string::npos) << run.out;
     const std::string total = inputs.size() == 2 ? "4294967310" : "8589934600";
     EXPECT_EQ(fixture::gensumFigure(run.out, "SR"), total);
   }
@@ -313,22 +314,20 @@ TEST(CacheFile, DayRowsAndTheNotListedRowPass32Bits) {
                 "1\t4294967290\t0\t0\t0\t28502520\t0\t0\t28502520\t0\t0\t1000\t/b\n"
                 "1\t4294967290\t0\t0\t0\t28502525\t0\t0\t28502525\t0\t0\t1000\t/c\n");
   const std::string cache = "+U" + dir + "/rows.cache";
-  const std::vector<std::string> reports = {"+CALL OFF", "+CDAILYREP ON", "+CREQUEST ON",
-                                            "+CREQFLOOR -1r", "+CREQCOLS R", "+CWARNINGS L"};
+  const std::vector<std::string> reports = {"+CALL OFF",      "+CDAILYREP ON", "+CREQUEST ON",
+                                            "+CREQFLOOR -1r", "+CREQCOLS R",   "+CWARNINGS L"};
   std::vector<std::string> args = reports;
   args.push_back(cache);
   BinaryRun run = computerReport(args);
   EXPECT_EQ(run.err, "");
-  EXPECT_NE(run.out.find("\nD\tRP\t8589934580\t0\t2024\t03\t10\n"), std::string::npos)
-      << run.out;
+  EXPECT_NE(run.out.find("\nD\tRP\t8589934580\t0\t2024\t03\t10\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("\nr\tlR\t1\t4294967290\t/b\nr\tlR\t1\t8589934580\t[not listed: 2]\n"),
             std::string::npos)
       << run.out;
   EXPECT_EQ(fixture::gensumFigure(run.out, "SR"), "12884901870");
   args.push_back(cache);
   run = computerReport(args);
-  EXPECT_NE(run.out.find("\nD\tRP\t17179869160\t0\t2024\t03\t10\n"), std::string::npos)
-      << run.out;
+  EXPECT_NE(run.out.find("\nD\tRP\t17179869160\t0\t2024\t03\t10\n"), std::string::npos) << run.out;
   EXPECT_EQ(fixture::gensumFigure(run.out, "SR"), "25769803740");
   // Merged into one cache, each slot holds 8589934580, written and read back whole.
   run = writeCacheOf({cache, cache}, dir + "/merged.cache", {"+CWARNINGS L"});
@@ -338,8 +337,7 @@ TEST(CacheFile, DayRowsAndTheNotListedRowPass32Bits) {
   args = reports;
   args.push_back("+U" + dir + "/merged.cache");
   run = computerReport(args);
-  EXPECT_NE(run.out.find("\nD\tRP\t17179869160\t0\t2024\t03\t10\n"), std::string::npos)
-      << run.out;
+  EXPECT_NE(run.out.find("\nD\tRP\t17179869160\t0\t2024\t03\t10\n"), std::string::npos) << run.out;
 }
 
 TEST(CacheFile, ToStandardOutput) {

@@ -19,8 +19,12 @@ using fixture::writeLog;
 
 // A plain report of the given reports only, without dates that change from run to run.
 BinaryRun runPlain(const std::string& log, const std::vector<std::string>& extra) {
-  std::vector<std::string> args = {"-G",         "+COUTPUT PLAIN",     "+CALL OFF",
-                                   "+CGENERAL OFF", "+CDESCRIPTIONS OFF", "+CRUNTIME OFF",
+  std::vector<std::string> args = {"-G",
+                                   "+COUTPUT PLAIN",
+                                   "+CALL OFF",
+                                   "+CGENERAL OFF",
+                                   "+CDESCRIPTIONS OFF",
+                                   "+CRUNTIME OFF",
                                    "+CERRLINELENGTH 0"};
   args.insert(args.end(), extra.begin(), extra.end());
   args.push_back(log);
@@ -84,8 +88,8 @@ TEST(TiedRowsEndToEnd, FlatReportsFollowTheListOrder) {
 TEST(TiedRowsEndToEnd, TopNCutInsideATieKeepsTheItemMetFirst) {
   // Top 2 by requests over d (2), c, b, a (1 each): d is kept, then c; b would go first among
   // two kept and is not listed, nor is a. Reversed: d, c.
-  BinaryRun run = runPlain(writeLog(abcLog(true)),
-                           {"+CHOST ON", "+CHOSTSORTBY REQUESTS", "+CHOSTFLOOR -2r"});
+  BinaryRun run =
+      runPlain(writeLog(abcLog(true)), {"+CHOST ON", "+CHOSTSORTBY REQUESTS", "+CHOSTFLOOR -2r"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(plainSection(run.out, "Host Report"),
             "Host Report\n-----------\n"
@@ -140,9 +144,9 @@ TEST(ReferringSitesEndToEnd, EmptyPathPartsJoinTheSite) {
   // Below the site, d/ and d// are one directory: /d/a.html and /d//b.html count under
   // http://www.example.com/d/ (2), /b/c.html under .../b/ (1), and //, at the site, under
   // none (sub-items sorted by requests, at least 1).
-  const std::string deeper =
-      log + combined("h", "/p.html", 200, 100, "http://www.example.com/d/a.html") +
-      combined("h", "/p.html", 200, 100, "http://www.example.com/d//b.html");
+  const std::string deeper = log +
+                             combined("h", "/p.html", 200, 100, "http://www.example.com/d/a.html") +
+                             combined("h", "/p.html", 200, 100, "http://www.example.com/d//b.html");
   run = runPlain(writeLog(deeper),
                  {"+CREFSITE ON", "+CREFDIR http://www.example.com/*", "+CREFDIRFLOOR 1r"});
   ASSERT_EQ(run.exitCode, 0) << run.err;

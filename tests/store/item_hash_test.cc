@@ -268,7 +268,9 @@ TEST_F(ItemHashTest, GrowthPushesEntriesToTheFrontOfTheirNewChains) {
   EXPECT_EQ(table->count, 11u);
   std::string list;
   for (ItemEntry* e = itemHashToList(table); e; e = e->next) list += e->name;
-  EXPECT_EQ(list, "~8HXh\x80" "0@P`p");
+  EXPECT_EQ(list,
+            "~8HXh\x80"
+            "0@P`p");
 }
 
 TEST_F(ItemHashTest, ListOrderOfLongNamesAfterTwoGrowths) {
