@@ -79,12 +79,19 @@ void writeGeneralSummary(ReportContext& ctx, const Stores& stores, ItemEntry* co
   const ColumnMap* hostMap = stores.columnMaps[KIND_HOST];
   // Distinct counts walk whole lists, so only the lines that are written pay for them.
   const bool wantFiles = lineWanted(s, 'I'), wantHosts = lineWanted(s, 'J');
-  const uint64_t distinctFiles = wantFiles ? countNonZero(files, files2, fileMap, REQUESTS) : 0;
+  // The end of reading counted them already (lists made by hand are counted here).
+  auto distinct = [&stores](unsigned kind, const ItemEntry* first, const ItemEntry* second,
+                            const ColumnMap* map, unsigned column) -> uint64_t {
+    if (stores.itemsCounted)
+      return column == REQUESTS ? stores.requestedItems[kind] : stores.requestedItems7[kind];
+    return countNonZero(first, second, map, column);
+  };
+  const uint64_t distinctFiles = wantFiles ? distinct(KIND_FILE, files, files2, fileMap, REQUESTS) : 0;
   const uint64_t distinctFiles7 =
-      wantFiles && lastSeven ? countNonZero(files, files2, fileMap, REQUESTS7) : NO_FIGURE;
-  const uint64_t distinctHosts = wantHosts ? countNonZero(hosts, hosts2, hostMap, REQUESTS) : 0;
+      wantFiles && lastSeven ? distinct(KIND_FILE, files, files2, fileMap, REQUESTS7) : NO_FIGURE;
+  const uint64_t distinctHosts = wantHosts ? distinct(KIND_HOST, hosts, hosts2, hostMap, REQUESTS) : 0;
   const uint64_t distinctHosts7 =
-      wantHosts && lastSeven ? countNonZero(hosts, hosts2, hostMap, REQUESTS7) : NO_FIGURE;
+      wantHosts && lastSeven ? distinct(KIND_HOST, hosts, hosts2, hostMap, REQUESTS7) : NO_FIGURE;
 
   // clang-format off
   const CountLine lines[] = {

@@ -15,6 +15,7 @@
 #include "report/general_summary.h"
 #include "report/item_reports.h"
 #include "report/time_reports.h"
+#include "report/tree_writer.h"
 #include "base/diagnostics.h"
 #include "base/platform.h"
 #include "store/stores.h"
@@ -81,6 +82,15 @@ bool itemReportShows(const Settings* s, const Stores& stores, const ReportServic
   }
   return anyEntryShows(stores.itemLists[kind], secondLists ? secondLists[kind] : nullptr, map,
                        rule);
+}
+
+// Whether the item report feeds its tree from its kind's lists when it is written.
+bool feedsTreeFromLists(const Stores& stores, unsigned report) {
+  const ReportInfo& info = reportInfo(report);
+  if (info.family != ReportFamily::ITEM || !info.subItems) return false;
+  const ReportTree* tree = reportTreeOf(stores, report);
+  return tree && tree->cut && tree->root &&
+         !reportBuiltWhileReading(stores.lowMemTreeReports, report);
 }
 
 }  // namespace
@@ -169,10 +179,19 @@ void writeReportWith(const Settings* s, Stores* stores, const LinePipeline* pipe
 
   // A report appears at most once even if the order list were malformed.
   bool written[REPORT_COUNT] = {};
+  unsigned sequence[REPORT_COUNT];
+  unsigned reports = 0;
   for (unsigned i = 0; i < REPORT_COUNT && s->reportOrder[i] != REPORT_ORDER_END; ++i) {
     const unsigned r = s->reportOrder[i];
     if (r >= REPORT_COUNT || written[r] || !run->on[r]) continue;
     written[r] = true;
+    sequence[reports++] = r;
+  }
+  // Item reports written one after another that feed trees from the same kind's lists pass
+  // the order of the lists' entries on: nothing between them changes the lists.
+  FedItems fed;
+  for (unsigned i = 0; i < reports; ++i) {
+    const unsigned r = sequence[i];
     const ReportInfo& info = reportInfo(r);
     ops->reportTitle(ctx, static_cast<int>(r));
     if (s->descriptions && services.description && services.description(ctx, static_cast<int>(r)))
@@ -191,6 +210,12 @@ void writeReportWith(const Settings* s, Stores* stores, const LinePipeline* pipe
       job.second = &secondLists[kind];
       job.map = stores->columnMaps[kind];
       job.script = stores->countScripts[kind];
+      if (info.family == ReportFamily::ITEM) {
+        job.fed = &fed;
+        job.keepFed = i + 1 < reports && feedsTreeFromLists(*stores, r) &&
+                      feedsTreeFromLists(*stores, sequence[i + 1]) &&
+                      reportInfo(sequence[i + 1]).kind == info.kind;
+      }
     } else if (info.family == ReportFamily::ARRAY) {
       job.buckets = bucketsOf(*stores, r);
     }

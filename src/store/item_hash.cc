@@ -170,11 +170,22 @@ ItemEntry* itemAddRepeated(PreviousItem* previous, StringPool* workspace, ItemHa
   return entry;
 }
 
-ItemEntry* itemHashToList(ItemHash* table) {
+namespace {
+
+// The walk of itemHashToList; counting looks at each entry's record as well.
+template <bool kCounting>
+ItemEntry* chainsToList(ItemHash* table, const uint8_t* slots, unsigned* counts) {
   ItemEntry* list = nullptr;
   for (unsigned b = 0; b < table->size; ++b) {
     for (ItemEntry* entry = table->buckets[b]; entry;) {
       ItemEntry* next = entry->next;
+      if constexpr (kCounting) {
+        if (hasOwnRecord(entry)) {
+          const uint32_t* counters = entry->own->counters;
+          counts[0] += slots[0] != NO_SLOT && counters[slots[0]] != 0;
+          counts[1] += slots[1] != NO_SLOT && counters[slots[1]] != 0;
+        }
+      }
       entry->next = list;
       list = entry;
       entry = next;
@@ -184,4 +195,13 @@ ItemEntry* itemHashToList(ItemHash* table) {
   table->buckets = nullptr;
   table->size = 0;
   return list;
+}
+
+}  // namespace
+
+ItemEntry* itemHashToList(ItemHash* table) { return chainsToList<false>(table, nullptr, nullptr); }
+
+ItemEntry* itemHashToCountedList(ItemHash* table, const uint8_t slots[2], unsigned counts[2]) {
+  counts[0] = counts[1] = 0;
+  return chainsToList<true>(table, slots, counts);
 }

@@ -21,9 +21,28 @@ RangeBucket* makeRangeTable(const double* bounds) {
   return table;
 }
 
+namespace {
+
+// The slot of column in map's records, NO_SLOT when the kind keeps no such counter.
+uint8_t countedSlot(const ColumnMap* map, unsigned column) {
+  if (!map) return NO_SLOT;
+  const uint8_t slot = map->slot[column];
+  return slot < map->ncols ? slot : NO_SLOT;
+}
+
+}  // namespace
+
 void finishItemLists(Stores* stores) {
-  for (unsigned kind = 0; kind < ITEM_KIND_COUNT; ++kind)
-    if (stores->hashes[kind]) stores->itemLists[kind] = itemHashToList(stores->hashes[kind]);
+  for (unsigned kind = 0; kind < ITEM_KIND_COUNT; ++kind) {
+    if (!stores->hashes[kind]) continue;
+    const ColumnMap* map = stores->columnMaps[kind];
+    const uint8_t slots[2] = {countedSlot(map, REQUESTS), countedSlot(map, REQUESTS7)};
+    unsigned counts[2];
+    stores->itemLists[kind] = itemHashToCountedList(stores->hashes[kind], slots, counts);
+    stores->requestedItems[kind] = counts[0];
+    stores->requestedItems7[kind] = counts[1];
+  }
+  stores->itemsCounted = true;
 }
 
 ReportTree* reportTreeOf(const Stores& stores, unsigned report) {

@@ -51,6 +51,12 @@ struct Stores {
   // null: none, or it failed to open), open for the run; its owner closes it.
   CountryDb* countries = nullptr;
   bool countLimitWarned = false;  // noteCountLimit has warned
+  // Counted by finishItemLists as it makes the lists, per kind: the items whose own record
+  // has a non-zero REQUESTS counter, and REQUESTS7 counter. Nothing changes an item's record
+  // or takes an item out of its kind's two lists after that, so the figures hold for the run.
+  unsigned requestedItems[ITEM_KIND_COUNT] = {};
+  unsigned requestedItems7[ITEM_KIND_COUNT] = {};
+  bool itemsCounted = false;  // finishItemLists has counted (lists made by hand have not)
 };
 
 // An item's count stopped at 4294967295 (recordCountLine returned true): the first time in the
@@ -65,7 +71,8 @@ void createItemHashes(Stores* stores);
 // -1, takes every value above the last bound. It lives for the run.
 RangeBucket* makeRangeTable(const double* bounds);
 
-// The end of reading: each kind's hash becomes its list (itemHashToList).
+// The end of reading: each kind's hash becomes its list (itemHashToList), counted into
+// requestedItems and requestedItems7 through the kind's column map.
 void finishItemLists(Stores* stores);
 
 // The tree of item report 14..43, or nullptr (another report, or none made).
