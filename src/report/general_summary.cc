@@ -86,10 +86,12 @@ void writeGeneralSummary(ReportContext& ctx, const Stores& stores, ItemEntry* co
       return column == REQUESTS ? stores.requestedItems[kind] : stores.requestedItems7[kind];
     return countNonZero(first, second, map, column);
   };
-  const uint64_t distinctFiles = wantFiles ? distinct(KIND_FILE, files, files2, fileMap, REQUESTS) : 0;
+  const uint64_t distinctFiles =
+      wantFiles ? distinct(KIND_FILE, files, files2, fileMap, REQUESTS) : 0;
   const uint64_t distinctFiles7 =
       wantFiles && lastSeven ? distinct(KIND_FILE, files, files2, fileMap, REQUESTS7) : NO_FIGURE;
-  const uint64_t distinctHosts = wantHosts ? distinct(KIND_HOST, hosts, hosts2, hostMap, REQUESTS) : 0;
+  const uint64_t distinctHosts =
+      wantHosts ? distinct(KIND_HOST, hosts, hosts2, hostMap, REQUESTS) : 0;
   const uint64_t distinctHosts7 =
       wantHosts && lastSeven ? distinct(KIND_HOST, hosts, hosts2, hostMap, REQUESTS7) : NO_FIGURE;
 
