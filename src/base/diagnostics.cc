@@ -15,6 +15,8 @@ namespace {
 
 Diagnostics gProcessDiagnostics;  // in use outside any run
 Diagnostics* gDiagnosticsInUse = &gProcessDiagnostics;
+// The messages this thread holds back, if any (a reading thread opening a file ahead).
+thread_local HeldMessages* tHeldMessages = nullptr;
 
 constexpr size_t kFormatBufferSize = 512;  // formatted texts are cut at 511 characters
 
@@ -111,6 +113,18 @@ void writeFatalMessage(FILE* stream, unsigned width, const char* format, va_list
   wrappedLine(stream, 0, " ");
 }
 
+// A message held back: formatted as warn or debug would format it (a warning's text is cut at
+// 511 characters there too).
+void holdMessage(bool isWarning, char letter, WarnLine line, const char* format, va_list args) {
+  va_list copy;
+  va_copy(copy, args);
+  int length = vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  std::string text(length > 0 ? size_t(length) : 0, '\0');
+  if (length > 0) vsnprintf(text.data(), text.size() + 1, format, args);
+  tHeldMessages->messages.push_back(HeldMessage{isWarning, letter, line, std::move(text)});
+}
+
 }  // namespace
 
 FILE* diagnosticsChannel() {
@@ -127,8 +141,31 @@ bool debugOn(char letter) {
   return letter != '\0' && diagnostics().debugLetters.find(letter) != std::string::npos;
 }
 
+HeldMessages* holdMessages(HeldMessages* held) {
+  HeldMessages* before = tHeldMessages;
+  tHeldMessages = held;
+  return before;
+}
+
+void giveHeldMessages(HeldMessages* held) {
+  for (const HeldMessage& m : held->messages) {
+    if (m.isWarning)
+      warn(m.letter, m.line, "%s", m.text.c_str());
+    else
+      debug(m.letter, "%s", m.text.c_str());
+  }
+  held->messages.clear();
+}
+
 void warn(char letter, WarnLine line, const char* format, ...) {
   if (!warningOn(letter)) return;
+  if (tHeldMessages) {
+    va_list args;
+    va_start(args, format);
+    holdMessage(true, letter, line, format, args);
+    va_end(args);
+    return;
+  }
   Diagnostics& d = diagnostics();
   effectiveWidth();
   writeBanner();
@@ -167,6 +204,13 @@ void fatal(const char* format, ...) {
 
 void debug(char letter, const char* format, ...) {
   if (!debugOn(letter)) return;
+  if (tHeldMessages) {
+    va_list args;
+    va_start(args, format);
+    holdMessage(false, letter, WarnLine::COMPLETE, format, args);
+    va_end(args);
+    return;
+  }
   writeBanner();
   FILE* out = diagnosticsChannel();
   if (diagnostics().cgi)

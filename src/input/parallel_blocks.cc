@@ -26,11 +26,13 @@ ParsedFields unsetFields() {
   return f;
 }
 
-LineBlock* takeFreeBlock(BlockFlow* flow) {
+// A block for the reader, or nullptr when the file is to be read no further.
+LineBlock* takeFreeBlock(BlockFlow* flow, FileInFlight* file) {
   std::unique_lock<std::mutex> lock(flow->mutex);
-  flow->space.wait(
-      lock, [&] { return !flow->spare.empty() || flow->made < flow->limit || flow->stopReading; });
-  if (flow->stopReading) return nullptr;
+  flow->space.wait(lock, [&] {
+    return !flow->spare.empty() || flow->made < flow->limit || file->stopReading;
+  });
+  if (file->stopReading) return nullptr;
   if (!flow->spare.empty()) {
     LineBlock* b = flow->spare.back();
     flow->spare.pop_back();
@@ -99,11 +101,13 @@ void fillBlock(LineBlock* b, LogFileEntry* entry, ReadState* rs) {
   memset(b->bytes.data() + cut, 0, BLOCK_SPARE);
 }
 
-// The next block of the source into b, handed to the others (or back to the spare blocks when
-// it holds nothing).
-void readIntoBlock(BlockFlow* flow, LogFileEntry* entry, ReadState* rs, LineBlock* b) {
-  fillBlock(b, entry, rs);
-  if (b->size > 0 || b->startsInsideLine) {
+// The next block of the file into b, handed to the others (or back to the spare blocks when
+// it holds nothing, unless it is the file's first, which stands for it).
+void readIntoBlock(BlockFlow* flow, FileInFlight* file, ReadState* rs, LineBlock* b,
+                   bool first = false) {
+  b->file = file;
+  fillBlock(b, file->entry, rs);
+  if (b->size > 0 || b->startsInsideLine || first) {
     publishBlock(flow, b);
   } else {
     std::lock_guard<std::mutex> lock(flow->mutex);
@@ -178,12 +182,12 @@ void endReading(BlockFlow* flow) {
   for (std::condition_variable& t : flow->turn) t.notify_all();
 }
 
-void readOneBlock(BlockFlow* flow, LogFileEntry* entry, ReadState* rs) {
+void readOneBlock(BlockFlow* flow, FileInFlight* file, ReadState* rs) {
   LineBlock* b = nullptr;
   {
     std::lock_guard<std::mutex> lock(flow->mutex);
     if (flow->readerDone) return;
-    if (rs->ended || flow->stopReading) {
+    if (rs->ended || file->stopReading) {
       endReading(flow);
       return;
     }
@@ -197,26 +201,64 @@ void readOneBlock(BlockFlow* flow, LogFileEntry* entry, ReadState* rs) {
       return;
     }
   }
-  readIntoBlock(flow, entry, rs, b);
+  readIntoBlock(flow, file, rs, b);
   std::lock_guard<std::mutex> lock(flow->mutex);
   if (rs->ended) endReading(flow);
 }
 
-void readBlocks(BlockFlow* flow, LogFileEntry* entry, ReadState* rs) {
+void readBlocks(BlockFlow* flow, FileInFlight* file, ReadState* rs) {
   while (!rs->ended) {
-    LineBlock* b = takeFreeBlock(flow);
+    LineBlock* b = takeFreeBlock(flow, file);
     if (!b) break;
-    readIntoBlock(flow, entry, rs, b);
+    readIntoBlock(flow, file, rs, b);
   }
   std::lock_guard<std::mutex> lock(flow->mutex);
   endReading(flow);
 }
 
-void parseBlock(LineContext* w, LogFileEntry* entry, FormatListNode* formats, LineBlock* b) {
+void readFileList(BlockFlow* flow, FileList* list) {
+  for (LogFileEntry* entry = list->next; entry;) {
+    FileInFlight* file = new FileInFlight;
+    file->entry = entry;
+    file->index = ++list->files;
+    file->formats = entry->formats;
+    if (list->readsAtItsTurn(entry) || opensAtItsTurn(entry, list->uncompress)) {
+      file->way = FileWay::AT_ITS_TURN;
+      LineBlock* b = takeFreeBlock(flow, file);
+      b->file = file;
+      b->size = 0;
+      b->startsInsideLine = false;
+      publishBlock(flow, b);
+      std::unique_lock<std::mutex> lock(flow->mutex);
+      flow->finished.wait(lock, [&] { return file->finished; });
+      entry = entry->next;  // read after the counting thread has opened it (a zip archive)
+      continue;
+    }
+    // The file is opened ahead of its turn: what it says about the opening waits for then.
+    HeldMessages* before = holdMessages(&file->opening);
+    bool opened = openSource(entry, "logfile", list->uncompress);
+    holdMessages(before);
+    file->way = opened ? FileWay::READ_AHEAD : FileWay::OPEN_FAILED;
+    file->entryCopy = *entry;
+    ReadState rs;
+    rs.sourceEnded = !opened;
+    for (bool first = true; first || !rs.ended; first = false) {
+      LineBlock* b = takeFreeBlock(flow, file);
+      if (!b) break;  // only after the first: the counting thread has not seen the file yet
+      readIntoBlock(flow, file, &rs, b, first);
+    }
+    entry = entry->next;  // a zip archive's copy standing for its next member comes next
+  }
+  std::lock_guard<std::mutex> lock(flow->mutex);
+  endReading(flow);
+}
+
+void parseBlock(LineContext* w, FormatListNode* formats, LineBlock* b) {
   b->records.clear();
   b->detects = false;
   b->texts.clear();
-  startReading(w, entry);
+  if (b->size == 0 && !b->startsInsideLine) return;
+  startReading(w, b->file->entry);
   w->parsed = kUnsetFields;
   w->blockNext = b->bytes.data();
   w->blockEnd = b->bytes.data() + b->size;
