@@ -11,6 +11,7 @@
 #include "input/line_context.h"
 #include "input/line_reader.h"
 #include "input/log_format.h"
+#include "base/diagnostics.h"
 #include "input/source.h"
 
 namespace {
@@ -216,6 +217,46 @@ void readBlocks(BlockFlow* flow, FileInFlight* file, ReadState* rs) {
   endReading(flow);
 }
 
+namespace {
+
+// The first line's pass of a file whose formats detect its layout from it, ahead of its turn
+// on the block of its first bytes (more than the line reader's buffer holds, or the whole
+// file), as the line loop would make it: true when the pass detected the layout (the entry
+// then has its new formats, or none when they analyse no item; the line is read again).
+// False, having changed no formats, when the pass would do anything else (the counting thread
+// then reads the file's first lines itself).
+bool detectAhead(FileList* list, FileInFlight* file, LineBlock* b) {
+  LineContext* dx = list->detector;
+  LogFileEntry* entry = file->entry;
+  startReading(dx, entry);
+  dx->blockNext = b->bytes.data();
+  dx->blockEnd = b->bytes.data() + b->size;
+  dx->detectedFormats = *list->detected;
+  markLineStart(dx);
+  LineResult result = LINE_NO_MATCH;
+  FormatListNode* node = entry->formats;
+  for (; node; node = nextFormat(node)) {
+    result = parseLine(dx, node);
+    if (result != LINE_NO_MATCH) break;
+  }
+  dx->blockNext = dx->blockEnd = nullptr;
+  if (result == LINE_OK) {
+    uint8_t texts = formatTexts(dx, node);
+    for (unsigned f = 0; f < TEXT_FIELD_COUNT; ++f)
+      if (texts & (1u << f)) giveBackText(dx, TextField(f));
+  }
+  if (result != LINE_NEW_FORMAT) return false;
+  *list->detected = dx->detectedFormats;
+  if (!list->adoptNewFormats(list->settings, entry, dx->detectedFormats)) {
+    debug('F', "Ignoring logfile %s, which contains no items being analysed", entry->name);
+    file->way = FileWay::ENDED_AT_DETECTION;
+  }
+  file->detectedAhead = true;
+  return true;
+}
+
+}  // namespace
+
 void readFileList(BlockFlow* flow, FileList* list) {
   for (LogFileEntry* entry = list->next; entry;) {
     FileInFlight* file = new FileInFlight;
@@ -234,18 +275,39 @@ void readFileList(BlockFlow* flow, FileList* list) {
       entry = entry->next;  // read after the counting thread has opened it (a zip archive)
       continue;
     }
-    // The file is opened ahead of its turn: what it says about the opening waits for then.
+    // The file is opened ahead of its turn: what it says about the opening (and its layout's
+    // detection) waits for then.
     HeldMessages* before = holdMessages(&file->opening);
     bool opened = openSource(entry, "logfile", list->uncompress);
-    holdMessages(before);
     file->way = opened ? FileWay::READ_AHEAD : FileWay::OPEN_FAILED;
-    file->entryCopy = *entry;
     ReadState rs;
     rs.sourceEnded = !opened;
-    for (bool first = true; first || !rs.ended; first = false) {
+    LineBlock* first = takeFreeBlock(flow, file);
+    first->file = file;
+    fillBlock(first, entry, &rs);
+    if (opened && list->detects(entry->formats, true)) {
+      // Detection rebuilds the list the counting thread's header lines rebuild too: it waits
+      // until no file before this one can still change it.
+      std::unique_lock<std::mutex> lock(flow->mutex);
+      flow->readerWaits = true;
+      flow->finished.wait(lock, [&] { return flow->counted >= list->headerBlocksEnd; });
+      flow->readerWaits = false;
+      lock.unlock();
+      detectAhead(list, file, first);
+    }
+    holdMessages(before);
+    file->formats = entry->formats;
+    file->entryCopy = *entry;
+    publishBlock(flow, first);
+    if (file->way == FileWay::ENDED_AT_DETECTION) rs.ended = true;
+    while (!rs.ended) {
       LineBlock* b = takeFreeBlock(flow, file);
-      if (!b) break;  // only after the first: the counting thread has not seen the file yet
-      readIntoBlock(flow, file, &rs, b, first);
+      if (!b) break;
+      readIntoBlock(flow, file, &rs, b);
+    }
+    if (file->formats && list->detects(file->formats, false)) {
+      std::lock_guard<std::mutex> lock(flow->mutex);
+      list->headerBlocksEnd = flow->published;
     }
     entry = entry->next;  // a zip archive's copy standing for its next member comes next
   }

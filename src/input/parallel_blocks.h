@@ -21,6 +21,7 @@
 struct LineContext;
 struct FormatListNode;
 struct PairList;
+struct Settings;
 
 constexpr size_t BLOCK_BYTES = 128 * 1024;  // read per block, beside the carried line
 // A line still without its end after this many bytes is cut: it is far past the longest line
@@ -57,7 +58,9 @@ enum class BlockState : uint8_t { READ, PARSING, PARSED };
 // failed to open ahead (its one empty block only brings its messages); or left to the counting
 // thread to open and read at its turn, while the reader waits (its one empty block marks the
 // place).
-enum class FileWay : uint8_t { READ_AHEAD, OPEN_FAILED, AT_ITS_TURN };
+// ENDED_AT_DETECTION: the layout detected from its first line ahead of its turn has no item
+// being analysed: the file ends after that line's pass.
+enum class FileWay : uint8_t { READ_AHEAD, OPEN_FAILED, AT_ITS_TURN, ENDED_AT_DETECTION };
 
 // One file of a parallel read, from its opening to its close by the counting thread, which
 // also frees it. Each file has at least one block, its blocks come in a row, so a file ends
@@ -78,6 +81,7 @@ struct FileInFlight {
   // blocks read ahead (set under the flow's mutex).
   bool stopReading = false;
   bool finished = false;  // AT_ITS_TURN: the counting thread has read and closed it
+  bool detectedAhead = false;  // its first line's pass detected the layout: counted at its turn
 };
 
 struct LineBlock {
@@ -112,7 +116,10 @@ struct BlockFlow {
   uint64_t published = 0;
   bool readerDone = false;
   bool storersStop = false;  // the storing threads end at once (some could not start)
-  std::condition_variable finished;  // the reader waits for a file read at its turn
+  // The reader waits for a file read at its turn, or for blocks to be counted.
+  std::condition_variable finished;
+  uint64_t counted = 0;       // the blocks counted, in file order
+  bool readerWaits = false;   // for `counted` to grow
   ParallelKept* kept = nullptr;  // where blocks and parsing contexts come from and go back to
 };
 
@@ -123,7 +130,19 @@ struct FileList {
   // Whether a file's formats leave it to the counting thread (they detect the layout from
   // its first line).
   bool (*readsAtItsTurn)(const LogFileEntry* entry) = nullptr;
+  // Detecting a layout from a file's first line ahead of its turn, as the line loop would at
+  // its turn: with the run's settings, the loop's adoption of the new formats, the counting
+  // context's list that detection rebuilds (*detected), a context of the reader's own, and
+  // whether formats detect the layout from the first line or at all.
+  const Settings* settings = nullptr;
+  bool (*adoptNewFormats)(const Settings*, LogFileEntry*, FormatListNode*) = nullptr;
+  FormatListNode** detected = nullptr;
+  LineContext* detector = nullptr;
+  bool (*detects)(const FormatListNode* formats, bool firstLine) = nullptr;
   uint64_t files = 0;
+  // The blocks up to the last of the last file whose formats may rebuild *detected while it
+  // is counted (header lines): no file after it detects ahead until they are counted.
+  uint64_t headerBlocksEnd = 0;
 };
 
 // Where reading the source stands between blocks: the bytes after the last block's last line

@@ -397,10 +397,8 @@ bool storesApart(const LinePipeline& pipeline) {
 }
 
 // A logfile of a list that the counting thread reads itself at its turn: one with no formats
-// (it is only named as ignored), or whose formats detect the layout from its first line.
-bool readsAtItsTurn(const LogFileEntry* entry) {
-  return !entry->formats || detectsWhileReading(entry->formats, true);
-}
+// (it is only named as ignored).
+bool readsAtItsTurn(const LogFileEntry* entry) { return !entry->formats; }
 
 // The threads of one parallel read besides the counting thread, and what they share.
 struct Crew {
@@ -488,10 +486,15 @@ bool startFile(Crew* c, CountingThread* ct, const ListTurns* list, LineBlock* b)
     case FileWay::OPEN_FAILED:
       startReading(cx, f->entry);
       return false;
+    case FileWay::ENDED_AT_DETECTION:
+      startReading(cx, f->entry);
+      countLine(ct->counter);  // the pass of the line that detected the layout
+      return false;
     case FileWay::READ_AHEAD:
       break;
   }
   startReading(cx, f->entry);
+  if (f->detectedAhead) countLine(ct->counter);
   ct->entry = f->entry;
   ct->own = cx->buffer;
   ct->adopted = false;
@@ -499,7 +502,8 @@ bool startFile(Crew* c, CountingThread* ct, const ListTurns* list, LineBlock* b)
 }
 
 // A file of a list has been counted: the pass that ends it, then its close.
-void finishFile(CountingThread* ct, const ListTurns* list, FileInFlight* f, bool fileGoesOn) {
+void finishFile(CountingThread* ct, const ListTurns* list, FileInFlight* f,
+                bool fileGoesOn) {
   if (f->way == FileWay::READ_AHEAD) {
     ct->cx->buffer = ct->own;
     if (fileGoesOn) countLine(ct->counter);
@@ -608,6 +612,8 @@ void countBlocks(Crew* c, CountingThread* ct, const ListTurns* list, FileInFligh
     std::lock_guard<std::mutex> lock(flow.mutex);
     flow.spare.push_back(b);
     flow.space.notify_one();
+    flow.counted = b->sequence + 1;
+    if (flow.readerWaits) flow.finished.notify_all();  // it may detect the next layout ahead
   }
   if (list && current) finishFile(ct, list, current, fileGoesOn);
   keepParsingContext(flow.kept, helper);
@@ -745,6 +751,11 @@ bool readLogfilesInParallel(const LogfileSteps& steps, const Settings* settings,
   files.next = list;
   files.uncompress = steps.uncompress;
   files.readsAtItsTurn = readsAtItsTurn;
+  files.settings = settings;
+  files.adoptNewFormats = steps.adoptNewFormats;
+  files.detected = &cx->detectedFormats;
+  files.detector = newLineContext();
+  files.detects = detectsWhileReading;
   Crew c;
   c.flow.kept = steps.kept;
   c.storing = Storing{&run, cx, 0, *run.window, cx->parsed, 0, 0};
@@ -759,6 +770,7 @@ bool readLogfilesInParallel(const LogfileSteps& steps, const Settings* settings,
   } catch (const std::system_error&) {
     std::vector<std::thread> none;
     endCrew(&c, &reader, &none, steps.kept);
+    deleteLineContext(files.detector);
     return false;
   }
   std::vector<std::thread> parsers;
@@ -766,5 +778,6 @@ bool readLogfilesInParallel(const LogfileSteps& steps, const Settings* settings,
   ListTurns turns{&steps, readAtItsTurn};
   countBlocks(&c, &counting, &turns, nullptr, true, nullptr);
   endCrew(&c, &reader, &parsers, steps.kept);
+  deleteLineContext(files.detector);
   return true;
 }
