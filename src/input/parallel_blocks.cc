@@ -67,8 +67,8 @@ size_t readBytes(LogFileEntry* entry, ReadState* rs, char* at, size_t n) {
   return got;
 }
 
-// Fills b with the carried bytes and BLOCK_BYTES more (fewer when the source ends), up to and
-// including the last line end; the rest is carried to the next block. Without a line end it
+// Fills b with the carried bytes and BLOCK_BYTES more (fewer when the source ends; up to
+// BLOCK_TAIL_BYTES more when it ends within them), up to and including the last line end; the rest is carried to the next block. Without a line end it
 // reads on, and a line still without its end after CUT_LINE_BYTES is cut there (the last
 // block ends with the data).
 void fillBlock(LineBlock* b, LogFileEntry* entry, ReadState* rs) {
@@ -83,7 +83,14 @@ void fillBlock(LineBlock* b, LogFileEntry* entry, ReadState* rs) {
   for (;;) {
     if (b->bytes.size() < size + BLOCK_BYTES + BLOCK_SPARE)
       b->bytes.resize(size + BLOCK_BYTES + BLOCK_SPARE);
-    size += readBytes(entry, rs, b->bytes.data() + size, BLOCK_BYTES);
+    size_t got = readBytes(entry, rs, b->bytes.data() + size, BLOCK_BYTES);
+    size += got;
+    if (got == BLOCK_BYTES && !rs->ended) {
+      // A file's last few bytes join its block rather than make one of their own: with many
+      // files of about a block, such blocks would take half the places in flight.
+      b->bytes.resize(size + BLOCK_TAIL_BYTES + BLOCK_SPARE);
+      size += readBytes(entry, rs, b->bytes.data() + size, BLOCK_TAIL_BYTES);
+    }
     for (size_t i = size; i > 0; --i)
       if (isLineEnd(b->bytes[i - 1])) {
         cut = i;

@@ -24,6 +24,7 @@ struct PairList;
 struct Settings;
 
 constexpr size_t BLOCK_BYTES = 128 * 1024;  // read per block, beside the carried line
+constexpr size_t BLOCK_TAIL_BYTES = 16 * 1024;  // read on when the source may end there
 // A line still without its end after this many bytes is cut: it is far past the longest line
 // a format can match, so the block ends inside it and the next block skips its rest.
 constexpr size_t CUT_LINE_BYTES = 1024 * 1024;
