@@ -1,6 +1,7 @@
-// The logfile loop, the line loop and the progress line. A file goes to the parallel reader
-// when it starts and again whenever a line has made new formats; the parallel reader takes it
-// over only when no format can make new ones.
+// The logfile loop, the line loop and the progress line. With several threads the whole list
+// goes to the parallel reader; a file it leaves to its turn goes to it again when it starts and
+// whenever a line has made new formats, and is taken over only when no format can make new
+// ones.
 #include "input/logfile_loop.h"
 
 #include <ctime>
