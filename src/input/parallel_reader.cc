@@ -471,6 +471,14 @@ bool startFile(Crew* c, CountingThread* ct, const ListTurns* list, LineBlock* b)
     case FileWay::AT_ITS_TURN: {
       bool storing = !c->storingThreads.empty();
       if (storing) joinStorers(c, true);
+      {
+        // The spare blocks go back to kept for the file's own read: the reader waits, so the
+        // two reads together hold no more blocks than one.
+        std::lock_guard<std::mutex> lock(c->flow.mutex);
+        for (LineBlock* spare : c->flow.spare) keepBlock(c->flow.kept, spare);
+        c->flow.made -= c->flow.spare.size();
+        c->flow.spare.clear();
+      }
       list->readAtItsTurn(*list->steps, ct->settings, *ct->run, cx, f->entry, ct->counter);
       {
         std::lock_guard<std::mutex> lock(c->flow.mutex);
