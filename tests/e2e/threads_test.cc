@@ -477,6 +477,12 @@ TEST(ThreadsEndToEnd, ManyFilesAtOnceGiveTheSameReportAndMessages) {
   writeOneMemberZip(dir + "/d5-broken.zip", big);
   cutFile(dir + "/d5-broken.zip", 0.7);
   writeBzip2(dir + "/d6-good.bz2", combinedLog(8000, 11, 24, true));
+  // First lines the layout is not detected from ahead: one no layout matches, one longer than
+  // the line buffer (a corrupt line; the next line is detected), one blank.
+  writeFile(dir + "/d0-undetectable.log", "no layout here\n" + combinedLog(300, 2, 33, false));
+  writeFile(dir + "/d7-long-first.log",
+            std::string(40000, 'x') + "\n" + combinedLog(3000, 7, 34, false));
+  writeGzip(dir + "/d8-blank-first.gz", "\n\n" + combinedLog(800, 8, 35, true));
   // A named pipe read before files the wildcard found: its writer removes one of them.
   const std::string fifo = dir + "/pipe.fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -527,7 +533,8 @@ TEST(ThreadsEndToEnd, ManyFilesAtOnceGiveTheSameReportAndMessages) {
        {},
        {"Problems uncompressing logfile DIR/d1-cut.gz",
         "Problems uncompressing logfile DIR/d3-cut.bz2",
-        "Failed to open logfile DIR/d5-broken.zip as zip file"}},
+        "Failed to open logfile DIR/d5-broken.zip as zip file",
+        "Can't auto-detect format of logfile DIR/d0-undetectable.log: ignoring it"}},
       {"a file vanishes after the wildcard, empty files, a missing one, a directory",
        with({"+COUTPUT COMPUTER", "+CALL ON", "DIR/v1.log", "DIR/pipe.fifo", "DIR/v*",
              "DIR/missing.log", "DIR/v6-directory.log", "DIR/v5.log"}),
