@@ -1,5 +1,7 @@
 # Top-level driver for the CMake build.
-#   make report   build, then analyse the bundled sample log into build/report.html (XHTML)
+#   make report   build, then analyse the bundled sample log into build/report.html (XHTML),
+#                 placing its numerical addresses by country when make geoip has run
+#   make geoip    fetch a free country database into build/geoip/ (npm, data CC BY 4.0)
 #   make check    build and run every test
 #   make asan     build and run every test with AddressSanitizer and UBSan
 #   make tsan     build and run every test with ThreadSanitizer (the reading threads)
@@ -9,7 +11,7 @@
 #   make deb      build the Debian package build/ovelin_VERSION_ARCH.deb
 JOBS ?= $(shell nproc)
 
-.PHONY: all bootstrap build report check asan tsan fuzz fuzz-ci bench install uninstall deb clean
+.PHONY: all bootstrap build report geoip check asan tsan fuzz fuzz-ci bench install uninstall deb clean
 
 all: build
 
@@ -20,9 +22,15 @@ build: bootstrap
 	@cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build build -j $(JOBS)
 
+GEOIP_DB = build/geoip/geo-whois-asn-country.mmdb
 report: build
-	./build/ovelin examples/sample.log -G +Obuild/report.html
+	./build/ovelin examples/sample.log -G +Obuild/report.html \
+	  $(if $(wildcard $(GEOIP_DB)),"+CGEOIPFILE $(abspath $(GEOIP_DB))")
 	@echo "report written to build/report.html: open it in a web browser (its images are in build/images/)"
+
+geoip:
+	@bash scripts/bootstrap.sh geoip
+	@bash scripts/fetch_geoip.sh build/geoip
 
 check: build
 	cd build && ctest --output-on-failure -j $(JOBS)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs or removes a built ovelin. The executable and the data the build puts beside it
-# (lang/, images/, any dtd/ directory and *.dtd file) go to PREFIX/lib/ovelin/, where the
-# program looks for them; PREFIX/bin/ovelin is a link to it. The configuration file is
+# (lang/, images/, docs/, any dtd/ directory and *.dtd file) go to PREFIX/lib/ovelin/,
+# where the program looks for them; PREFIX/bin/ovelin is a link to it. The configuration file is
 # SYSCONFDIR/ovelin/ovelin.cfg, with a link to it beside the program; an edited one is never
 # overwritten or removed. DESTDIR stages the whole tree elsewhere, as packaging does.
 #   install.sh install|uninstall BUILD_DIR
@@ -40,7 +40,7 @@ shipped_config=$source_dir/examples/ovelin.cfg
 
 # The data directories the build places beside the binary.
 data_dirs() {
-  for d in lang images dtd; do [ -d "$build/$d" ] && echo "$d"; done
+  for d in lang images dtd docs; do [ -d "$build/$d" ] && echo "$d"; done
   return 0
 }
 
@@ -51,7 +51,7 @@ do_install() {
   install -d -m 755 "$libdir" "$bindir" "$confdir" "$man1" "$docdir/examples"
   install -m 755 "$build/ovelin" "$libdir/ovelin"
   # Data of an earlier version must not linger beside the new one.
-  for d in lang images dtd; do rm -rf "${libdir:?}/$d"; done
+  for d in lang images dtd docs; do rm -rf "${libdir:?}/$d"; done
   for d in $(data_dirs); do
     cp -R "$build/$d" "$libdir/$d"
     find "$libdir/$d" -type d -exec chmod 755 {} + -o -type f -exec chmod 644 {} +
@@ -71,6 +71,10 @@ do_install() {
   gzip -9n <"$source_dir/README.md" >"$docdir/README.md.gz"
   chmod 644 "$docdir/README.md.gz"
   install -m 644 "$shipped_config" "$docdir/examples/ovelin.cfg"
+  # The daily-report recipe, as examples: nothing is enabled.
+  install -m 755 "$source_dir/examples/daily-report.sh" "$docdir/examples/daily-report.sh"
+  install -m 644 "$source_dir/examples/ovelin-daily.service" \
+    "$source_dir/examples/ovelin-daily.timer" "$docdir/examples/"
   gzip -9n <"$source_dir/examples/sample.log" >"$docdir/examples/sample.log.gz"
   chmod 644 "$docdir/examples/sample.log.gz"
 }

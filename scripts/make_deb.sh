@@ -30,17 +30,11 @@ PREFIX=/usr SYSCONFDIR=/etc MANDIR=/usr/share/man DESTDIR=$stage \
 strip --strip-unneeded --remove-section=.comment --remove-section=.note \
   "$stage/usr/lib/ovelin/ovelin"
 
-cat >"$stage/usr/share/doc/ovelin/copyright" <<'EOF'
-Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
-Upstream-Name: ovelin
-Source: https://ovelin.example.org/
-
-Files: *
-Copyright: the ovelin developers
-License: none-chosen
- No licence has been chosen for ovelin yet.
-EOF
-chmod 644 "$stage/usr/share/doc/ovelin/copyright"
+# The copyright file in Debian's machine-readable format: Apache-2.0 for the whole tree.
+install -m 644 "$source_dir/debian/copyright" "$stage/usr/share/doc/ovelin/copyright"
+# What lintian says of the package that is meant so, each line with its reason.
+install -D -m 644 "$source_dir/debian/ovelin.lintian-overrides" \
+  "$stage/usr/share/lintian/overrides/ovelin"
 # A native package's changelog, as Debian keeps one for every package.
 printf 'ovelin (%s) unstable; urgency=medium\n\n  * Built from the ovelin source tree.\n\n -- %s  %s\n' \
   "$version" "ovelin developers <maintainers@ovelin.example.org>" "$(date -R)" |

@@ -3,6 +3,9 @@
 // report codes of the switches, the keyword tables of the choice commands and the version.
 //   make_manpage TEMPLATE OUTPUT
 // Template lines "@COMMANDS@" and "@REPORT_SWITCHES@" are replaced; "@VERSION@" anywhere.
+//   make_manpage --guide OUTPUT
+// writes the same command groups as an XHTML fragment for the user's guide.
+#include <cctype>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -84,6 +87,7 @@ const std::map<std::string, std::string> kMeanings = {
     {"REPORTSPAN", "the period each report covers, shown under it"},
     {"DESCRIPTIONS", "the description of each report, from the descriptions file"},
     {"PNGIMAGES", "image names end in .png (ON) or .gif (OFF)"},
+    {"SELFCONTAINED", "HTML and XHTML pages hold their images and pie charts (as data: addresses, read from IMAGEDIR beside the program), so the page is one file; charts are drawn for standard output too"},
     {"304ISSUCCESS", "status 304 (not modified) counts as a successful request"},
     {"RAWBYTES", "byte amounts as plain numbers, without kilo-, mega- ... prefixes"},
     {"NOROBOTS", "HTML and XHTML reports ask search engines not to index them"},
@@ -137,6 +141,8 @@ const std::map<std::string, std::string> kMeanings = {
     {"TO", "count only requests up to this time"},
     {"DNSFILE", "DNS cache file, shared between runs"},
     {"DNSLOCKFILE", "lock file that keeps two runs from writing the DNS file at once"},
+    {"GEOIPFILE", "MaxMind DB country database that places numerical addresses under their "
+                  "country in the Domain Report (none: no database)"},
     {"SUBORG", "domains whose organisations show sub-items in the Organisation Report"},
     {"SEPCHAR", "thousands separator in sentences"},
     {"REPSEPCHAR", "thousands separator in report tables"},
@@ -488,11 +494,83 @@ void writeReportSwitches(std::ostream& out, std::string* missing) {
   out << ".PD\n";
 }
 
+// Text for XHTML.
+std::string xhtml(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '&')
+      out += "&amp;";
+    else if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else
+      out += c;
+  }
+  return out;
+}
+
+// The anchor of a group in the guide: "commands-" and its heading in lower case.
+std::string groupId(const Group& group) {
+  std::string id = "commands-";
+  for (const char* c = group.heading; *c; ++c)
+    if (isalnum(static_cast<unsigned char>(*c)))
+      id += static_cast<char>(tolower(static_cast<unsigned char>(*c)));
+    else if (id.back() != '-')
+      id += '-';
+  return id;
+}
+
+// The command groups of the user's guide: a list of the groups, then for each its heading,
+// the argument and its text, and each command with its synonyms and what it sets.
+void writeGuideCommands(std::ostream& out, std::string* missing, size_t* listed) {
+  out << "<ul>\n";
+  for (const Group& group : kGroups) {
+    std::string none;
+    if (!entriesOf(group, &none).empty())
+      out << "<li><a href=\"#" << groupId(group) << "\">" << xhtml(group.heading) << "</a></li>\n";
+  }
+  out << "</ul>\n";
+  for (const Group& group : kGroups) {
+    std::vector<Entry> entries = entriesOf(group, missing);
+    if (entries.empty()) continue;
+    out << "<h3 id=\"" << groupId(group) << "\">" << xhtml(group.heading) << "</h3>\n";
+    out << "<p>Argument: <var>" << xhtml(group.argument) << "</var>. " << xhtml(group.text);
+    if (group.keywords) out << " " << xhtml(keywordsOf(*group.keywords)) << ".";
+    if (group.formatNames) out << " " << xhtml(formatNames()) << ".";
+    out << "</p>\n<dl>\n";
+    for (const Entry& e : entries) {
+      out << "<dt>";
+      for (size_t i = 0; i < e.names.size(); ++i) {
+        out << (i ? " = " : "") << "<code>" << xhtml(e.names[i]) << "</code>";
+        ++*listed;
+      }
+      out << "</dt>\n<dd>" << xhtml(e.what) << "</dd>\n";
+    }
+    out << "</dl>\n";
+  }
+}
+
+int writeGuide(const char* path) {
+  std::ostringstream page;
+  std::string missing;
+  size_t listed = 0;
+  writeGuideCommands(page, &missing, &listed);
+  if (!missing.empty() || listed != commandTableSize()) {
+    std::cerr << "make_manpage: the guide's commands are incomplete:" << missing << "\n";
+    return 1;
+  }
+  std::ofstream out(path);
+  out << page.str();
+  return out.good() ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && strcmp(argv[1], "--guide") == 0) return writeGuide(argv[2]);
   if (argc != 3) {
-    std::cerr << "usage: make_manpage TEMPLATE OUTPUT\n";
+    std::cerr << "usage: make_manpage TEMPLATE OUTPUT | make_manpage --guide OUTPUT\n";
     return 2;
   }
   std::ifstream in(argv[1]);

@@ -24,6 +24,7 @@
 #include "report/hierarchies.h"
 #include "report/report_driver.h"
 #include "store/cache_file.h"
+#include "store/country_db.h"
 #include "store/dns.h"
 #include "store/item_hash.h"
 
@@ -77,6 +78,7 @@ LogfileSteps runLogfileSteps(const Settings* settings, unsigned threads) {
 }
 
 Run::~Run() {
+  closeCountryDb(stores.countries);
   if (&::diagnostics() == &diagnostics) useDiagnostics(nullptr);
   // An ERRFILE is the run's own (the orderly exit closes it when the process ends first).
   if (diagnostics.channel) fclose(diagnostics.channel);

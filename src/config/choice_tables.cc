@@ -30,6 +30,7 @@ const Keyword kOutput[] = {
     {"HTML", HTML},         {"XHTML", XHTML},   {"PLAIN", PLAIN},
     {"ASCII", ASCII},       {"LATEX", LATEX},   {"COMPUTER", COMPUTER},
     {"PREFORMATTED", COMPUTER}, {"CRO", COMPUTER}, {"XML", XML},
+    {"JSON", JSON},
     {"CACHE", NONE},        {"NONE", NONE},
 };
 const Keyword kDns[] = {

@@ -1,5 +1,6 @@
-// The 543 configuration commands as data, one row each: name, argument kind, target (THREADS,
-// the number of threads reading logfiles, is ovelin's own addition to the inherited 542).
+// The 545 configuration commands as data, one row each: name, argument kind, target (THREADS,
+// the number of threads reading logfiles, SELFCONTAINED, the page holding its images, and
+// GEOIPFILE, the country database, are ovelin's own additions to the inherited 542).
 // Example row: {"REQFLOOR", ArgKind::FLOOR, RP(REP_REQ, floor)} writes the Request Report's
 // floor. A sorted index built at first use makes a lookup a binary search.
 #include "config/command_table.h"
@@ -104,6 +105,7 @@ const ConfigCommand kCommands[] = {
     {"REPORTSPAN",              ArgKind::CHOICE,              ST(reportSpan)},
     {"DESCRIPTIONS",            ArgKind::CHOICE,              ST(descriptions)},
     {"PNGIMAGES",               ArgKind::CHOICE,              ST(pngImages)},
+    {"SELFCONTAINED",           ArgKind::CHOICE,              ST(selfContained)},
     {"304ISSUCCESS",            ArgKind::CHOICE,              ST(statusTable[STATUS_304ISSUCCESS])},
     {"RAWBYTES",                ArgKind::CHOICE,              ST(rawBytes)},
     {"NOROBOTS",                ArgKind::CHOICE,              ST(noRobots)},
@@ -330,6 +332,7 @@ const ConfigCommand kCommands[] = {
     {"TO",                      ArgKind::STRING,              ST(to)},
     {"DNSFILE",                 ArgKind::STRING,              RUN(dnsFile)},
     {"DNSLOCKFILE",             ArgKind::STRING,              RUN(dnsLockFile)},
+    {"GEOIPFILE",               ArgKind::STRING,              RUN(geoipFile)},
     // String lists
     {"REQCHARTEXPAND",          ArgKind::STRING_LIST,         RP(REP_REQ, chartExpand)},
     {"REDIRCHARTEXPAND",        ArgKind::STRING_LIST,         RP(REP_REDIR, chartExpand)},
@@ -612,7 +615,7 @@ const ConfigCommand kCommands[] = {
 // clang-format on
 
 constexpr size_t kCommandCount = sizeof(kCommands) / sizeof(kCommands[0]);
-static_assert(kCommandCount == 543);  // 542 inherited and THREADS
+static_assert(kCommandCount == 545);  // 542 inherited, THREADS, SELFCONTAINED and GEOIPFILE
 
 // Built once from the constant table and never changed: no state passes from run to run.
 const ConfigCommand* const* sortedIndex() {

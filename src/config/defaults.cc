@@ -43,6 +43,7 @@ const DefaultCommand kDefaultCommands[] = {
     {"DNSBADHOURS",       "336"},
     {"DNSFILE",           "dnscache"},
     {"DNSLOCKFILE",       "dnslock"},
+    {"GEOIPFILE",         "none"},
     {"CASE",              "INSENSITIVE"},
     {"USERCASE",          "INSENSITIVE"},
     {"OUTPUT",            "XHTML"},

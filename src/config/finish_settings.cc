@@ -22,6 +22,7 @@
 #include "config/report_table.h"
 #include "base/date_format.h"
 #include "base/diagnostics.h"
+#include "base/platform.h"
 #include "base/pool.h"
 #include "base/text_util.h"
 #include "store/columns.h"
@@ -84,8 +85,25 @@ void expandLogNames(LogFileEntry** list, TimeCode when) {
   }
 }
 
+// SELFCONTAINED: the page carries its images and charts, so no chart directory is used and
+// charts are drawn for standard output too. The images are read from IMAGEDIR, taken beside
+// the program unless it is absolute (the default "images/" is the program's own).
+void finishSelfContained(Settings* s) {
+  const char* dir = s->imageDir ? s->imageDir : "";
+  s->imageFileDir = dir[0] == '/' ? copyString(dir) : copyString(programDirectory() + dir);
+  bool anyChart = false;
+  for (unsigned r = FIRST_ITEM_REPORT; r < REPORT_COUNT; ++r)
+    if (s->reports[r].on && s->reports[r].chart != CHART_NONE) anyChart = true;
+  if (!anyChart) return;
+  if (s->chartDir)
+    warn('C', WarnLine::COMPLETE, "Ignoring CHARTDIR because SELFCONTAINED is on");
+  if (s->localChartDir)
+    warn('C', WarnLine::COMPLETE, "Ignoring LOCALCHARTDIR because SELFCONTAINED is on");
+}
+
 void finishCharts(Settings* s) {
   if (s->output != XHTML && s->output != HTML) return;
+  if (s->selfContained) return finishSelfContained(s);
   if (!s->chartDir || !s->localChartDir) {
     bool anyChart = false;
     for (unsigned r = FIRST_ITEM_REPORT; r < REPORT_COUNT; ++r)
@@ -112,6 +130,7 @@ void finishCharts(Settings* s) {
 void resolveDnsFiles(RunSettings* run) {
   if (run->dnsFile && !isStdin(run->dnsFile)) run->dnsFile = resolved(run->dnsFile);
   if (run->dnsLockFile) run->dnsLockFile = resolved(run->dnsLockFile);
+  if (!isNoneName(run->geoipFile)) run->geoipFile = resolved(run->geoipFile);
 }
 
 // The commands finalisation derives (DOMLEVEL, DOMOUTPUTALIAS, SUBORG2, the placeholder

@@ -25,6 +25,7 @@ struct RunSettings {
   char* dnsLockFile = nullptr;         // DNSLOCKFILE
   unsigned long dnsGoodHours = 100000; // DNSGOODHOURS
   unsigned long dnsBadHours = 336;     // DNSBADHOURS
+  char* geoipFile = nullptr;           // GEOIPFILE: the country database, or "none"
   PairList* domLevel[DOMLEVEL_LISTS] = {};  // DOMLEVEL table: (domain, level) pairs
   time_t startTime = 0;                // the run's start, fixed by the defaults (tests may
                                        // pin it); TIMEOFFSET moves it

@@ -59,6 +59,7 @@ enum OutputStyle : uint8_t {
   COMPUTER = 5,
   XML = 6,
   NONE = 7,  // also CACHE: no report
+  JSON = 8,
 };
 
 // Report numbers: the position of the report's code in kReportCodes.
@@ -233,6 +234,10 @@ struct Settings {
   char* compSep = nullptr;                // COMPSEP = PRESEP
   char* genSumLines = nullptr;            // GENSUMLINES letters
   uint8_t pngImages = 1;                  // PNGIMAGES
+  uint8_t selfContained = 0;              // SELFCONTAINED: images and charts in the page
+  // SELFCONTAINED with HTML or XHTML: the directory the images are read from (IMAGEDIR,
+  // beside the program unless absolute), set by the finalisation; nullptr otherwise.
+  char* imageFileDir = nullptr;
 
   // ---- Organisation sub-items, dispatched as SUBORG2 at finalisation
   StringList* subOrg = nullptr;  // SUBORG

@@ -458,6 +458,9 @@ void writeOutputSection(FILE* out, const Settings* s) {
     case XML:
       fputs("XML\n", out);
       break;
+    case JSON:
+      fputs("JSON\n", out);
+      break;
     default:
       fputs("COMPUTER\n", out);
       fprintf(out, "The field separator is \"%s\"\n", s->compSep ? s->compSep : "");
@@ -500,15 +503,22 @@ void writeOutputSection(FILE* out, const Settings* s) {
         fprintf(out, "Logo linked to %s\n", s->logoUrl);
       }
     }
-    fprintf(out, "URL of image directory is %s\n", s->imageDir ? s->imageDir : "");
+    if (s->selfContained) {
+      fprintf(out, "Images embedded in the page, read from %s\n",
+              s->imageFileDir ? s->imageFileDir : "");
+    } else {
+      fprintf(out, "URL of image directory is %s\n", s->imageDir ? s->imageDir : "");
+    }
     fprintf(out, "Using %s images\n", s->pngImages ? "PNG" : "GIF");
-    if (anyChart(s)) {
+    if (anyChart(s) && s->selfContained) {
+      fputs("Pie charts embedded in the page\n", out);
+    } else if (anyChart(s)) {
       if (s->chartDir && *s->chartDir)
         fprintf(out, "URL of pie chart directory is %s\n", s->chartDir);
       fprintf(out, "Local location of pie chart directory is %s\n",
               s->localChartDir ? s->localChartDir : "");
     }
-  } else if (s->output == COMPUTER) {
+  } else if (s->output == COMPUTER || s->output == JSON) {
     if (isNoneName(s->hostUrl)) {
       fputs("No host URL\n", out);
     } else {
@@ -516,12 +526,13 @@ void writeOutputSection(FILE* out, const Settings* s) {
     }
   }
 
-  if (s->rawBytes) {
+  // JSON writes every amount exactly, as a whole number.
+  if (s->rawBytes || s->output == JSON) {
     fputs("Displaying exact bytes\n", out);
   } else {
     fprintf(out, "Displaying bytes rounded to %u decimal places\n", s->bytesDp);
   }
-  if (s->output != COMPUTER) {
+  if (s->output != COMPUTER && s->output != JSON) {
     fprintf(out, "The character for graph plotting is: %c\n", s->markChar);
     writeCharacter(out, "thousands separator", s->sepChar);
     writeCharacter(out, "thousands separator in tables", s->repSepChar);
@@ -637,6 +648,11 @@ void writeSettingsReport(FILE* out, const Settings* s) {
       fprintf(out, "DNS lock file is %s\n", s->run.dnsLockFile ? s->run.dnsLockFile : "");
     fprintf(out, "Resolved DNS entries rechecked if older than %lu hours\n", s->run.dnsGoodHours);
     fprintf(out, "Unresolved DNS entries rechecked if older than %lu hours\n", s->run.dnsBadHours);
+  }
+  if (!isNoneName(s->run.geoipFile)) {
+    fprintf(out, "Country database is %s\n", s->run.geoipFile);
+  } else {
+    fputs("No country database\n", out);
   }
   fprintf(out, "Filenames are case %s\n", s->caseInsensitive ? "insensitive" : "sensitive");
   if (s->dirSuffix && *s->dirSuffix) {

@@ -3,14 +3,17 @@
 #include "config/store_setup.h"
 
 #include <new>
+#include <vector>
 
 #include "config/defaults.h"
 #include "config/report_table.h"
 #include "config/run_settings.h"
 #include "config/settings.h"
+#include "input/aliases.h"
 #include "base/pool.h"
 #include "base/text_util.h"
 #include "store/columns.h"
+#include "store/country_db.h"
 #include "store/derived_items.h"
 #include "store/item_hash.h"
 #include "store/stores.h"
@@ -78,6 +81,16 @@ void makeReportTrees(const Settings* s, const ReportCuts& cuts, Stores* stores) 
   }
 }
 
+// GEOIPFILE's database, placing addresses only under the top-level domains the Domain Report
+// names (the left sides of its DOMOUTPUTALIAS entries, which the domains file gives).
+CountryDb* openCountries(const Settings* s) {
+  if (isNoneName(s->run.geoipFile) || !s->reports[REP_DOM].on) return nullptr;
+  std::vector<const char*> known;
+  for (const AliasEntry* a = s->reports[REP_DOM].outputAliases; a; a = a->next)
+    if (a->from && !a->regular) known.push_back(a->from);
+  return openCountryDb(s->run.geoipFile, known.data(), known.size());
+}
+
 void makeDerivedItems(const Settings* s, const ReportCuts& cuts, Stores* stores) {
   const void* extras[DERIVED_REPORTS] = {s->searchEngine,    s->searchEngine,
                                          s->intSearchEngine, s->intSearchEngine,
@@ -122,6 +135,8 @@ void setUpStores(const Settings* s, const ReportCuts& cuts, Stores* stores) {
   stores->procTimeRanges = makeRangeTable(kProcTimeBounds);
   chooseColumns(s, stores);
   makeReportTrees(s, cuts, stores);
+  stores->countries = openCountries(s);
+  stores->trees[REP_DOM - FIRST_TREE_REPORT]->dataArg.countries = stores->countries;
   makeDerivedItems(s, cuts, stores);
   listLowMemReports(s, stores);
 }

@@ -22,7 +22,9 @@ struct ReportCuts {
 // functions (null for reports without sub-items; their cut arguments carry the DOMLEVEL table)
 // and the report's sub-item patterns cut into them in command order, wildcard patterns then spread, six derived-item descriptors with
 // empty hashes and their extra arguments (search engines, robots), and the lists of reports
-// built while reading (LOWMEM 3). Everything lives for the run.
+// built while reading (LOWMEM 3), and GEOIPFILE's country database (stores->countries, for the
+// Domain Report's data cut) when that report is on; a database that fails to open is warned
+// about and left out. Everything lives for the run; the owner closes the database.
 void setUpStores(const Settings* settings, const ReportCuts& cuts, Stores* stores);
 
 // The DNS settings of the run-wide settings (DNS, DNSFILE, DNSLOCKFILE, DNSGOODHOURS,

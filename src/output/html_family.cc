@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "base/pool.h"
 #include "base/text_util.h"
@@ -12,6 +13,7 @@
 #include "config/report_table.h"
 #include "config/settings.h"
 #include "input/filters.h"
+#include "output/embedded_images.h"
 #include "output/escaping.h"
 #include "output/plain_style.h"
 #include "report/formatting.h"
@@ -53,9 +55,18 @@ void writeLogoSource(ReportContext& ctx) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   const char* logo = s->logo ? s->logo : "";
-  if (logo[0] != '/' && !strstr(logo, "://")) writeEscaped(ctx, s->imageDir, ESCAPE_URL);
+  const bool inImageDir = logo[0] != '/' && !strstr(logo, "://");
+  const bool ownLogo = strcmp(logo, "ovelino") == 0;
+  // SELFCONTAINED embeds a logo file (of IMAGEDIR, or an absolute name); an address with a
+  // scheme stays an address.
+  if (s->imageFileDir && !strstr(logo, "://")) {
+    std::string path = inImageDir ? std::string(s->imageFileDir) + logo : std::string(logo);
+    if (ownLogo) path = path + "." + imageExtension(s);
+    if (writeEmbeddedImage(ctx, path)) return;
+  }
+  if (inImageDir) writeEscaped(ctx, s->imageDir, ESCAPE_URL);
   writeEscaped(ctx, logo, ESCAPE_URL);
-  if (strcmp(logo, "ovelino") == 0) fprintf(out, ".%s", imageExtension(s));
+  if (ownLogo) fprintf(out, ".%s", imageExtension(s));
 }
 
 void writeGotoLine(ReportContext& ctx, int current, bool xhtml) {
@@ -144,8 +155,8 @@ void writeBar(ReportContext& ctx, unsigned long marks, char graphBy, const char*
   for (unsigned long n = 32; n >= 1; n /= 2) {
     while (left >= n) {
       fputs("<img src=\"", out);
-      writeEscaped(ctx, s->imageDir, ESCAPE_URL);
-      fprintf(out, "bar%c%lu.%s\" alt=\"", s->barStyle, n, ext);
+      writeImageDirSource(ctx, formatString("bar%c%lu.%s", s->barStyle, n, ext));
+      fputs("\" alt=\"", out);
       if (first && s->markChar != '\0') {
         for (unsigned long i = 0; i < marks; ++i) putCharAsEntity(out, s->markChar);
       }
@@ -167,8 +178,8 @@ void writeBarUnitMark(ReportContext& ctx, char graphBy, const char* markOpen, co
     return;
   }
   fputs("<img src=\"", out);
-  writeEscaped(ctx, s->imageDir, ESCAPE_URL);
-  fprintf(out, "bar%c1.%s\" alt=\"", s->barStyle, imageExtension(s));
+  writeImageDirSource(ctx, formatString("bar%c1.%s", s->barStyle, imageExtension(s)));
+  fputs("\" alt=\"", out);
   putCharAsEntity(out, s->markChar);
   fputs(close, out);
 }

@@ -5,10 +5,12 @@
 #include "output/html_style.h"
 
 #include <cstring>
+#include <string>
 
 #include "config/lang_strings.h"
 #include "config/language_files.h"
 #include "config/report_table.h"
+#include "output/embedded_images.h"
 #include "output/escaping.h"
 #include "output/html_family.h"
 #include "output/pie_chart.h"
@@ -110,8 +112,8 @@ void htmlPageFooter(ReportContext& ctx) {
   if (s->gotos != 0) writeGotoLine(ctx, -1, false);
   if (includeFileWanted(s->footerFile)) ctx.ops->includeFile(ctx, s->footerFile, 'f');
   fprintf(out, "<p><a href=\"%s\">\n<img src=\"", kValidatorUrl);
-  writeEscaped(ctx, s->imageDir, ESCAPE_URL);
-  fprintf(out, "html2.%s\"\nalt=\"HTML 2.0 Conformant!\"></a>\n", imageExtension(s));
+  writeImageDirSource(ctx, std::string("html2.") + imageExtension(s));
+  fputs("\"\nalt=\"HTML 2.0 Conformant!\"></a>\n", out);
 }
 
 void htmlDocTail(ReportContext& ctx) { fputs("</body>\n</html>\n", ctx.out); }

@@ -14,6 +14,7 @@
 #include "config/lang_strings.h"
 #include "config/report_table.h"
 #include "output/chart_colours.h"
+#include "output/embedded_images.h"
 #include "output/escaping.h"
 #include "output/html_family.h"
 #include "report/output_settings.h"
@@ -115,9 +116,14 @@ bool openPieChart(PieChart* chart, const char* fileName, bool textInImage, bool 
     return false;
   }
   debug('F', "Opening %s as pie chart file", fileName);
-  *chart = PieChart();
+  startPieChart(chart, textInImage, latin2);
   chart->file = file;
   chart->fileName = fileName;
+  return true;
+}
+
+void startPieChart(PieChart* chart, bool textInImage, bool latin2) {
+  *chart = PieChart();
   chart->textInImage = textInImage;
   chart->font = latin2 ? gdFontGetSmall() : latin1Font();
   const int w = textInImage ? 600 : 250;
@@ -141,7 +147,6 @@ bool openPieChart(PieChart* chart, const char* fileName, bool textInImage, bool 
   gdImageFill(image, w - 1, h - 1, chart->colours[kGrey]);
   gdImageLine(image, 0, 0, 4, 4, black);
   gdImageLine(image, w - 1, h - 1, w - 5, h - 5, black);
-  return true;
 }
 
 int drawWedge(PieChart* chart, double fraction, const char* label) {
@@ -201,6 +206,18 @@ bool closePieChart(PieChart* chart) {
   return written;
 }
 
+std::string pieChartPng(PieChart* chart) {
+  gdImagePtr image = imageOf(chart);
+  int size = 0;
+  void* png = gdImagePngPtr(image, &size);
+  std::string bytes;
+  if (png && size > 0) bytes.assign(static_cast<const char*>(png), static_cast<size_t>(size));
+  if (png) gdFree(png);
+  gdImageDestroy(image);
+  chart->image = nullptr;
+  return bytes;
+}
+
 void drawPieChart(ReportContext& ctx, const PieChartData& data) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
@@ -232,8 +249,13 @@ void drawPieChart(ReportContext& ctx, const PieChartData& data) {
   const char* localDir = s->localChartDir ? s->localChartDir : "";
   const char* anchor = reportInfo(r).anchor;
   const std::string fileName = formatString("%s%s%c%s", localDir, anchor, '.', "png");
+  const bool inPage = s->selfContained != 0;
   PieChart chart;
-  if (!openPieChart(&chart, fileName.c_str(), textInImage, latin2)) return;
+  if (inPage) {
+    startPieChart(&chart, textInImage, latin2);
+  } else if (!openPieChart(&chart, fileName.c_str(), textInImage, latin2)) {
+    return;
+  }
 
   std::string names[WEDGE_COUNT];
   int colours[WEDGE_COUNT];
@@ -249,14 +271,28 @@ void drawPieChart(ReportContext& ctx, const PieChartData& data) {
   if (textInImage) drawChartCaption(&chart, caption.c_str());
   const char* other = otherWord(ctx, r);
   const int otherColour = drawWedge(&chart, -1, other);
-  if (!closePieChart(&chart)) return;
+  std::string png;
+  if (inPage) {
+    png = pieChartPng(&chart);
+    if (png.empty()) {
+      warn('F', WarnLine::COMPLETE, "Failed to draw the pie chart of %s: leaving it out", name);
+      return;
+    }
+  } else if (!closePieChart(&chart)) {
+    return;
+  }
 
   const bool xhtml = s->output == XHTML;
   const char* chartDir = s->chartDir ? s->chartDir : "";
-  // CHARTDIR goes into an attribute, so it is escaped as the other URLs there are.
   fputs("<p><img src=\"", out);
-  writeEscaped(ctx, chartDir, ESCAPE_URL);
-  fprintf(out, "%s.%s\" alt=\"\"%s\n", anchor, "png", xhtml ? " /></p>" : ">");
+  if (inPage) {
+    fputs(imageDataAddress(png).c_str(), out);
+  } else {
+    // CHARTDIR goes into an attribute, so it is escaped as the other URLs there are.
+    writeEscaped(ctx, chartDir, ESCAPE_URL);
+    fprintf(out, "%s.%s", anchor, "png");
+  }
+  fprintf(out, "\" alt=\"\"%s\n", xhtml ? " /></p>" : ">");
   if (textInImage) return;
 
   fputs("<p><em>", out);
@@ -265,12 +301,9 @@ void drawPieChart(ReportContext& ctx, const PieChartData& data) {
   const char* extension = imageExtension(s);
   auto legendLine = [&](int colour, const char* label) {
     fputs(xhtml ? "<br /><img src=\"" : "<br><img src=\"", out);
-    writeEscaped(ctx, s->imageDir ? s->imageDir : "", ESCAPE_URL);
-    if (colour == CHART_GREY_WEDGE) {
-      fprintf(out, "sqg.%s", extension);
-    } else {
-      fprintf(out, "sq%d.%s", colour, extension);
-    }
+    writeImageDirSource(ctx, colour == CHART_GREY_WEDGE
+                                 ? formatString("sqg.%s", extension)
+                                 : formatString("sq%d.%s", colour, extension));
     fputs(xhtml ? "\" alt=\"\" /> " : "\" alt=\"\"> ", out);
     writeEscaped(ctx, label, ESCAPE_ITEM);
     fputc('\n', out);

@@ -14,7 +14,7 @@ struct ReportContext;
 // The chart of one report: nothing for CHART_NONE; an R warning and nothing else for an
 // empty total, a single wedge holding everything, no wedges, or no wedge of 1 %; otherwise
 // the PNG file LOCALCHARTDIR + anchor + ".png" and, on the page, the image tag referring to
-// CHARTDIR + anchor + ".png" and, when the character set cannot be drawn in the image, the
+// CHARTDIR + anchor + ".png" (with SELFCONTAINED: no file, the PNG in the tag) and, when the character set cannot be drawn in the image, the
 // caption and legend as HTML. A file that cannot be written gives an F warning and no tag.
 void drawPieChart(ReportContext& ctx, const PieChartData& data);
 
@@ -34,6 +34,8 @@ struct PieChart {
 // Whether a character set's text is drawn into the image ("ISO-8859-1", "ISO-8859-2",
 // "US-ASCII", any case).
 bool chartTextInImage(const char* charset);
+// Prepares the image of a chart kept in memory (SELFCONTAINED), as openPieChart does.
+void startPieChart(PieChart* chart, bool textInImage, bool latin2);
 // Opens fileName for writing and prepares the image (600 x 270 with text in it, 250 x 250
 // otherwise): colours, circle, frame and bevels. False, with the F warning, when the file
 // cannot be opened. latin2 chooses the ISO-8859-2 font.
@@ -47,6 +49,8 @@ void drawChartCaption(PieChart* chart, const char* caption);
 // Writes the PNG, closes the file and frees the image. False, with an F warning, when the
 // file could not be written whole.
 bool closePieChart(PieChart* chart);
+// The PNG of a chart kept in memory; frees the image. "" when libgd could not make it.
+std::string pieChartPng(PieChart* chart);
 
 // A label for the image legend: unchanged up to 53 bytes, otherwise its first 25 bytes,
 // "..." and its last 25 bytes.

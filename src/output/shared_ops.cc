@@ -7,6 +7,7 @@
 #include "output/escaping.h"
 #include "output/html_family.h"
 #include "output/html_style.h"
+#include "output/json_style.h"
 #include "output/latex_style.h"
 #include "output/plain_style.h"
 #include "output/xhtml_style.h"
@@ -74,6 +75,8 @@ const OutputOps* styleTable(OutputStyle style) {
       return &kXhtmlOps;
     case HTML:
       return &kHtmlOps;
+    case JSON:
+      return &kJsonOps;
     default:
       return &kComputerOps;
   }
@@ -81,6 +84,7 @@ const OutputOps* styleTable(OutputStyle style) {
 
 const OutputOps* finishOutputStyle(const Settings* s, LanguageTexts* texts, const char* charset) {
   if (s->output == XML && texts) applyXmlLanguage(texts);
+  if (s->output == JSON && texts) applyJsonLanguage(texts);
   const bool utf8 = isUtf8Charset(charset);
   const bool iso2022jp = charset && equalsIgnoreCase(charset, "ISO-2022-JP");
   if (s->output == HTML && (utf8 || iso2022jp)) return utf8 ? &kHtmlUtf8Ops : &kHtmlIso2022jpOps;

@@ -41,7 +41,8 @@ void includeFileUnchanged(ReportContext& ctx, const char* path, char kind);
 // The table of a style (PLAIN serves ASCII, COMPUTER and NONE share one). Finalisation has
 // written OUTPUT PLAIN as ASCII (config/style_settings.h).
 const OutputOps* styleTable(OutputStyle style);
-// After the language file is read: the table of the settings' style, with XML's language
-// texts applied to texts (when there are any), and for HTML and XHTML with a "UTF-8" or
-// "ISO-2022-JP" character set (any case) the table with that display-length counter.
+// After the language file is read: the table of the settings' style, with XML's or JSON's
+// language texts applied to texts (when there are any), and for HTML and XHTML with a
+// "UTF-8" or "ISO-2022-JP" character set (any case) the table with that display-length
+// counter.
 const OutputOps* finishOutputStyle(const Settings* s, LanguageTexts* texts, const char* charset);

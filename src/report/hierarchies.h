@@ -49,9 +49,10 @@ void siteCut(const char** start, const char** end, const char* name, const void*
 
 // Domain cut: kDomainNotGiven for a name without "." (with a V debug line naming it),
 // kUnresolvedNumerical for a name ending in a digit or an IPv6 address, else the last label;
-// then each earlier label. Under kUnresolvedNumerical come the numbers of an IPv4 address from
-// the first: the first piece is the first number, each later one is ".N" (so joining them in
-// order gives the address). Trailing dots are ignored. Patterns starting with a digit and
+// then each earlier label. A numerical address that the data argument's country database
+// places gives its country's lower-cased code instead, and nothing after it. Under
+// kUnresolvedNumerical come the numbers of an IPv4 address from the first: the first piece is
+// the first number, each later one is ".N" (so joining them in order gives the address). Trailing dots are ignored. Patterns starting with a digit and
 // ending in a digit or "*" are numerical; patterns never give kDomainNotGiven.
 void domainCut(const char** start, const char** end, const char* name, const void* arg);
 

@@ -1,6 +1,7 @@
 // Cut functions of the host trees: the Domain Report (top-level domain, then subdomains, or
-// the numerical placeholder and an address's numbers) and the Organisation Report (the
-// organisation a DOMLEVEL entry makes of a name, or a numerical address block).
+// an address's country from the country database, or the numerical placeholder and an
+// address's numbers) and the Organisation Report (the organisation a DOMLEVEL entry makes of
+// a name, or a numerical address block).
 //
 // Labels are given right to left and the numbers of an address left to right, so a piece
 // after the first has to say which way the cut goes: numbers after the first start with
@@ -11,6 +12,7 @@
 
 #include "report/hierarchies.h"
 #include "base/diagnostics.h"
+#include "store/country_db.h"
 
 namespace {
 
@@ -150,6 +152,15 @@ void organisationOfNumber(const char** start, const char** end, const char* name
   setPlaceholder(start, end, hasDot(name, e) ? kUnknownDomain : kDomainNotGiven);
 }
 
+// The first piece of a numerical address [name, e): its country when the database places it,
+// else the placeholder.
+void numericalPiece(const char** start, const char** end, const char* name, const char* e,
+                    const void* arg) {
+  if (const char* country = countryOf(cutCountries(arg), name, e))
+    return setPiece(start, end, country, country + 2);
+  setPlaceholder(start, end, kUnresolvedNumerical);
+}
+
 bool organisationIsNumerical(const char* name, const char* e, bool pattern) {
   if (e == name) return false;
   return isDigit(e[-1]) || (pattern && isDigit(name[0]) && e[-1] == '*');
@@ -162,19 +173,21 @@ void domainCut(const char** start, const char** end, const char* name, const voi
   const char* s = *start;
   if (!s) {
     const char* e = trimmedEnd(name);
-    if (!pattern && isIpv6(name, e)) return setPlaceholder(start, end, kUnresolvedNumerical);
+    if (!pattern && isIpv6(name, e)) return numericalPiece(start, end, name, e, arg);
     if (!pattern && !hasDot(name, e)) {
       debug('V', "%s", name);
       return setPlaceholder(start, end, kDomainNotGiven);
     }
-    if (domainIsNumerical(name, e, pattern))
-      return setPlaceholder(start, end, kUnresolvedNumerical);
+    if (domainIsNumerical(name, e, pattern)) {
+      if (pattern) return setPlaceholder(start, end, kUnresolvedNumerical);
+      return numericalPiece(start, end, name, e, arg);
+    }
     const char* d = e;
     while (d > name && d[-1] != '.') --d;
     if (d == e) return noPiece(start);  // nothing but dots
     return setPiece(start, end, d, e);
   }
-  if (s == kDomainNotGiven) return noPiece(start);
+  if (s == kDomainNotGiven || isCountryPiece(cutCountries(arg), s)) return noPiece(start);
   if (s == kUnresolvedNumerical) {
     const char* e = trimmedEnd(name);
     if (!pattern && isIpv6(name, e)) return noPiece(start);

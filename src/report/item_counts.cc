@@ -23,9 +23,17 @@ uint32_t entryCounter(const ItemEntry* entry, const ColumnMap* map, unsigned col
 unsigned countNonZero(const ItemEntry* first, const ItemEntry* second, const ColumnMap* map,
                       unsigned column) {
   unsigned count = 0;
-  for (const ItemEntry* list : {first, second})
-    for (const ItemEntry* e = list; e; e = e->next)
+  for (const ItemEntry* list : {first, second}) {
+    for (const ItemEntry* e = list; e; e = e->next) {
+      // Lists of millions of entries: the entry after next and the next record are fetched
+      // while this one is counted.
+      if (const ItemEntry* next = e->next) {
+        __builtin_prefetch(next->next);
+        __builtin_prefetch(next->own);
+      }
       if (entryCounter(e, map, column) != 0) ++count;
+    }
+  }
   return count;
 }
 

@@ -192,8 +192,11 @@ void writeItemReport(const ReportJob& in, bool arrayRecords) {
   ReportTree* tree = info.subItems ? reportTreeOf(*in.stores, report) : nullptr;
   const bool builtWhileReading =
       tree && reportBuiltWhileReading(in.stores->lowMemTreeReports, report);
-  if (tree && tree->cut && tree->root && !builtWhileReading)
-    feedTree(tree, *in.first, *in.second, in.script, ncols);
+  FedItems fed;
+  if (tree && tree->cut && tree->root && !builtWhileReading) {
+    const ItemHash* hash = in.stores->hashes[static_cast<unsigned>(info.kind)];
+    feedTree(tree, *in.first, *in.second, in.script, ncols, &fed, hash ? hash->count : 0);
+  }
   const bool isTree = tree && tree->cut && tree->root;
 
   SelectFigures figures;
@@ -320,6 +323,7 @@ void writeItemReport(const ReportJob& in, bool arrayRecords) {
   }
   ops->tableEnd(ctx);
   if (tree) releaseReportTree(tree);
+  returnFedItems(&fed);
 }
 
 void writeItemReportBody(const ReportJob& job) { writeItemReport(job); }

@@ -420,15 +420,45 @@ void selectItems(ItemEntry** first, ItemEntry** second, const SelectOptions& o,
     *figures = SelectFigures{};
     figures->earliest = NO_EARLIEST;
   }
-  std::vector<ItemEntry*> accepted;
+  // The accepted items wait as a list through next, not in an array: a report of millions
+  // of items would need an array as large as the list, and most items leave by the floor.
+  // A floor that is a plain number (neither "%" nor ":") is known before the totals, so the
+  // items below it leave during the first walk.
+  ListBuilder rest;  // the items below the floor in the order they leave, then the rejected
+  size_t notListed = 0;
+  auto leave = [&](ItemEntry* e) {
+    if (o.wantNotListed) addToNotListed(&result->record, e->own, o.slots);
+    rest.append(e);
+    ++notListed;
+  };
+  const bool floorKnown = !o.keepOrder && o.floor.unit != '%' && o.floor.unit != ':';
+  const FloorTest knownTest =
+      floorKnown ? floorThreshold(o.floor, o.slots, TableTotals{}, ColumnMaxima{}) : FloorTest{};
+  const bool floorFirst = floorKnown && knownTest.threshold >= 0;
+  std::vector<ItemEntry*> shown;
+  ListBuilder accepted;
+  size_t acceptedCount = 0;
   ListBuilder rejected;
   for (ItemEntry* list : {*first, *second}) {
     for (ItemEntry* e = list; e;) {
+      // The walk waits on memory: the entry after next and the next record are fetched
+      // while this one is looked at (the one after next was asked for one entry ago).
       ItemEntry* next = e->next;
+      if (next) {
+        __builtin_prefetch(next->next);
+        __builtin_prefetch(next->own);
+      }
       const bool real = hasOwnRecord(e);
       if (real && (o.keepOrder || (slotValue(e->own, o.slots.count) != 0 && passesInclude(e, o)))) {
-        accepted.push_back(e);
         if (o.topLevel) addToFigures(figures, e->own, o.slots);
+        if (!floorFirst) {
+          accepted.append(e);
+          ++acceptedCount;
+        } else if (reachesFloor(e, knownTest, o.slots)) {
+          shown.push_back(e);
+        } else {
+          leave(e);
+        }
       } else {
         rejected.append(e);
       }
@@ -437,27 +467,33 @@ void selectItems(ItemEntry** first, ItemEntry** second, const SelectOptions& o,
   }
   if (o.topLevel && figures->earliest == NO_EARLIEST) figures->earliest = 0;
 
-  std::vector<ItemEntry*> shown;
-  std::vector<ItemEntry*> notListed;
+  ItemEntry* const acceptedList = accepted.finish();
   if (o.keepOrder) {
-    shown = std::move(accepted);
+    shown.reserve(acceptedCount);
+    for (ItemEntry* e = acceptedList; e; e = e->next) shown.push_back(e);
+  } else if (floorFirst) {
+    sortItems(&shown, o.sortBy, o.slots, o.hostLike);
   } else {
     const FloorTest test = floorThreshold(o.floor, o.slots, figures->totals, figures->maxima);
     if (test.threshold >= 0) {
-      // The kept items are compacted in place, in walk order.
-      size_t kept = 0;
-      for (ItemEntry* e : accepted) {
+      // The kept items stay in walk order.
+      for (ItemEntry* e = acceptedList; e;) {
+        ItemEntry* next = e->next;
         if (reachesFloor(e, test, o.slots))
-          accepted[kept++] = e;
+          shown.push_back(e);
         else
-          notListed.push_back(e);
+          leave(e);
+        e = next;
       }
-      accepted.resize(kept);
-      shown = std::move(accepted);
       sortItems(&shown, o.sortBy, o.slots, o.hostLike);
     } else {
+      std::vector<ItemEntry*> candidates;
+      candidates.reserve(acceptedCount);
+      for (ItemEntry* e = acceptedList; e; e = e->next) candidates.push_back(e);
+      std::vector<ItemEntry*> left;
       const double n = std::trunc(0.00000001 - test.threshold);
-      shown = topItems(accepted, test, n, &notListed);
+      shown = topItems(candidates, test, n, &left);
+      for (ItemEntry* e : left) leave(e);
       if (o.sortBy == o.floor.quantity || o.sortBy == RANDOM)
         std::reverse(shown.begin(), shown.end());
       else
@@ -470,14 +506,8 @@ void selectItems(ItemEntry** first, ItemEntry** second, const SelectOptions& o,
   *first = shownList.finish();
   result->shown = shown.size();
 
-  ListBuilder rest;
-  for (ItemEntry* e : notListed) {
-    if (o.wantNotListed) addToNotListed(&result->record, e->own, o.slots);
-    rest.append(e);
-  }
-  result->notListed = o.wantNotListed ? notListed.size() : 0;
-  if (o.topLevel && o.wantNotListed && !notListed.empty())
-    raiseMaxima(&figures->maxima, result->record);
+  result->notListed = o.wantNotListed ? notListed : 0;
+  if (o.topLevel && o.wantNotListed && notListed > 0) raiseMaxima(&figures->maxima, result->record);
   *rest.tail = rejected.finish();
   *second = rest.head;
 }

@@ -54,6 +54,7 @@ struct RowLabel {
   unsigned indent = 0;         // spaces before a trailing label (tree level)
   const char* linkPrefix = nullptr;     // BASEURL for FILE reports, or none
   const RangeBucket* buckets = nullptr;  // array reports: the report's buckets
+  TimeCode periodStart = 0;    // time reports: the minute the row's period starts
 };
 
 // One period with its amounts (the busiest period of a time report).

@@ -100,6 +100,9 @@ void writeRow(ReportContext& ctx, int report, const RowCounts& counts, const Tab
   label.aliases = settings.outputAliases;
   label.indent = info.indent;
   label.buckets = info.buckets;
+  if (timeReport)
+    label.periodStart = static_cast<TimeCode>(p.startDay * MINUTES_PER_DAY + p.startHour * 60 +
+                                              p.startMinute);
   ops->rowName(ctx, report, &label);
   ops->rowLevel(ctx, report, counts.level);
 

@@ -42,25 +42,62 @@ void visitLevel(unsigned report, const TreeTable* table, unsigned depth,
 }  // namespace
 
 void feedTree(ReportTree* tree, ItemEntry* first, ItemEntry* second, const CountScript* script,
-              unsigned ncols) {
+              unsigned ncols, FedItems* fed, size_t sizeHint) {
   if (!tree || !tree->cut) return;
-  for (ItemEntry* list : {first, second}) {
-    for (ItemEntry* e = list; e; e = e->next) {
-      if (!hasOwnRecord(e)) continue;
-      const char* start = nullptr;
-      const char* end = nullptr;
-      tree->cut(&start, &end, e->name, &tree->dataArg);
-      if (start)
-        treeAdd(start, end, &tree->root, e, tree->cut, &tree->dataArg, false, true, &tree->pool,
-                script, ncols);
+  // Only an adopted entry's link changes, so the entries before the first adopted one keep
+  // theirs and need no record (a tree whose pieces are never whole names records nothing).
+  auto record = [fed, sizeHint](ItemEntry* e, uint32_t hash) {
+    if (fed->entries.empty()) {
+      fed->entries.reserve(sizeHint);
+      fed->hashes.reserve(sizeHint);
     }
+    fed->entries.push_back(e);
+    fed->hashes.push_back(hash);
+  };
+  for (ItemEntry* list : {first, second}) {
+    for (ItemEntry* e = list; e;) {
+      // The walk waits on memory: the entry after next and the next name and record are
+      // fetched while this item is added (the one after next was asked for one item ago).
+      ItemEntry* next = e->next;  // read first: the tree may take e's link and hash
+      if (next) {
+        __builtin_prefetch(next->next);
+        __builtin_prefetch(next->name);
+        __builtin_prefetch(next->own);
+      }
+      const uint32_t hash = e->hash;
+      if (hasOwnRecord(e)) {
+        const char* start = nullptr;
+        const char* end = nullptr;
+        tree->cut(&start, &end, e->name, &tree->dataArg);
+        if (start && treeAddItem(start, end, &tree->root, e, tree->cut, &tree->dataArg, &tree->pool,
+                                 script, ncols) == e)
+          fed->adopted = true;
+      }
+      if (fed->adopted) record(e, hash);
+      e = next;
+    }
+    if (list == first) fed->firstCount = fed->entries.size();
   }
+}
+
+void returnFedItems(FedItems* fed) {
+  std::vector<ItemEntry*>& entries = fed->entries;
+  const size_t n = entries.size();
+  treeReturnItems(entries.data(), fed->hashes.data(), n);
+  // The list heads are the same entries as before; the links of the recorded entries are
+  // remade, each list ending where it ended.
+  for (size_t i = 0; i < n; ++i) {
+    if (i + 8 < n) __builtin_prefetch(entries[i + 8], 1);
+    entries[i]->next = i + 1 == n || i + 1 == fed->firstCount ? nullptr : entries[i + 1];
+  }
+  std::vector<ItemEntry*>().swap(entries);
+  std::vector<uint32_t>().swap(fed->hashes);
 }
 
 void selectTree(const TreeSelection& sel, TreeTable* table, unsigned depth,
                 std::vector<const char*>* pieces, SelectFigures* figures, SelectResult* result) {
   if (!table) return;
-  ItemEntry* list = treeTableToList(table);
+  ItemEntry* list = treeTableToList(table, sel.pool);
   ItemEntry* second = nullptr;
   const unsigned row = sel.report - FIRST_TREE_REPORT;
   if (depth == 0 && row < REPORT_TREES && kTreeNameRules[row].topLevel)

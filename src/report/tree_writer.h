@@ -4,6 +4,7 @@
 // names.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,10 +17,25 @@ struct CountScript;
 struct Settings;
 struct StringPool;
 
-// treeAdd of the first piece of every item of first, then second, that has an own record:
-// the node shares the item's record (copied once something is added to it) and its name.
+// The entries of the two item lists fed into a tree from the first one that became a tree
+// node on, in list order, with their item hashes, and how many of them were the first list's.
+struct FedItems {
+  std::vector<ItemEntry*> entries;
+  std::vector<uint32_t> hashes;
+  size_t firstCount = 0;
+  bool adopted = false;  // some entry became a tree node
+};
+
+// treeAddItem of the first piece of every item of first, then second, that has an own record:
+// the node shares the item's record (copied once something is added to it) and its name, and
+// is the item's entry itself while no other item reaches it. fed receives what returnFedItems
+// needs (sizeHint: how many entries to expect).
 void feedTree(ReportTree* tree, ItemEntry* first, ItemEntry* second, const CountScript* script,
-              unsigned ncols);
+              unsigned ncols, FedItems* fed, size_t sizeHint);
+
+// Once the tree fed from them is released: gives the entries back, so that both lists are as
+// they were before feeding.
+void returnFedItems(FedItems* fed);
 
 // What selecting one tree needs besides the tree.
 struct TreeSelection {

@@ -27,7 +27,7 @@ struct ItemEntry {
   };
   ItemEntry* next;
   uint32_t hash;
-  uint32_t length;  // of name, in the item tables (trees leave it 0)
+  uint32_t length;  // of name, in the item tables (tree nodes: flags, see report_tree.h)
 };
 
 // Moves the entries of the chains from[first, end), visited in order, each onto the front of

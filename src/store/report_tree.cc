@@ -51,6 +51,7 @@ ItemEntry* makeNode(TreeTable* table, unsigned bucket, const char* start, const 
   node->child = nullptr;
   node->next = nullptr;
   node->hash = hash;
+  node->length = 0;
   ItemEntry** link = &table->buckets[bucket];
   while (*link) link = &(*link)->next;
   *link = node;
@@ -58,17 +59,34 @@ ItemEntry* makeNode(TreeTable* table, unsigned bucket, const char* start, const 
   return node;
 }
 
-// The pieces after [start, end) go below node.
-void descend(ItemEntry* node, const char* start, const char* end, const ItemEntry* source,
-             CutFunction cut, const TreeCutArg* cutArg, bool copyName, bool shareRecord,
-             StringPool* pool, const CountScript* script, unsigned ncols) {
+// A data node, named [start, end), receives the children of every wildcard pattern of its
+// level (table) that matches it only when a piece first has to go below it (until then its
+// length field holds PATTERN_CHILDREN_DUE): most data nodes never get a piece below them (a
+// request without arguments), and a copy of the patterns' children under each would cost
+// more than the node itself. Nothing can reach the node's children before that moment, so
+// the level below is the same as if copied at its making.
+void receivePatternChildren(ItemEntry* node, const TreeTable* table, const char* start,
+                            const char* end, StringPool* pool, unsigned ncols) {
+  for (const ItemEntry* pattern = table->buckets[0]; pattern; pattern = pattern->next)
+    if (pattern->child && pieceMatches(start, end, pattern->name))
+      treeCopySubtree(&node->child, pattern->child, pool, ncols);
+}
+
+// The pieces after [start, end) go below node, a node of table.
+void descend(ItemEntry* node, const TreeTable* table, const char* start, const char* end,
+             const ItemEntry* source, CutFunction cut, const TreeCutArg* cutArg, bool copyName,
+             bool shareRecord, StringPool* pool, const CountScript* script, unsigned ncols) {
   if (!cut) return;
   const char* nextStart = start;
   const char* nextEnd = end;
   cut(&nextStart, &nextEnd, source->name, cutArg);
-  if (nextStart)
-    treeAdd(nextStart, nextEnd, &node->child, source, cut, cutArg, copyName, shareRecord, pool,
-            script, ncols);
+  if (!nextStart) return;
+  if (node->length & PATTERN_CHILDREN_DUE) {
+    node->length &= ~PATTERN_CHILDREN_DUE;
+    receivePatternChildren(node, table, start, end, pool, ncols);
+  }
+  treeAdd(nextStart, nextEnd, &node->child, source, cut, cutArg, copyName, shareRecord, pool,
+          script, ncols);
 }
 
 void freeHeapBuckets(TreeTable* table) {
@@ -101,10 +119,38 @@ void treeTableResize(TreeTable* table, unsigned size, StringPool* pool) {
   table->count = count;
 }
 
-ItemEntry* treeAdd(const char* start, const char* end, TreeTable** location,
-                   const ItemEntry* source, CutFunction cut, const TreeCutArg* cutArg,
-                   bool copyName, bool shareRecord, StringPool* pool, const CountScript* script,
-                   unsigned ncols) {
+namespace {
+
+// A node of a later item takes the place of an adopted item entry in its chain (link), with
+// the item's name and a record of its own, so that the item's entry and record stay as the
+// item list holds them.
+ItemEntry* replaceAdopted(ItemEntry** link, StringPool* pool, unsigned ncols) {
+  ItemEntry* item = *link;
+  ItemEntry* node = static_cast<ItemEntry*>(poolAlloc(pool, sizeof(ItemEntry)));
+  *node = *item;
+  node->own = recordCopy(item->own, pool, ncols);
+  node->length = PATTERN_CHILDREN_DUE;
+  *link = node;
+  return node;
+}
+
+// Whether item can be the node of its first piece [start, end) itself: the piece is the
+// whole name and nothing of the name would go below it.
+bool canAdopt(const ItemEntry* item, const char* start, const char* end, CutFunction cut,
+              const TreeCutArg* cutArg) {
+  if (start != item->name || *end != '\0' || !isRealRecord(item->own)) return false;
+  if (!cut) return true;
+  const char* nextStart = start;
+  const char* nextEnd = end;
+  cut(&nextStart, &nextEnd, item->name, cutArg);
+  return nextStart == nullptr;
+}
+
+// treeAdd, where item (null: none) may become the node of its own first piece.
+ItemEntry* addPiece(const char* start, const char* end, TreeTable** location,
+                    const ItemEntry* source, ItemEntry* item, CutFunction cut,
+                    const TreeCutArg* cutArg, bool copyName, bool shareRecord, StringPool* pool,
+                    const CountScript* script, unsigned ncols) {
   const bool patternMode = cutArg && cutArg->pattern;
   TreeTable* table = *location;
   if (!table) {
@@ -117,32 +163,71 @@ ItemEntry* treeAdd(const char* start, const char* end, TreeTable** location,
   uint32_t hash = treeHashOf(start, end);
   unsigned bucket = (patternMode && hasWildcard(start, end)) ? 0 : treeBucketOf(hash, table->size);
 
-  for (ItemEntry* node = table->buckets[bucket]; node; node = node->next) {
+  for (ItemEntry** link = &table->buckets[bucket]; *link; link = &(*link)->next) {
+    ItemEntry* node = *link;
     if (!isNamed(node, start, length, hash)) continue;
+    if (node->length & ADOPTED_ITEM) node = replaceAdopted(link, pool, ncols);
     if (script) {
       // A node still sharing an item's record gets its own copy before anything is added.
       if (node->own->itemOwned) node->own = recordCopy(node->own, pool, ncols);
       recordMerge(node->own, source->own, script);
     }
-    descend(node, start, end, source, cut, cutArg, copyName, shareRecord, pool, script, ncols);
+    descend(node, table, start, end, source, cut, cutArg, copyName, shareRecord, pool, script,
+            ncols);
     return node;
   }
 
-  ItemEntry* node = nullptr;
-  if (patternMode) {
-    node = makeNode(table, bucket, start, end, hash, source, copyName, shareRecord, pool, ncols);
-  } else {
-    for (ItemEntry* pattern = table->buckets[0]; pattern; pattern = pattern->next) {
-      if (!pieceMatches(start, end, pattern->name)) continue;
-      if (!node)
-        node =
-            makeNode(table, bucket, start, end, hash, source, copyName, shareRecord, pool, ncols);
-      if (pattern->child) treeCopySubtree(&node->child, pattern->child, pool, ncols);
-    }
-    if (!node) return nullptr;
+  if (!patternMode) {
+    const ItemEntry* pattern = table->buckets[0];
+    while (pattern && !pieceMatches(start, end, pattern->name)) pattern = pattern->next;
+    if (!pattern) return nullptr;
   }
-  descend(node, start, end, source, cut, cutArg, copyName, shareRecord, pool, script, ncols);
+  if (item && !patternMode && canAdopt(item, start, end, cut, cutArg)) {
+    // The item's entry is the node: its list link and hash serve the tree until
+    // treeReturnItems, and its raw-name result (child) is no longer read once reading is over.
+    // It never receives pattern children: a piece below it makes a node of its own first.
+    item->child = nullptr;
+    item->next = nullptr;
+    item->hash = hash;
+    item->length |= ADOPTED_ITEM;
+    ItemEntry** link = &table->buckets[bucket];
+    while (*link) link = &(*link)->next;
+    *link = item;
+    ++table->count;
+    return item;
+  }
+  ItemEntry* node =
+      makeNode(table, bucket, start, end, hash, source, copyName, shareRecord, pool, ncols);
+  if (!patternMode) node->length = PATTERN_CHILDREN_DUE;
+  descend(node, table, start, end, source, cut, cutArg, copyName, shareRecord, pool, script, ncols);
   return node;
+}
+
+}  // namespace
+
+ItemEntry* treeAdd(const char* start, const char* end, TreeTable** location,
+                   const ItemEntry* source, CutFunction cut, const TreeCutArg* cutArg,
+                   bool copyName, bool shareRecord, StringPool* pool, const CountScript* script,
+                   unsigned ncols) {
+  return addPiece(start, end, location, source, nullptr, cut, cutArg, copyName, shareRecord, pool,
+                  script, ncols);
+}
+
+ItemEntry* treeAddItem(const char* start, const char* end, TreeTable** location, ItemEntry* item,
+                       CutFunction cut, const TreeCutArg* cutArg, StringPool* pool,
+                       const CountScript* script, unsigned ncols) {
+  return addPiece(start, end, location, item, item, cut, cutArg, false, true, pool, script, ncols);
+}
+
+void treeReturnItems(ItemEntry* const* items, const uint32_t* hashes, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    if (i + 8 < count) __builtin_prefetch(items[i + 8], 1);
+    ItemEntry* e = items[i];
+    if (!(e->length & ADOPTED_ITEM)) continue;
+    e->child = nullptr;
+    e->length &= ~ADOPTED_ITEM;
+    e->hash = hashes[i];
+  }
 }
 
 void treeCopySubtree(TreeTable** location, const TreeTable* patterns, StringPool* pool,
@@ -170,7 +255,7 @@ void treeSpreadWildcards(TreeTable* table, StringPool* pool, unsigned ncols) {
   }
 }
 
-ItemEntry* treeTableToList(TreeTable* table) {
+ItemEntry* treeTableToList(TreeTable* table, StringPool* pool) {
   ItemEntry* list = nullptr;
   for (unsigned b = 0; b < table->size; ++b) {
     for (ItemEntry* node = table->buckets[b]; node;) {
@@ -180,6 +265,12 @@ ItemEntry* treeTableToList(TreeTable* table) {
       node = next;
     }
     table->buckets[b] = nullptr;
+  }
+  // A level of millions of nodes gives its empty bucket array back before it is selected.
+  if (bucketsOnHeap(table->size)) {
+    std::free(table->buckets);
+    table->buckets = newBuckets(TREE_TABLE_INITIAL_SIZE, pool);
+    table->size = TREE_TABLE_INITIAL_SIZE;
   }
   table->count = 0;
   return list;

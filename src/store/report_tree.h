@@ -25,12 +25,16 @@ constexpr unsigned TREE_TABLE_INITIAL_SIZE = 3;
 using CutFunction = void (*)(const char** start, const char** end, const char* name,
                              const void* arg);
 
-// The argument of a tree's cut: whether a configured pattern (else data) is cut, and the
+struct CountryDb;
+
+// The argument of a tree's cut: whether a configured pattern (else data) is cut, the
 // DOMLEVEL table that the organisation cut reads: 677 lists of (domain, level) pairs, one per
-// two-letter code aa..zz and one for every other domain (null: no entries).
+// two-letter code aa..zz and one for every other domain (null: no entries), and the country
+// database that the domain cut places numerical addresses with (null: none).
 struct TreeCutArg {
   bool pattern = false;
   const PairList* const* domLevel = nullptr;
+  CountryDb* countries = nullptr;
 };
 inline constexpr TreeCutArg kCutPatternArg = {true, nullptr};
 inline constexpr const TreeCutArg* CUT_DATA = nullptr;
@@ -43,6 +47,17 @@ inline bool cutsPattern(const void* arg) {
 inline const PairList* const* cutDomLevel(const void* arg) {
   return arg ? static_cast<const TreeCutArg*>(arg)->domLevel : nullptr;
 }
+inline CountryDb* cutCountries(const void* arg) {
+  return arg ? static_cast<const TreeCutArg*>(arg)->countries : nullptr;
+}
+
+// The length field of a tree node holds flags (trees keep no lengths): PATTERN_CHILDREN_DUE
+// while a node made for data (not a pattern) has not yet received the children of the
+// wildcard patterns that match it, which happens when the first piece goes below it. An
+// item's own entry serving as a node (treeAddItem) keeps its name's length, with ADOPTED_ITEM
+// added.
+constexpr uint32_t PATTERN_CHILDREN_DUE = 1;
+constexpr uint32_t ADOPTED_ITEM = 0x80000000u;
 
 // The tree hash of [start, end): h = h * 33 + byte; the bucket is h mod (size - 1) plus 1.
 inline uint32_t treeHashOf(const char* start, const char* end) {
@@ -61,18 +76,33 @@ void treeTableResize(TreeTable* table, unsigned size, StringPool* pool);
 
 // Adds the piece [start, end) of source's name at this level (*location, created on demand in
 // pattern mode) and, with a cut function, the following pieces below it, cut with cutArg
-// (pattern mode when cutArg->pattern, else data mode). source's own record
-// holds the counts, merged into an existing node with script (none: no merging). A new node
-// copies its name into pool when copyName is set or the piece does not run to the end of the
-// string, and shares source's record when shareRecord is set, else gets a recordCopy of ncols
-// counters. In data mode a piece creates a node only when a wildcard pattern of the level
-// matches it (matchWildcard on the piece); the node then receives the children of every matching
-// pattern. Returns the node reached at this level, or null (data mode: no table, or no pattern
-// matched).
+// (pattern mode when cutArg->pattern, else data mode). source's own record holds the counts,
+// merged into an existing node with script (none: no merging). A new node copies its name
+// into pool when copyName is set or the piece does not run to the end of the string, and
+// shares source's record when shareRecord is set, else gets a recordCopy of ncols counters.
+// In data mode a piece creates a node only when a wildcard pattern of the level matches it
+// (matchWildcard on the piece); the node receives the children of every matching pattern
+// when the first piece goes below it. Returns the node reached at this level, or null (data
+// mode: no table, or no pattern matched).
 ItemEntry* treeAdd(const char* start, const char* end, TreeTable** location,
                    const ItemEntry* source, CutFunction cut, const TreeCutArg* cutArg,
                    bool copyName, bool shareRecord, StringPool* pool, const CountScript* script,
                    unsigned ncols);
+
+// treeAdd of an item of an item list, as feeding a tree at report time does (no name copy, the
+// item's record shared): when the first piece is the item's whole name, nothing of the name
+// goes below it and no node of that name exists, the item's entry itself becomes the node
+// (its next, hash and length then serve the tree) until a second item reaches the node, which
+// then becomes a node of the tree's own. The caller gives the entries back with
+// treeReturnItems once the tree is released, and relinks its list.
+ItemEntry* treeAddItem(const char* start, const char* end, TreeTable** location, ItemEntry* item,
+                       CutFunction cut, const TreeCutArg* cutArg, StringPool* pool,
+                       const CountScript* script, unsigned ncols);
+
+// Restores every entry of items[0, count) that was adopted as a tree node: its item hash
+// (hashes[i], taken before feeding), its length, and a cleared raw-name result (which nothing
+// reads once reading is over). The links through next are the caller's to remake.
+void treeReturnItems(ItemEntry* const* items, const uint32_t* hashes, size_t count);
 
 // Adds every node of patterns (all buckets), then its children, under *location in pattern
 // mode, without cutting and without merging.
@@ -84,8 +114,9 @@ void treeCopySubtree(TreeTable** location, const TreeTable* patterns, StringPool
 void treeSpreadWildcards(TreeTable* table, StringPool* pool, unsigned ncols);
 
 // All nodes of one level (bucket 0 first, then buckets 1.., each chain in order) as a list
-// through next, pushed onto the front as visited; the table's buckets are cleared.
-ItemEntry* treeTableToList(TreeTable* table);
+// through next, pushed onto the front as visited; the table's buckets are cleared, and a
+// bucket array on the heap is freed for TREE_TABLE_INITIAL_SIZE empty buckets from pool.
+ItemEntry* treeTableToList(TreeTable* table, StringPool* pool);
 
 // One per item report 14..43: the root table (null until the first pattern or item), the cut
 // function of the report (null for reports without sub-items), its arguments for data and for

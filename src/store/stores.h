@@ -16,6 +16,7 @@
 
 struct ItemHash;
 struct ItemEntry;
+struct CountryDb;
 
 // One bucket of the File Size, Status Code or Processing Time report: its bound and its
 // counts. A table ends with a row whose bound is -1.
@@ -46,6 +47,9 @@ struct Stores {
   // LOW_MEM_LIST_END.
   uint8_t lowMemTreeReports[LOW_MEM_LIST_SIZE] = {LOW_MEM_LIST_END};
   uint8_t lowMemDerivedReports[LOW_MEM_LIST_SIZE] = {LOW_MEM_LIST_END};
+  // The country database the Domain Report's tree places numerical addresses with (GEOIPFILE;
+  // null: none, or it failed to open), open for the run; its owner closes it.
+  CountryDb* countries = nullptr;
 };
 
 // Gives stores six empty item hashes (ITEM_HASH_INITIAL_SIZE buckets), living for the run.

@@ -1,4 +1,4 @@
-// The command table against the command names by argument kind: exactly these 543 names,
+// The command table against the command names by argument kind: exactly these 545 names,
 // each with its kind, synonyms sharing one target, and lookups finding every row.
 #include "config/command_table.h"
 
@@ -36,7 +36,7 @@ const KindNames kExpected[] = {
         "QUARTERLYBACK", "MONTHBACK", "WEEKBACK", "DAYBACK", "DAYREPBACK", "FULLDAYBACK",
         "HOURBACK", "HOURREPBACK", "FULLHOURBACK", "QUARTERBACK", "QUARTERREPBACK", "FIVEBACK",
         "FIVEREPBACK", "LASTSEVEN", "RUNTIME", "REPORTSPAN", "DESCRIPTIONS", "PNGIMAGES",
-        "304ISSUCCESS", "RAWBYTES", "NOROBOTS", "PDFLATEX", "SEARCHCHARCONVERT", "SETTINGS",
+        "SELFCONTAINED", "304ISSUCCESS", "RAWBYTES", "NOROBOTS", "PDFLATEX", "SEARCHCHARCONVERT", "SETTINGS",
         "CGI", "REQSORTBY", "REDIRSORTBY", "FAILSORTBY", "TYPESORTBY", "DIRSORTBY", "HOSTSORTBY",
         "REDIRHOSTSORTBY", "FAILHOSTSORTBY", "DOMSORTBY", "ORGSORTBY", "REFSORTBY",
         "REFSITESORTBY", "REDIRREFSORTBY", "FAILREFSORTBY", "BROWREPSORTBY", "FULLBROWSORTBY",
@@ -93,7 +93,7 @@ const KindNames kExpected[] = {
         "CHARTDIR", "LOCALCHARTDIR", "COMPSEP", "PRESEP", "HOSTNAME", "XMLDTD", "HOSTURL", "LOGO",
         "LOGOURL", "STYLESHEET", "CSSPREFIX", "BASEURL", "IMAGEDIR", "HEADERFILE", "FOOTERFILE",
         "LANGFILE", "CACHEOUTFILE", "DOMAINSFILE", "DESCFILE", "DIRSUFFIX", "FROM", "TO",
-        "DNSFILE", "DNSLOCKFILE"}},
+        "DNSFILE", "DNSLOCKFILE", "GEOIPFILE"}},
     {ArgKind::STRING_LIST, {
         "REQCHARTEXPAND", "REDIRCHARTEXPAND", "FAILCHARTEXPAND", "TYPECHARTEXPAND",
         "DIRCHARTEXPAND", "DOMCHARTEXPAND", "ORGCHARTEXPAND", "REFCHARTEXPAND",
@@ -273,9 +273,9 @@ TEST(CommandTable, HoldsExactlyTheCommandsWithTheirKinds) {
       EXPECT_TRUE(expected.emplace(name, group.kind).second) << "listed twice: " << name;
     }
   }
-  // 542 inherited commands and THREADS, ovelin's own addition.
-  ASSERT_EQ(expected.size(), 543u);
-  ASSERT_EQ(commandTableSize(), 543u);
+  // 542 inherited commands, and THREADS, SELFCONTAINED and GEOIPFILE, ovelin's own additions.
+  ASSERT_EQ(expected.size(), 545u);
+  ASSERT_EQ(commandTableSize(), 545u);
   std::set<std::string> seen;
   for (size_t i = 0; i < commandTableSize(); ++i) {
     const ConfigCommand& row = commandTable()[i];

@@ -1,7 +1,8 @@
 // The installed program: "make install" into a scratch prefix and the Debian package on the
 // machine itself. Each installed ovelin is run from another directory on the bundled sample
 // and must find its configuration file and language files through its links, write the
-// same report as the built binary, and leave nothing behind when it is removed.
+// same report as the built binary, write a one-file XHTML page to standard output, and
+// leave nothing behind when it is removed.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -15,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "e2e/browser_images.h"
+#include "e2e/markup_validation.h"
 #include "e2e/run_binary.h"
 
 namespace {
@@ -38,6 +41,10 @@ std::string linkTarget(const std::string& path) {
   char buffer[PATH_MAX];
   ssize_t n = readlink(path.c_str(), buffer, sizeof buffer);
   return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : "";
+}
+
+bool haveTool(const char* tool) {
+  return runShell(std::string("command -v ") + tool + " >/dev/null").exitCode == 0;
 }
 
 // Diagnostics without debug lines, with the program's name made neutral, so that two runs
@@ -95,33 +102,37 @@ void checkInstalledRun(const std::string& program, const std::string& libDir,
   EXPECT_EQ(neutralDiagnostics(run.err, program), expected.diagnostics);
 }
 
-// The XHTML report of an installed ovelin, run from a directory of its own, and its images:
-// each image named below images/ is one the install provides in libDir, each other one is a
-// chart the run wrote beside the report as a PNG file.
-void checkXhtmlImages(const std::string& program, const std::string& libDir) {
+// "ovelin log > report.html" with the installed configuration (SELFCONTAINED ON), run from
+// a directory of its own: one file whose every image is a data: address, with its pie
+// charts, nothing else written there, and every image shown by a browser.
+void checkOneFilePage(const std::string& program) {
   SCOPED_TRACE(program + " XHTML");
   const std::string work = makeTempDir();
   BinaryOptions options;
   options.program = program;
   options.workingDirectory = work;
-  BinaryRun run = runOvelin({"+CERRLINELENGTH 0", "+Oreport.html", kSample}, options);
+  options.stdoutFile = work + "/report.html";
+  BinaryRun run = runOvelin({"+CERRLINELENGTH 0", kSample}, options);
   EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err.find("pie charts off"), std::string::npos) << run.err;
+  EXPECT_EQ(runShell("cd '" + work + "' && ls -A").out, "report.html\n");
   const std::string report = readFile(work + "/report.html");
-  int installed = 0, charts = 0;
-  for (size_t at = 0; (at = report.find("src=\"", at)) != std::string::npos;) {
-    at += 5;
-    const std::string image = report.substr(at, report.find('"', at) - at);
-    SCOPED_TRACE(image);
-    if (image.rfind("images/", 0) == 0) {
-      EXPECT_TRUE(exists(libDir + "/" + image));
-      ++installed;
-    } else {
-      EXPECT_EQ(readFile(work + "/" + image).substr(0, 4), "\x89PNG");
-      ++charts;
-    }
+  int images = 0, charts = 0;
+  for (size_t at = 0; (at = report.find("<img src=\"", at)) != std::string::npos; ++images) {
+    at += 10;
+    EXPECT_EQ(report.compare(at, 11, "data:image/"), 0) << report.substr(at, 40);
+    if (report.compare(at - 13, 24, "<p><img src=\"data:image/") == 0) ++charts;
   }
-  EXPECT_GT(installed, 0) << report;
+  EXPECT_GT(images, 20) << report;
   EXPECT_GT(charts, 0) << report;
+  if (!haveTool("chromium")) {
+    std::cerr << "chromium is not installed: the page is not loaded in a browser\n";
+    return;
+  }
+  const BrowserImages shown = imagesInBrowser(work + "/report.html");
+  EXPECT_TRUE(shown.loaded);
+  EXPECT_EQ(shown.images, images);
+  EXPECT_EQ(shown.broken, 0);
 }
 
 // Every file below the build's data directory is installed below libDir, byte for byte.
@@ -134,6 +145,18 @@ void checkDataInstalled(const std::string& dir, const std::string& libDir) {
     SCOPED_TRACE(file);
     EXPECT_EQ(readFile(libDir + "/" + file), readFile(kBuild + "/" + file));
   }
+}
+
+// The help pages the program's messages point to are installed beside it, valid, and the
+// errors page holds every message text of the sources.
+void checkHelpPages(const std::string& libDir) {
+  SCOPED_TRACE(libDir + "/docs");
+  expectValidXhtml(libDir + "/docs/Readme.html");
+  expectValidXhtml(libDir + "/docs/errors.html");
+  BinaryRun check = runShell("python3 '" + kSource + "/tools/make_help_pages.py' check '" +
+                             kSource + "/src' '" + kSource + "/docs/errors/explanations.txt' '" +
+                             libDir + "/docs/errors.html'");
+  EXPECT_EQ(check.exitCode, 0) << check.out;
 }
 
 // The shipped configuration file with every example command taken out of its comment
@@ -175,12 +198,20 @@ TEST(Install, PrefixTreeWorksThroughItsLinksAndUninstallsCleanly) {
             readFile(kSource + "/examples/ovelin.cfg"));
   EXPECT_TRUE(exists(prefix + "/share/man/man1/ovelin.1.gz"));
   EXPECT_TRUE(exists(prefix + "/share/doc/ovelin/examples/sample.log.gz"));
-  for (const char* dir : {"lang", "images", "dtd"})
+  for (const char* example : {"daily-report.sh", "ovelin-daily.service", "ovelin-daily.timer"})
+    EXPECT_EQ(readFile(prefix + "/share/doc/ovelin/examples/" + example),
+              readFile(kSource + "/examples/" + example));
+  EXPECT_EQ(access((prefix + "/share/doc/ovelin/examples/daily-report.sh").c_str(), X_OK), 0);
+  for (const char* dir : {"lang", "images", "dtd", "docs"})
     if (exists(kBuild + "/" + dir)) checkDataInstalled(dir, lib);
+  // The JSON report's schema lies beside the XML document type.
+  EXPECT_TRUE(exists(lib + "/dtd/ovelin-data.dtd"));
+  EXPECT_TRUE(exists(lib + "/dtd/ovelin-report.schema.json"));
+  checkHelpPages(lib);
 
   const Reference expected = builtReference();
   checkInstalledRun(prefix + "/bin/ovelin", lib, expected);
-  checkXhtmlImages(prefix + "/bin/ovelin", lib);
+  checkOneFilePage(prefix + "/bin/ovelin");
 
   // Every example of the shipped file, taken out of its comment, is accepted without a
   // warning. The command line then overrides what would reach outside the test.
@@ -237,10 +268,6 @@ class MachineLock {
   int fd_;
 };
 
-bool haveTool(const char* tool) {
-  return runShell(std::string("command -v ") + tool + " >/dev/null").exitCode == 0;
-}
-
 bool packageInstalled() {
   return runShell(
              "dpkg-query -W -f='${Status}' ovelin 2>/dev/null | grep -q 'install ok installed'")
@@ -257,6 +284,28 @@ std::string apt(int lockSeconds) {
 struct PurgeAtEnd {
   ~PurgeAtEnd() { runShell(apt(60) + "purge ovelin"); }
 };
+
+// The package passes lintian: no error and no warning (a tag the package's overrides file
+// accepts is not reported). Building the package needs no root.
+TEST(Install, DebianPackagePassesLintian) {
+  for (const char* tool : {"dpkg-deb", "dpkg-shlibdeps", "lintian"})
+    if (!haveTool(tool)) GTEST_SKIP() << tool << " is missing";
+  const std::string out = makeTempDir();
+  BinaryRun made =
+      runShell("bash '" + kSource + "/scripts/make_deb.sh' '" + kBuild + "' '" + out + "'");
+  ASSERT_EQ(made.exitCode, 0) << made.out;
+  const std::string deb = made.out.substr(0, made.out.find('\n'));
+  // (Run as root, lintian says that it would rather not be.)
+  BinaryRun lint = runShell("lintian --fail-on error,warning '" + deb + "' >'" + out +
+                            "/lint' 2>&1; status=$?; grep -v '^running with root' '" + out +
+                            "/lint'; exit $status");
+  EXPECT_EQ(lint.exitCode, 0) << lint.out;
+  EXPECT_EQ(lint.out, "");
+  const std::string copyright =
+      runShell("dpkg-deb --fsys-tarfile '" + deb +
+               "' | tar -xOf - ./usr/share/doc/ovelin/copyright").out;
+  EXPECT_NE(copyright.find("\nLicense: Apache-2.0\n"), std::string::npos) << copyright;
+}
 
 TEST(Install, DebianPackageInstallsRunsAndPurges) {
   if (geteuid() != 0) GTEST_SKIP() << "installing a package needs root";
@@ -309,14 +358,23 @@ TEST(Install, DebianPackageInstallsRunsAndPurges) {
   if (exists("/usr/share/man/man1/ovelin.1.gz")) {
     EXPECT_EQ(runShell("man -w ovelin").out, "/usr/share/man/man1/ovelin.1.gz\n");
   }
-  for (const char* dir : {"lang", "images", "dtd"})
+  for (const char* dir : {"lang", "images", "dtd", "docs"})
     if (exists(kBuild + "/" + dir)) checkDataInstalled(dir, "/usr/lib/ovelin");
+  EXPECT_TRUE(exists("/usr/lib/ovelin/dtd/ovelin-report.schema.json"));
+  checkHelpPages("/usr/lib/ovelin");
+  // The daily recipe comes as examples; no unit is installed where systemd would find it.
+  const std::string contents = runShell("dpkg-deb -c '" + deb + "'").out;
+  for (const char* example : {"daily-report.sh", "ovelin-daily.service", "ovelin-daily.timer"})
+    EXPECT_NE(contents.find(std::string(" ./usr/share/doc/ovelin/examples/") + example + "\n"),
+              std::string::npos)
+        << example;
+  EXPECT_EQ(contents.find("systemd/"), std::string::npos) << contents;
 
   // Called through the link by its full name, and by name through PATH (unless another
   // ovelin comes first there).
   const Reference expected = builtReference();
   checkInstalledRun("/usr/bin/ovelin", "/usr/lib/ovelin", expected);
-  checkXhtmlImages("/usr/bin/ovelin", "/usr/lib/ovelin");
+  checkOneFilePage("/usr/bin/ovelin");
   if (runShell("command -v ovelin").out == "/usr/bin/ovelin\n")
     checkInstalledRun("ovelin", "/usr/lib/ovelin", expected);
   else

@@ -358,4 +358,53 @@ TEST(ItemReportsEndToEnd, EmptyReportsAreTurnedOff) {
   EXPECT_NE(run.out.find("Host Report\n"), std::string::npos);
 }
 
+TEST(ItemReportsEndToEnd, FileTreesAtEveryFileLowMemLevel) {
+  // The five file trees, computer-readable. At FILELOWMEM 0 to 2 they are fed at report time
+  // from the stored names: /a.html, /c.gif, /d.html and /e.html are whole-name pieces, each
+  // node fed by its item alone; /b.html is reached by /b.html and its argument items, so its
+  // node gathers 6 requests (4348 bytes) with x=1 (4) and x=2 (1) below. The Redirection and
+  // Failure Reports, fed after the Request Report from the same lists, still see every name.
+  // At FILELOWMEM 3 no names are stored: the File Type and Directory trees are built while
+  // reading, the same as at the end; the other three are turned off. File types: .html 13
+  // requests, 116092 - 3 x 2048 = 109948 bytes (94.708%), .gif 3 (5.292%); every file is in
+  // the root directory.
+  const std::string types =
+      "t\t*f\t0.100000%B\tb\n"
+      "t\tlRb\t1\t13\t94.708\t.html\n"
+      "t\tlRb\t1\t3\t5.292\t.gif\n"
+      "i\t*f\t0.010000%B\tb\n"
+      "i\tlRb\t1\t16\t100.000\t[root directory]\n";
+  const std::string named =
+      "E\t*f\t-30R\tr\n"
+      "E\tlR\t1\t1\t/old.html\n"
+      "I\t*f\t-30R\tr\n"
+      "I\tlR\t1\t2\t/missing.html\n"
+      "r\t*f\t2R\tr\n"
+      "r\tlRbD\t1\t6\t3.745\t2024\t03\t04\t08\t00\t/b.html\n"
+      "r\tlRbD\t2\t4\t1.723\t2024\t03\t04\t08\t00\t/b.html?x=1\n"
+      "r\tlRbD\t2\t1\t0.258\t2024\t03\t03\t08\t30\t/b.html?x=2\n"
+      "r\tlRbD\t1\t5\t4.738\t2024\t03\t04\t09\t00\t/a.html\n"
+      "r\tlRbD\t1\t3\t5.292\t2024\t03\t04\t10\t00\t/c.gif\n"
+      "r\tlRbD\t1\t2\t86.225\t2024\t03\t04\t11\t00\t[not listed: 2]\n";
+  for (const char* level : {"0", "1", "2", "3"}) {
+    SCOPED_TRACE(level);
+    std::vector<std::string> args = baseArgs("COMPUTER");
+    for (const char* on : {"+CREQUEST ON", "+CREDIR ON", "+CFAILURE ON", "+CDIRECTORY ON",
+                           "+CFILETYPE ON", "+CREQFLOOR 2r", "+CREQARGSFLOOR 1r"})
+      args.push_back(on);
+    args.push_back(std::string("+CFILELOWMEM ") + level);
+    args.push_back(kLog);
+    BinaryRun run = runOvelin(args);
+    EXPECT_EQ(run.exitCode, 0);
+    std::string reports;
+    for (size_t at = 0; at < run.out.size();) {
+      size_t end = run.out.find('\n', at);
+      end = end == std::string::npos ? run.out.size() : end + 1;
+      if (run.out.compare(at, 2, "x\t") != 0) reports += run.out.substr(at, end - at);
+      at = end;
+    }
+    EXPECT_EQ(reports, std::string(level) == "3" ? types : types + named);
+  }
+}
+
 }  // namespace

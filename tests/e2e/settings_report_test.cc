@@ -28,7 +28,7 @@ const std::string kHead =
     "  Using open() function\n"
     "Compile-time variables:\n"
     "  Default configuration file: " +
-    kBinDir + "ovelin.cfg\n" + kCannotOpen + "  Madatory configuration file: none\n";
+    kBinDir + "ovelin.cfg\n" + "  Madatory configuration file: none\n";  // the build puts one there
 
 // The language files of the default language, beside the program.
 const std::string kLanguageLines = "Language file is " + kBinDir + "lang/uk.lng\n" +
@@ -66,6 +66,7 @@ TEST(SettingsReportEndToEnd, DefaultSettingsListing) {
       kPageChain +
       lines({"No LOWMEM commands in operation",
              "DNS level is NONE",
+             "No country database",
              "Filenames are case insensitive",
              "DIRSUFFIX index.html",
              "Report order is as follows:",
@@ -239,6 +240,7 @@ TEST(SettingsReportEndToEnd, ChangedSettingsListing) {
                 "PROGRESSFREQ 1000\n"
                 "HOSTLOWMEM 1\n"
                 "DNS READ\n"
+                "GEOIPFILE country.mmdb\n"
                 "SEPCHAR \" \"\n"
                 "DECPOINT ,\n"
                 "TIMEOFFSET -30\n"
@@ -299,6 +301,7 @@ TEST(SettingsReportEndToEnd, ChangedSettingsListing) {
              "  hosts: 1", "DNS level is READ", "DNS file is " + kBinDir + "dnscache",
              "Resolved DNS entries rechecked if older than 100000 hours",
              "Unresolved DNS entries rechecked if older than 336 hours",
+             "Country database is " + kBinDir + "country.mmdb",
              "Filenames are case insensitive", "DIRSUFFIX index.html",
              "Report order is as follows:", "  General Summary [ON]",
              "    General Summary lines on: all"}) +
@@ -436,6 +439,13 @@ TEST(SettingsReportEndToEnd, StylesWithoutPageLayout) {
             "The thousands separator in tables is: [none]\n"
             "The decimal point is: [from language file]\nThe page width is 0\n"
             "The minimum graph width is 15\nWeeks begin on Sunday\n");
+
+  // JSON: the host URL it writes, exact bytes, no character lines and no page width.
+  BinaryRun json = runOvelin({"-G", "-settings", "+COUTPUT JSON"});
+  EXPECT_EQ(tailFrom(json.out, "Output style"),
+            "Output style is JSON\nNo header file\nNo footer file\n"
+            "Host name for title is [my organisation]\nNo host URL\n"
+            "Displaying exact bytes\nWeeks begin on Sunday\n");
 
   // LATEX with descriptions off and a report span.
   BinaryRun latex = runOvelin({"-G", "-settings", "+COUTPUT LATEX", "+CDESCRIPTIONS OFF",

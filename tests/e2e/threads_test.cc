@@ -222,6 +222,7 @@ TEST(ThreadsEndToEnd, EveryThreadCountGivesTheSameReportAndMessages) {
       {"corrupt lines at the threshold",
        {"+CWARNINGS ALL", "+CDEBUG S", "DIR/threshold0.log", "DIR/threshold1.log"},
        ""},
+      {"json, all reports", {"+COUTPUT JSON", "+CALL ON", "+CREQARGS ON", "DIR/a.log", "DIR/b.log"}, ""},
       {"computer, all reports, progress",
        {"+COUTPUT COMPUTER", "+CALL ON", "+CPROGRESSFREQ 997", "DIR/a.log"},
        ""},

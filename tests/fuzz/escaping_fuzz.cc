@@ -8,7 +8,10 @@
 // - XML character data and CDATA sections: printable ASCII, entities only, sections that no
 //   text can end early;
 // - LaTeX text outside a verbatim span: no special character left bare, and a span
-//   delimiter that the span's texts do not hold.
+//   delimiter that the span's texts do not hold;
+// - JSON strings: quoted, no raw control byte, only the escapes JSON has, valid UTF-8, and
+//   read back as the text itself (ISO-8859-1 texts, valid UTF-8) or with U+FFFD for bytes
+//   that are not UTF-8.
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +20,7 @@
 #include "fuzz_support.h"
 #include "output/escaping.h"
 #include "output/html_family.h"
+#include "output/json_writer.h"
 #include "output/latex_style.h"
 #include "output/xml_style.h"
 #include "report/report_context.h"
@@ -142,6 +146,68 @@ void checkXmlCdata(const std::string& out) {
   }
 }
 
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  abort();
+}
+
+// The bytes a JSON reader gets from the string (every escape the writer uses stands for one
+// byte below 128), after the checks of its form.
+std::string readJsonString(const std::string& out) {
+  if (out.size() < 2 || out.front() != '"' || out.back() != '"') abort();
+  if (!validUtf8(out)) abort();
+  std::string text;
+  for (size_t i = 1; i + 1 < out.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(out[i]);
+    if (c < 0x20 || c == 0x7F || c == '"') abort();
+    if (c != '\\') {
+      text += static_cast<char>(c);
+      continue;
+    }
+    if (i + 2 >= out.size()) abort();
+    const char e = out[++i];
+    if (e == '"' || e == '\\') {
+      text += e;
+    } else if (e == 'u' && i + 5 < out.size() && out[i + 1] == '0' && out[i + 2] == '0') {
+      text += static_cast<char>(hexValue(out[i + 3]) * 16 + hexValue(out[i + 4]));
+      i += 4;
+    } else {
+      abort();
+    }
+  }
+  return text;
+}
+
+void checkJsonString(const std::string& text) {
+  const std::string latin1 = readJsonString(captured(
+      [](FILE* out, const std::string& t) {
+        writeJsonBytes(out, t.data(), t.size(), JsonSource::LATIN1);
+      },
+      text));
+  std::string expected;
+  for (unsigned char c : text) {
+    if (c < 0x80) {
+      expected += static_cast<char>(c);
+    } else {
+      expected += static_cast<char>(0xC0 | (c >> 6));
+      expected += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  if (latin1 != expected) abort();
+  const std::string utf8 = readJsonString(captured(
+      [](FILE* out, const std::string& t) {
+        writeJsonBytes(out, t.data(), t.size(), JsonSource::UTF8);
+      },
+      text));
+  if (validUtf8(text)) {
+    if (utf8 != text) abort();
+  } else if (utf8.find("\xEF\xBF\xBD") == std::string::npos) {
+    abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -190,6 +256,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string scheme = schemeOf(asBrowserReads(href));
     if (!scheme.empty() && scheme != "http" && scheme != "https" && scheme != "ftp") abort();
   }
+
+  checkJsonString(text);
 
   checkXmlText(captured([](FILE* out, const std::string& t) { writeXmlText(out, t.c_str()); },
                         name));

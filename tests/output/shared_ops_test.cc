@@ -6,6 +6,7 @@
 
 #include "output/computer_style.h"
 #include "output/html_style.h"
+#include "output/json_style.h"
 #include "output/plain_style.h"
 #include "output/xhtml_style.h"
 #include "output/xml_style.h"
@@ -44,6 +45,10 @@ TEST(OutputOps, NoSlotIsNull) {
     SCOPED_TRACE("xml");
     expectNoNullSlot(kXmlOps);
   }
+  {
+    SCOPED_TRACE("json");
+    expectNoNullSlot(kJsonOps);
+  }
 }
 
 TEST(OutputOps, EmptyOperationWritesNothing) {
@@ -80,6 +85,7 @@ TEST(StyleTable, PlainBecomesAscii) {
       {XHTML, XHTML, &kXhtmlOps},
       {HTML, HTML, &kHtmlOps},
       {XML, XML, &kXmlOps},
+      {JSON, JSON, &kJsonOps},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.style));

@@ -120,6 +120,23 @@ TEST(ItemReports, TreeRowsCarryLevelsIndexesIndentsAndLinks) {
                                {"/a", 2, false, 2000},
                                {"/c", 1, true, 3000}});
   ItemEntry* second = makeList({{"/a?x=2", 1, false, 2500}});
+  // "/b" and "/c" are their own nodes while the report is written; "/a" becomes one until
+  // "/a?x=1" arrives. The lists and their entries must come back as they were.
+  struct Kept {
+    ItemEntry* entry;
+    ItemRecord* own;
+    uint32_t hash, length;
+  };
+  auto keep = [](ItemEntry* list) {
+    std::vector<Kept> kept;
+    for (ItemEntry* e = list; e; e = e->next) {
+      e->length = static_cast<uint32_t>(std::strlen(e->name));
+      e->hash = itemHashOf(e->name, e->length);
+      kept.push_back({e, e->own, e->hash, e->length});
+    }
+    return kept;
+  };
+  const std::vector<Kept> firstBefore = keep(first), secondBefore = keep(second);
   recording::log().clear();
   ReportContext ctx;
   prepareContext(&ctx, stdout, s.get(), &run);
@@ -151,6 +168,18 @@ TEST(ItemReports, TreeRowsCarryLevelsIndexesIndentsAndLinks) {
                    "rowLevel 1", "indexCell N -1 w17", "notListedTail 14 1"}));
   // The tree's pool is given back after the report.
   EXPECT_EQ(tree.root, nullptr);
+  for (const auto& [list, before] : {std::pair{first, firstBefore}, {second, secondBefore}}) {
+    size_t i = 0;
+    for (ItemEntry* e = list; e; e = e->next, ++i) {
+      ASSERT_LT(i, before.size());
+      SCOPED_TRACE(e->name);
+      EXPECT_EQ(e, before[i].entry);
+      EXPECT_EQ(e->own, before[i].own);
+      EXPECT_EQ(e->hash, before[i].hash);
+      EXPECT_EQ(e->length, before[i].length);
+    }
+    EXPECT_EQ(i, before.size());
+  }
 }
 
 TEST(ItemReports, ArrayBucketsBecomeNamedItems) {

@@ -1,5 +1,6 @@
 // Report trees: pattern and data mode, wildcard patterns, copy-on-write of shared records,
-// growth of tree tables, spreading of wildcards, and the sub-item descriptor table.
+// items serving as their own nodes, growth of tree tables, spreading of wildcards, and the
+// sub-item descriptor table.
 #include "store/report_tree.h"
 
 #include <gtest/gtest.h>
@@ -201,10 +202,99 @@ TEST_F(ReportTreeTest, LevelBecomesListWithPatterns) {
   feed("a", 1);
   feed("b", 1);
   unsigned n = 0;
-  for (ItemEntry* e = treeTableToList(tree.root); e; e = e->next) ++n;
+  for (ItemEntry* e = treeTableToList(tree.root, &tree.pool); e; e = e->next) ++n;
   EXPECT_EQ(n, 3u);
   EXPECT_EQ(tree.root->count, 0u);
   EXPECT_EQ(tree.root->buckets[0], nullptr);
+}
+
+// An item entry as feedTree holds it: name, its item hash and length, a record of its own.
+ItemEntry* listItem(StringPool* pool, const ColumnMap& map, const char* name, uint32_t requests) {
+  ItemEntry* item = static_cast<ItemEntry*>(poolAlloc(pool, sizeof(ItemEntry)));
+  *item = ItemEntry{};
+  item->name = poolCopy(pool, name);
+  item->length = static_cast<uint32_t>(std::strlen(name));
+  item->hash = itemHashOf(item->name, item->length);
+  item->own = recordNew(map.ncols, false);
+  item->own->counters[0] = requests;
+  return item;
+}
+
+ItemEntry* addItem(ReportTree* tree, ItemEntry* item, const CountScript& script, unsigned ncols) {
+  const char* start = nullptr;
+  const char* end = nullptr;
+  slashCut(&start, &end, item->name, CUT_DATA);
+  return treeAddItem(start, end, &tree->root, item, slashCut, CUT_DATA, &tree->pool, &script,
+                     ncols);
+}
+
+TEST_F(ReportTreeTest, ItemWhoseNameIsThePieceIsTheNodeUntilASecondItemJoins) {
+  addTreePattern(&tree, "*/*");
+  ItemEntry* a = listItem(&tree.pool, map, "a", 3);
+  ItemEntry* b = listItem(&tree.pool, map, "b/1", 4);  // its piece "b" is not its whole name
+  const uint32_t aHash = a->hash;
+  ItemRecord* aRecord = a->own;
+  EXPECT_EQ(addItem(&tree, a, script, map.ncols), a);
+  ItemEntry* bNode = addItem(&tree, b, script, map.ncols);
+  EXPECT_NE(bNode, b);
+  EXPECT_EQ(bNode->own, b->own);  // a node of its own, sharing the single item's record
+  EXPECT_EQ(find(tree.root, "a"), a);
+  EXPECT_EQ(a->hash, treeHashOf(a->name, a->name + 1));
+  EXPECT_EQ(tree.root->count, 3u);
+
+  // A second item reaching "a" (with a piece below it) replaces the entry by a node with a
+  // record of its own, in the same place of the chain.
+  ItemEntry* a2 = listItem(&tree.pool, map, "a/2", 5);
+  const unsigned bucket = bucketOfNode(tree.root, "a");
+  ItemEntry* node = addItem(&tree, a2, script, map.ncols);
+  EXPECT_NE(node, a);
+  EXPECT_EQ(find(tree.root, "a"), node);
+  EXPECT_EQ(bucketOfNode(tree.root, "a"), bucket);
+  EXPECT_EQ(tree.root->count, 3u);
+  EXPECT_EQ(node->name, a->name);
+  EXPECT_EQ(node->own->itemOwned, 0);
+  EXPECT_EQ(node->own->counters[0], 8u);
+  EXPECT_EQ(aRecord->counters[0], 3u);  // the items' records are untouched
+  EXPECT_EQ(a2->own->counters[0], 5u);
+  ASSERT_NE(node->child, nullptr);  // the pattern's children arrive with the first piece below
+  EXPECT_EQ(find(node->child, "2")->own->counters[0], 5u);
+
+  ItemEntry* items[] = {a, b, a2};
+  const uint32_t hashes[] = {aHash, b->hash, a2->hash};
+  treeReturnItems(items, hashes, 3);
+  EXPECT_EQ(a->hash, aHash);
+  EXPECT_EQ(a->length, 1u);
+  EXPECT_EQ(a->own, aRecord);
+  EXPECT_EQ(a->child, nullptr);
+  EXPECT_EQ(b->length, 3u);
+}
+
+TEST_F(ReportTreeTest, DataNodeReceivesPatternChildrenOnlyWhenAPieceGoesBelow) {
+  addTreePattern(&tree, "*/x/*");
+  feed("a", 1);
+  ItemEntry* a = find(tree.root, "a");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->child, nullptr);  // nothing below "a" yet: no copy of the patterns' children
+  feed("a/x/y", 2);
+  ASSERT_NE(a->child, nullptr);
+  EXPECT_EQ(find(a->child, "x")->own->counters[0], 2u);
+  EXPECT_EQ(find(find(a->child, "x")->child, "y")->own->counters[0], 2u);
+  EXPECT_EQ(a->own->counters[0], 3u);
+}
+
+TEST_F(ReportTreeTest, PlainPatternBelowAWildcardKeepsOnlyItsOwnChildren) {
+  // "x" below the top "*" is a plain pattern without children: "*/*/z" gives the sibling
+  // wildcard "*" its child, which reaches data nodes made below "a" but not the copy of "x".
+  addTreePattern(&tree, "*/*/z");
+  addTreePattern(&tree, "*/x");
+  treeSpreadWildcards(tree.root, &tree.pool, COUNTER_COLUMNS);
+  feed("a/x/z", 1);
+  feed("a/y/z", 2);
+  ItemEntry* a = find(tree.root, "a");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(find(a->child, "x")->own->counters[0], 1u);
+  EXPECT_EQ(find(a->child, "x")->child, nullptr);
+  EXPECT_EQ(find(find(a->child, "y")->child, "z")->own->counters[0], 2u);
 }
 
 TEST(SubItemDescriptors, RowIIsReportFourteenPlusI) {
