@@ -8,10 +8,10 @@
 #include <limits>
 #include <memory>
 
+#include "base/diagnostics.h"
 #include "input/line_context.h"
 #include "input/line_reader.h"
 #include "input/log_format.h"
-#include "base/diagnostics.h"
 #include "input/source.h"
 
 namespace {
@@ -30,9 +30,8 @@ ParsedFields unsetFields() {
 // A block for the reader, or nullptr when the file is to be read no further.
 LineBlock* takeFreeBlock(BlockFlow* flow, FileInFlight* file) {
   std::unique_lock<std::mutex> lock(flow->mutex);
-  flow->space.wait(lock, [&] {
-    return !flow->spare.empty() || flow->made < flow->limit || file->stopReading;
-  });
+  flow->space.wait(
+      lock, [&] { return !flow->spare.empty() || flow->made < flow->limit || file->stopReading; });
   if (file->stopReading) return nullptr;
   if (!flow->spare.empty()) {
     LineBlock* b = flow->spare.back();
@@ -68,9 +67,9 @@ size_t readBytes(LogFileEntry* entry, ReadState* rs, char* at, size_t n) {
 }
 
 // Fills b with the carried bytes and BLOCK_BYTES more (fewer when the source ends; up to
-// BLOCK_TAIL_BYTES more when it ends within them), up to and including the last line end; the rest is carried to the next block. Without a line end it
-// reads on, and a line still without its end after CUT_LINE_BYTES is cut there (the last
-// block ends with the data).
+// BLOCK_TAIL_BYTES more when it ends within them), up to and including the last line end; the rest
+// is carried to the next block. Without a line end it reads on, and a line still without its end
+// after CUT_LINE_BYTES is cut there (the last block ends with the data).
 void fillBlock(LineBlock* b, LogFileEntry* entry, ReadState* rs) {
   std::vector<char>& carry = rs->carry;
   b->startsInsideLine = rs->insideLine;

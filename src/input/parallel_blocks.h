@@ -14,8 +14,8 @@
 
 #include "base/diagnostics.h"
 #include "input/field_parsers.h"
-#include "input/logfile_entry.h"
 #include "input/line_pipeline.h"
+#include "input/logfile_entry.h"
 #include "input/parallel_reader.h"
 
 struct LineContext;
@@ -81,7 +81,7 @@ struct FileInFlight {
   // The file ended at a line that made formats: the reader stops there, the threads skip the
   // blocks read ahead (set under the flow's mutex).
   bool stopReading = false;
-  bool finished = false;  // AT_ITS_TURN: the counting thread has read and closed it
+  bool finished = false;       // AT_ITS_TURN: the counting thread has read and closed it
   bool detectedAhead = false;  // its first line's pass detected the layout: counted at its turn
 };
 
@@ -119,8 +119,8 @@ struct BlockFlow {
   bool storersStop = false;  // the storing threads end at once (some could not start)
   // The reader waits for a file read at its turn, or for blocks to be counted.
   std::condition_variable finished;
-  uint64_t counted = 0;       // the blocks counted, in file order
-  bool readerWaits = false;   // for `counted` to grow
+  uint64_t counted = 0;          // the blocks counted, in file order
+  bool readerWaits = false;      // for `counted` to grow
   ParallelKept* kept = nullptr;  // where blocks and parsing contexts come from and go back to
 };
 

@@ -160,8 +160,8 @@ struct CountingThread {
   LogFileEntry* entry;
   LineCounter* counter;
   LineBuffer own;
-  bool adopted = false;     // readRestOfBytes adopted new formats
-  bool fileGoesOn = true;   // one file's read: it did not end at a line that made formats
+  bool adopted = false;    // readRestOfBytes adopted new formats
+  bool fileGoesOn = true;  // one file's read: it did not end at a line that made formats
 };
 
 // Bytes from a line that makes new formats (the rest of a block), or a whole small file, read
@@ -330,8 +330,7 @@ void storeBlocks(BlockFlow* flow, Storing* st, unsigned index, StringPool* itemP
       skip = b->file->stopReading;
       // The first thread parses a block nobody has taken yet, and again one parsed with
       // formats that a header line has since replaced.
-      if (index == 0 &&
-          (b->state == BlockState::READ || b->generation != b->file->generation)) {
+      if (index == 0 && (b->state == BlockState::READ || b->generation != b->file->generation)) {
         b->state = BlockState::PARSING;
         b->formats = b->file->formats;
         b->generation = b->file->generation;
@@ -510,8 +509,7 @@ bool startFile(Crew* c, CountingThread* ct, const ListTurns* list, LineBlock* b)
 }
 
 // A file of a list has been counted: the pass that ends it, then its close.
-void finishFile(CountingThread* ct, const ListTurns* list, FileInFlight* f,
-                bool fileGoesOn) {
+void finishFile(CountingThread* ct, const ListTurns* list, FileInFlight* f, bool fileGoesOn) {
   if (f->way == FileWay::READ_AHEAD) {
     ct->cx->buffer = ct->own;
     if (fileGoesOn) countLine(ct->counter);
@@ -747,9 +745,9 @@ bool readLinesInParallel(const Settings* settings, const LineRun& run, LineConte
   return true;
 }
 
-bool readLogfilesInParallel(const LogfileSteps& steps, const Settings* settings,
-                            const LineRun& run, LineContext* cx, LogFileEntry* list,
-                            LineCounter* counter, ReadAtItsTurn readAtItsTurn) {
+bool readLogfilesInParallel(const LogfileSteps& steps, const Settings* settings, const LineRun& run,
+                            LineContext* cx, LogFileEntry* list, LineCounter* counter,
+                            ReadAtItsTurn readAtItsTurn) {
   if (steps.threads < 2 || !steps.kept) return false;
   prepareLineContext(*run.pipeline, cx);
   LogfileSteps lineSteps;

@@ -78,6 +78,6 @@ using ReadAtItsTurn = void (*)(const LogfileSteps& steps, const Settings* settin
 // layout detected from the first line), while the reader waits; it may offer them to
 // readLinesInParallel. Lines are read with the line loop's default steps and
 // steps.adoptNewFormats, header lines as readLinesInParallel reads them.
-bool readLogfilesInParallel(const LogfileSteps& steps, const Settings* settings,
-                            const LineRun& run, LineContext* cx, LogFileEntry* list,
-                            LineCounter* counter, ReadAtItsTurn readAtItsTurn);
+bool readLogfilesInParallel(const LogfileSteps& steps, const Settings* settings, const LineRun& run,
+                            LineContext* cx, LogFileEntry* list, LineCounter* counter,
+                            ReadAtItsTurn readAtItsTurn);

@@ -6,9 +6,8 @@
 // fields mid-file, overlapping logfiles, cache files in and out). Most logs are larger than a
 // megabyte, which a file must pass to be read on several threads; a few smaller ones are mixed
 // in.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -222,7 +221,9 @@ TEST(ThreadsEndToEnd, EveryThreadCountGivesTheSameReportAndMessages) {
       {"corrupt lines at the threshold",
        {"+CWARNINGS ALL", "+CDEBUG S", "DIR/threshold0.log", "DIR/threshold1.log"},
        ""},
-      {"json, all reports", {"+COUTPUT JSON", "+CALL ON", "+CREQARGS ON", "DIR/a.log", "DIR/b.log"}, ""},
+      {"json, all reports",
+       {"+COUTPUT JSON", "+CALL ON", "+CREQARGS ON", "DIR/a.log", "DIR/b.log"},
+       ""},
       {"computer, all reports, progress",
        {"+COUTPUT COMPUTER", "+CALL ON", "+CPROGRESSFREQ 997", "DIR/a.log"},
        ""},
@@ -395,7 +396,7 @@ struct FilesCase {
   std::vector<std::string> args;  // as in Case: DIR is the test directory, @ the thread count
   std::string stdinText;
   std::function<std::thread()> beforeRun;  // made again before every run (may be empty)
-  std::vector<std::string> says;            // texts the messages must hold (DIR as above)
+  std::vector<std::string> says;           // texts the messages must hold (DIR as above)
 };
 
 // Runs every case with each thread count: report, cache file, standard error and exit code
@@ -527,7 +528,8 @@ TEST(ThreadsEndToEnd, ManyFilesAtOnceGiveTheSameReportAndMessages) {
        with({"+COUTPUT COMPUTER", "+CALL ON", "DIR/m*"}),
        "",
        {},
-       {"as gzipped logfile", "as bzip2'ed logfile", "F: Opening DIR/m03.zip:member.log as zipped"}},
+       {"as gzipped logfile", "as bzip2'ed logfile",
+        "F: Opening DIR/m03.zip:member.log as zipped"}},
       {"damaged files among good ones",
        with({"+COUTPUT COMPUTER", "+CALL ON", "DIR/d*"}),
        "",
@@ -546,8 +548,8 @@ TEST(ThreadsEndToEnd, ManyFilesAtOnceGiveTheSameReportAndMessages) {
         "Failed to open logfile DIR/missing.log: ignoring it",
         "F: Opening DIR/v4-empty.gz as gzipped logfile\nF: Closing logfile DIR/v4-empty.gz"}},
       {"files read at their turn: standard input, a command, zip members, header lines",
-       with({"+COUTPUT COMPUTER", "+CALL ON", "+CUNCOMPRESS *.Z \"gzip -dc\"", "DIR/s001.log",
-             "-", "DIR/s002.log", "DIR/piped.Z", "DIR/s003.log", "DIR/two.zip", "DIR/s004.log",
+       with({"+COUTPUT COMPUTER", "+CALL ON", "+CUNCOMPRESS *.Z \"gzip -dc\"", "DIR/s001.log", "-",
+             "DIR/s002.log", "DIR/piped.Z", "DIR/s003.log", "DIR/two.zip", "DIR/s004.log",
              "DIR/netscape.log", "DIR/m05-w3c.log", "DIR/s005.log"}),
        combinedLog(2500, 3, 32, true),
        {},
