@@ -7,6 +7,7 @@
 # page; mmdb-bin's mmdblookup checks the country look-ups on the database of make geoip.
 set -euo pipefail
 packages=(g++ cmake make pkg-config zlib1g-dev libbz2-dev libminizip-dev libpcre2-dev
+          libisal-dev liblzma-dev libzstd-dev
           libgd-dev libmaxminddb-dev libgtest-dev python3 bzip2 gzip zip parallel mmdb-bin
           dpkg-dev lintian binutils groff-base man-db mandoc
           libxml2-utils w3c-sgml-lib opensp chromium fonts-dejavu-core
@@ -15,7 +16,7 @@ packages=(g++ cmake make pkg-config zlib1g-dev libbz2-dev libminizip-dev libpcre
 # chromium, the font the build draws the report images with, and pdflatex and pdftotext;
 # the multi-machine shard test runs GNU parallel over an sshd of its own, with rsync; the
 # JSON report is read with jq and validated with python3-jsonschema)
-[ "${1:-}" = bench ] && packages+=(libbenchmark-dev)
+[ "${1:-}" = bench ] && packages+=(libbenchmark-dev xz-utils zstd)
 [ "${1:-}" = fuzz ] && packages+=(clang libclang-rt-14-dev)
 # npm from elsewhere (a Node.js install of its own) is used as it is.
 [ "${1:-}" = geoip ] && ! command -v npm >/dev/null && packages+=(npm)

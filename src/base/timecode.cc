@@ -250,18 +250,19 @@ uint32_t utcMinutes(time_t t) { return static_cast<uint32_t>(t / 60); }
 
 static DayBuckets* newDay(unsigned bucketsPerDay) {
   DayBuckets* node = static_cast<DayBuckets*>(poolAlloc(&gGeneralPool, sizeof(DayBuckets)));
-  node->requests = static_cast<uint32_t*>(poolAlloc(&gGeneralPool, bucketsPerDay * sizeof(uint32_t)));
-  node->pages = static_cast<uint32_t*>(poolAlloc(&gGeneralPool, bucketsPerDay * sizeof(uint32_t)));
+  node->requests =
+      static_cast<uint64_t*>(poolAlloc(&gGeneralPool, bucketsPerDay * sizeof(uint64_t)));
+  node->pages = static_cast<uint64_t*>(poolAlloc(&gGeneralPool, bucketsPerDay * sizeof(uint64_t)));
   node->bytes = static_cast<double*>(poolAlloc(&gGeneralPool, bucketsPerDay * sizeof(double)));
-  memset(node->requests, 0, bucketsPerDay * sizeof(uint32_t));
-  memset(node->pages, 0, bucketsPerDay * sizeof(uint32_t));
+  memset(node->requests, 0, bucketsPerDay * sizeof(uint64_t));
+  memset(node->pages, 0, bucketsPerDay * sizeof(uint64_t));
   for (unsigned i = 0; i < bucketsPerDay; ++i) node->bytes[i] = 0;
   node->previous = node->next = nullptr;
   return node;
 }
 
-void addToDaySeries(DateWindow* w, TimeCode code, uint32_t requests, uint32_t pages,
-                    double bytes, unsigned bucketsPerDay) {
+void addToDaySeries(DateWindow* w, TimeCode code, uint64_t requests, uint64_t pages, double bytes,
+                    unsigned bucketsPerDay) {
   unsigned day = code / MINUTES_PER_DAY;
   if (!w->firstNode) {
     w->firstNode = w->lastNode = w->currentNode = newDay(bucketsPerDay);
@@ -297,7 +298,10 @@ void addToDaySeries(DateWindow* w, TimeCode code, uint32_t requests, uint32_t pa
   w->currentNode = node;
   unsigned bucket = static_cast<unsigned>(static_cast<uint64_t>(bucketsPerDay) *
                                           (code % MINUTES_PER_DAY) / MINUTES_PER_DAY);
-  node->requests[bucket] += requests;
-  node->pages[bucket] += pages;
+  // Counts stop at 2^64 - 1 rather than wrap.
+  uint64_t sum;
+  node->requests[bucket] =
+      __builtin_add_overflow(node->requests[bucket], requests, &sum) ? UINT64_MAX : sum;
+  node->pages[bucket] = __builtin_add_overflow(node->pages[bucket], pages, &sum) ? UINT64_MAX : sum;
   node->bytes[bucket] += bytes;
 }

@@ -18,10 +18,11 @@ extern const unsigned kDaysBeforeMonth[12];
 bool isLeapYear(unsigned year);  // divisible by 4: exact for 1970..2069
 unsigned daysInMonth(unsigned month, unsigned year);
 
-// One day's time-of-day buckets (1, 24, 96 or 288 a day).
+// One day's time-of-day buckets (1, 24, 96 or 288 a day). Counts are 64-bit: a day's bucket
+// sums all of its lines, and merged caches of a busy site pass 2^32.
 struct DayBuckets {
-  uint32_t* requests;
-  uint32_t* pages;
+  uint64_t* requests;
+  uint64_t* pages;
   double* bytes;
   DayBuckets* previous;
   DayBuckets* next;
@@ -83,5 +84,5 @@ TimeCode localTimeCode(time_t t);
 uint32_t utcMinutes(time_t t);
 
 // Adds counts to the bucket of code in the day series, growing it at either end.
-void addToDaySeries(DateWindow* window, TimeCode code, uint32_t requests, uint32_t pages,
+void addToDaySeries(DateWindow* window, TimeCode code, uint64_t requests, uint64_t pages,
                     double bytes, unsigned bucketsPerDay);

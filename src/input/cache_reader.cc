@@ -105,8 +105,9 @@ Fields splitFields(std::string_view line, unsigned limit) {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// A count: digits only, within 32 bits.
-bool parseCount(std::string_view text, uint32_t* value) {
+// A count: digits only, within the width of *value (32 bits, or 64 for the totals).
+template <typename Count>
+bool parseCount(std::string_view text, Count* value) {
   if (text.empty() || !isDigit(text[0])) return false;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *value);
   return error == std::errc() && end == text.data() + text.size();
@@ -120,7 +121,8 @@ bool parseBytes(std::string_view text, double* value) {
 }
 
 // Parses fields [first, first + n) of f as counts into values.
-bool parseCounts(const Fields& f, unsigned first, unsigned n, uint32_t* values) {
+template <typename Count>
+bool parseCounts(const Fields& f, unsigned first, unsigned n, Count* values) {
   for (unsigned i = 0; i < n; ++i)
     if (!parseCount(f.field[first + i], &values[i])) return false;
   return true;
@@ -145,12 +147,12 @@ struct CacheReader {
     if (high > entry->latest) entry->latest = high;
   }
 
-  void countDay(TimeCode code, uint32_t requests, uint32_t pages, double bytes) {
+  void countDay(TimeCode code, uint64_t requests, uint64_t pages, double bytes) {
     addToDaySeries(run.window, code, requests, pages, bytes, run.pipeline->bucketsPerDay);
     if (inSevenDays(code)) {
       FileCounters& c = entry->counters;
-      c.count[SUCCESS_REQUESTS7] += requests;
-      c.count[SUCCESS_PAGES7] += pages;
+      addCount64(&c.count[SUCCESS_REQUESTS7], requests);
+      addCount64(&c.count[SUCCESS_PAGES7], pages);
       c.successBytes7 += bytes;
     }
   }
@@ -168,12 +170,12 @@ LineVerdict CacheReader::timeLine(std::string_view line) {
   Fields f = splitFields(line, 6);
   if (f.count < 5) return LineVerdict::INCOMPLETE;
   if (f.count > 5) return LineVerdict::CORRUPT;
-  uint32_t v[4];
+  uint64_t v[4];  // a slot's counts may pass 2^32 in a cache merged from others
   double bytes;
   if (!parseCounts(f, 0, 4, v) || !parseBytes(f.field[4], &bytes)) return LineVerdict::CORRUPT;
-  uint32_t day = v[0], slot = v[1], requests = v[2], pages = v[3];
-  if (slot >= SLOTS_PER_DAY) return LineVerdict::CORRUPT;
-  uint64_t start = uint64_t(day) * MINUTES_PER_DAY + slot * 5u;
+  if (v[0] > UINT32_MAX || v[1] >= SLOTS_PER_DAY) return LineVerdict::CORRUPT;
+  const uint64_t day = v[0], slot = v[1], requests = v[2], pages = v[3];
+  uint64_t start = day * MINUTES_PER_DAY + slot * 5u;
   if (start + SLOT_SLACK < spanFrom || start > spanTo) return LineVerdict::OUT_OF_RANGE;
   TimeCode slotStart = TimeCode(start);
   // The slot's data lies within [slot start, slot start + 4], cut to the span: the span's
@@ -226,9 +228,10 @@ void CacheReader::storeItem(unsigned kind, std::string_view name,
   LineCounts success{{values[REQUESTS], 0, values[PAGES], 0, values[LASTDATE], values[FIRSTDATE]}};
   LineCounts redirect{{values[REDIRECTS], 0, 0, 0, values[REDIRLASTDATE], values[REDIRFIRSTDATE]}};
   LineCounts failure{{values[FAILURES], 0, 0, 0, values[FAILLASTDATE], values[FAILFIRSTDATE]}};
-  recordCountLine(record, success, *script, STATUS_SUCCESS, bytes);
-  recordCountLine(record, redirect, *script, STATUS_REDIRECT, 0);
-  recordCountLine(record, failure, *script, STATUS_FAILURE, 0);
+  bool limited = recordCountLine(record, success, *script, STATUS_SUCCESS, bytes);
+  limited |= recordCountLine(record, redirect, *script, STATUS_REDIRECT, 0);
+  limited |= recordCountLine(record, failure, *script, STATUS_FAILURE, 0);
+  if (limited) noteCountLimit(run.stores);
 }
 
 // kind, REQUESTS, PAGES, REDIRECTS, FAILURES, the three last dates, (type 5) the three first
@@ -406,20 +409,20 @@ int headerType(std::string_view line) {
   return digit - '0';
 }
 
-// "T" and six counts and the bytes.
+// "T" and six counts (up to 2^64 - 1) and the bytes.
 bool readTotals(std::string_view line, FileCounters* c) {
   Fields f = splitFields(line, 9);
-  uint32_t v[6];
+  uint64_t v[6];
   double bytes;
   if (f.count != 8 || f.field[0] != "T" || !parseCounts(f, 1, 6, v) ||
       !parseBytes(f.field[7], &bytes))
     return false;
-  c->count[NOSTATUS_REQUESTS] += v[0];
-  c->count[INFO_REQUESTS] += v[1];
-  c->count[SUCCESS_REQUESTS] += v[2];
-  c->count[SUCCESS_PAGES] += v[3];
-  c->count[REDIRECT_REQUESTS] += v[4];
-  c->count[FAILED_REQUESTS] += v[5];
+  addCount64(&c->count[NOSTATUS_REQUESTS], v[0]);
+  addCount64(&c->count[INFO_REQUESTS], v[1]);
+  addCount64(&c->count[SUCCESS_REQUESTS], v[2]);
+  addCount64(&c->count[SUCCESS_PAGES], v[3]);
+  addCount64(&c->count[REDIRECT_REQUESTS], v[4]);
+  addCount64(&c->count[FAILED_REQUESTS], v[5]);
   c->successBytes += bytes;
   return true;
 }

@@ -1,43 +1,98 @@
-// Thin wrappers over zlib, libbz2 and minizip for reading compressed logfiles. The rest of
-// the program sees opaque handles only, so each library has this one home.
+// Thin wrappers over ISA-L, liblzma, libzstd, libbz2 and minizip for reading compressed
+// logfiles. The rest of the program sees opaque handles only, so each library has this one
+// home (xz and zstd in xz_source and zstd_source, ISA-L's inflate loop in inflater).
 #include "input/compressed_source.h"
 
 #include <bzlib.h>
 #include <minizip/unzip.h>
-#include <zlib.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "base/pool.h"
+#include "input/compressed_input.h"
+#include "input/inflater.h"
+#include "input/xz_source.h"
+#include "input/zstd_source.h"
 
 CompressionMagic compressionMagic(const unsigned char* bytes, size_t count) {
   if (count >= 3 && bytes[0] == 'B' && bytes[1] == 'Z' && bytes[2] == 'h') return MAGIC_BZIP2;
   if (count >= 2 && bytes[0] == 0x1F && bytes[1] == 0x8B) return MAGIC_GZIP;
   if (count >= 4 && bytes[0] == 'P' && bytes[1] == 'K' && bytes[2] == 0x03 && bytes[3] == 0x04)
     return MAGIC_ZIP;
+  static const unsigned char kXz[6] = {0xFD, '7', 'z', 'X', 'Z', 0x00};
+  static const unsigned char kZstd[4] = {0x28, 0xB5, 0x2F, 0xFD};
+  if (count >= sizeof kXz && memcmp(bytes, kXz, sizeof kXz) == 0) return MAGIC_XZ;
+  if (count >= sizeof kZstd && memcmp(bytes, kZstd, sizeof kZstd) == 0) return MAGIC_ZSTD;
   return MAGIC_NONE;
+}
+
+// clang-format off
+static const StreamDecompressor kStreamDecompressors[] = {
+  {SOURCE_GZIP, openGzip, readGzip, closeGzip},
+  {SOURCE_XZ,   openXz,   readXz,   closeXz},
+  {SOURCE_ZSTD, openZstd, readZstd, closeZstd},
+};
+// clang-format on
+
+const StreamDecompressor* streamDecompressorFor(CompressionMagic magic) {
+  switch (magic) {
+    case MAGIC_GZIP:
+      return streamDecompressorOf(SOURCE_GZIP);
+    case MAGIC_XZ:
+      return streamDecompressorOf(SOURCE_XZ);
+    case MAGIC_ZSTD:
+      return streamDecompressorOf(SOURCE_ZSTD);
+    case MAGIC_NONE:
+    case MAGIC_BZIP2:
+    case MAGIC_ZIP:
+      break;
+  }
+  return nullptr;
+}
+
+const StreamDecompressor* streamDecompressorOf(SourceKind kind) {
+  for (const StreamDecompressor& row : kStreamDecompressors)
+    if (row.kind == kind) return &row;
+  return nullptr;
 }
 
 // The libraries take int or unsigned lengths; callers ask for at most one buffer's worth, but
 // a larger request must not wrap.
 static unsigned clampLength(size_t n) { return n > INT_MAX ? INT_MAX : static_cast<unsigned>(n); }
 
-void* openGzip(const char* name) { return gzopen(name, "rb"); }
+namespace {
 
-size_t readGzip(void* stream, char* buffer, size_t n, bool* failed) {
-  int got = gzread(static_cast<gzFile>(stream), buffer, clampLength(n));
-  if (got <= 0) {
-    // zlib reports cut data ("unexpected end of file") as Z_BUF_ERROR, not as a failed read.
-    int error = Z_OK;
-    gzerror(static_cast<gzFile>(stream), &error);
-    if (got < 0 || error != Z_OK) *failed = true;
-  }
-  return got < 0 ? 0 : static_cast<size_t>(got);
+// A gzip file under ISA-L's inflate.
+struct GzipSource {
+  FILE* file;
+  CompressedInput input;
+  Inflater* inflater;
+};
+
+}  // namespace
+
+void* openGzip(FILE* file) {
+  GzipSource* g = static_cast<GzipSource*>(allocOrFail(sizeof(GzipSource)));
+  g->file = file;
+  g->input = fileCompressedInput(file);
+  g->inflater = newInflater(INFLATE_GZIP, &g->input);
+  return g;
 }
 
-void closeGzip(void* stream) { gzclose(static_cast<gzFile>(stream)); }
+size_t readGzip(void* reader, char* buffer, size_t n, bool* failed) {
+  return readInflater(static_cast<GzipSource*>(reader)->inflater, buffer, n, failed);
+}
+
+void closeGzip(void* reader) {
+  GzipSource* g = static_cast<GzipSource*>(reader);
+  deleteInflater(g->inflater);
+  freeCompressedInput(&g->input);
+  fclose(g->file);
+  free(g);
+}
 
 namespace {
 
@@ -128,45 +183,120 @@ void closeBzip2(void* reader) {
   free(source);
 }
 
+namespace {
+
+// A zip archive and its open member. A deflated member's raw data is taken from minizip and
+// inflated here, faster than minizip's own inflate; the check minizip would make of it (the
+// CRC-32 and length that the archive records) is then made here too.
+struct ZipArchive {
+  unzFile file;
+  Inflater* inflater;  // nullptr: minizip reads the member itself
+  CompressedInput input;
+  uint32_t crc;  // what the archive records for the member
+  uint64_t length;
+  bool checked;      // the inflated data has been checked
+  bool checkFailed;  // ... and did not match
+};
+
+size_t pullFromMember(void* origin, unsigned char* into, size_t n, bool* failed) {
+  int got = unzReadCurrentFile(static_cast<unzFile>(origin), into, clampLength(n));
+  if (got < 0) *failed = true;
+  return got < 0 ? 0 : static_cast<size_t>(got);
+}
+
+// The raw data is read again from its start by opening the member again.
+bool seekInMember(void* origin, unsigned long long offset) {
+  unzFile file = static_cast<unzFile>(origin);
+  int method = 0, level = 0;
+  return offset == 0 && unzCloseCurrentFile(file) == UNZ_OK &&
+         unzOpenCurrentFile2(file, &method, &level, 1) == UNZ_OK;
+}
+
+bool openMember(ZipArchive* zip) {
+  unz_file_info64 info;
+  if (unzGetCurrentFileInfo64(zip->file, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+    return false;
+  // An encrypted member (flag bit 0) is left to minizip, as is any method but deflate.
+  bool inflateHere = info.compression_method == Z_DEFLATED && !(info.flag & 1);
+  if (!inflateHere) return unzOpenCurrentFile(zip->file) == UNZ_OK;
+  int method = 0, level = 0;
+  if (unzOpenCurrentFile2(zip->file, &method, &level, 1) != UNZ_OK) return false;
+  zip->input = makeCompressedInput(pullFromMember, seekInMember, zip->file);
+  zip->inflater = newInflater(INFLATE_RAW, &zip->input);
+  zip->crc = static_cast<uint32_t>(info.crc);
+  zip->length = info.uncompressed_size;
+  zip->checked = zip->checkFailed = false;
+  return true;
+}
+
+}  // namespace
+
 void* openZipArchive(const char* name) {
-  unzFile archive = unzOpen64(name);
-  if (!archive) return nullptr;
-  if (unzGoToFirstFile(archive) != UNZ_OK || unzOpenCurrentFile(archive) != UNZ_OK) {
-    unzClose(archive);
+  unzFile file = unzOpen64(name);
+  if (!file) return nullptr;
+  ZipArchive* zip = static_cast<ZipArchive*>(allocOrFail(sizeof(ZipArchive)));
+  *zip = ZipArchive{};
+  zip->file = file;
+  if (unzGoToFirstFile(file) != UNZ_OK || !openMember(zip)) {
+    unzClose(file);
+    free(zip);
     return nullptr;
   }
-  return archive;
+  return zip;
 }
 
 ZipStep openNextZipMember(void* archive) {
-  int status = unzGoToNextFile(static_cast<unzFile>(archive));
+  ZipArchive* zip = static_cast<ZipArchive*>(archive);
+  int status = unzGoToNextFile(zip->file);
   if (status == UNZ_END_OF_LIST_OF_FILE) return ZIP_NO_MORE_MEMBERS;
   if (status != UNZ_OK) return ZIP_MEMBER_FAILED;
-  return unzOpenCurrentFile(static_cast<unzFile>(archive)) == UNZ_OK ? ZIP_MEMBER_OPEN
-                                                                     : ZIP_MEMBER_FAILED;
+  return openMember(zip) ? ZIP_MEMBER_OPEN : ZIP_MEMBER_FAILED;
 }
 
 bool zipMemberName(void* archive, std::string* name) {
+  unzFile file = static_cast<ZipArchive*>(archive)->file;
   unz_file_info64 info;
-  if (unzGetCurrentFileInfo64(static_cast<unzFile>(archive), &info, nullptr, 0, nullptr, 0, nullptr,
-                              0) != UNZ_OK)
+  if (unzGetCurrentFileInfo64(file, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
     return false;
   name->assign(info.size_filename + 1, '\0');
-  if (unzGetCurrentFileInfo64(static_cast<unzFile>(archive), &info, name->data(), name->size(),
-                              nullptr, 0, nullptr, 0) != UNZ_OK)
+  if (unzGetCurrentFileInfo64(file, &info, name->data(), name->size(), nullptr, 0, nullptr, 0) !=
+      UNZ_OK)
     return false;
   name->resize(strlen(name->c_str()));
   return true;
 }
 
 size_t readZipMember(void* archive, char* buffer, size_t n, bool* failed) {
-  int got = unzReadCurrentFile(static_cast<unzFile>(archive), buffer, clampLength(n));
-  if (got < 0) *failed = true;
-  return got < 0 ? 0 : static_cast<size_t>(got);
+  ZipArchive* zip = static_cast<ZipArchive*>(archive);
+  if (!zip->inflater) {
+    int got = unzReadCurrentFile(zip->file, buffer, clampLength(n));
+    if (got < 0) *failed = true;
+    return got < 0 ? 0 : static_cast<size_t>(got);
+  }
+  size_t got = readInflater(zip->inflater, buffer, n, failed);
+  if (!zip->checked && inflaterFinished(zip->inflater)) {
+    zip->checked = true;
+    zip->checkFailed =
+        inflaterCrc(zip->inflater) != zip->crc || inflaterTotal(zip->inflater) != zip->length;
+    if (zip->checkFailed) *failed = true;
+  }
+  return got;
 }
 
 bool closeZipMember(void* archive) {
-  return unzCloseCurrentFile(static_cast<unzFile>(archive)) == UNZ_OK;
+  ZipArchive* zip = static_cast<ZipArchive*>(archive);
+  bool checkedOut = !zip->checkFailed;
+  if (zip->inflater) {
+    deleteInflater(zip->inflater);
+    freeCompressedInput(&zip->input);
+    zip->inflater = nullptr;
+    zip->checkFailed = false;
+  }
+  return unzCloseCurrentFile(zip->file) == UNZ_OK && checkedOut;
 }
 
-void closeZipArchive(void* archive) { unzClose(static_cast<unzFile>(archive)); }
+void closeZipArchive(void* archive) {
+  ZipArchive* zip = static_cast<ZipArchive*>(archive);
+  unzClose(zip->file);
+  free(zip);
+}

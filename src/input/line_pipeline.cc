@@ -473,7 +473,8 @@ void finishLine(const LineRun& run, LineContext* cx, const ParsedFields& parsed,
   for (unsigned k = 0; k < ITEM_KIND_COUNT; ++k) {
     if (flags[k] != FIELD_COUNTED || !isRealRecord(line->record[k]) || !stores.countScripts[k])
       continue;
-    recordCountLine(line->record[k], counts, *stores.countScripts[k], recordClass, bytes);
+    if (recordCountLine(line->record[k], counts, *stores.countScripts[k], recordClass, bytes))
+      noteCountLimit(&stores);
   }
 }
 
@@ -533,10 +534,15 @@ void addToRange(RangeBucket* buckets, double value, uint32_t requests, uint32_t 
                 uint32_t pages, uint32_t pages7, double bytes, double bytes7, TimeCode code) {
   RangeBucket* bucket = buckets;
   while (bucket->bound > -0.5 && bucket->bound < value) ++bucket;
-  bucket->requests += requests;
-  bucket->requests7 += requests7;
-  bucket->pages += pages;
-  bucket->pages7 += pages7;
+  // A bucket's counts stop at 4294967295, like an item's, rather than wrap when caches add up.
+  auto add = [](uint32_t* count, uint32_t amount) {
+    uint32_t sum;
+    *count = __builtin_add_overflow(*count, amount, &sum) ? UINT32_MAX : sum;
+  };
+  add(&bucket->requests, requests);
+  add(&bucket->requests7, requests7);
+  add(&bucket->pages, pages);
+  add(&bucket->pages7, pages7);
   bucket->bytes += bytes;
   bucket->bytes7 += bytes7;
   if (code) {

@@ -17,11 +17,13 @@ enum SourceKind : uint8_t {
   SOURCE_ZIP_ARCHIVE = 4,  // a zip archive between members
   SOURCE_ZIP_MEMBER = 5,
   SOURCE_BZIP2 = 6,
+  SOURCE_XZ = 7,
+  SOURCE_ZSTD = 8,
 };
 
 struct LogFileEntry {
   char* name = nullptr;
-  void* handle = nullptr;      // FILE*, gzFile, unzFile or pipe FILE*, by kind
+  void* handle = nullptr;      // FILE*, decompressor, zip archive or pipe FILE*, by kind
   void* bzipHandle = nullptr;  // BZFILE* layered on handle
   SourceKind kind = SOURCE_CLOSED;
   bool readToEnd = false;  // a read met the end of the data (or a bzip2 read error)

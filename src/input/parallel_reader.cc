@@ -200,7 +200,7 @@ bool countBlock(CountingThread* ct, LineBlock* b) {
     if (r.outcome == RecordOutcome::DETECTS) return readRestOfBlock(ct, b, r.start);
     layBufferOver(cx, b, r);
     takeSetFields(r.parsed, &cx->parsed);
-    uint32_t corrupt = cx->entry->counters.count[CORRUPT_LINES];
+    uint64_t corrupt = cx->entry->counters.count[CORRUPT_LINES];
     if (r.outcome == RecordOutcome::MATCHED) {
       for (unsigned f = 0; f < TEXT_FIELD_COUNT; ++f)
         if (r.texts & (1u << f))

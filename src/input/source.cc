@@ -130,18 +130,66 @@ static bool openUncompressed(LogFileEntry* entry, const char* command, const cha
   return true;
 }
 
+// The messages of a gzip, xz or zstd file's opening, each written out for the errors page.
+static void sayOpened(const LogFileEntry* entry, const char* kindWord) {
+  switch (entry->kind) {
+    case SOURCE_XZ:
+      debug('F', "Opening %s as xz'ed %s", entry->name, kindWord);
+      break;
+    case SOURCE_ZSTD:
+      debug('F', "Opening %s as zstd'ed %s", entry->name, kindWord);
+      break;
+    default:
+      debug('F', "Opening %s as gzipped %s", entry->name, kindWord);
+      break;
+  }
+}
+
+static void warnNotOpened(const LogFileEntry* entry, SourceKind kind, const char* kindWord) {
+  switch (kind) {
+    case SOURCE_XZ:
+      warn('F', WarnLine::COMPLETE, "Failed to open %s %s as xz file: ignoring it", kindWord,
+           entry->name);
+      break;
+    case SOURCE_ZSTD:
+      warn('F', WarnLine::COMPLETE, "Failed to open %s %s as zstd file: ignoring it", kindWord,
+           entry->name);
+      break;
+    default:
+      warn('F', WarnLine::COMPLETE, "Failed to open %s %s as gzip file: ignoring it", kindWord,
+           entry->name);
+      break;
+  }
+}
+
+// A gzip, xz or zstd file: its decompressor takes the open file over.
+static bool openDecompressed(LogFileEntry* entry, FILE* file, const char* kindWord,
+                             const StreamDecompressor* decompressor) {
+  void* reader = decompressor->open(file);
+  if (!reader) {
+    fclose(file);
+    warnNotOpened(entry, decompressor->kind, kindWord);
+    return false;
+  }
+  entry->handle = reader;
+  entry->kind = decompressor->kind;
+  sayOpened(entry, kindWord);
+  return true;
+}
+
 // A file open at its start: decide by its first bytes how it is read.
 static bool openByMagic(LogFileEntry* entry, FILE* file, const char* kindWord) {
-  unsigned char magic[4];
+  unsigned char bytes[MAGIC_BYTES];
   size_t count = 0;
   // Only a regular file can be rewound after the look at its first bytes; a named pipe or
   // device (a process substitution, say) would lose them, so it is read as it is.
   struct stat status;
   if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode)) {
-    count = fread(magic, 1, sizeof magic, file);
+    count = fread(bytes, 1, sizeof bytes, file);
     rewind(file);
   }
-  switch (compressionMagic(magic, count)) {
+  CompressionMagic magic = compressionMagic(bytes, count);
+  switch (magic) {
     case MAGIC_BZIP2: {
       void* reader = openBzip2(file);
       if (!reader) {
@@ -156,19 +204,10 @@ static bool openByMagic(LogFileEntry* entry, FILE* file, const char* kindWord) {
       entry->kind = SOURCE_BZIP2;
       return true;
     }
-    case MAGIC_GZIP: {
-      fclose(file);
-      void* stream = openGzip(entry->name);
-      if (!stream) {
-        warn('F', WarnLine::COMPLETE, "Failed to open %s %s as gzip file: ignoring it", kindWord,
-             entry->name);
-        return false;
-      }
-      debug('F', "Opening %s as gzipped %s", entry->name, kindWord);
-      entry->handle = stream;
-      entry->kind = SOURCE_GZIP;
-      return true;
-    }
+    case MAGIC_GZIP:
+    case MAGIC_XZ:
+    case MAGIC_ZSTD:
+      return openDecompressed(entry, file, kindWord, streamDecompressorFor(magic));
     case MAGIC_ZIP: {
       fclose(file);
       void* archive = openZipArchive(entry->name);
@@ -259,7 +298,9 @@ size_t readSource(LogFileEntry* entry, char* buffer, size_t n) {
       return got;
     }
     case SOURCE_GZIP:
-      return readGzip(entry->handle, buffer, n, &entry->readFailed);
+    case SOURCE_XZ:
+    case SOURCE_ZSTD:
+      return streamDecompressorOf(entry->kind)->read(entry->handle, buffer, n, &entry->readFailed);
     case SOURCE_ZIP_MEMBER:
       return readZipMember(entry->handle, buffer, n, &entry->readFailed);
     case SOURCE_BZIP2:

@@ -95,7 +95,7 @@ static void writeSummaries(LogFileEntry* entry, bool isLogfile, const char* kind
   debug('S', "Unwanted lines: %lu", (unsigned long)c.count[UNWANTED_LINES]);
   debug('S', "Corrupt lines: %lu", (unsigned long)c.count[CORRUPT_LINES]);
   uint64_t others = countedRequests(c) + c.count[UNWANTED_LINES];
-  uint32_t corrupt = c.count[CORRUPT_LINES];
+  uint64_t corrupt = c.count[CORRUPT_LINES];
   if (corrupt > 10 && corrupt > others / 10) {
     warn('L', WarnLine::COMPLETE,
          "Large number of corrupt lines in %s %s: turn debugging on or try different LOGFORMAT",
@@ -116,7 +116,9 @@ static void closeStream(LogFileEntry* entry, const char* kindWord) {
     // Truncated or corrupt compressed data ends the file early; say so rather than let the
     // counts silently miss its tail.
     case SOURCE_GZIP:
-      closeGzip(entry->handle);
+    case SOURCE_XZ:
+    case SOURCE_ZSTD:
+      streamDecompressorOf(entry->kind)->close(entry->handle);
       if (entry->readFailed)
         warn('F', WarnLine::COMPLETE, "Problems uncompressing %s %s", kindWord, entry->name);
       break;
@@ -157,7 +159,8 @@ void closeSource(LogFileEntry* entry, LogFileEntry* cacheList, LogFileEntry* log
   debug('F', "Closing %s %s", kindWord, shownName);
   writeSummaries(entry, logfileList != nullptr, kindWord, shownName);
 
-  for (size_t i = 0; i < FILE_COUNTER_COUNT; ++i) totals->count[i] += entry->counters.count[i];
+  for (size_t i = 0; i < FILE_COUNTER_COUNT; ++i)
+    addCount64(&totals->count[i], entry->counters.count[i]);
   totals->successBytes += entry->counters.successBytes;
   totals->successBytes7 += entry->counters.successBytes7;
 

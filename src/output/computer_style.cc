@@ -2,6 +2,7 @@
 // letter otherwise, fields joined by COMPSEP, the label last.
 #include "output/computer_style.h"
 
+#include <cinttypes>
 #include <cmath>
 #include <cstring>
 
@@ -63,18 +64,16 @@ void computerReportSpan(ReportContext& ctx, int report, TimeCode last, TimeCode 
   fprintf(out, "%c%s*LR%s%s\n", letterOf(report), S, S, timeText(ctx, last));
 }
 
-void computerGensumCount(ReportContext& ctx, int string, uint32_t value, uint32_t value7,
+void computerGensumCount(ReportContext& ctx, int string, uint64_t value, uint64_t value7,
                          bool isAverage) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   if (isAverage) return;
   const char* S = sep(s);
   const char* code = langText(ctx, string);
-  fprintf(out, "x%s%c%c%s%lu", S, codeChar(code, 0), codeChar(code, 1), S,
-          static_cast<unsigned long>(value));
-  if (value7 != 0xFFFFFFFFu) {
-    fprintf(out, "\nx%s%c%c%s%lu", S, codeChar(code, 2), codeChar(code, 3), S,
-            static_cast<unsigned long>(value7));
+  fprintf(out, "x%s%c%c%s%" PRIu64, S, codeChar(code, 0), codeChar(code, 1), S, value);
+  if (value7 != NO_FIGURE) {
+    fprintf(out, "\nx%s%c%c%s%" PRIu64, S, codeChar(code, 2), codeChar(code, 3), S, value7);
   }
   putc('\n', out);
 }
@@ -132,7 +131,7 @@ void computerRowName(ReportContext& ctx, int report, const RowLabel* label) {
   fputs(aliasedName(ctx, report, label->name), out);
 }
 
-void computerCountCell(ReportContext& ctx, int, int, uint32_t count, unsigned) {
+void computerCountCell(ReportContext& ctx, int, int, uint64_t count, unsigned) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   fprintf(out, "%lu%s", static_cast<unsigned long>(count), sep(s));

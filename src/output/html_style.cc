@@ -141,9 +141,9 @@ void htmlReportSpan(ReportContext& ctx, int, TimeCode last, TimeCode first) {
           formatTimeCode(ctx, format, last, MONTHS_BY_STYLE));
 }
 
-void htmlGensumCount(ReportContext& ctx, int string, uint32_t value, uint32_t value7, bool) {
+void htmlGensumCount(ReportContext& ctx, int string, uint64_t value, uint64_t value7, bool) {
   FILE* out = ctx.out;
-  const bool opens = string == LS_SUMMARY_SUCCESSFUL_REQUESTS && value7 == 0xFFFFFFFFu;
+  const bool opens = string == LS_SUMMARY_SUCCESSFUL_REQUESTS && value7 == NO_FIGURE;
   fprintf(out, opens ? "<p><b>%s%s</b> " : "<br><b>%s%s</b> ", langText(ctx, string),
           langText(ctx, LS_LABEL_SEPARATOR));
   writeCountAndSevenDay(ctx, value, value7);
@@ -206,7 +206,7 @@ void htmlRowName(ReportContext& ctx, int report, const RowLabel* label) {
 }
 
 // The number cells are the plain style's; their characters go through putCharAsEntity.
-void htmlCountCell(ReportContext& ctx, int report, int column, uint32_t count, unsigned width) {
+void htmlCountCell(ReportContext& ctx, int report, int column, uint64_t count, unsigned width) {
   kPlainOps.countCell(ctx, report, column, count, width);
 }
 void htmlBytesCell(ReportContext& ctx, int report, int column, double bytes, unsigned unit,

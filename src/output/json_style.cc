@@ -58,8 +58,6 @@ constexpr SummaryName kSummaryNames[] = {
 // clang-format on
 static_assert(sizeof kQuantityNames / sizeof kQuantityNames[0] == RANDOM + 1);
 
-constexpr uint32_t NO_FIGURE = 0xFFFFFFFFu;
-
 JsonOpen& state(ReportContext& ctx) { return ctx.style.json; }
 
 // The separator a new member or element needs; the container then holds one.
@@ -352,7 +350,7 @@ void summaryKeys(ReportContext& ctx, int string, bool seven) {
   fprintf(ctx.out, "\"%s7\":", name);
 }
 
-void jsonGensumCount(ReportContext& ctx, int string, uint32_t value, uint32_t value7, bool) {
+void jsonGensumCount(ReportContext& ctx, int string, uint64_t value, uint64_t value7, bool) {
   summaryKeys(ctx, string, false);
   writeJsonCount(ctx.out, value);
   if (value7 == NO_FIGURE) return;
@@ -490,7 +488,7 @@ void jsonRowName(ReportContext& ctx, int report, const RowLabel* label) {
   }
 }
 
-void jsonCountCell(ReportContext& ctx, int report, int column, uint32_t count, unsigned) {
+void jsonCountCell(ReportContext& ctx, int report, int column, uint64_t count, unsigned) {
   if (cellKey(ctx, report, column)) writeJsonCount(ctx.out, count);
 }
 

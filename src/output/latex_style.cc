@@ -354,7 +354,7 @@ void amountWithWord(ReportContext& ctx, double bytes) {
     bytesWord(ctx, unit);
 }
 
-void latexGensumCount(ReportContext& ctx, int string, uint32_t value, uint32_t value7, bool) {
+void latexGensumCount(ReportContext& ctx, int string, uint64_t value, uint64_t value7, bool) {
   labelOf(ctx, string);
   writeCountAndSevenDay(ctx, value, value7);
 }
@@ -481,7 +481,7 @@ void latexRowName(ReportContext& ctx, int report, const RowLabel* label) {
   spanText(ctx, shown);
 }
 
-void latexCountCell(ReportContext& ctx, int, int, uint32_t count, unsigned width) {
+void latexCountCell(ReportContext& ctx, int, int, uint64_t count, unsigned width) {
   const Settings* s = ctx.settings;
   writeCount(ctx, count, width, repSepChar(s));
   spanText(ctx, ": ");

@@ -75,13 +75,13 @@ void writeRunningTime(ReportContext& ctx, long seconds) {
   }
 }
 
-void writeCountAndSevenDay(ReportContext& ctx, uint32_t value, uint32_t value7) {
+void writeCountAndSevenDay(ReportContext& ctx, uint64_t value, uint64_t value7) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
-  writeCount(ctx, value, 0, sepChar(s));
-  if (value7 != 0xFFFFFFFFu) {
+  writeExactCount(ctx, value, sepChar(s));
+  if (value7 != NO_FIGURE) {
     fputs(" (", out);
-    writeCount(ctx, value7, 0, sepChar(s));
+    writeExactCount(ctx, value7, sepChar(s));
     putc(')', out);
   }
   putc('\n', out);
@@ -183,7 +183,7 @@ void plainReportSpan(ReportContext& ctx, int report, TimeCode last, TimeCode fir
   if (!isSizeOrProcTime(report)) putc('\n', out);
 }
 
-void plainGensumCount(ReportContext& ctx, int string, uint32_t value, uint32_t value7, bool) {
+void plainGensumCount(ReportContext& ctx, int string, uint64_t value, uint64_t value7, bool) {
   FILE* out = ctx.out;
   fprintf(out, "%s%s ", langText(ctx, string), langText(ctx, LS_LABEL_SEPARATOR));
   writeCountAndSevenDay(ctx, value, value7);
@@ -276,7 +276,7 @@ void plainRowName(ReportContext& ctx, int report, const RowLabel* label) {
   fputs(shown, out);
 }
 
-void plainCountCell(ReportContext& ctx, int, int, uint32_t count, unsigned width) {
+void plainCountCell(ReportContext& ctx, int, int, uint64_t count, unsigned width) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   writeCount(ctx, count, width, repSepChar(s));

@@ -19,7 +19,7 @@ void writeBytesWord(ReportContext& ctx, unsigned unit);
 void writeAmountWithWord(ReportContext& ctx, double bytes);
 // A General Summary figure, its seven-day figure in parentheses when there is one (value7
 // 0xFFFFFFFF: none), and the line end: "6,590 (1,200)".
-void writeCountAndSevenDay(ReportContext& ctx, uint32_t value, uint32_t value7);
+void writeCountAndSevenDay(ReportContext& ctx, uint64_t value, uint64_t value7);
 // The same for byte amounts (bytes7 -1: none), each written by amount.
 void writeAmountAndSevenDay(ReportContext& ctx, double bytes, double bytes7,
                             void (*amount)(ReportContext& ctx, double) = writeAmountWithWord);

@@ -242,7 +242,7 @@ void xhtmlReportSpan(ReportContext& ctx, int, TimeCode last, TimeCode first) {
           formatTimeCode(ctx, format, last, MONTHS_BY_STYLE));
 }
 
-void xhtmlGensumCount(ReportContext& ctx, int string, uint32_t value, uint32_t value7, bool) {
+void xhtmlGensumCount(ReportContext& ctx, int string, uint64_t value, uint64_t value7, bool) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   const char* P = classPrefix(s);
@@ -345,7 +345,7 @@ void xhtmlRowName(ReportContext& ctx, int report, const RowLabel* label) {
   fputs("</td>", out);
 }
 
-void xhtmlCountCell(ReportContext& ctx, int, int column, uint32_t count, unsigned) {
+void xhtmlCountCell(ReportContext& ctx, int, int column, uint64_t count, unsigned) {
   FILE* out = ctx.out;
   const Settings* s = ctx.settings;
   fprintf(out, "<td class=\"%s%c\">", classPrefix(s), columnLetter(column));

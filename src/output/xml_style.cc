@@ -4,6 +4,7 @@
 #include "output/xml_style.h"
 
 #include <cctype>
+#include <cinttypes>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -272,15 +273,16 @@ const char* gensumKey(int string) {
   return "__unknown__";
 }
 
-void xmlGensumCount(ReportContext& ctx, int string, uint32_t value, uint32_t value7, bool) {
+void xmlGensumCount(ReportContext& ctx, int string, uint64_t value, uint64_t value7, bool) {
   FILE* out = ctx.out;
+  // Whole numbers in the form "%f" gives them, but exact past 2^53.
   fprintf(out, "\n<row><col name=\"name\"><i18n key=\"%s\"/></col>", gensumKey(string));
   fputs("\n<col name=\"", out);
   writeLower(out, kColumnNames[1]);
-  fprintf(out, "\">%f</col>", static_cast<double>(value));
+  fprintf(out, "\">%" PRIu64 ".000000</col>", value);
   fputs("\n<col name=\"", out);
   writeLower(out, kColumnNames[2]);
-  fprintf(out, "\">%f</col>", value7 == 0xFFFFFFFFu ? 0.0 : static_cast<double>(value7));
+  fprintf(out, "\">%" PRIu64 ".000000</col>", value7 == NO_FIGURE ? 0 : value7);
   fputs("\n</row>", out);
 }
 
@@ -381,7 +383,7 @@ void xmlRowName(ReportContext& ctx, int report, const RowLabel* label) {
   fputs("</col>", out);
 }
 
-void xmlCountCell(ReportContext& ctx, int, int column, uint32_t count, unsigned) {
+void xmlCountCell(ReportContext& ctx, int, int column, uint64_t count, unsigned) {
   FILE* out = ctx.out;
   openCol(out, column);
   fprintf(out, "%lu</col>", static_cast<unsigned long>(count));

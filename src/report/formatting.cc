@@ -2,6 +2,7 @@
 // amounts and their prefixes, column widths and bar units.
 #include "report/formatting.h"
 
+#include <cinttypes>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -87,6 +88,21 @@ int writeCountWith(ReportContext& ctx, void (*putChar)(ReportContext&, char), do
 
 int writeCount(ReportContext& ctx, double value, unsigned width, char separator) {
   return writeCountWith(ctx, ctx.ops->putEscapedChar, value, width, separator);
+}
+
+int writeExactCount(ReportContext& ctx, uint64_t value, char separator) {
+  FILE* out = ctx.out;
+  char digits[24];
+  const int length = snprintf(digits, sizeof digits, "%" PRIu64, value);
+  if (separator == 0) return fprintf(out, "%s", digits);
+  const int groups = (length - 1) / 3;
+  const int leadDigits = length - 3 * groups;
+  fwrite(digits, 1, size_t(leadDigits), out);
+  for (int g = 0; g < groups; ++g) {
+    ctx.ops->putEscapedChar(ctx, separator);
+    fwrite(digits + leadDigits + 3 * g, 1, 3, out);
+  }
+  return length + groups;
 }
 
 unsigned bytesPrefix(double amount, unsigned decimals) {

@@ -34,6 +34,9 @@ unsigned dateWidth(ReportContext& ctx, const char* format);
 int writeCountWith(ReportContext& ctx, void (*putChar)(ReportContext&, char), double value,
                    unsigned width, char separator);
 int writeCount(ReportContext& ctx, double value, unsigned width, char separator);
+// A 64-bit count written exactly (every digit, also past 2^53), its digits grouped by
+// separator (none for 0) in threes; no padding.
+int writeExactCount(ReportContext& ctx, uint64_t value, char separator);
 // Writes amount divided by 1024 to the power, with BYTESDP decimals (power 0: a count with
 // separator); the prefix name is the caller's. Returns the number of characters written.
 int writeBytesWith(ReportContext& ctx, void (*putChar)(ReportContext&, char), double amount,

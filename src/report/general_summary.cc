@@ -14,27 +14,26 @@
 
 namespace {
 
-constexpr uint32_t NO_FIGURE = 0xFFFFFFFFu;
 constexpr double NO_BYTES = -1.0;
 constexpr unsigned KIND_FILE = 1, KIND_HOST = 5;
 
-// The largest count an average may report: one below the "no figure" value, so that a
-// very large average is written as large instead of vanishing or wrapping.
-constexpr double LARGEST_FIGURE = 4294967294.0;
+// The largest count an average may report: the largest double below the "no figure" value,
+// so that a very large average is written as large instead of vanishing or wrapping.
+constexpr double LARGEST_FIGURE = 18446744073709549568.0;  // 2^64 - 2^11
 
-uint32_t truncatedFigure(double value) {
-  if (value >= LARGEST_FIGURE) return static_cast<uint32_t>(LARGEST_FIGURE);
-  return value > 0 ? static_cast<uint32_t>(value) : 0;
+uint64_t truncatedFigure(double value) {
+  if (value >= LARGEST_FIGURE) return static_cast<uint64_t>(LARGEST_FIGURE);
+  return value > 0 ? static_cast<uint64_t>(value) : 0;
 }
 
 // (n - 1) requests per day over span minutes; none below two requests or half an hour.
-uint32_t averagePerDay(uint32_t n, TimeCode span) {
+uint64_t averagePerDay(uint64_t n, TimeCode span) {
   if (span < 30 || n < 2) return NO_FIGURE;
   return truncatedFigure(static_cast<double>(n - 1) * MINUTES_PER_DAY / span);
 }
 
 // The same over the seven-day window.
-uint32_t averagePerDay7(bool lastSeven, uint32_t w) {
+uint64_t averagePerDay7(bool lastSeven, uint64_t w) {
   if (!lastSeven || w <= 1) return NO_FIGURE;
   return truncatedFigure(static_cast<double>(w - 1) * MINUTES_PER_DAY / MINUTES_PER_WEEK);
 }
@@ -47,8 +46,8 @@ bool lineWanted(const Settings* s, char letter) {
 struct CountLine {
   char letter;  // 0 for the first line, always written
   int string;
-  uint32_t value;
-  uint32_t value7;
+  uint64_t value;
+  uint64_t value7;
   bool isAverage;
 };
 
@@ -57,13 +56,17 @@ struct CountLine {
 void writeGeneralSummary(ReportContext& ctx, const Stores& stores, ItemEntry* const* secondLists) {
   const Settings* s = ctx.settings;
   const OutputOps* ops = ctx.ops;
-  const uint32_t* c = stores.totals.count;
+  const uint64_t* c = stores.totals.count;
   const DateWindow& w = *ctx.run->window;
   const TimeCode first = w.earliest, last = w.latest;
   // Nothing dated was seen when latest is before earliest: the span is then empty.
   const TimeCode span = last >= first ? last - first : 0;
   const bool lastSeven = s->lastSeven && first < w.bounds.sevenDayStart && w.bounds.sevenDayStart < last;
-  auto seven = [lastSeven](uint32_t value) { return lastSeven ? value : NO_FIGURE; };
+  // A seven-day count stops one below NO_FIGURE, which means none (it cannot get there from
+  // a log, and caches add to it only through their 32-bit time lines).
+  auto seven = [lastSeven](uint64_t value) {
+    return lastSeven ? (value < NO_FIGURE ? value : NO_FIGURE - 1) : NO_FIGURE;
+  };
 
   ops->gensumStart(ctx);
   if (lastSeven) ops->gensumLastSeven(ctx, w.bounds.sevenDayEnd);
@@ -76,11 +79,11 @@ void writeGeneralSummary(ReportContext& ctx, const Stores& stores, ItemEntry* co
   const ColumnMap* hostMap = stores.columnMaps[KIND_HOST];
   // Distinct counts walk whole lists, so only the lines that are written pay for them.
   const bool wantFiles = lineWanted(s, 'I'), wantHosts = lineWanted(s, 'J');
-  const uint32_t distinctFiles = wantFiles ? countNonZero(files, files2, fileMap, REQUESTS) : 0;
-  const uint32_t distinctFiles7 =
+  const uint64_t distinctFiles = wantFiles ? countNonZero(files, files2, fileMap, REQUESTS) : 0;
+  const uint64_t distinctFiles7 =
       wantFiles && lastSeven ? countNonZero(files, files2, fileMap, REQUESTS7) : NO_FIGURE;
-  const uint32_t distinctHosts = wantHosts ? countNonZero(hosts, hosts2, hostMap, REQUESTS) : 0;
-  const uint32_t distinctHosts7 =
+  const uint64_t distinctHosts = wantHosts ? countNonZero(hosts, hosts2, hostMap, REQUESTS) : 0;
+  const uint64_t distinctHosts7 =
       wantHosts && lastSeven ? countNonZero(hosts, hosts2, hostMap, REQUESTS7) : NO_FIGURE;
 
   // clang-format off
@@ -104,7 +107,10 @@ void writeGeneralSummary(ReportContext& ctx, const Stores& stores, ItemEntry* co
       ops->gensumCount(ctx, line.string, line.value, line.value7, line.isAverage);
       continue;
     }
-    if (!lineWanted(s, line.letter) || line.value == NO_FIGURE || line.value == 0) continue;
+    // Only an average can be without a figure; a count of 2^64 - 1 is one.
+    if (!lineWanted(s, line.letter) || (line.isAverage && line.value == NO_FIGURE) ||
+        line.value == 0)
+      continue;
     ops->gensumCount(ctx, line.string, line.value, line.value7, line.isAverage);
   }
 

@@ -23,21 +23,20 @@ void setPlaceholder(const char** start, const char** end, const char* text) {
 
 void noPiece(const char** start) { *start = nullptr; }
 
-// Of a run of slashes starting at q, the last one (a piece keeps the others).
-const char* lastOfSlashRun(const char* q) {
-  while (q[1] == '/') ++q;
-  return q;
-}
+// A piece ends before the first slash of a run: the rest of the run begins the next piece
+// (a part's leading slashes belong to it), or ends the cut when nothing follows. So a piece
+// never ends in "/", and "/a/x" and "/a//x" share the node "/a" instead of showing two rows
+// that read "/a/".
 
-// The path part starting at p: up to the next "/" (keeping all but the last of a run of
-// slashes; leading slashes belong to the piece). A "?" (data only) or the end makes it the
-// file part, which is a piece only in patterns and only when not empty.
+// The path part starting at p: up to the next "/" (leading slashes belong to the piece). A
+// "?" (data only) or the end makes it the file part, which is a piece only in patterns and
+// only when not empty.
 bool nextPathPart(const char* p, bool pattern, const char** start, const char** end) {
   const char* q = p;
   while (*q == '/') ++q;
   while (*q && *q != '/' && (pattern || *q != '?')) ++q;
   if (*q == '/') {
-    setPiece(start, end, p, lastOfSlashRun(q));
+    setPiece(start, end, p, q);
     return true;
   }
   if (pattern && q > p) {
@@ -100,7 +99,7 @@ void directoryCut(const char** start, const char** end, const char* name, const 
   if (!*start) {
     const char* q = name[0] ? name + 1 : name;
     while (*q && *q != '/' && (pattern || *q != '?')) ++q;
-    if (*q == '/') return setPiece(start, end, name, lastOfSlashRun(q));
+    if (*q == '/') return setPiece(start, end, name, q);
     if (pattern) {
       if (q > name) return setPiece(start, end, name, q);
       return noPiece(start);
@@ -118,10 +117,10 @@ void siteCut(const char** start, const char** end, const char* name, const void*
     if (*q == ':') {
       q += (q[1] == '/' && q[2] == '/') ? 3 : 1;
       q += std::strcspn(q, "/");
-      return setPiece(start, end, name, *q == '/' ? lastOfSlashRun(q) : q);
+      return setPiece(start, end, name, q);
     }
     if (!pattern) return setPiece(start, end, name, name);
-    return setPiece(start, end, name, *q == '/' ? lastOfSlashRun(q) : q);
+    return setPiece(start, end, name, q);
   }
   const char* p;
   if (*start == name && *end == name) {

@@ -36,15 +36,16 @@ void extensionCut(const char** start, const char** end, const char* name, const 
 
 // Directory cut: the name up to the first "/" after its first character, kRootDirectory for a
 // name starting with "/" that has no further "/", else kNoDirectory; then each following path
-// part. Of several slashes in a row a piece keeps all but the last. A "?" or the end ends the
-// cut: the file part is never a piece, except in patterns (so "/a/*" gives "/a" and "*"), where
-// a name with no "/" after its first character is one piece.
+// part. A run of slashes ends a piece before its first slash and the rest of the run begins the
+// next piece, so no piece ends in "/" and "/a/x" and "/a//b/x" share "/a". A "?" or the end
+// ends the cut: the file part is never a piece, except in patterns (so "/a/*" gives "/a" and
+// "*"), where a name with no "/" after its first character is one piece.
 void directoryCut(const char** start, const char** end, const char* name, const void* arg);
 
-// Site cut (Referring Site): the scheme, "://" and the host up to the next "/"; then the
-// directories of the rest as in the directory cut. A name without ":" before its first "/"
-// gives an empty first piece and its directories are cut from its start (a pattern without
-// ":" gives the text up to its first "/", so "*" stays one piece).
+// Site cut (Referring Site): the scheme, "://" and the host up to (not including) the next
+// "/", however many follow; then the directories of the rest as in the directory cut. A name
+// without ":" before its first "/" gives an empty first piece and its directories are cut from
+// its start (a pattern without ":" gives the text up to its first "/", so "*" stays one piece).
 void siteCut(const char** start, const char** end, const char* name, const void* arg);
 
 // Domain cut: kDomainNotGiven for a name without "." (with a V debug line naming it),
@@ -59,7 +60,9 @@ void domainCut(const char** start, const char** end, const char* name, const voi
 // Organisation cut: for a name, the organisation its last label's DOMLEVEL entry makes of it
 // (kUnknownDomain when the label has none, kDomainNotGiven without "."), then each earlier
 // label; for a numerical address the block of the first one or two numbers, then ".N" per
-// later number. Other numerical forms give kUnknownDomain (kDomainNotGiven without ".").
+// later number; for an IPv6 address the block of its first two groups ("2001:db8", or up to a
+// "::" among them: "2001::", "::"), then each later group with its colons (":85a3", "::7").
+// Other numerical forms give kUnknownDomain (kDomainNotGiven without ".").
 void organisationCut(const char** start, const char** end, const char* name, const void* arg);
 
 // Browser cut: the name up to the first "/"; then up to "." or space; then up to a space.

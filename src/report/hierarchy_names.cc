@@ -57,8 +57,10 @@ void joinDomains(const char* const* pieces, size_t count, bool, std::string* out
 void joinOrganisations(const char* const* pieces, size_t count, bool, std::string* out) {
   const char* top = pieces[0];
   const size_t length = std::strlen(top);
+  // A numerical block: of an IPv4 address (ends in a digit) or an IPv6 one (has a ":").
   const bool block =
-      length > 0 && (isDigit(top[length - 1]) || (isDigit(top[0]) && top[length - 1] == '*'));
+      length > 0 && (isDigit(top[length - 1]) || (isDigit(top[0]) && top[length - 1] == '*') ||
+                     std::strchr(top, ':'));
   if (block) return joinInOrder(pieces, count, out);
   joinChildFirst(pieces, count, out);
 }

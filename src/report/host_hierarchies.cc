@@ -51,6 +51,43 @@ bool isIpv6(const char* s, const char* e) {
   return colon;
 }
 
+// An IPv6 address, or in a pattern the same with wildcards ("2001:db8:*").
+bool isIpv6Form(const char* s, const char* e, bool pattern) {
+  if (!pattern) return isIpv6(s, e);
+  bool colon = false;
+  for (const char* p = s; p < e; ++p) {
+    if (*p == ':') {
+      colon = true;
+    } else if (!isHexDigit(*p) && *p != '.' && *p != '*' && *p != '?') {
+      return false;
+    }
+  }
+  return colon;
+}
+
+// The block of an IPv6 address, its first two groups as an IPv4 block is its first two
+// numbers (the usual size of an allocation): "2001:db8" of 2001:db8:85a3::7. A "::" among
+// them stands for the zero groups and ends the block: "2001::" of 2001::7, "::" of ::1.
+void organisationOfIpv6(const char** start, const char** end, const char* name, const char* e) {
+  if (name[0] == ':' && name[1] == ':') return setPiece(start, end, name, name + 2);
+  const char* p = name;
+  while (p < e && *p != ':') ++p;
+  if (p + 1 < e && p[1] == ':') return setPiece(start, end, name, p + 2);
+  const char* q = p < e ? p + 1 : p;
+  while (q < e && *q != ':') ++q;
+  setPiece(start, end, name, q);
+}
+
+// The IPv6 group after a piece that ends at p, with the colons before it (":85a3", "::7"), or
+// the group right after a block that ended in "::"; none at the end.
+void nextGroup(const char** start, const char** end, const char* p) {
+  const char* q = p;
+  while (*q == ':') ++q;
+  while (*q && *q != ':') ++q;
+  if (q == p) return noPiece(start);
+  setPiece(start, end, p, q);
+}
+
 // Whether the whole name is cut as a numerical address (Domain Report).
 bool domainIsNumerical(const char* name, const char* e, bool pattern) {
   if (e == name) return false;
@@ -208,11 +245,16 @@ void organisationCut(const char** start, const char** end, const char* name, con
   const char* s = *start;
   if (!s) {
     const char* e = trimmedEnd(name);
+    if (isIpv6Form(name, e, pattern)) return organisationOfIpv6(start, end, name, e);
     if (organisationIsNumerical(name, e, pattern))
       return organisationOfNumber(start, end, name, e, pattern);
     return organisationOfName(start, end, name, e, pattern, cutDomLevel(arg));
   }
   if (s == kDomainNotGiven || s == kUnknownDomain) return noPiece(start);
+  // Pieces of an IPv6 address start at its start, with a ":" or right after one; a label
+  // starts after a "." and a number with one.
+  if ((s == name || *s == ':' || s[-1] == ':') && isIpv6Form(name, trimmedEnd(name), pattern))
+    return nextGroup(start, end, *end);
   if (*s == '.') return nextNumber(start, end, *end);
   if (s == name) {
     if (organisationIsNumerical(name, trimmedEnd(name), pattern))

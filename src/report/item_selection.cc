@@ -18,8 +18,8 @@ namespace {
 
 constexpr TimeCode NO_EARLIEST = std::numeric_limits<TimeCode>::max();
 
-uint32_t addCapped(uint32_t a, uint32_t b) {
-  return b > std::numeric_limits<uint32_t>::max() - a ? std::numeric_limits<uint32_t>::max()
+uint64_t addCapped(uint64_t a, uint64_t b) {
+  return b > std::numeric_limits<uint64_t>::max() - a ? std::numeric_limits<uint64_t>::max()
                                                       : a + b;
 }
 
@@ -211,7 +211,7 @@ void addToNotListed(NotListedRecord* r, const ItemRecord* own, const ReportSlots
 }
 
 void addToFigures(SelectFigures* f, const ItemRecord* own, const ReportSlots& slots) {
-  const uint32_t values[4] = {slotValue(own, slots.count), slotValue(own, slots.count7),
+  const uint64_t values[4] = {slotValue(own, slots.count), slotValue(own, slots.count7),
                               slotValue(own, slots.pages), slotValue(own, slots.pages7)};
   f->totals.requests += values[0];
   f->totals.requests7 += values[1];

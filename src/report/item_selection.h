@@ -33,10 +33,10 @@ ReportSlots arraySlots();
 // The value of slot in record (0 for NO_SLOT).
 uint32_t slotValue(const ItemRecord* record, uint8_t slot);
 
-// Sums of the items left out by the floor: counts (stopping at the largest 32-bit value),
+// Sums of the items left out by the floor: counts (64-bit: they sum many 32-bit items),
 // bytes, the latest last date and the earliest non-zero first date.
 struct NotListedRecord {
-  uint32_t requests = 0, requests7 = 0, pages = 0, pages7 = 0;
+  uint64_t requests = 0, requests7 = 0, pages = 0, pages7 = 0;
   double bytes = 0, bytes7 = 0;
   TimeCode lastDate = 0, firstDate = 0;
 };

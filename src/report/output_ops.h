@@ -34,8 +34,9 @@ struct RunSpan {
 };
 
 // The largest values of a table, from which the column widths and the bar unit follow.
+// Counts are 64-bit: a row of a time report or the not-listed row sums many items.
 struct ColumnMaxima {
-  uint32_t requests = 0, requests7 = 0, pages = 0, pages7 = 0;
+  uint64_t requests = 0, requests7 = 0, pages = 0, pages7 = 0;
   double bytes = 0, bytes7 = 0;
   unsigned long index = 0;
 };
@@ -59,11 +60,14 @@ struct RowLabel {
 
 // One period with its amounts (the busiest period of a time report).
 struct PeriodAmount {
-  uint32_t requests = 0, pages = 0;
+  uint64_t requests = 0, pages = 0;
   double bytes = 0;
   unsigned fromDay = 0, fromHour = 0, fromMinute = 0;
   unsigned toDay = 0, toHour = 0, toMinute = 0;
 };
+
+// The seven-day figure of gensumCount when there is none.
+constexpr uint64_t NO_FIGURE = UINT64_MAX;
 
 // Widths are indexed by column code (kColumnLetters: x 0, R 1, ... N 17).
 constexpr int COLUMN_COUNT = 18;
@@ -90,9 +94,9 @@ struct OutputOps {
                      TimeCode first);                                                 // 14
   void (*gensumStart)(ReportContext& ctx);                                            // 15
   void (*gensumEnd)(ReportContext& ctx);                                              // 16
-  // value7 0xFFFFFFFF: no seven-day figure.
-  void (*gensumCount)(ReportContext& ctx, int string, uint32_t value,
-                      uint32_t value7, bool isAverage);                               // 17
+  // 64-bit figures (run totals of merged caches pass 2^32); value7 NO_FIGURE: none.
+  void (*gensumCount)(ReportContext& ctx, int string, uint64_t value,
+                      uint64_t value7, bool isAverage);                               // 17
   // bytes7 -1: no seven-day figure.
   void (*gensumBytes)(ReportContext& ctx, int string, double bytes,
                       double bytes7, bool isAverage);                                 // 18
@@ -124,7 +128,7 @@ struct OutputOps {
   void (*rowLevel)(ReportContext& ctx, int report, int level);                        // 36
   void (*rowName)(ReportContext& ctx, int report, const RowLabel* label);             // 37
   void (*countCell)(ReportContext& ctx, int report, int column,
-                    uint32_t count, unsigned width);                                  // 38
+                    uint64_t count, unsigned width);                                  // 38
   void (*dateCell)(ReportContext& ctx, int report, int column,
                    const char* text, unsigned width);                                 // 39
   void (*bytesCell)(ReportContext& ctx, int report, int column,

@@ -186,7 +186,7 @@ void writeRow(ReportContext& ctx, int report, const RowCounts& counts, const Tab
   ops->rowEnd(ctx, report);
 }
 
-unsigned long barMarks(char graphBy, uint32_t requests, uint32_t pages, double bytes, double unit) {
+unsigned long barMarks(char graphBy, uint64_t requests, uint64_t pages, double bytes, double unit) {
   if (!(unit > 0)) return 0;
   double value;
   if (graphBy == 'R' || graphBy == 'r') {

@@ -12,7 +12,7 @@ struct Settings;
 
 // The counts of one row.
 struct RowCounts {
-  uint32_t requests = 0, requests7 = 0, pages = 0, pages7 = 0;
+  uint64_t requests = 0, requests7 = 0, pages = 0, pages7 = 0;
   double bytes = 0, bytes7 = 0;
   long index = 0;  // column N: written only when positive
   int level = -1;  // -1 time reports, 0 flat item reports, the tree level (1 top) otherwise
@@ -76,4 +76,4 @@ void writeRow(ReportContext& ctx, int report, const RowCounts& counts, const Tab
 // The number of bar marks of a row, by graph letter: R (or r) requests and P (or p) pages
 // get the smallest m with m * unit at least the count (0 for 0); any other letter (bytes,
 // already divided by 1024 per prefix power) gets the whole number of units plus one.
-unsigned long barMarks(char graphBy, uint32_t requests, uint32_t pages, double bytes, double unit);
+unsigned long barMarks(char graphBy, uint64_t requests, uint64_t pages, double bytes, double unit);

@@ -62,8 +62,6 @@ struct Sums {
   }
 };
 
-uint32_t clamp32(uint64_t v) { return v > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(v); }
-
 // One chronological row: its sums and the day and minute of day where it starts.
 struct TimeRow {
   Sums sums;
@@ -151,8 +149,8 @@ TableLayout openTable(ReportContext& ctx, int report, const ColumnMaxima& maxima
 }
 
 void raiseMaxima(ColumnMaxima* maxima, const Sums& sums) {
-  if (clamp32(sums.requests) > maxima->requests) maxima->requests = clamp32(sums.requests);
-  if (clamp32(sums.pages) > maxima->pages) maxima->pages = clamp32(sums.pages);
+  if (sums.requests > maxima->requests) maxima->requests = sums.requests;
+  if (sums.pages > maxima->pages) maxima->pages = sums.pages;
   if (sums.bytes > maxima->bytes) maxima->bytes = sums.bytes;
 }
 
@@ -164,8 +162,8 @@ void addTotals(TableTotals* totals, const Sums& sums) {
 
 RowCounts countsOf(const Sums& sums) {
   RowCounts counts;
-  counts.requests = clamp32(sums.requests);
-  counts.pages = clamp32(sums.pages);
+  counts.requests = sums.requests;
+  counts.pages = sums.pages;
   counts.bytes = sums.bytes;
   counts.level = -1;
   return counts;
@@ -276,8 +274,8 @@ void writeTimeReport(ReportContext& ctx, int report, const DateWindow& window,
   if (!haveBusiest) return;
   const RowPeriod p = periodOf(report, busiest);
   PeriodAmount amount;
-  amount.requests = clamp32(busiest.sums.requests);
-  amount.pages = clamp32(busiest.sums.pages);
+  amount.requests = busiest.sums.requests;
+  amount.pages = busiest.sums.pages;
   amount.bytes = busiest.sums.bytes;
   amount.fromDay = p.startDay;
   amount.fromHour = p.startHour;

@@ -3,14 +3,15 @@
 // took the name meanwhile: a full disk, a fatal error or a signal never leaves a partial
 // cache where a later run would read it.
 #include <cerrno>
+#include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "base/diagnostics.h"
-#include "base/process_exit.h"
 #include "base/platform.h"
+#include "base/process_exit.h"
 #include "base/text_util.h"
 #include "store/cache_file.h"
 #include "store/item_hash.h"
@@ -60,8 +61,8 @@ void writeTimeLines(CacheWriter& out, const DateWindow& window, unsigned buckets
       if (node->requests[b] == 0) continue;
       // A coarser series (never the case while a cache is written) lands in its first slot.
       unsigned slot = b * 288 / bucketsPerDay;
-      out.line("%u\t%u\t%u\t%u\t%.0f\n", day, slot, node->requests[b], node->pages[b],
-               node->bytes[b]);
+      out.line("%u\t%u\t%" PRIu64 "\t%" PRIu64 "\t%.0f\n", day, slot, node->requests[b],
+               node->pages[b], node->bytes[b]);
     }
   }
 }
@@ -158,9 +159,10 @@ void writeCache(const char* name, CacheOutput* output, const Stores& stores, con
   const FileCounters& t = stores.totals;
   writer.line("CACHE type %d produced by ovelin %s. Do not modify or delete!\n", CACHE_TYPE,
               OVELIN_VERSION);
-  writer.line("T\t%u\t%u\t%u\t%u\t%u\t%u\t%.0f\n", t.count[NOSTATUS_REQUESTS],
-              t.count[INFO_REQUESTS], t.count[SUCCESS_REQUESTS], t.count[SUCCESS_PAGES],
-              t.count[REDIRECT_REQUESTS], t.count[FAILED_REQUESTS], t.successBytes);
+  writer.line(
+      "T\t%" PRIu64 "\t%" PRIu64 "\t%" PRIu64 "\t%" PRIu64 "\t%" PRIu64 "\t%" PRIu64 "\t%.0f\n",
+      t.count[NOSTATUS_REQUESTS], t.count[INFO_REQUESTS], t.count[SUCCESS_REQUESTS],
+      t.count[SUCCESS_PAGES], t.count[REDIRECT_REQUESTS], t.count[FAILED_REQUESTS], t.successBytes);
   if (w.earliest <= w.latest)
     writer.line("D\t%u\t%u\n", w.earliest, w.latest);
   else

@@ -1,5 +1,6 @@
 // FileCounters: the fourteen counters of the lines of one logfile or cache file and its
-// successful bytes; the run totals of the stores are a block of the same.
+// successful bytes; the run totals of the stores are a block of the same. Counts are 64-bit:
+// merged caches of a busy site pass 2^32 requests.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +25,13 @@ enum FileCounter : uint8_t {
 };
 
 struct FileCounters {
-  uint32_t count[FILE_COUNTER_COUNT] = {};
+  uint64_t count[FILE_COUNTER_COUNT] = {};
   double successBytes = 0;
   double successBytes7 = 0;
 };
+
+// total + amount, stopping at the largest 64-bit count instead of wrapping to a small one.
+inline void addCount64(uint64_t* total, uint64_t amount) {
+  uint64_t sum;
+  *total = __builtin_add_overflow(*total, amount, &sum) ? UINT64_MAX : sum;
+}

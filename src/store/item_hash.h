@@ -100,21 +100,37 @@ inline uint64_t itemHashTail(const unsigned char* p, size_t n, bool full) {
   return uint64_t(p[0]) | uint64_t(p[n / 2]) << (8 * (n / 2)) | uint64_t(p[n - 1]) << (8 * (n - 1));
 }
 
-// A hash of the name's bytes taken eight at a time: the names of browsers and referrers run to
-// hundreds of bytes, and this look-up runs for every item of every line.
+// The item hash of eight bytes (the first in the lowest byte of word) from h = 0: the sum of
+// byte i times 9^(7 - i). Pairs and then quads are summed in lanes that cannot carry into
+// each other (a pair is at most 2550, a quad at most 209100).
+inline uint32_t itemHashOfWord(uint64_t word) {
+  const uint64_t pairs = (word & 0x00FF00FF00FF00FFull) * 9 + ((word >> 8) & 0x00FF00FF00FF00FFull);
+  const uint64_t quads =
+      (pairs & 0x0000FFFF0000FFFFull) * 81 + ((pairs >> 16) & 0x0000FFFF0000FFFFull);
+  return uint32_t(quads) * 6561u + uint32_t(quads >> 32);
+}
+
+// The item hash of a name: h = 0, then h = h * 9 + byte for each byte (unsigned 32-bit,
+// wrapping); a table's bucket is h mod its size, which sets the order of its list and so the
+// order of equal rows in the reports. Computed eight bytes at a time, h * 9^8 plus the word's
+// own sum, so that one multiply per eight bytes, not one step per byte, lies on the chain of
+// dependent operations (names of browsers and referrers run to hundreds of bytes).
 inline uint32_t itemHashOf(const char* name, size_t length) {
-  constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
-  uint64_t h = length * kMultiplier;
+  constexpr uint32_t kPowersOfNine[8] = {1, 9, 81, 729, 6561, 59049, 531441, 4782969};
+  constexpr uint32_t kNineToTheEighth = 43046721;
   const unsigned char* p = reinterpret_cast<const unsigned char*>(name);
-  bool full = length >= 8;
+  const bool full = length >= 8;
+  uint32_t h = 0;
   for (; length >= 8; p += 8, length -= 8) {
     uint64_t word;
     std::memcpy(&word, p, 8);
-    h = (h ^ word) * kMultiplier;
-    h ^= h >> 29;
+    h = h * kNineToTheEighth + itemHashOfWord(word);
   }
-  h = (h ^ itemHashTail(p, length, full)) * kMultiplier;
-  return static_cast<uint32_t>(h ^ (h >> 32));
+  // The tail goes into the word's last bytes: leading zero bytes add nothing to the sum.
+  if (length > 0)
+    h = h * kPowersOfNine[length] +
+        itemHashOfWord(itemHashTail(p, length, full) << (8 * (8 - length)));
+  return h;
 }
 
 // How a kind's names are converted and tested, filled once per kind from the settings (the

@@ -12,9 +12,12 @@ namespace {
 uint32_t gSentinelCounters[2][COUNTER_COLUMNS];
 
 // Counts saturate: a count past 4294967295 would otherwise wrap and report a tiny number.
-inline void addCount(uint32_t* counter, uint32_t amount) {
+// Returns true when the addition stopped there.
+inline bool addCount(uint32_t* counter, uint32_t amount) {
   uint32_t sum;
-  *counter = __builtin_add_overflow(*counter, amount, &sum) ? UINT32_MAX : sum;
+  const bool over = __builtin_add_overflow(*counter, amount, &sum);
+  *counter = over ? UINT32_MAX : sum;
+  return over;
 }
 
 inline void keepLater(uint32_t* counter, uint32_t date) {
@@ -58,10 +61,11 @@ ItemRecord* recordCopy(const ItemRecord* source, StringPool* pool, unsigned ncol
   return record;
 }
 
-void recordCountLine(ItemRecord* record, const LineCounts& counts, const CountScript& script,
+bool recordCountLine(ItemRecord* record, const LineCounts& counts, const CountScript& script,
                      unsigned statusClass, double bytes) {
-  if (statusClass > STATUS_REDIRECT) return;
+  if (statusClass > STATUS_REDIRECT) return false;
   uint32_t* counters = record->counters;
+  bool limited = false;
   for (const uint8_t* p = script.forClass(statusClass); !(p[0] & 0x80); p += 2) {
     uint32_t* counter = counters + p[0];
     switch (p[1]) {
@@ -72,7 +76,7 @@ void recordCountLine(ItemRecord* record, const LineCounts& counts, const CountSc
         keepEarlier(counter, counts.value[5]);
         break;
       default:
-        addCount(counter, counts.value[p[1] & 3]);
+        limited |= addCount(counter, counts.value[p[1] & 3]);
         break;
     }
   }
@@ -80,10 +84,12 @@ void recordCountLine(ItemRecord* record, const LineCounts& counts, const CountSc
     record->bytes += bytes;
     if (counts.value[1]) record->bytes7 += bytes;
   }
+  return limited;
 }
 
-void recordMerge(ItemRecord* target, const ItemRecord* source, const CountScript* script) {
-  if (!script) return;
+bool recordMerge(ItemRecord* target, const ItemRecord* source, const CountScript* script) {
+  if (!script) return false;
+  bool limited = false;
   for (unsigned statusClass = 0; statusClass <= STATUS_REDIRECT; ++statusClass) {
     for (const uint8_t* p = script->forClass(statusClass); !(p[0] & 0x80); p += 2) {
       uint32_t* counter = target->counters + p[0];
@@ -96,11 +102,12 @@ void recordMerge(ItemRecord* target, const ItemRecord* source, const CountScript
           keepEarlier(counter, value);
           break;
         default:
-          addCount(counter, value);
+          limited |= addCount(counter, value);
           break;
       }
     }
   }
   target->bytes += source->bytes;
   target->bytes7 += source->bytes7;
+  return limited;
 }

@@ -60,11 +60,13 @@ ItemRecord* recordCopy(const ItemRecord* record, StringPool* pool, unsigned ncol
 
 // Applies the script string of statusClass (0..2; any other class does nothing) to record,
 // then for a success adds bytes to bytes, and to bytes7 when the in-7-days value is set.
-// Additions stop at the largest 32-bit count instead of wrapping to a small number.
-void recordCountLine(ItemRecord* record, const LineCounts& counts, const CountScript& script,
+// Additions stop at the largest 32-bit count instead of wrapping to a small number; returns
+// true when one did (see noteCountLimit).
+bool recordCountLine(ItemRecord* record, const LineCounts& counts, const CountScript& script,
                      unsigned statusClass, double bytes);
 
 // Adds source into target along all three strings of script: dates keep the later (op 4) or
 // the earlier non-zero (op 5) value, every other op adds. Then adds the bytes once. Does
-// nothing without a script. Additions stop at the largest 32-bit count.
-void recordMerge(ItemRecord* target, const ItemRecord* source, const CountScript* script);
+// nothing without a script. Additions stop at the largest 32-bit count; returns true when one
+// did.
+bool recordMerge(ItemRecord* target, const ItemRecord* source, const CountScript* script);

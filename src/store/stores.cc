@@ -2,6 +2,7 @@
 // derived items.
 #include "store/stores.h"
 
+#include "base/diagnostics.h"
 #include "base/pool.h"
 #include "store/item_hash.h"
 
@@ -34,4 +35,11 @@ DerivedItems* derivedItemsOf(const Stores& stores, unsigned report) {
   if (report < FIRST_DERIVED_REPORT || report >= FIRST_DERIVED_REPORT + DERIVED_REPORTS)
     return nullptr;
   return stores.derived[report - FIRST_DERIVED_REPORT];
+}
+
+void noteCountLimit(Stores* stores) {
+  if (stores->countLimitWarned) return;
+  stores->countLimitWarned = true;
+  warn('L', WarnLine::COMPLETE,
+       "An item's count reached 4294967295: its counts stop there (the totals go on)");
 }

@@ -50,7 +50,13 @@ struct Stores {
   // The country database the Domain Report's tree places numerical addresses with (GEOIPFILE;
   // null: none, or it failed to open), open for the run; its owner closes it.
   CountryDb* countries = nullptr;
+  bool countLimitWarned = false;  // noteCountLimit has warned
 };
+
+// An item's count stopped at 4294967295 (recordCountLine returned true): the first time in the
+// run, warning L that such counts stop there. Item counts stay 32-bit to keep every item
+// record small; the run totals are 64-bit and go on.
+void noteCountLimit(Stores* stores);
 
 // Gives stores six empty item hashes (ITEM_HASH_INITIAL_SIZE buckets), living for the run.
 void createItemHashes(Stores* stores);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/fixture_logs.h"
 #include "e2e/run_binary.h"
 #include "input/source_test_support.h"
 
@@ -217,6 +218,126 @@ TEST(CacheFile, WritesTheRunAndReadsItBack) {
   BinaryRun again = writeCacheOf({"+U" + dir + "/a.cache"}, dir + "/b.cache");
   EXPECT_EQ(again.err, "");
   EXPECT_EQ(canonical(readFile(dir + "/b.cache")), kSmallCache);
+}
+
+// A cache of 4294967290 successful page requests and 1000 bytes, no dated line, and 20 more
+// page requests in a log: the totals pass 2^32 without wrapping, whether merged from caches,
+// with a log, or written to a cache and read back; a T count of 2^64 - 1 is read and kept
+// there, one of 2^64 does not fit and the cache is ignored as corrupt.
+TEST(CacheFile, TotalsPast32BitsThroughMergedCachesAndALog) {
+  const std::string dir = makeTempDir();
+  auto cacheWith = [&](const std::string& name, const std::string& count) {
+    writeFile(dir + "/" + name,
+              kHeader + "T\t0\t0\t" + count + "\t" + count + "\t0\t0\t1000\nD\t0\t4294967295\n");
+    return "+U" + dir + "/" + name;
+  };
+  const std::string big = cacheWith("big.cache", "4294967290");
+  std::string log;
+  for (int i = 0; i < 20; ++i)
+    log +=
+        "10.0.0.1 - - [10/Mar/2024:10:00:00 +0000] \"GET /x.html HTTP/1.1\" 200 10 \"-\" "
+        "\"b\"\n";
+  writeFile(dir + "/more.log", log);
+  auto figures = [](const BinaryRun& run) {
+    return fixture::gensumFigure(run.out, "SR") + " " + fixture::gensumFigure(run.out, "PR");
+  };
+
+  BinaryRun run = computerReport({big, dir + "/more.log"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(figures(run), "4294967310 4294967310");
+  EXPECT_EQ(figures(computerReport({big, big})), "8589934580 8589934580");
+
+  run = writeCacheOf({big, dir + "/more.log"}, dir + "/merged.cache");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string merged = readFile(dir + "/merged.cache");
+  EXPECT_NE(merged.find("\nT\t0\t0\t4294967310\t4294967310\t0\t0\t1200\n"), std::string::npos)
+      << merged;
+  EXPECT_EQ(figures(computerReport({"+U" + dir + "/merged.cache", big})), "8589934600 8589934600");
+
+  const std::string most = cacheWith("most.cache", "18446744073709551615");
+  EXPECT_EQ(figures(computerReport({most})), "18446744073709551615 18446744073709551615");
+  EXPECT_EQ(figures(computerReport({most, big})), "18446744073709551615 18446744073709551615");
+  run = computerReport({"+CWARNINGS F", cacheWith("over.cache", "18446744073709551616"), big});
+  EXPECT_EQ(figures(run), "4294967290 4294967290");
+  EXPECT_NE(run.err.find("Cache file " + dir + "/over.cache is corrupt: ignoring it"),
+            std::string::npos)
+      << run.err;
+}
+
+// An item's counts are 32-bit and stop at 4294967295, with one L warning however often they
+// reach it; the run totals go on. The cache holds /x.html with 4294967290 successful page
+// requests (T line alike), the log 20 more of /x.html; a second such cache adds as many.
+TEST(CacheFile, AnItemCountStopsAtItsLimitWithOneWarning) {
+  const std::string dir = makeTempDir();
+  writeFile(dir + "/item.cache",
+            kHeader +
+                "T\t0\t0\t4294967290\t4294967290\t0\t0\t1000\n"
+                "D\t0\t4294967295\n"
+                "1\t4294967290\t4294967290\t0\t0\t0\t0\t0\t0\t0\t0\t1000\t/x.html\n");
+  std::string log;
+  for (int i = 0; i < 20; ++i)
+    log +=
+        "10.0.0.1 - - [10/Mar/2024:10:00:00 +0000] \"GET /x.html HTTP/1.1\" 200 10 \"-\" "
+        "\"b\"\n";
+  writeFile(dir + "/more.log", log);
+  const std::string warning = kProgram +
+                              ": Warning L: An item's count reached 4294967295: its counts stop "
+                              "there (the totals go on)\n";
+  for (const auto& inputs :
+       {std::vector<std::string>{"+U" + dir + "/item.cache", dir + "/more.log"},
+        std::vector<std::string>{"+U" + dir + "/item.cache", "+U" + dir + "/item.cache",
+                                 dir + "/more.log"}}) {
+    SCOPED_TRACE(inputs.size());
+    std::vector<std::string> args = {"+CWARNINGS L", "+CREQFLOOR 1r", "+CREQCOLS R"};
+    args.insert(args.end(), inputs.begin(), inputs.end());
+    BinaryRun run = computerReport(args);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, kBanner + warning + kTrailer);
+    EXPECT_NE(run.out.find("\nr\tlR\t1\t4294967295\t/x.html\n"), std::string::npos) << run.out;
+    const std::string total = inputs.size() == 2 ? "4294967310" : "8589934600";
+    EXPECT_EQ(fixture::gensumFigure(run.out, "SR"), total);
+  }
+}
+
+// Rows that sum many counts are 64-bit: a day of two five-minute slots of 4294967290 requests
+// each (one bucket a day for the Daily Report alone), and the not-listed row of two of three
+// files of 4294967290 requests (top 1 by requests: /b, the first met in the tree's list b, a, c
+// worked out in the tied-rows tests' way). Read twice, the day holds four slots' worth.
+TEST(CacheFile, DayRowsAndTheNotListedRowPass32Bits) {
+  const std::string dir = makeTempDir();
+  // 10 March 2024 is day 19793; slots 120 and 121 start at 10:00 and 10:05.
+  writeFile(dir + "/rows.cache",
+            kHeader +
+                "T\t0\t0\t12884901870\t0\t0\t0\t3000\nD\t28502520\t28502525\n"
+                "19793\t120\t4294967290\t0\t1000\n19793\t121\t4294967290\t0\t1000\n"
+                "1\t4294967290\t0\t0\t0\t28502520\t0\t0\t28502520\t0\t0\t1000\t/a\n"
+                "1\t4294967290\t0\t0\t0\t28502520\t0\t0\t28502520\t0\t0\t1000\t/b\n"
+                "1\t4294967290\t0\t0\t0\t28502525\t0\t0\t28502525\t0\t0\t1000\t/c\n");
+  const std::string cache = "+U" + dir + "/rows.cache";
+  const std::vector<std::string> reports = {"+CALL OFF",      "+CDAILYREP ON", "+CREQUEST ON",
+                                            "+CREQFLOOR -1r", "+CREQCOLS R",   "+CWARNINGS L"};
+  std::vector<std::string> args = reports;
+  args.push_back(cache);
+  BinaryRun run = computerReport(args);
+  EXPECT_EQ(run.err, "");
+  EXPECT_NE(run.out.find("\nD\tRP\t8589934580\t0\t2024\t03\t10\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\nr\tlR\t1\t4294967290\t/b\nr\tlR\t1\t8589934580\t[not listed: 2]\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(fixture::gensumFigure(run.out, "SR"), "12884901870");
+  args.push_back(cache);
+  run = computerReport(args);
+  EXPECT_NE(run.out.find("\nD\tRP\t17179869160\t0\t2024\t03\t10\n"), std::string::npos) << run.out;
+  EXPECT_EQ(fixture::gensumFigure(run.out, "SR"), "25769803740");
+  // Merged into one cache, each slot holds 8589934580, written and read back whole.
+  run = writeCacheOf({cache, cache}, dir + "/merged.cache", {"+CWARNINGS L"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(readFile(dir + "/merged.cache").find("\n19793\t120\t8589934580\t0\t2000\n"),
+            std::string::npos);
+  args = reports;
+  args.push_back("+U" + dir + "/merged.cache");
+  run = computerReport(args);
+  EXPECT_NE(run.out.find("\nD\tRP\t17179869160\t0\t2024\t03\t10\n"), std::string::npos) << run.out;
 }
 
 TEST(CacheFile, ToStandardOutput) {

@@ -290,7 +290,9 @@ TEST(CountriesEndToEnd, BadDatabasesWarnAndTheRunGoesOn) {
 TEST(CountriesEndToEnd, DamagedDatabasesLeaveTheAddressUnplacedAndWarnOnce) {
   // gb's records point past the data section (a damaged tree) or at bytes that are no value
   // (a damaged data section): 198.51.100.7 and 198.51.100.8 stay unresolved with one warning
-  // for the first; 192.0.2.1 is still fr. Bytes: unresolved 300 + 400 (70.00%), fr 300.
+  // for the first looked up; 192.0.2.1 is still fr. Bytes: unresolved 300 + 400 (70.00%), fr
+  // 300. The tree is fed in the host list's order: h = h * 9 + byte puts 192.0.2.1, .7 and .8
+  // in buckets 1, 2 and 3 of 8, so the list is .8, .7, 192.0.2.1 and .8 is looked up first.
   struct Case {
     const char* id;
     bool damagedTree;
@@ -316,7 +318,7 @@ TEST(CountriesEndToEnd, DamagedDatabasesLeaveTheAddressUnplacedAndWarnOnce) {
         line("198.51.100.7", 300) + line("192.0.2.1", 300) + line("198.51.100.8", 400));
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, kBanner + kProgram +
-                           ": Warning F: Failed to look up 198.51.100.7 in country database " +
+                           ": Warning F: Failed to look up 198.51.100.8 in country database " +
                            file + " (" + c.reason +
                            "): leaving it unplaced, and any other address that fails\n" + kTrailer);
     EXPECT_EQ(fixture::plainSection(run.out, "Domain Report"),

@@ -42,6 +42,8 @@ TEST(Source, EachKindIsRecognisedByItsFirstBytes) {
     {"plain", writePlain, "F: Opening @ as logfile\n",          "@"},
     {"gzip",  writeGzip,  "F: Opening @ as gzipped logfile\n",  "@"},
     {"bzip2", writeBzip2, "F: Opening @ as bzip2'ed logfile\n", "@"},
+    {"xz",    writeXz,    "F: Opening @ as xz'ed logfile\n",    "@"},
+    {"zstd",  writeZstd,  "F: Opening @ as zstd'ed logfile\n",  "@"},
     {"zip",   [](const std::string& p, const std::string& b) { writeZip(p, {{"in.log", b}}); },
               "F: Opening @ as zip file\nF: Opening @:in.log as zipped logfile\n", "@:in.log"},
   };
@@ -158,6 +160,7 @@ TEST(Source, DamagedInputIsWarnedAboutOrEndsTheSource) {
   std::string gz = readFile(dir / "whole.gz");
   std::string bz = readFile(dir / "whole.bz2");
   std::string zip = readFile(dir / "whole.zip");
+  std::string xz = xzStream(text), zst = zstdFrame(text);
   std::string badHeader = zip;
   badHeader[localHeader(zip, 1)] = 'X';  // member b's local header no longer checks
   std::string badData = zip;
@@ -178,6 +181,10 @@ TEST(Source, DamagedInputIsWarnedAboutOrEndsTheSource) {
     {"gzip magic only",    gz.substr(0, 2),             "F: Opening @ as gzipped logfile\n", true},
     {"bzip2 cut in half",  bz.substr(0, bz.size() / 2), "F: Opening @ as bzip2'ed logfile\n", true},
     {"bzip2 magic only",   bz.substr(0, 3),             "F: Opening @ as bzip2'ed logfile\n", true},
+    {"xz cut in half",     xz.substr(0, xz.size() / 2), "F: Opening @ as xz'ed logfile\n", true},
+    {"xz magic only",      xz.substr(0, 6),             "F: Opening @ as xz'ed logfile\n", true},
+    {"zstd cut in half",   zst.substr(0, zst.size() / 2), "F: Opening @ as zstd'ed logfile\n", true},
+    {"zstd magic only",    zst.substr(0, 4),            "F: Opening @ as zstd'ed logfile\n", true},
     {"zip cut in half",    zip.substr(0, zip.size() / 2),
                            "ovelin: Warning F: Failed to open logfile @ as zip file: ignoring it\n", false},
     {"zip magic only",     zip.substr(0, 4),
@@ -281,6 +288,159 @@ TEST(Source, Bzip2FileOfSeveralStreamsIsReadWhole) {
     }
     closeLogfile(entry, entry);
     EXPECT_EQ(diagnostics.take().find("Problems uncompressing") != std::string::npos, c.warned);
+  }
+}
+
+TEST(Source, ZipMembersStoredOrWithAChecksumThatDoesNotMatch) {
+  TempDir dir;
+  const std::string text = sampleLog();
+  // A stored member (read through minizip) between two deflated ones (inflated here).
+  std::string path = dir / "mixed.zip";
+  {
+    zipFile z = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+    ASSERT_NE(z, nullptr);
+    int methods[] = {Z_DEFLATED, 0, Z_DEFLATED};
+    for (int i = 0; i < 3; ++i) {
+      zip_fileinfo info = {};
+      std::string name = "m" + std::to_string(i) + ".log";
+      ASSERT_EQ(zipOpenNewFileInZip(z, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                    methods[i], methods[i] ? Z_DEFAULT_COMPRESSION : 0),
+                ZIP_OK);
+      zipWriteInFileInZip(z, text.data(), static_cast<unsigned>(text.size()));
+      zipCloseFileInZip(z);
+    }
+    zipClose(z, nullptr);
+  }
+  {
+    Captured diagnostics("");
+    auto contents = readList(makeEntry(path));
+    EXPECT_EQ(contents.size(), 3u);
+    for (const auto& [name, bytes] : contents) EXPECT_EQ(bytes, text) << name;
+    EXPECT_EQ(diagnostics.take(), "");
+  }
+  // The archive's record of the first member's CRC-32 (in its local header at offset 14 and
+  // its central directory entry at offset 16) no longer matches the data, otherwise intact.
+  std::string image = readFile(path);
+  size_t central = image.find(std::string("PK\x01\x02", 4));
+  ASSERT_NE(central, std::string::npos);
+  image[14] = static_cast<char>(image[14] ^ 0x55);
+  image[central + 16] = static_cast<char>(image[central + 16] ^ 0x55);
+  writePlain(path, image);
+  {
+    Captured diagnostics("");
+    auto contents = readList(makeEntry(path));
+    EXPECT_EQ(contents[path + ":m0.log"], text);
+    EXPECT_EQ(contents[path + ":m2.log"], text);
+    EXPECT_EQ(diagnostics.take(),
+              "ovelin: Warning F: Problems uncompressing logfile " + path + ":m0.log\n");
+  }
+}
+
+// A gzip member with every optional header field: name, comment, extra field, header CRC.
+std::string gzipMemberWithHeader(const std::string& bytes) {
+  z_stream z{};
+  std::string out(compressBound(static_cast<uLong>(bytes.size())) + 256, '\0');
+  EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  gz_header header{};
+  static unsigned char extra[] = "XYab";
+  header.extra = extra;
+  header.extra_len = 4;
+  header.name = reinterpret_cast<Bytef*>(const_cast<char*>("access.log"));
+  header.comment = reinterpret_cast<Bytef*>(const_cast<char*>("rotated"));
+  header.hcrc = 1;
+  deflateSetHeader(&z, &header);
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  z.avail_in = static_cast<uInt>(bytes.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+std::string reservedFlag(std::string member) {
+  member[3] = static_cast<char>(member[3] | 0x80);
+  return member;
+}
+
+TEST(Source, GzipXzAndZstdFilesOfSeveralStreamsAreReadWhole) {
+  // Concatenated files and parallel compressors give one stream (member, frame) after
+  // another; what follows the last one is taken as each kind's own tool takes it.
+  TempDir dir;
+  const std::string text = sampleLog();
+  const std::string first = text.substr(0, text.size() / 3), rest = text.substr(first.size());
+  // A zstd skippable frame: magic, length, that many bytes.
+  const std::string skippable = std::string("\x50\x2A\x4D\x18\x03\0\0\0abc", 11);
+  struct Case {
+    const char* id;
+    std::string bytes;
+    bool whole;  // the whole text is read (otherwise a prefix of it, at least `first`)
+    bool warned;
+  };
+  // clang-format off
+  const Case cases[] = {
+    {"gzip: two members",               gzipMember(first) + gzipMember(rest), true, false},
+    {"gzip: three, one empty",          gzipMember(first) + gzipMember("") + gzipMember(rest), true, false},
+    {"gzip: every header field",        gzipMemberWithHeader(first) + gzipMember(rest), true, false},
+    {"gzip: padding after the last",    gzipMember(first) + gzipMember(rest) + std::string(100, '\0'), true, false},
+    {"gzip: a lone magic byte after",   gzipMember(first) + gzipMember(rest) + "\x1F", true, false},
+    {"gzip: second member cut",         gzipMember(first) + gzipMember(rest).substr(0, 600), false, true},
+    {"gzip: second member's magic only", gzipMember(first) + gzipMember(rest) + "\x1F\x8B", true, true},
+    // A header flag that no gzip version defines is damage to zlib; ISA-L would read on.
+    {"gzip: second member's reserved flag set", gzipMember(first) + reservedFlag(gzipMember(rest)), false, true},
+    {"xz: two streams",                 xzStream(first) + xzStream(rest), true, false},
+    {"xz: three, one empty",            xzStream(first) + xzStream("") + xzStream(rest), true, false},
+    {"xz: stream padding between",      xzStream(first) + std::string(8, '\0') + xzStream(rest), true, false},
+    {"xz: padding not of four bytes",   xzStream(first) + xzStream(rest) + std::string(3, '\0'), true, true},
+    {"xz: other bytes after the last",  xzStream(first) + xzStream(rest) + "trailing", true, true},
+    {"xz: second stream cut",           xzStream(first) + xzStream(rest).substr(0, 600), false, true},
+    {"zstd: two frames",                zstdFrame(first) + zstdFrame(rest), true, false},
+    {"zstd: three, one empty",          zstdFrame(first) + zstdFrame("") + zstdFrame(rest), true, false},
+    {"zstd: a skippable frame between", zstdFrame(first) + skippable + zstdFrame(rest), true, false},
+    {"zstd: other bytes after the last", zstdFrame(first) + zstdFrame(rest) + "trailing", true, true},
+    // An empty frame whose header says it holds 8 bytes: decoded in small pieces, libzstd
+    // does not notice.
+    {"zstd: a frame short of its declared size", zstdFrame(first) + zstdFrame(rest) +
+         std::string("\x28\xB5\x2F\xFD\x24\x08\x01\x00\x00\x99\xE9\xD8\x51", 13), true, true},
+    {"zstd: second frame cut",          zstdFrame(first) + zstdFrame(rest).substr(0, 600), false, true},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    Captured diagnostics("");
+    std::string path = dir / "streams.log";
+    writePlain(path, c.bytes);
+    LogFileEntry* entry = makeEntry(path);
+    ASSERT_TRUE(openSource(entry, "logfile", nullptr));
+    std::string got = readAll(entry);
+    if (c.whole) {
+      EXPECT_EQ(got, text);
+    } else {
+      EXPECT_GE(got.size(), first.size());
+      EXPECT_LT(got.size(), text.size());
+      EXPECT_EQ(got, text.substr(0, got.size()));
+    }
+    EXPECT_EQ(readSource(entry, nullptr, 0), 0u);
+    closeLogfile(entry, entry);
+    EXPECT_EQ(diagnostics.take(),
+              c.warned ? "ovelin: Warning F: Problems uncompressing logfile " + path + "\n" : "");
+  }
+  {
+    SCOPED_TRACE("zstd frame short of its declared size, read a few bytes at a time");
+    Captured diagnostics("");
+    std::string path = dir / "short.zst";
+    const std::string shortFrame("\x28\xB5\x2F\xFD\x24\x08\x01\x00\x00\x99\xE9\xD8\x51", 13);
+    writePlain(path, zstdFrame(first) + shortFrame);
+    LogFileEntry* entry = makeEntry(path);
+    ASSERT_TRUE(openSource(entry, "logfile", nullptr));
+    std::string got;
+    char piece[4];
+    for (size_t n; (n = readSource(entry, piece, sizeof piece)) > 0;) got.append(piece, n);
+    EXPECT_EQ(got, first);
+    closeLogfile(entry, entry);
+    EXPECT_EQ(diagnostics.take(),
+              "ovelin: Warning F: Problems uncompressing logfile " + path + "\n");
   }
 }
 

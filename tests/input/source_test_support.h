@@ -1,12 +1,14 @@
-// Shared helpers for the source tests: a temporary directory, writers for plain, gzip, bzip2
-// and zip fixtures (made with the same libraries the program reads them with), a captured
-// diagnostics channel, and a read-to-the-end loop.
+// Shared helpers for the source tests: a temporary directory, writers for plain, gzip, bzip2,
+// zip, xz and zstd fixtures (made with the compression libraries, as the tools make them), a
+// captured diagnostics channel, and a read-to-the-end loop.
 #pragma once
 
 #include <bzlib.h>
 #include <gtest/gtest.h>
+#include <lzma.h>
 #include <minizip/zip.h>
 #include <zlib.h>
+#include <zstd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -62,6 +64,56 @@ inline void writeBzip2(const std::string& path, const std::string& bytes) {
   BZ2_bzWrite(&status, b, const_cast<char*>(bytes.data()), static_cast<int>(bytes.size()));
   BZ2_bzWriteClose(&status, b, 0, nullptr, nullptr);
   fclose(f);
+}
+
+// One xz stream (CRC-64 check, as the xz tool writes it) or one zstd frame (with its content
+// checksum, as the zstd tool writes it) holding bytes.
+inline std::string xzStream(const std::string& bytes) {
+  std::string out(lzma_stream_buffer_bound(bytes.size()), '\0');
+  size_t size = 0;
+  lzma_ret status = lzma_easy_buffer_encode(
+      6, LZMA_CHECK_CRC64, nullptr, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+      reinterpret_cast<uint8_t*>(out.data()), &size, out.size());
+  EXPECT_EQ(status, LZMA_OK);
+  out.resize(size);
+  return out;
+}
+
+inline std::string zstdFrame(const std::string& bytes) {
+  std::string out(ZSTD_compressBound(bytes.size()), '\0');
+  ZSTD_CCtx* cx = ZSTD_createCCtx();
+  ZSTD_CCtx_setParameter(cx, ZSTD_c_compressionLevel, 3);
+  ZSTD_CCtx_setParameter(cx, ZSTD_c_checksumFlag, 1);
+  size_t size = ZSTD_compress2(cx, out.data(), out.size(), bytes.data(), bytes.size());
+  ZSTD_freeCCtx(cx);
+  EXPECT_FALSE(ZSTD_isError(size));
+  out.resize(ZSTD_isError(size) ? 0 : size);
+  return out;
+}
+
+inline void writeXz(const std::string& path, const std::string& bytes) {
+  writePlain(path, xzStream(bytes));
+}
+
+inline void writeZstd(const std::string& path, const std::string& bytes) {
+  writePlain(path, zstdFrame(bytes));
+}
+
+// One gzip member holding bytes, as gzip writes it.
+inline std::string gzipMember(const std::string& bytes) {
+  z_stream z{};
+  std::string out(compressBound(static_cast<uLong>(bytes.size())) + 64, '\0');
+  EXPECT_EQ(deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8,
+                         Z_DEFAULT_STRATEGY),
+            Z_OK);
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  z.avail_in = static_cast<uInt>(bytes.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
 }
 
 using ZipMembers = std::vector<std::pair<std::string, std::string>>;

@@ -33,7 +33,7 @@ TEST_F(ComputerStyle, PageHeadSummaryAndFoot) {
   ops_->gensumLastSeven(ctx(out_), codeFromFields(2024, 2, 2, 12, 0));
   ops_->gensumCount(ctx(out_), 234, 12345, 678, false);
   ops_->gensumCount(ctx(out_), 235, 1000, 10, true);
-  ops_->gensumCount(ctx(out_), 244, 3, 0xFFFFFFFFu, false);
+  ops_->gensumCount(ctx(out_), 244, 3, NO_FIGURE, false);
   ops_->gensumBytes(ctx(out_), 246, 1536000, 1536, false);
   ops_->gensumEnd(ctx(out_));
   ops_->reportEnd(ctx(out_), REP_GENSUM);
@@ -58,6 +58,11 @@ TEST_F(ComputerStyle, PageHeadSummaryAndFoot) {
                 "x\tCL\t3\n"
                 "x\tBT\t1536000\n"
                 "x\tB7\t1536\n");
+}
+
+TEST_F(ComputerStyle, GeneralSummaryFiguresPast32Bits) {
+  ops_->gensumCount(ctx(out_), 234, 18446744073709551615ull, 4294967310ull, false);
+  EXPECT_EQ(out_.text(), "x\tSR\t18446744073709551615\nx\tS7\t4294967310\n");
 }
 
 TEST_F(ComputerStyle, HostUrlLineAndSeparator) {

@@ -63,7 +63,7 @@ TEST_F(HtmlStyle, AnalysisSpanGeneralSummaryAndFoot) {
   ops_->headEnd(ctx(out_));
   ops_->reportTitle(ctx(out_), REP_GENSUM);
   ops_->gensumStart(ctx(out_));
-  ops_->gensumCount(ctx(out_), 234, 12, 0xFFFFFFFFu, false);
+  ops_->gensumCount(ctx(out_), 234, 12, NO_FIGURE, false);
   ops_->gensumBytes(ctx(out_), 246, 2048, -1, false);
   ops_->gensumEnd(ctx(out_));
   ops_->reportEnd(ctx(out_), REP_GENSUM);

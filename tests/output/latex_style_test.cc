@@ -120,7 +120,7 @@ TEST_F(LatexStyle, ReportHeadsAndGeneralSummary) {
   ops_->gensumStart(ctx(out_));
   ops_->gensumLastSeven(ctx(out_), codeFromFields(2024, 2, 9, 23, 59));
   ops_->gensumCount(ctx(out_), 234, 12345, 678, false);
-  ops_->gensumCount(ctx(out_), 235, 1000, 0xFFFFFFFFu, true);
+  ops_->gensumCount(ctx(out_), 235, 1000, NO_FIGURE, true);
   ops_->gensumBytes(ctx(out_), 246, 1536000, 1536, false);
   ops_->gensumEnd(ctx(out_));
   ops_->reportEnd(ctx(out_), REP_GENSUM);

@@ -83,13 +83,22 @@ TEST_F(PlainStyle, HeaderAndFooterFilesAreFramedByRules) {
   EXPECT_EQ(missing.text(), "");
 }
 
+TEST_F(PlainStyle, GeneralSummaryFiguresPast32Bits) {
+  // Every digit of a 64-bit figure, grouped, also past 2^53 where a double would round.
+  ops_->gensumCount(ctx(out_), 234, 18446744073709551615ull, 4294967296ull, false);
+  ops_->gensumCount(ctx(out_), 234, 9007199254740993ull, NO_FIGURE, false);
+  EXPECT_EQ(out_.text(),
+            "Successful requests: 18,446,744,073,709,551,615 (4,294,967,296)\n"
+            "Successful requests: 9,007,199,254,740,993\n");
+}
+
 TEST_F(PlainStyle, GeneralSummary) {
   ops_->reportTitle(ctx(out_), REP_GENSUM);
   ops_->gensumStart(ctx(out_));
   ops_->gensumLastSeven(ctx(out_), codeFromFields(2024, 2, 2, 12, 0));
   ops_->gensumCount(ctx(out_), 234, 12345, 678, false);
-  ops_->gensumCount(ctx(out_), 236, 5, 0xFFFFFFFFu, false);
-  ops_->gensumCount(ctx(out_), 235, 1000, 0xFFFFFFFFu, true);
+  ops_->gensumCount(ctx(out_), 236, 5, NO_FIGURE, false);
+  ops_->gensumCount(ctx(out_), 235, 1000, NO_FIGURE, true);
   ops_->gensumBytes(ctx(out_), 246, 1536000, 1536, false);
   ops_->gensumBytes(ctx(out_), 246, 999, -1, false);
   ops_->gensumEnd(ctx(out_));

@@ -230,7 +230,7 @@ TEST_F(XhtmlStyle, GeneralSummaryAndFoot) {
   ops_->gensumStart(ctx(out_));
   ops_->gensumLastSeven(ctx(out_), codeFromFields(2024, 2, 2, 12, 0));
   ops_->gensumCount(ctx(out_), 234, 12345, 678, false);
-  ops_->gensumCount(ctx(out_), 236, 5, 0xFFFFFFFFu, false);
+  ops_->gensumCount(ctx(out_), 236, 5, NO_FIGURE, false);
   ops_->gensumBytes(ctx(out_), 246, 1536000, 1536, false);
   ops_->gensumBytes(ctx(out_), 246, 999, -1, true);
   ops_->gensumEnd(ctx(out_));

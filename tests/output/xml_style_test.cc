@@ -131,11 +131,19 @@ TEST_F(XmlStyle, ReportSettingsByReport) {
   }
 }
 
+TEST_F(XmlStyle, GeneralSummaryFiguresPast32Bits) {
+  ops_->gensumCount(ctx(out_), 234, 18446744073709551615ull, 4294967310ull, false);
+  EXPECT_EQ(out_.text(),
+            "\n<row><col name=\"name\"><i18n key=\"succreqs_\"/></col>"
+            "\n<col name=\"col_reqs\">18446744073709551615.000000</col>"
+            "\n<col name=\"col_reqs7\">4294967310.000000</col>\n</row>");
+}
+
 TEST_F(XmlStyle, GeneralSummaryRows) {
   ops_->gensumStart(ctx(out_));
   ops_->gensumLastSeven(ctx(out_), codeFromFields(2024, 2, 9, 23, 59));
   ops_->gensumCount(ctx(out_), 234, 12345, 678, false);
-  ops_->gensumCount(ctx(out_), 235, 1000, 0xFFFFFFFFu, true);
+  ops_->gensumCount(ctx(out_), 235, 1000, NO_FIGURE, true);
   ops_->gensumCount(ctx(out_), 999, 1, 2, false);
   ops_->gensumBytes(ctx(out_), 246, 1536000.5, -1, false);
   ops_->gensumEnd(ctx(out_));

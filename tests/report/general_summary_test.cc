@@ -47,7 +47,7 @@ class GeneralSummary : public ::testing::Test {
     window.bounds.sevenDayStart = window.latest - MINUTES_PER_WEEK;
   }
   void setFigures(const Figures& f) {
-    uint32_t* c = stores.totals.count;
+    uint64_t* c = stores.totals.count;
     c[SUCCESS_REQUESTS] = f.success;
     c[SUCCESS_REQUESTS7] = f.success7;
     c[SUCCESS_PAGES] = f.pages;
@@ -148,11 +148,11 @@ TEST_F(GeneralSummary, AveragesNeedHalfAnHourAndTwoRequests) {
        2,
        {"gensumStart", "gensumCount 234 2 -", "gensumBytes 246 60 -", "gensumBytes 247 28.8 - avg",
         "gensumEnd"}},
-      // Far beyond 32 bits: the largest figure, never the "no figure" value or a wrap.
+      // Far beyond 32 bits: the whole figure, (4e9 - 1) * 1440 / 30, neither capped nor wrapped.
       {"huge",
        30,
        4000000000u,
-       {"gensumStart", "gensumCount 234 4000000000 -", "gensumCount 235 4294967294 - avg",
+       {"gensumStart", "gensumCount 234 4000000000 -", "gensumCount 235 191999999952 - avg",
         "gensumBytes 246 60 -", "gensumBytes 247 2880 - avg", "gensumEnd"}},
   };
   for (const Case& c : cases) {

@@ -92,12 +92,16 @@ TEST(DirectoryCut, DirectoriesAndPlaceholders) {
                  {"one level", "/a/b.html", "/a"},
                  {"two levels", "/a/b/c.html", "/a|b"},
                  {"directory name", "/a/b/", "/a|b"},
-                 {"double slash", "/a//b/c.html", "/a/|b"},
+                 // A run of slashes ends a piece at its first slash and begins the next:
+                 // no piece ends in "/", so /a/x and /a//x share "/a".
+                 {"double slash", "/a//b/c.html", "/a|/b"},
+                 {"double slash at the end", "/a//", "/a"},
+                 {"triple slash", "/a///b/c/d", "/a|//b|c"},
                  {"leading double slash", "//x/y", "/|x"},
                  {"relative", "a/b/c", "a|b"},
                  {"query ends the cut", "/a/b?x=/c/d", "/a"},
                  {"query before any slash", "/a?b/c", "[root directory]"},
-                 {"only slashes", "////", "///"},
+                 {"only slashes", "////", "/"},
                  {"only separators", "/./.?/", "/."},
              });
 }
@@ -120,7 +124,9 @@ TEST(SiteCut, SiteThenItsDirectories) {
                  {"page", "http://www.example.org/a/b/c.html", "http://www.example.org|a|b"},
                  {"no path", "http://www.example.org", "http://www.example.org"},
                  {"port", "https://e.org:8080/x/y", "https://e.org:8080|x"},
-                 {"double slash", "http://h//a/b", "http://h/|a"},
+                 {"double slash", "http://h//a/b", "http://h|/a"},
+                 {"empty path part", "http://www.example.com//", "http://www.example.com"},
+                 {"run inside the path", "http://h/a//b/c", "http://h|a|/b"},
                  {"query", "http://h/a/?q=/x/y", "http://h|a"},
                  {"no scheme slash", "mailto:a@b.org", "mailto:a@b.org"},
                  {"no colon", "/a/b/c", "|a|b"},
@@ -223,7 +229,18 @@ TEST_F(HostCutTest, OrganisationsByLevel) {
                  {"four digits", "1300.5.6.7", "[unknown domain]"},
                  {"two numbers only", "130.5", "[unknown domain]"},
                  {"name ending in digit", "host.example.9", "[unknown domain]"},
-                 {"ipv6", "2001:db8::1", "[domain not given]"},
+                 // IPv6: the first two groups, then each group with its colons.
+                 {"ipv6", "2001:db8::1", "2001:db8|::1"},
+                 {"ipv6 full", "2001:db8:85a3:0:0:8a2e:370:7334",
+                  "2001:db8|:85a3|:0|:0|:8a2e|:370|:7334"},
+                 {"ipv6 ending in a letter", "2001:db8:1::a", "2001:db8|:1|::a"},
+                 {"ipv6 zeros in the block", "2001::7", "2001::|7"},
+                 {"ipv6 zeros first", "::1", "::|1"},
+                 {"ipv6 unspecified", "::", "::"},
+                 {"ipv6 trailing zeros", "2001:db8::", "2001:db8|::"},
+                 {"ipv6 two groups", "fe80:1", "fe80:1"},
+                 {"ipv4 mapped", "::ffff:10.1.2.3", "::|ffff|:10.1.2.3"},
+                 {"ipv6 with a zone", "fe80::1%eth0", "[domain not given]"},
                  {"number alone", "42", "[domain not given]"},
                  {"empty", "", "[domain not given]"},
                  {"only dots", "...", "[domain not given]"},
@@ -238,6 +255,8 @@ TEST_F(HostCutTest, OrganisationPatterns) {
                  {"block pattern", "130.5.*", "130.5|.*"},
                  {"two-number block with star", "130.*", "130.*"},
                  {"one-number block", "20.*", "20|.*"},
+                 {"ipv6 block", "2001:db8:*", "2001:db8|:*"},
+                 {"ipv6 any block", "2001:*", "2001:*"},
              });
 }
 

@@ -231,7 +231,7 @@ TEST(ItemSelection, FloorsSortsAndTies) {
     // Totals and maxima cover every accepted item, shown or not.
     EXPECT_EQ(figures.totals.requests, 36);
     // The maxima are those of the items, raised by the not-listed row.
-    EXPECT_EQ(figures.maxima.requests, std::max(10u, result.record.requests));
+    EXPECT_EQ(figures.maxima.requests, std::max<uint64_t>(10, result.record.requests));
     EXPECT_EQ(figures.latest, 3000u);
     EXPECT_EQ(figures.earliest, 900u);
   }
@@ -249,7 +249,7 @@ TEST(ItemSelection, NotListedRecordSumsTheLeftOut) {
   EXPECT_EQ(names(a), "/b");
   EXPECT_EQ(result.notListed, 3u);
   const NotListedRecord& r = result.record;
-  EXPECT_EQ(r.requests, 4294967295u);  // 5000000001 stops at the largest count
+  EXPECT_EQ(r.requests, 5000000001u);  // past 2^32: the not-listed row sums in 64 bits
   EXPECT_EQ(r.requests7, 13u);
   EXPECT_EQ(r.pages, 14u);
   EXPECT_EQ(r.pages7, 4u);
@@ -258,7 +258,7 @@ TEST(ItemSelection, NotListedRecordSumsTheLeftOut) {
   EXPECT_EQ(r.lastDate, 6000u);
   EXPECT_EQ(r.firstDate, 50u);
   // The maxima are raised so that the not-listed row fits its columns.
-  EXPECT_EQ(figures.maxima.requests, 4294967295u);
+  EXPECT_EQ(figures.maxima.requests, 5000000001u);
   EXPECT_EQ(figures.maxima.pages, 14u);
   EXPECT_DOUBLE_EQ(figures.maxima.bytes, 150);
   EXPECT_DOUBLE_EQ(figures.totals.requests, 9000000001.0);

@@ -33,7 +33,7 @@ inline void note(FILE* out, const std::string& line) {
   if (out != stdout) fprintf(out, "[%s]", line.c_str());
 }
 
-inline std::string count7(uint32_t v) { return v == 0xFFFFFFFFu ? "-" : std::to_string(v); }
+inline std::string count7(uint64_t v) { return v == NO_FIGURE ? "-" : std::to_string(v); }
 inline std::string bytesText(double v) {
   char buffer[64];
   snprintf(buffer, sizeof buffer, "%.6g", v);
@@ -65,7 +65,7 @@ inline const OutputOps kOps = {
   },
   .gensumStart = [](ReportContext& ctx) { note(ctx.out, "gensumStart"); },
   .gensumEnd = [](ReportContext& ctx) { note(ctx.out, "gensumEnd"); },
-  .gensumCount = [](ReportContext& ctx, int n, uint32_t v, uint32_t v7, bool avg) {
+  .gensumCount = [](ReportContext& ctx, int n, uint64_t v, uint64_t v7, bool avg) {
     note(ctx.out, "gensumCount " + std::to_string(n) + " " + std::to_string(v) + " " + count7(v7) +
                 (avg ? " avg" : ""));
   },
@@ -122,7 +122,7 @@ inline const OutputOps kOps = {
                 (l->links ? " links" : "") + (l->isPage ? " page" : "") +
                 (l->linkPrefix ? std::string(" prefix ") + l->linkPrefix : std::string()));
   },
-  .countCell = [](ReportContext& ctx, int, int c, uint32_t n, unsigned w) {
+  .countCell = [](ReportContext& ctx, int, int c, uint64_t n, unsigned w) {
     note(ctx.out, std::string("countCell ") + kColumnLetters[c] + " " + std::to_string(n) + " w" + std::to_string(w));
   },
   .dateCell = [](ReportContext& ctx, int, int c, const char* t, unsigned w) {

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
-
 #include <string>
 #include <vector>
 
@@ -27,21 +25,32 @@ class ItemHashTest : public ::testing::Test {
   FakeRules fake;
 };
 
-TEST(ItemHashFunction, ReadsOnlyTheNameAndTellsNearNamesApart) {
+// h = h * 9 + byte from 0, bytes unsigned, wrapping at 2^32: the order of the lists follows it.
+uint32_t timesNinePlusByte(const std::string& name) {
+  uint32_t h = 0;
+  for (char c : name) h = h * 9 + uint8_t(c);
+  return h;
+}
+
+TEST(ItemHashFunction, TimesNinePlusByte) {
+  EXPECT_EQ(itemHashOf("", 0), 0u);
+  EXPECT_EQ(itemHashOf("a", 1), 97u);
+  EXPECT_EQ(itemHashOf("ab", 2), 97u * 9 + 98);
+  EXPECT_EQ(itemHashOf("\xff", 1), 255u);  // bytes are unsigned
+  EXPECT_EQ(itemHashOf("Bc", 2), 66u * 9 + 99);
+  // Every length from 0 to 40, in and across words of eight, with bytes above 127, and long
+  // enough to wrap.
+  const std::string text =
+      "Mozilla/5.0 (X11; \xe9\xff\x80 Linux x86_64) Gecko/20100101 Firefox/121.0";
+  for (size_t length = 0; length <= 40; ++length) {
+    SCOPED_TRACE(length);
+    std::string name = text.substr(0, length);
+    EXPECT_EQ(itemHashOf(name.c_str(), length), timesNinePlusByte(name));
+  }
+  EXPECT_EQ(itemHashOf(text.c_str(), text.size()), timesNinePlusByte(text));
   // Only the name's own bytes count: what follows it in memory does not.
   char buffer[] = "Mozilla/5.0 (X11; Linux x86_64)XXXXXXXX";
-  std::string name(buffer, 31);
-  EXPECT_EQ(itemHashOf(buffer, 31), itemHashOf(name.c_str(), name.size()));
-  // Names differing in one byte, in a full block or in the tail, or only in length, differ.
-  std::set<uint32_t> seen;
-  std::string base(37, 'a');
-  for (size_t i = 0; i < base.size(); ++i) {
-    std::string changed = base;
-    changed[i] = 'b';
-    seen.insert(itemHashOf(changed.c_str(), changed.size()));
-  }
-  for (size_t n = 0; n <= base.size(); ++n) seen.insert(itemHashOf(base.c_str(), n));
-  EXPECT_EQ(seen.size(), base.size() + base.size() + 1);
+  EXPECT_EQ(itemHashOf(buffer, 31), timesNinePlusByte(std::string(buffer, 31)));
 }
 
 TEST(ItemHashFunction, TailIsTheNamesLastBytesInOrder) {
@@ -229,29 +238,69 @@ TEST_F(ItemHashTest, RecentNamesAreReusedWithoutLookUpUntilPushedOut) {
 }
 
 TEST_F(ItemHashTest, ToListReversesVisitingOrder) {
+  // With 8 buckets: "a" (97) and "i" (105) share bucket 1 in that order, "b" (98) is in
+  // bucket 2; "q" (113) joins bucket 1 after "i", "y" (121) after "q".
   for (const char* n : {"a", "i", "b", "q", "y"}) add(n, true);
-  // The visiting order: bucket by bucket, each chain from its head.
-  std::vector<std::string> visited;
-  for (unsigned b = 0; b < table->size; ++b)
-    for (ItemEntry* e = table->buckets[b]; e; e = e->next) visited.push_back(e->name);
   std::vector<std::string> names;
   for (ItemEntry* e = itemHashToList(table); e; e = e->next) names.push_back(e->name);
-  EXPECT_EQ(names, std::vector<std::string>(visited.rbegin(), visited.rend()));
-  EXPECT_EQ(names.size(), 5u);
+  EXPECT_EQ(names, (std::vector<std::string>{"b", "y", "q", "i", "a"}));
   EXPECT_EQ(table->size, 0u);
   EXPECT_EQ(table->buckets, nullptr);
+  EXPECT_EQ(table->count, 5u);
 }
 
-TEST_F(ItemHashTest, GrowthPutsEveryEntryInItsNewBucket) {
-  const char* names[] = {"0", "8", "@", "H", "P", "X", "`", "h", "p", "~"};
-  for (const char* n : names) add(n, true);  // the tenth name makes the table of 8 grow
+TEST_F(ItemHashTest, GrowthPushesEntriesToTheFrontOfTheirNewChains) {
+  // Nine one-byte names whose codes are multiples of 8 share bucket 0 of 8; the tenth add
+  // grows the table to 16 first, visiting that chain in order and pushing each entry onto
+  // the front of bucket 0 or 8. New names then go to the end of their chain.
+  for (const char* n : {"0", "8", "@", "H", "P", "X", "`", "h", "p"}) add(n, true);
+  add("~", true);  // 126: bucket 14 after the growth
   ASSERT_EQ(table->size, 16u);
-  EXPECT_EQ(table->count, 10u);
-  unsigned seen = 0;
-  for (unsigned b = 0; b < table->size; ++b)
-    for (ItemEntry* e = table->buckets[b]; e; e = e->next, ++seen)
-      EXPECT_EQ(e->hash % 16, b) << e->name;
-  EXPECT_EQ(seen, 10u);
+  add("\x80", true);  // 128: bucket 0, after the moved entries
+  auto chain = [&](unsigned b) {
+    std::string out;
+    for (ItemEntry* e = table->buckets[b]; e; e = e->next) out += e->name;
+    return out;
+  };
+  EXPECT_EQ(chain(0), "p`P@0\x80");
+  EXPECT_EQ(chain(8), "hXH8");
+  EXPECT_EQ(chain(14), "~");
+  EXPECT_EQ(table->count, 11u);
+  std::string list;
+  for (ItemEntry* e = itemHashToList(table); e; e = e->next) list += e->name;
+  EXPECT_EQ(list,
+            "~8HXh\x80"
+            "0@P`p");
+}
+
+TEST_F(ItemHashTest, ListOrderOfLongNamesAfterTwoGrowths) {
+  // Eighteen names force growth to 16 (before the tenth) and to 32 (before the eighteenth);
+  // the list is the reverse of visiting the buckets of 32 in order, worked out here from the
+  // times-nine hash and the growth rule: each growth re-threads a chain by pushing to the
+  // front, later names are appended.
+  std::vector<std::string> names;
+  for (int i = 0; i < 18; ++i) names.push_back("/docs/manual/page-" + std::to_string(i) + ".html");
+  std::vector<std::vector<std::string>> buckets(8);
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i == 9 || i == 17) {  // count 9 > 8, then 17 > 16: grow before this add
+      std::vector<std::vector<std::string>> grown(buckets.size() * 2);
+      for (auto& chain : buckets)
+        for (auto& n : chain) {
+          auto& to = grown[timesNinePlusByte(n) % grown.size()];
+          to.insert(to.begin(), n);
+        }
+      buckets = grown;
+    }
+    buckets[timesNinePlusByte(names[i]) % buckets.size()].push_back(names[i]);
+    add(names[i], true);
+  }
+  ASSERT_EQ(table->size, 32u);
+  std::vector<std::string> expected;
+  for (auto& chain : buckets)
+    for (auto& n : chain) expected.insert(expected.begin(), n);
+  std::vector<std::string> listed;
+  for (ItemEntry* e = itemHashToList(table); e; e = e->next) listed.push_back(e->name);
+  EXPECT_EQ(listed, expected);
 }
 
 }  // namespace

@@ -92,23 +92,24 @@ TEST(ItemRecord, CountsStopAtTheLargest32BitValue) {
   ItemRecord* r = recordNew(COUNTER_COLUMNS, false);
   r->counters[REQUESTS] = 0xFFFFFFFEu;
   const CountScript& s = fullCountScript();
-  recordCountLine(r, makeLineCounts(true, false, 1), s, STATUS_SUCCESS, 0);
+  // Reaching the limit loses nothing; only an addition past it says so.
+  EXPECT_FALSE(recordCountLine(r, makeLineCounts(true, false, 1), s, STATUS_SUCCESS, 0));
   EXPECT_EQ(r->counters[REQUESTS], 0xFFFFFFFFu);
-  recordCountLine(r, makeLineCounts(true, false, 1), s, STATUS_SUCCESS, 0);
+  EXPECT_TRUE(recordCountLine(r, makeLineCounts(true, false, 1), s, STATUS_SUCCESS, 0));
   EXPECT_EQ(r->counters[REQUESTS], 0xFFFFFFFFu);
   EXPECT_EQ(r->counters[REQUESTS7], 2u);
 
   LineCounts cached = {{0x80000000u, 0, 0x80000000u, 0, 0, 0}};  // cache-file totals
   ItemRecord* t = recordNew(COUNTER_COLUMNS, false);
-  recordCountLine(t, cached, s, STATUS_SUCCESS, 0);
-  recordCountLine(t, cached, s, STATUS_SUCCESS, 0);
+  EXPECT_FALSE(recordCountLine(t, cached, s, STATUS_SUCCESS, 0));
+  EXPECT_TRUE(recordCountLine(t, cached, s, STATUS_SUCCESS, 0));
   EXPECT_EQ(t->counters[REQUESTS], 0xFFFFFFFFu);
   EXPECT_EQ(t->counters[PAGES], 0xFFFFFFFFu);
 
   ItemRecord* m = recordNew(COUNTER_COLUMNS, false);
   m->counters[FAILURES] = 0xFFFFFFF0u;
-  recordMerge(m, t, &s);  // t's FAILURES is 0
-  recordMerge(m, r, &s);
+  EXPECT_FALSE(recordMerge(m, t, &s));  // t's FAILURES is 0
+  EXPECT_TRUE(recordMerge(m, r, &s));
   EXPECT_EQ(m->counters[REQUESTS], 0xFFFFFFFFu);
   EXPECT_EQ(m->counters[FAILURES], 0xFFFFFFF0u);
 }
