@@ -30,7 +30,9 @@ namespace {
 using source_test::writeBzip2;
 using source_test::writeGzip;
 using source_test::writePlain;
+using source_test::writeXz;
 using source_test::writeZip;
+using source_test::writeZstd;
 
 // A small deterministic generator, so that every run sees the same logs.
 struct Lcg {
@@ -361,6 +363,8 @@ const Packing kPackings[] = {
     {".gz", writeGzip},
     {".bz2", writeBzip2},
     {".zip", writeOneMemberZip},
+    {".xz", writeXz},
+    {".zst", writeZstd},
 };
 
 // Keeps the first `fraction` of a file's bytes: a compressed file cut in the middle.
@@ -479,6 +483,11 @@ TEST(ThreadsEndToEnd, ManyFilesAtOnceGiveTheSameReportAndMessages) {
   writeOneMemberZip(dir + "/d5-broken.zip", big);
   cutFile(dir + "/d5-broken.zip", 0.7);
   writeBzip2(dir + "/d6-good.bz2", combinedLog(8000, 11, 24, true));
+  writeXz(dir + "/d9-cut.xz", big);
+  cutFile(dir + "/d9-cut.xz", 0.4);
+  writeZstd(dir + "/da-cut.zst", big);
+  cutFile(dir + "/da-cut.zst", 0.8);
+  writeXz(dir + "/db-good.xz", combinedLog(700, 12, 36, false));
   // First lines the layout is not detected from ahead: one no layout matches, one longer than
   // the line buffer (a corrupt line; the next line is detected), one blank.
   writeFile(dir + "/d0-undetectable.log", "no layout here\n" + combinedLog(300, 2, 33, false));
@@ -528,7 +537,7 @@ TEST(ThreadsEndToEnd, ManyFilesAtOnceGiveTheSameReportAndMessages) {
        with({"+COUTPUT COMPUTER", "+CALL ON", "DIR/m*"}),
        "",
        {},
-       {"as gzipped logfile", "as bzip2'ed logfile",
+       {"as gzipped logfile", "as bzip2'ed logfile", "as xz'ed logfile", "as zstd'ed logfile",
         "F: Opening DIR/m03.zip:member.log as zipped"}},
       {"damaged files among good ones",
        with({"+COUTPUT COMPUTER", "+CALL ON", "DIR/d*"}),
@@ -537,7 +546,9 @@ TEST(ThreadsEndToEnd, ManyFilesAtOnceGiveTheSameReportAndMessages) {
        {"Problems uncompressing logfile DIR/d1-cut.gz",
         "Problems uncompressing logfile DIR/d3-cut.bz2",
         "Failed to open logfile DIR/d5-broken.zip as zip file",
-        "Can't auto-detect format of logfile DIR/d0-undetectable.log: ignoring it"}},
+        "Can't auto-detect format of logfile DIR/d0-undetectable.log: ignoring it",
+        "Problems uncompressing logfile DIR/d9-cut.xz",
+        "Problems uncompressing logfile DIR/da-cut.zst"}},
       {"a file vanishes after the wildcard, empty files, a missing one, a directory",
        with({"+COUTPUT COMPUTER", "+CALL ON", "DIR/v1.log", "DIR/pipe.fifo", "DIR/v*",
              "DIR/missing.log", "DIR/v6-directory.log", "DIR/v5.log"}),
