@@ -15,6 +15,8 @@ namespace {
 
 Diagnostics gProcessDiagnostics;  // in use outside any run
 Diagnostics* gDiagnosticsInUse = &gProcessDiagnostics;
+// The messages this thread holds back, if any (a reading thread opening a file ahead).
+thread_local HeldMessages* tHeldMessages = nullptr;
 
 constexpr size_t kFormatBufferSize = 512;  // formatted texts are cut at 511 characters
 
@@ -111,6 +113,58 @@ void writeFatalMessage(FILE* stream, unsigned width, const char* format, va_list
   wrappedLine(stream, 0, " ");
 }
 
+// A message held back: formatted as warn or debug would format it (a warning's text is cut at
+// 511 characters there too).
+void holdMessage(bool isWarning, char letter, WarnLine line, const char* format, va_list args) {
+  va_list copy;
+  va_copy(copy, args);
+  int length = vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  std::string text(length > 0 ? size_t(length) : 0, '\0');
+  if (length > 0) vsnprintf(text.data(), text.size() + 1, format, args);
+  tHeldMessages->messages.push_back(HeldMessage{isWarning, letter, line, std::move(text)});
+}
+
+// A warning line as warn writes it (its letter is shown).
+void writeWarning(char letter, WarnLine line, const char* format, va_list args) {
+  Diagnostics& d = diagnostics();
+  effectiveWidth();
+  writeBanner();
+  FILE* out = diagnosticsChannel();
+  if (d.cgi) wrappedLine(out, d.wrapWidth, "[%s] ", d.startTimeText);
+  if (line == WarnLine::CONTINUATION)
+    wrappedLine(out, d.wrapWidth, "%s: ...cont..: ", d.programName.c_str());
+  else
+    wrappedLine(out, d.wrapWidth, "%s: Warning %c: ", d.programName.c_str(), letter);
+  vwriteWrapped(out, d.wrapWidth, format, args);
+  wrappedLine(out, 0, " ");
+  if (!d.trailerWritten && line != WarnLine::FIRST_OF_SEVERAL) writeTrailer();
+}
+
+// A debug line as debug writes it (its letter is shown).
+void writeDebug(char letter, const char* format, va_list args) {
+  writeBanner();
+  FILE* out = diagnosticsChannel();
+  if (diagnostics().cgi)
+    fprintf(out, "[%s] %s: Debug ", diagnostics().startTimeText, diagnostics().programName.c_str());
+  fprintf(out, "%c: ", letter);
+  vfprintf(out, format, args);
+  putc('\n', out);
+}
+
+// A held message written now.
+void writeHeld(bool isWarning, char letter, WarnLine line, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
+void writeHeld(bool isWarning, char letter, WarnLine line, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  if (isWarning)
+    writeWarning(letter, line, format, args);
+  else
+    writeDebug(letter, format, args);
+  va_end(args);
+}
+
 }  // namespace
 
 FILE* diagnosticsChannel() {
@@ -127,23 +181,29 @@ bool debugOn(char letter) {
   return letter != '\0' && diagnostics().debugLetters.find(letter) != std::string::npos;
 }
 
+HeldMessages* holdMessages(HeldMessages* held) {
+  HeldMessages* before = tHeldMessages;
+  tHeldMessages = held;
+  return before;
+}
+
+void giveHeldMessages(HeldMessages* held) {
+  for (const HeldMessage& m : held->messages) {
+    if (m.isWarning ? warningOn(m.letter) : debugOn(m.letter))
+      writeHeld(m.isWarning, m.letter, m.line, "%s", m.text.c_str());
+  }
+  held->messages.clear();
+}
+
 void warn(char letter, WarnLine line, const char* format, ...) {
   if (!warningOn(letter)) return;
-  Diagnostics& d = diagnostics();
-  effectiveWidth();
-  writeBanner();
-  FILE* out = diagnosticsChannel();
-  if (d.cgi) wrappedLine(out, d.wrapWidth, "[%s] ", d.startTimeText);
-  if (line == WarnLine::CONTINUATION)
-    wrappedLine(out, d.wrapWidth, "%s: ...cont..: ", d.programName.c_str());
-  else
-    wrappedLine(out, d.wrapWidth, "%s: Warning %c: ", d.programName.c_str(), letter);
   va_list args;
   va_start(args, format);
-  vwriteWrapped(out, d.wrapWidth, format, args);
+  if (tHeldMessages)
+    holdMessage(true, letter, line, format, args);
+  else
+    writeWarning(letter, line, format, args);
   va_end(args);
-  wrappedLine(out, 0, " ");
-  if (!d.trailerWritten && line != WarnLine::FIRST_OF_SEVERAL) writeTrailer();
 }
 
 void fatal(const char* format, ...) {
@@ -167,16 +227,13 @@ void fatal(const char* format, ...) {
 
 void debug(char letter, const char* format, ...) {
   if (!debugOn(letter)) return;
-  writeBanner();
-  FILE* out = diagnosticsChannel();
-  if (diagnostics().cgi)
-    fprintf(out, "[%s] %s: Debug ", diagnostics().startTimeText, diagnostics().programName.c_str());
-  fprintf(out, "%c: ", letter);
   va_list args;
   va_start(args, format);
-  vfprintf(out, format, args);
+  if (tHeldMessages)
+    holdMessage(false, letter, WarnLine::COMPLETE, format, args);
+  else
+    writeDebug(letter, format, args);
   va_end(args);
-  putc('\n', out);
 }
 
 void writeWrapped(FILE* stream, unsigned width, const char* format, ...) {

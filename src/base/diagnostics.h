@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/warn_line.h"
 
@@ -50,6 +51,24 @@ void warn(char letter, WarnLine line, const char* format, ...)
 
 // A debug line "%c: message\n"; never wrapped.
 void debug(char letter, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Messages a thread holds back to give later, in their place: those of opening a logfile ahead
+// of its turn, given when the file's turn comes, so the channel reads as if it were opened then.
+struct HeldMessage {
+  bool isWarning;  // warn, else debug
+  char letter;
+  WarnLine line;
+  std::string text;  // as formatted
+};
+struct HeldMessages {
+  std::vector<HeldMessage> messages;
+};
+// While held is set, the calling thread's warnings and debug lines (those that would be shown)
+// go into it instead of the channel; fatal errors are written at once. Returns the one before
+// (nullptr: none).
+HeldMessages* holdMessages(HeldMessages* held);
+// Writes the held messages as warn and debug would have, in order, and empties them.
+void giveHeldMessages(HeldMessages* held);
 
 // The wrapping writer. width 0 ends the current message (newline, column reset). Texts
 // longer than 511 characters after formatting are cut at 511.

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "base/diagnostics.h"
 
@@ -33,7 +34,9 @@ static void appendBlock(StringPool* pool, char* address) {
   pool->lastBlock = node;
 }
 
-void* poolAlloc(StringPool* pool, size_t size) {
+namespace {
+
+void* allocInPool(StringPool* pool, size_t size) {
   size_t align = pool->alignment ? pool->alignment : 1;
   size_t rounded = (size + align - 1) / align * align;
   if (rounded == 0) rounded = align;
@@ -49,6 +52,20 @@ void* poolAlloc(StringPool* pool, size_t size) {
   pool->lastAllocation = block;
   pool->nextFree = block + rounded;
   return block;
+}
+
+// The general pool is the one pool several threads take from at once: the reader of a
+// parallel read opens files and detects their layouts ahead of their turn (zip members'
+// entries, compiled formats) while the counting thread adds days to the day series. Its
+// allocations are few, so a lock costs nothing that shows.
+std::mutex gGeneralPoolMutex;
+
+}  // namespace
+
+void* poolAlloc(StringPool* pool, size_t size) {
+  if (pool != &gGeneralPool) return allocInPool(pool, size);
+  std::lock_guard<std::mutex> lock(gGeneralPoolMutex);
+  return allocInPool(pool, size);
 }
 
 void poolUndoLast(StringPool* pool) {

@@ -45,6 +45,7 @@ char* copyString(std::string_view text);
 // The general pools (alignment 8): long-lived records, and converted item names. They are
 // process-wide as the heap is: code at every depth allocates from them, from the commands to
 // the per-line path, and what a run takes stays until the process ends (a process makes one
-// run; a test that makes several only grows them).
+// run; a test that makes several only grows them). Allocations from gGeneralPool may come from
+// several threads at once (they take a lock); the other pools belong to one thread at a time.
 extern StringPool gGeneralPool;
 extern StringPool gNamePool;

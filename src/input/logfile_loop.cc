@@ -1,6 +1,7 @@
-// The logfile loop, the line loop and the progress line. A file goes to the parallel reader
-// when it starts and again whenever a line has made new formats; the parallel reader takes it
-// over only when no format can make new ones.
+// The logfile loop, the line loop and the progress line. With several threads the whole list
+// goes to the parallel reader; a file it leaves to its turn goes to it again when it starts and
+// whenever a line has made new formats, and is taken over only when no format can make new
+// ones.
 #include "input/logfile_loop.h"
 
 #include <ctime>
@@ -78,13 +79,22 @@ void readLines(const LogfileSteps& s, const Settings* settings, const LineRun& r
   }
 }
 
+// One logfile started, read and closed.
+void readLogfile(const LogfileSteps& s, const Settings* settings, const LineRun& run,
+                 LineContext* cx, LogFileEntry* entry, LineCounter* counter) {
+  if (s.startLogfile(cx, entry, s.uncompress)) readLines(s, settings, run, cx, entry, counter);
+  s.closeLogfile(settings, run, entry);
+}
+
 }  // namespace
 
 void readLogfiles(const LogfileSteps& s, const Settings* settings, const LineRun& run,
                   LineContext* cx, LogFileEntry* list, LineCounter* counter) {
+  // With several threads the next files are read ahead while one is counted.
+  if (s.threads >= 2 && s.kept &&
+      readLogfilesInParallel(s, settings, run, cx, list, counter, readLogfile))
+    return;
   // Zip archives insert entries after the current one, so the walk follows `next` afresh.
-  for (LogFileEntry* entry = list; entry; entry = entry->next) {
-    if (s.startLogfile(cx, entry, s.uncompress)) readLines(s, settings, run, cx, entry, counter);
-    s.closeLogfile(settings, run, entry);
-  }
+  for (LogFileEntry* entry = list; entry; entry = entry->next)
+    readLogfile(s, settings, run, cx, entry, counter);
 }

@@ -45,8 +45,10 @@ struct LogfileSteps {
                           FormatListNode* formats) = nullptr;
   // After a file's lines, and for a file that could not be started: summaries, totals, close.
   void (*closeLogfile)(const Settings* settings, const LineRun& run, LogFileEntry* entry) = nullptr;
-  // The threads a file is read with (readingThreads). With 2 or more each file is offered
-  // to the parallel reader, which reads with the default per-line steps and adoptNewFormats.
+  // The threads the files are read with (readingThreads). With 2 or more (and kept) the list
+  // goes to the parallel reader, which reads the files ahead of their turn with openSource
+  // (not startLogfile), the default per-line steps, adoptNewFormats and closeLogfile; the files
+  // it leaves to their turn are started with startLogfile and offered to it one by one.
   unsigned threads = 1;
   // What the parallel reader keeps from file to file (the run's); without it every file is
   // read by the one-thread loop.

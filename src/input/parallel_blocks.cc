@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 
+#include "base/diagnostics.h"
 #include "input/line_context.h"
 #include "input/line_reader.h"
 #include "input/log_format.h"
@@ -26,11 +27,12 @@ ParsedFields unsetFields() {
   return f;
 }
 
-LineBlock* takeFreeBlock(BlockFlow* flow) {
+// A block for the reader, or nullptr when the file is to be read no further.
+LineBlock* takeFreeBlock(BlockFlow* flow, FileInFlight* file) {
   std::unique_lock<std::mutex> lock(flow->mutex);
   flow->space.wait(
-      lock, [&] { return !flow->spare.empty() || flow->made < flow->limit || flow->stopReading; });
-  if (flow->stopReading) return nullptr;
+      lock, [&] { return !flow->spare.empty() || flow->made < flow->limit || file->stopReading; });
+  if (file->stopReading) return nullptr;
   if (!flow->spare.empty()) {
     LineBlock* b = flow->spare.back();
     flow->spare.pop_back();
@@ -64,10 +66,10 @@ size_t readBytes(LogFileEntry* entry, ReadState* rs, char* at, size_t n) {
   return got;
 }
 
-// Fills b with the carried bytes and BLOCK_BYTES more (fewer when the source ends), up to and
-// including the last line end; the rest is carried to the next block. Without a line end it
-// reads on, and a line still without its end after CUT_LINE_BYTES is cut there (the last
-// block ends with the data).
+// Fills b with the carried bytes and BLOCK_BYTES more (fewer when the source ends; up to
+// BLOCK_TAIL_BYTES more when it ends within them), up to and including the last line end; the rest
+// is carried to the next block. Without a line end it reads on, and a line still without its end
+// after CUT_LINE_BYTES is cut there (the last block ends with the data).
 void fillBlock(LineBlock* b, LogFileEntry* entry, ReadState* rs) {
   std::vector<char>& carry = rs->carry;
   b->startsInsideLine = rs->insideLine;
@@ -80,7 +82,14 @@ void fillBlock(LineBlock* b, LogFileEntry* entry, ReadState* rs) {
   for (;;) {
     if (b->bytes.size() < size + BLOCK_BYTES + BLOCK_SPARE)
       b->bytes.resize(size + BLOCK_BYTES + BLOCK_SPARE);
-    size += readBytes(entry, rs, b->bytes.data() + size, BLOCK_BYTES);
+    size_t got = readBytes(entry, rs, b->bytes.data() + size, BLOCK_BYTES);
+    size += got;
+    if (got == BLOCK_BYTES && !rs->ended) {
+      // A file's last few bytes join its block rather than make one of their own: with many
+      // files of about a block, such blocks would take half the places in flight.
+      b->bytes.resize(size + BLOCK_TAIL_BYTES + BLOCK_SPARE);
+      size += readBytes(entry, rs, b->bytes.data() + size, BLOCK_TAIL_BYTES);
+    }
     for (size_t i = size; i > 0; --i)
       if (isLineEnd(b->bytes[i - 1])) {
         cut = i;
@@ -99,11 +108,13 @@ void fillBlock(LineBlock* b, LogFileEntry* entry, ReadState* rs) {
   memset(b->bytes.data() + cut, 0, BLOCK_SPARE);
 }
 
-// The next block of the source into b, handed to the others (or back to the spare blocks when
-// it holds nothing).
-void readIntoBlock(BlockFlow* flow, LogFileEntry* entry, ReadState* rs, LineBlock* b) {
-  fillBlock(b, entry, rs);
-  if (b->size > 0 || b->startsInsideLine) {
+// The next block of the file into b, handed to the others (or back to the spare blocks when
+// it holds nothing, unless it is the file's first, which stands for it).
+void readIntoBlock(BlockFlow* flow, FileInFlight* file, ReadState* rs, LineBlock* b,
+                   bool first = false) {
+  b->file = file;
+  fillBlock(b, file->entry, rs);
+  if (b->size > 0 || b->startsInsideLine || first) {
     publishBlock(flow, b);
   } else {
     std::lock_guard<std::mutex> lock(flow->mutex);
@@ -178,12 +189,12 @@ void endReading(BlockFlow* flow) {
   for (std::condition_variable& t : flow->turn) t.notify_all();
 }
 
-void readOneBlock(BlockFlow* flow, LogFileEntry* entry, ReadState* rs) {
+void readOneBlock(BlockFlow* flow, FileInFlight* file, ReadState* rs) {
   LineBlock* b = nullptr;
   {
     std::lock_guard<std::mutex> lock(flow->mutex);
     if (flow->readerDone) return;
-    if (rs->ended || flow->stopReading) {
+    if (rs->ended || file->stopReading) {
       endReading(flow);
       return;
     }
@@ -197,26 +208,125 @@ void readOneBlock(BlockFlow* flow, LogFileEntry* entry, ReadState* rs) {
       return;
     }
   }
-  readIntoBlock(flow, entry, rs, b);
+  readIntoBlock(flow, file, rs, b);
   std::lock_guard<std::mutex> lock(flow->mutex);
   if (rs->ended) endReading(flow);
 }
 
-void readBlocks(BlockFlow* flow, LogFileEntry* entry, ReadState* rs) {
+void readBlocks(BlockFlow* flow, FileInFlight* file, ReadState* rs) {
   while (!rs->ended) {
-    LineBlock* b = takeFreeBlock(flow);
+    LineBlock* b = takeFreeBlock(flow, file);
     if (!b) break;
-    readIntoBlock(flow, entry, rs, b);
+    readIntoBlock(flow, file, rs, b);
   }
   std::lock_guard<std::mutex> lock(flow->mutex);
   endReading(flow);
 }
 
-void parseBlock(LineContext* w, LogFileEntry* entry, FormatListNode* formats, LineBlock* b) {
+namespace {
+
+// The first line's pass of a file whose formats detect its layout from it, ahead of its turn
+// on the block of its first bytes (more than the line reader's buffer holds, or the whole
+// file), as the line loop would make it: true when the pass detected the layout (the entry
+// then has its new formats, or none when they analyse no item; the line is read again).
+// False, having changed no formats, when the pass would do anything else (the counting thread
+// then reads the file's first lines itself).
+bool detectAhead(FileList* list, FileInFlight* file, LineBlock* b) {
+  LineContext* dx = list->detector;
+  LogFileEntry* entry = file->entry;
+  startReading(dx, entry);
+  dx->blockNext = b->bytes.data();
+  dx->blockEnd = b->bytes.data() + b->size;
+  dx->detectedFormats = *list->detected;
+  markLineStart(dx);
+  LineResult result = LINE_NO_MATCH;
+  FormatListNode* node = entry->formats;
+  for (; node; node = nextFormat(node)) {
+    result = parseLine(dx, node);
+    if (result != LINE_NO_MATCH) break;
+  }
+  dx->blockNext = dx->blockEnd = nullptr;
+  if (result == LINE_OK) {
+    uint8_t texts = formatTexts(dx, node);
+    for (unsigned f = 0; f < TEXT_FIELD_COUNT; ++f)
+      if (texts & (1u << f)) giveBackText(dx, TextField(f));
+  }
+  if (result != LINE_NEW_FORMAT) return false;
+  *list->detected = dx->detectedFormats;
+  if (!list->adoptNewFormats(list->settings, entry, dx->detectedFormats)) {
+    debug('F', "Ignoring logfile %s, which contains no items being analysed", entry->name);
+    file->way = FileWay::ENDED_AT_DETECTION;
+  }
+  file->detectedAhead = true;
+  return true;
+}
+
+}  // namespace
+
+void readFileList(BlockFlow* flow, FileList* list) {
+  for (LogFileEntry* entry = list->next; entry;) {
+    FileInFlight* file = new FileInFlight;
+    file->entry = entry;
+    file->index = ++list->files;
+    file->formats = entry->formats;
+    if (list->readsAtItsTurn(entry) || opensAtItsTurn(entry, list->uncompress)) {
+      file->way = FileWay::AT_ITS_TURN;
+      LineBlock* b = takeFreeBlock(flow, file);
+      b->file = file;
+      b->size = 0;
+      b->startsInsideLine = false;
+      publishBlock(flow, b);
+      std::unique_lock<std::mutex> lock(flow->mutex);
+      flow->finished.wait(lock, [&] { return file->finished; });
+      entry = entry->next;  // read after the counting thread has opened it (a zip archive)
+      continue;
+    }
+    // The file is opened ahead of its turn: what it says about the opening (and its layout's
+    // detection) waits for then.
+    HeldMessages* before = holdMessages(&file->opening);
+    bool opened = openSource(entry, "logfile", list->uncompress);
+    file->way = opened ? FileWay::READ_AHEAD : FileWay::OPEN_FAILED;
+    ReadState rs;
+    rs.sourceEnded = !opened;
+    LineBlock* first = takeFreeBlock(flow, file);
+    first->file = file;
+    fillBlock(first, entry, &rs);
+    if (opened && list->detects(entry->formats, true)) {
+      // Detection rebuilds the list the counting thread's header lines rebuild too: it waits
+      // until no file before this one can still change it.
+      std::unique_lock<std::mutex> lock(flow->mutex);
+      flow->readerWaits = true;
+      flow->finished.wait(lock, [&] { return flow->counted >= list->headerBlocksEnd; });
+      flow->readerWaits = false;
+      lock.unlock();
+      detectAhead(list, file, first);
+    }
+    holdMessages(before);
+    file->formats = entry->formats;
+    file->entryCopy = *entry;
+    publishBlock(flow, first);
+    if (file->way == FileWay::ENDED_AT_DETECTION) rs.ended = true;
+    while (!rs.ended) {
+      LineBlock* b = takeFreeBlock(flow, file);
+      if (!b) break;
+      readIntoBlock(flow, file, &rs, b);
+    }
+    if (file->formats && list->detects(file->formats, false)) {
+      std::lock_guard<std::mutex> lock(flow->mutex);
+      list->headerBlocksEnd = flow->published;
+    }
+    entry = entry->next;  // a zip archive's copy standing for its next member comes next
+  }
+  std::lock_guard<std::mutex> lock(flow->mutex);
+  endReading(flow);
+}
+
+void parseBlock(LineContext* w, FormatListNode* formats, LineBlock* b) {
   b->records.clear();
   b->detects = false;
   b->texts.clear();
-  startReading(w, entry);
+  if (b->size == 0 && !b->startsInsideLine) return;
+  startReading(w, b->file->entry);
   w->parsed = kUnsetFields;
   w->blockNext = b->bytes.data();
   w->blockEnd = b->bytes.data() + b->size;

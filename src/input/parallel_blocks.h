@@ -1,7 +1,8 @@
-// The blocks of a parallel logfile read: what a block holds (its bytes, cut after a line end,
-// and the records its lines were parsed into), the flow of blocks between the reader, the
-// parsing threads and the counting thread, how the source is read into blocks, and how a
-// block is parsed. Shared by the parallel reader's threads (parallel_reader.cc).
+// The blocks of a parallel read: the file a block belongs to, what a block holds (its bytes,
+// cut after a line end, and the records its lines were parsed into), the flow of blocks
+// between the reader, the parsing threads and the counting thread, how sources are read into
+// blocks (one file, or a list of them one after another), and how a block is parsed. Shared by
+// the parallel reader's threads (parallel_reader.cc).
 #pragma once
 
 #include <condition_variable>
@@ -11,15 +12,19 @@
 #include <mutex>
 #include <vector>
 
+#include "base/diagnostics.h"
 #include "input/field_parsers.h"
 #include "input/line_pipeline.h"
+#include "input/logfile_entry.h"
 #include "input/parallel_reader.h"
 
 struct LineContext;
-struct LogFileEntry;
 struct FormatListNode;
+struct PairList;
+struct Settings;
 
 constexpr size_t BLOCK_BYTES = 128 * 1024;  // read per block, beside the carried line
+constexpr size_t BLOCK_TAIL_BYTES = 16 * 1024;  // read on when the source may end there
 // A line still without its end after this many bytes is cut: it is far past the longest line
 // a format can match, so the block ends inside it and the next block skips its rest.
 constexpr size_t CUT_LINE_BYTES = 1024 * 1024;
@@ -50,6 +55,36 @@ struct LineRecord {
 
 enum class BlockState : uint8_t { READ, PARSING, PARSED };
 
+// How a file of a list read in parallel comes to the counting thread: read ahead into blocks;
+// failed to open ahead (its one empty block only brings its messages); or left to the counting
+// thread to open and read at its turn, while the reader waits (its one empty block marks the
+// place).
+// ENDED_AT_DETECTION: the layout detected from its first line ahead of its turn has no item
+// being analysed: the file ends after that line's pass.
+enum class FileWay : uint8_t { READ_AHEAD, OPEN_FAILED, AT_ITS_TURN, ENDED_AT_DETECTION };
+
+// One file of a parallel read, from its opening to its close by the counting thread, which
+// also frees it. Each file has at least one block, its blocks come in a row, so a file ends
+// where the next block belongs to another (or none comes).
+struct FileInFlight {
+  LogFileEntry* entry = nullptr;
+  uint64_t index = 0;  // the file's place in the read (pointers may be reused)
+  FileWay way = FileWay::READ_AHEAD;
+  // The entry as opened, which the parsing and storing threads read (the counting thread
+  // writes the entry's counters beside it).
+  LogFileEntry entryCopy;
+  HeldMessages opening;  // the messages of opening it, given at its turn
+  // Its formats and how often they were made anew while it is read; changed by the counting
+  // thread only, under the flow's mutex.
+  FormatListNode* formats = nullptr;
+  unsigned generation = 0;
+  // The file ended at a line that made formats: the reader stops there, the threads skip the
+  // blocks read ahead (set under the flow's mutex).
+  bool stopReading = false;
+  bool finished = false;       // AT_ITS_TURN: the counting thread has read and closed it
+  bool detectedAhead = false;  // its first line's pass detected the layout: counted at its turn
+};
+
 struct LineBlock {
   std::vector<char> bytes;  // size + BLOCK_SPARE
   size_t size = 0;
@@ -63,6 +98,7 @@ struct LineBlock {
   std::vector<LineRecord> records;
   std::vector<char> texts;
   std::vector<LineState> states;  // with storing threads: each record's line so far
+  FileInFlight* file = nullptr;
 };
 
 // The blocks of one file between the reader, the workers and the counting thread, in file
@@ -80,13 +116,34 @@ struct BlockFlow {
   size_t limit = 0;
   uint64_t published = 0;
   bool readerDone = false;
-  bool stopReading = false;  // the file ended at a line that made formats
   bool storersStop = false;  // the storing threads end at once (some could not start)
-  // The file's formats and how often they were made anew while it is read; changed by the
-  // counting thread only.
-  FormatListNode* formats = nullptr;
-  unsigned generation = 0;
+  // The reader waits for a file read at its turn, or for blocks to be counted.
+  std::condition_variable finished;
+  uint64_t counted = 0;          // the blocks counted, in file order
+  bool readerWaits = false;      // for `counted` to grow
   ParallelKept* kept = nullptr;  // where blocks and parsing contexts come from and go back to
+};
+
+// A list of logfiles read one after another by the reader thread, from `next` on.
+struct FileList {
+  LogFileEntry* next = nullptr;
+  const PairList* uncompress = nullptr;  // the UNCOMPRESS rules files are opened with
+  // Whether a file's formats leave it to the counting thread (they detect the layout from
+  // its first line).
+  bool (*readsAtItsTurn)(const LogFileEntry* entry) = nullptr;
+  // Detecting a layout from a file's first line ahead of its turn, as the line loop would at
+  // its turn: with the run's settings, the loop's adoption of the new formats, the counting
+  // context's list that detection rebuilds (*detected), a context of the reader's own, and
+  // whether formats detect the layout from the first line or at all.
+  const Settings* settings = nullptr;
+  bool (*adoptNewFormats)(const Settings*, LogFileEntry*, FormatListNode*) = nullptr;
+  FormatListNode** detected = nullptr;
+  LineContext* detector = nullptr;
+  bool (*detects)(const FormatListNode* formats, bool firstLine) = nullptr;
+  uint64_t files = 0;
+  // The blocks up to the last of the last file whose formats may rebuild *detected while it
+  // is counted (header lines): no file after it detects ahead until they are counted.
+  uint64_t headerBlocksEnd = 0;
 };
 
 // Where reading the source stands between blocks: the bytes after the last block's last line
@@ -122,14 +179,20 @@ void keepBlock(ParallelKept* kept, LineBlock* b);
 
 // No block comes any more (the caller holds the flow's mutex): the threads waiting are told.
 void endReading(BlockFlow* flow);
-// The reader thread: the bytes read ahead, then the rest of the source, cut into blocks.
-void readBlocks(BlockFlow* flow, LogFileEntry* entry, ReadState* rs);
+// The reader thread of one file: the bytes read ahead, then the rest of the source, cut into
+// blocks of file.
+void readBlocks(BlockFlow* flow, FileInFlight* file, ReadState* rs);
 // In place of a reader thread that could not start: the next block, when one is free (the
 // calling thread frees them, so it must not wait for one).
-void readOneBlock(BlockFlow* flow, LogFileEntry* entry, ReadState* rs);
+void readOneBlock(BlockFlow* flow, FileInFlight* file, ReadState* rs);
+// The reader thread of a list: each file in turn opened (its messages held for its turn) and
+// cut into blocks, or, for one that opens at its turn, a place-holding block and a wait until
+// the counting thread has read it (zip archives add entries to the list as they are opened).
+void readFileList(BlockFlow* flow, FileList* list);
 
-// Parses the block's lines with a parsing context as the one-thread loop parses a file's.
-void parseBlock(LineContext* w, LogFileEntry* entry, FormatListNode* formats, LineBlock* b);
+// Parses the block's lines with a parsing context as the one-thread loop parses a file's
+// (an empty block has no lines).
+void parseBlock(LineContext* w, FormatListNode* formats, LineBlock* b);
 // A context for parsing blocks: it stops at a line that would make new formats. Parsing
 // contexts are kept for the next file (keepParsingContext, which takes null too): their pools
 // hold no item names, since every text goes back after it is copied.

@@ -46,28 +46,29 @@ constexpr size_t SMALL_FILE_BYTES = 1024 * 1024;
 constexpr size_t BLOCKS_PER_WORKER = 2;
 
 // What the storing threads share, all read only while they run: the run's context, whose
-// pools and previous entries of its kinds each thread takes over while it runs; copies of the
-// file's entry (the counting thread writes the entry's counters beside the fields read here,
-// so they would share cache lines) and of the date window (each thread copies it again, since
-// lineTime keeps its cache there); and the fields carried from line to line when they start,
-// which the first thread carries on and leaves here at its end. They end after a block that
-// ends at a header line, which the counting thread reads itself with the whole context, then
-// starts them again after that block.
+// pools and previous entries of its kinds each thread takes over while it runs; the date
+// window (each thread copies it, since lineTime keeps its cache there); and the fields
+// carried from line to line when they start, which the first thread carries on and leaves
+// here at its end. Each block's file gives the copy of its entry they read (the counting
+// thread writes the entry's counters beside the fields read here). They end after a block
+// that ends at a header line, which the counting thread reads itself with the whole context,
+// then starts them again after that block; and before a file the counting thread reads at
+// its turn.
 struct Storing {
   const LineRun* run;
   LineContext* cx;
-  LogFileEntry* entry;
   unsigned threads;
-  LogFileEntry entryCopy;
   DateWindow window;
   ParsedFields carried;
-  uint64_t firstBlock;  // where the storing threads start: 0, or after a block with a header
+  uint64_t firstBlock;  // where the storing threads start: 0, or after the block they ended at
+  uint64_t fileIndex;   // the file of the block before firstBlock (0: none)
 };
 
 // The status and date verdict of a matched line and its texts that later kinds' stores read.
 void beginRecordLine(const Storing* st, DateWindow* window, const LineBlock* b, const LineRecord& r,
                      LineState* line) {
-  beginLine(*st->run->pipeline, window, &st->entryCopy, r.parsed, r.node, r.texts, line);
+  const LogFileEntry& entry = b->file->entryCopy;
+  beginLine(*st->run->pipeline, window, &entry, r.parsed, r.node, r.texts, line);
   if (r.texts & (1u << TEXT_QUERY)) {
     const char* q = recordText(b, r, TEXT_QUERY);
     if (!isBlankText(q)) line->query = q;
@@ -76,7 +77,7 @@ void beginRecordLine(const Storing* st, DateWindow* window, const LineBlock* b, 
   // The virtual host as the line gave it, for the request's prefix: kind 0 would copy it, but
   // its store may be on another thread, past this line by then.
   unsigned v = unsigned(ItemKind::VHOST);
-  if (st->entryCopy.vhostPosition >= 0 && r.node->flags.slot[v] && (r.texts & (1u << v)) &&
+  if (entry.vhostPosition >= 0 && r.node->flags.slot[v] && (r.texts & (1u << v)) &&
       !isBlankText(recordText(b, r, v)))
     line->vhost = recordText(b, r, v);
 }
@@ -124,10 +125,10 @@ void parseBlocks(BlockFlow* flow, const Storing* storing) {
       }
       if (!b) break;
       b->state = BlockState::PARSING;
-      b->formats = flow->formats;
-      b->generation = flow->generation;
+      b->formats = b->file->formats;
+      b->generation = b->file->generation;
     }
-    parseBlock(w, storing->entry, b->formats, b);
+    parseBlock(w, b->formats, b);
     if (begin) beginParsedLines(storing, &window, b);
     std::lock_guard<std::mutex> lock(flow->mutex);
     b->state = BlockState::PARSED;
@@ -159,7 +160,8 @@ struct CountingThread {
   LogFileEntry* entry;
   LineCounter* counter;
   LineBuffer own;
-  bool adopted = false;  // readRestOfBytes adopted new formats
+  bool adopted = false;    // readRestOfBytes adopted new formats
+  bool fileGoesOn = true;  // one file's read: it did not end at a line that made formats
 };
 
 // Bytes from a line that makes new formats (the rest of a block), or a whole small file, read
@@ -299,7 +301,6 @@ void storeBlocks(BlockFlow* flow, Storing* st, unsigned index, StringPool* itemP
   t.first = kKindGroups[st->threads - 1].first[index];
   t.end = kKindGroups[st->threads - 1].first[index + 1];
   t.own = newLineContext();
-  t.own->entry = &st->entryCopy;
   t.own->previousGeneration = st->cx->previousGeneration;
   for (unsigned k = t.first; k < t.end; ++k) {
     t.own->textPools[k] = st->cx->textPools[k];
@@ -310,9 +311,11 @@ void storeBlocks(BlockFlow* flow, Storing* st, unsigned index, StringPool* itemP
     t.window = st->window;
   }
   LineContext* helper = nullptr;
+  uint64_t fileIndex = st->fileIndex;
   for (uint64_t next = st->firstBlock;; ++next) {
     LineBlock* b = nullptr;
     bool parseHere = false;
+    bool skip = false;  // a block of a file that ended before it
     {
       std::unique_lock<std::mutex> lock(flow->mutex);
       flow->turn[index].wait(lock, [&] {
@@ -324,24 +327,32 @@ void storeBlocks(BlockFlow* flow, Storing* st, unsigned index, StringPool* itemP
       });
       if (flow->storersStop || next >= flow->published) break;
       b = flow->inFlight[size_t(next - flow->inFlight.front()->sequence)];
+      skip = b->file->stopReading;
       // The first thread parses a block nobody has taken yet, and again one parsed with
       // formats that a header line has since replaced.
-      if (index == 0 && (b->state == BlockState::READ || b->generation != flow->generation)) {
+      if (index == 0 && (b->state == BlockState::READ || b->generation != b->file->generation)) {
         b->state = BlockState::PARSING;
-        b->formats = flow->formats;
-        b->generation = flow->generation;
+        b->formats = b->file->formats;
+        b->generation = b->file->generation;
         parseHere = true;
       }
     }
+    t.own->entry = &b->file->entryCopy;
+    if (b->file->index != fileIndex) {
+      // A file starts: as the one-thread loop starts reading it, the year, bytes and status
+      // no longer carry over (a file read at its turn starts itself).
+      fileIndex = b->file->index;
+      if (index == 0 && b->file->way != FileWay::AT_ITS_TURN) clearParsedFields(&t.carried);
+    }
     if (parseHere) {
       if (!helper) helper = newParsingContext(flow->kept);
-      parseBlock(helper, st->entry, b->formats, b);
+      parseBlock(helper, b->formats, b);
       beginParsedLines(st, &t.window, b);
       std::lock_guard<std::mutex> lock(flow->mutex);
       b->state = BlockState::PARSED;
     }
-    storeBlock(st, &t, b);
-    bool detects = b->detects;
+    if (!skip) storeBlock(st, &t, b);
+    bool detects = b->detects && !skip;
     std::lock_guard<std::mutex> lock(flow->mutex);
     b->stored = index + 1;
     flow->turn[index + 1].notify_one();
@@ -384,6 +395,283 @@ bool storesApart(const LinePipeline& pipeline) {
   return !pipeline.options.resolveHost && !pipeline.buildsWhileReading;
 }
 
+// A logfile of a list that the counting thread reads itself at its turn: one with no formats
+// (it is only named as ignored).
+bool readsAtItsTurn(const LogFileEntry* entry) { return !entry->formats; }
+
+// The threads of one parallel read besides the counting thread, and what they share.
+struct Crew {
+  BlockFlow flow;
+  Storing storing;
+  unsigned storers = 0;  // storing threads running (0 once some could not start)
+  std::vector<std::thread> storingThreads;
+};
+
+// All storing threads start at block `first`, or none: those started are stopped again, and
+// the read goes on without storing threads.
+bool startStorers(Crew* c, uint64_t first, uint64_t fileIndex) {
+  BlockFlow& flow = c->flow;
+  c->storing.firstBlock = first;
+  c->storing.fileIndex = fileIndex;
+  for (unsigned t = 0; t < c->storers; ++t) {
+    try {
+      c->storingThreads.emplace_back(storeBlocks, &flow, &c->storing, t, gStoringPools[t]);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  if (c->storingThreads.size() == c->storers) return true;
+  {
+    std::lock_guard<std::mutex> lock(flow.mutex);
+    flow.storersStop = true;
+    for (std::condition_variable& t : flow.turn) t.notify_all();
+  }
+  for (std::thread& t : c->storingThreads) t.join();
+  c->storingThreads.clear();
+  std::lock_guard<std::mutex> lock(flow.mutex);
+  flow.storersStop = false;
+  c->storers = 0;
+  return false;
+}
+
+// Joins the storing threads (they have ended, or are told to end at once): the run's context
+// has its pools, previous entries and carried fields back.
+void joinStorers(Crew* c, bool tellThem) {
+  if (tellThem) {
+    std::lock_guard<std::mutex> lock(c->flow.mutex);
+    c->flow.storersStop = true;
+    for (std::condition_variable& t : c->flow.turn) t.notify_all();
+  }
+  for (std::thread& t : c->storingThreads) t.join();
+  c->storingThreads.clear();
+  if (tellThem) {
+    std::lock_guard<std::mutex> lock(c->flow.mutex);
+    c->flow.storersStop = false;
+  }
+  c->storing.cx->parsed = c->storing.carried;
+}
+
+// What the counting thread of a list's read does where a file starts and ends: the logfile
+// loop's steps (the close) and its reading of one file at its turn.
+struct ListTurns {
+  const LogfileSteps* steps;
+  ReadAtItsTurn readAtItsTurn;
+};
+
+// A file of a list starts being counted, at its first block: its opening's messages, then, as
+// the one-thread loop starts it, the context reads it afresh. A file read at its turn is read
+// and closed here, with the storing threads stopped meanwhile (it is read with the run's
+// whole context). True when its blocks are to be counted.
+bool startFile(Crew* c, CountingThread* ct, const ListTurns* list, LineBlock* b) {
+  FileInFlight* f = b->file;
+  LineContext* cx = ct->cx;
+  giveHeldMessages(&f->opening);
+  switch (f->way) {
+    case FileWay::AT_ITS_TURN: {
+      bool storing = !c->storingThreads.empty();
+      if (storing) joinStorers(c, true);
+      {
+        // The spare blocks go back to kept for the file's own read: the reader waits, so the
+        // two reads together hold no more blocks than one.
+        std::lock_guard<std::mutex> lock(c->flow.mutex);
+        for (LineBlock* spare : c->flow.spare) keepBlock(c->flow.kept, spare);
+        c->flow.made -= c->flow.spare.size();
+        c->flow.spare.clear();
+      }
+      list->readAtItsTurn(*list->steps, ct->settings, *ct->run, cx, f->entry, ct->counter);
+      {
+        std::lock_guard<std::mutex> lock(c->flow.mutex);
+        f->finished = true;
+        c->flow.finished.notify_all();
+      }
+      if (storing) {
+        c->storing.carried = cx->parsed;
+        startStorers(c, b->sequence + 1, f->index);
+      }
+      return false;
+    }
+    case FileWay::OPEN_FAILED:
+      startReading(cx, f->entry);
+      return false;
+    case FileWay::ENDED_AT_DETECTION:
+      startReading(cx, f->entry);
+      countLine(ct->counter);  // the pass of the line that detected the layout
+      return false;
+    case FileWay::READ_AHEAD:
+      break;
+  }
+  startReading(cx, f->entry);
+  if (f->detectedAhead) countLine(ct->counter);
+  ct->entry = f->entry;
+  ct->own = cx->buffer;
+  ct->adopted = false;
+  return true;
+}
+
+// A file of a list has been counted: the pass that ends it, then its close.
+void finishFile(CountingThread* ct, const ListTurns* list, FileInFlight* f, bool fileGoesOn) {
+  if (f->way == FileWay::READ_AHEAD) {
+    ct->cx->buffer = ct->own;
+    if (fileGoesOn) countLine(ct->counter);
+  }
+  if (f->way != FileWay::AT_ITS_TURN) list->steps->closeLogfile(ct->settings, *ct->run, f->entry);
+  delete f;
+}
+
+// The file a header line ended: its reader stops, the threads skip what was read ahead.
+void stopFile(BlockFlow* flow, FileInFlight* f) {
+  std::lock_guard<std::mutex> lock(flow->mutex);
+  f->stopReading = true;
+  flow->space.notify_all();
+}
+
+// The counting thread's loop over the blocks in file order: each block counted once the
+// storing threads (if any) have stored it, or parsed here when it is next and nobody has taken
+// it. For a list, each file is started at its first block and finished where the next file's
+// blocks start (current is null at first); for one file, current is it. Without a reader
+// thread (one file only) this thread reads the blocks too, from rs.
+void countBlocks(Crew* c, CountingThread* ct, const ListTurns* list, FileInFlight* current,
+                 bool readerRuns, ReadState* rs) {
+  BlockFlow& flow = c->flow;
+  Storing& storing = c->storing;
+  const LineRun& run = *ct->run;
+  LineContext* cx = ct->cx;
+  DateWindow helperWindow = *run.window;
+  LineContext* helper = nullptr;  // the counting thread's own parsing context
+  bool fileGoesOn = true;
+  for (;;) {
+    LineBlock* b = nullptr;
+    bool parseHere = false;
+    if (!readerRuns) readOneBlock(&flow, current, rs);
+    {
+      std::unique_lock<std::mutex> lock(flow.mutex);
+      if (!readerRuns && flow.inFlight.empty() && !flow.readerDone) continue;  // read on
+      // With storing threads the first of them parses a block rather than wait, not this
+      // thread: its counting is the longest part of a line's way.
+      flow.turn[c->storers].wait(lock, [&] {
+        if (flow.inFlight.empty()) return flow.readerDone;
+        const LineBlock* front = flow.inFlight.front();
+        return (front->state == BlockState::READ && c->storers == 0) ||
+               (front->state == BlockState::PARSED && front->stored == c->storers);
+      });
+      if (flow.inFlight.empty()) break;
+      b = flow.inFlight.front();
+      if (b->state == BlockState::READ) {
+        b->state = BlockState::PARSING;
+        b->formats = b->file->formats;
+        b->generation = b->file->generation;
+        parseHere = true;
+      } else {
+        flow.inFlight.pop_front();
+      }
+    }
+    if (parseHere) {
+      if (!helper) helper = newParsingContext(flow.kept);
+      parseBlock(helper, b->formats, b);
+      if (c->storers) beginParsedLines(&storing, &helperWindow, b);
+      std::lock_guard<std::mutex> lock(flow.mutex);
+      b->state = BlockState::PARSED;
+      continue;
+    }
+    if (b->file != current) {
+      if (current) finishFile(ct, list, current, fileGoesOn);
+      current = b->file;
+      fileGoesOn = startFile(c, ct, list, b);
+    }
+    if (fileGoesOn && b->generation != current->generation) {
+      // A block parsed with formats that a header line has since replaced is parsed again.
+      if (!helper) helper = newParsingContext(flow.kept);
+      b->formats = current->formats;
+      b->generation = current->generation;
+      parseBlock(helper, b->formats, b);
+      if (c->storers) beginParsedLines(&storing, &helperWindow, b);
+    }
+    if (!fileGoesOn) {
+      // The file ended at a line that made formats: the blocks read ahead are dropped.
+    } else if (c->storers) {
+      countStoredBlock(run, cx, b, ct->counter);
+      if (b->detects) {
+        // The storing threads have ended after this block: this thread reads the header line
+        // and the rest of the block with the whole context, then starts them again.
+        joinStorers(c, false);
+        fileGoesOn = readRestOfBlock(ct, b, b->records.back().start);
+        if (fileGoesOn) {
+          std::lock_guard<std::mutex> lock(flow.mutex);
+          current->formats = current->entry->formats;
+          ++current->generation;
+        } else {
+          stopFile(&flow, current);
+        }
+        ct->adopted = false;
+        storing.carried = cx->parsed;
+        startStorers(c, b->sequence + 1, current->index);
+      }
+    } else if (!countBlock(ct, b)) {
+      fileGoesOn = false;
+      stopFile(&flow, current);
+    } else if (ct->adopted) {
+      ct->adopted = false;
+      std::lock_guard<std::mutex> lock(flow.mutex);
+      current->formats = current->entry->formats;
+      ++current->generation;
+    }
+    std::lock_guard<std::mutex> lock(flow.mutex);
+    flow.spare.push_back(b);
+    flow.space.notify_one();
+    flow.counted = b->sequence + 1;
+    if (flow.readerWaits) flow.finished.notify_all();  // it may detect the next layout ahead
+  }
+  if (list && current) finishFile(ct, list, current, fileGoesOn);
+  keepParsingContext(flow.kept, helper);
+  if (!list) ct->fileGoesOn = fileGoesOn;
+}
+
+// How many threads parse and store, of `threads` (the counting thread among them).
+void shareThreads(const LineRun& run, unsigned threads, unsigned* workers, unsigned* storers) {
+  *storers = 0;
+  if (threads >= MIN_STORING_THREADS_AT && storesApart(*run.pipeline)) {
+    // Parsing a line costs about as much as storing all its items, and the calling thread
+    // counts: 6 threads give 2 storing and 3 parsing, 8 give 3 and 4, 10 and more 4.
+    *storers = (threads - 2) / 2;
+    if (*storers > MAX_STORING_THREADS) *storers = MAX_STORING_THREADS;
+  }
+  *workers = threads - 1 - *storers;
+  unsigned maxWorkers = *storers ? MAX_PARSING_BESIDE_STORING : MAX_PARSING_THREADS;
+  if (*workers > maxWorkers) *workers = maxWorkers;
+}
+
+// Starts the storing threads (at the first block) and sets the number of blocks in flight:
+// without all storing threads, this thread stores the items as it counts.
+void startCrew(Crew* c, unsigned threads, unsigned* workers) {
+  c->flow.limit = *workers * BLOCKS_PER_WORKER + c->storers + 2;
+  if (c->storers && !startStorers(c, 0, c->storing.fileIndex)) {
+    c->storing.threads = 0;
+    *workers = threads - 1 < MAX_PARSING_THREADS ? threads - 1 : MAX_PARSING_THREADS;
+    c->flow.limit = *workers * BLOCKS_PER_WORKER + 2;
+  }
+}
+
+// The parsing threads; fewer start when the system cannot start them all (the counting thread
+// or the first storing thread parses what they leave).
+void startParsers(Crew* c, unsigned workers, std::vector<std::thread>* parsers) {
+  for (unsigned i = 0; i < workers; ++i) {
+    try {
+      parsers->emplace_back(parseBlocks, &c->flow, &c->storing);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+}
+
+// The end of a read: the threads joined, the run's context has what the storing threads held,
+// and the blocks go back to kept.
+void endCrew(Crew* c, std::thread* reader, std::vector<std::thread>* parsers, ParallelKept* kept) {
+  if (reader->joinable()) reader->join();
+  for (std::thread& t : *parsers) t.join();
+  if (!c->storingThreads.empty()) joinStorers(c, true);
+  for (LineBlock* b : c->flow.spare) keepBlock(kept, b);
+}
+
 }  // namespace
 
 unsigned readingThreads(unsigned long threadsSetting) {
@@ -401,20 +689,6 @@ bool readLinesInParallel(const Settings* settings, const LineRun& run, LineConte
                          ParallelKept* kept) {
   if (threads < 2 || !entry->formats || detectsWhileReading(entry->formats, true)) return false;
   prepareLineContext(*run.pipeline, cx);
-  unsigned storers = 0;
-  if (threads >= MIN_STORING_THREADS_AT && storesApart(*run.pipeline)) {
-    // Parsing a line costs about as much as storing all its items, and the calling thread
-    // counts: 6 threads give 2 storing and 3 parsing, 8 give 3 and 4, 10 and more 4.
-    storers = (threads - 2) / 2;
-    if (storers > MAX_STORING_THREADS) storers = MAX_STORING_THREADS;
-  }
-  unsigned workers = threads - 1 - storers;
-  unsigned maxWorkers = storers ? MAX_PARSING_BESIDE_STORING : MAX_PARSING_THREADS;
-  if (workers > maxWorkers) workers = maxWorkers;
-  BlockFlow flow;
-  flow.kept = kept;
-  flow.formats = entry->formats;
-  flow.limit = workers * BLOCKS_PER_WORKER + storers + 2;
   // What the one-thread reader has buffered comes first (after auto-detection, the line that
   // made the formats, to be read again). A small plain file is left to the one-thread loop;
   // from another source up to SMALL_FILE_BYTES more are read here, and when it ends within
@@ -442,147 +716,74 @@ bool readLinesInParallel(const Settings* settings, const LineRun& run, LineConte
   }
   readState.ahead = ahead;
   readState.aheadSize = got;
-  // A thread the system cannot start leaves the work to fewer threads: without a reader this
-  // thread reads the blocks, without workers it parses them (or the first storing thread
-  // does), without all storing threads this thread stores the items as it counts.
-  Storing storing{&run, cx, entry, storers, *entry, *run.window, cx->parsed, 0};
-  DateWindow helperWindow = *run.window;
-  std::vector<std::thread> storingThreads;
-  // All storing threads start at block `first`, or none: those started are stopped again.
-  auto startStorers = [&](uint64_t first) {
-    storing.firstBlock = first;
-    for (unsigned t = 0; t < storers; ++t) {
-      try {
-        storingThreads.emplace_back(storeBlocks, &flow, &storing, t, gStoringPools[t]);
-      } catch (const std::system_error&) {
-        break;
-      }
-    }
-    if (storingThreads.size() == storers) return true;
-    {
-      std::lock_guard<std::mutex> lock(flow.mutex);
-      flow.storersStop = true;
-      for (std::condition_variable& t : flow.turn) t.notify_all();
-    }
-    for (std::thread& t : storingThreads) t.join();
-    storingThreads.clear();
-    std::lock_guard<std::mutex> lock(flow.mutex);
-    flow.storersStop = false;
-    storers = 0;
-    return false;
-  };
-  if (storers && !startStorers(0)) {
-    storing.threads = 0;
-    workers = threads - 1 < MAX_PARSING_THREADS ? threads - 1 : MAX_PARSING_THREADS;
-    flow.limit = workers * BLOCKS_PER_WORKER + 2;
-  }
+  FileInFlight file;
+  file.entry = entry;
+  file.index = 1;
+  file.entryCopy = *entry;
+  file.formats = entry->formats;
+  Crew c;
+  c.flow.kept = kept;
+  c.storing = Storing{&run, cx, 0, *run.window, cx->parsed, 0, file.index};
+  unsigned workers;
+  shareThreads(run, threads, &workers, &c.storers);
+  c.storing.threads = c.storers;
+  startCrew(&c, threads, &workers);
   // Without a reader thread, this thread reads the rest of the file block by block.
   std::thread reader;
   bool readerRuns = true;
   try {
-    reader = std::thread(readBlocks, &flow, entry, &readState);
+    reader = std::thread(readBlocks, &c.flow, &file, &readState);
   } catch (const std::system_error&) {
     readerRuns = false;
   }
   std::vector<std::thread> parsers;
-  for (unsigned i = 0; i < workers; ++i) {
-    try {
-      parsers.emplace_back(parseBlocks, &flow, &storing);
-    } catch (const std::system_error&) {
-      break;
-    }
-  }
-
-  LineContext* helper = nullptr;  // the counting thread's own parsing context
-  bool fileGoesOn = true;
-  for (;;) {
-    LineBlock* b = nullptr;
-    bool parseHere = false;
-    if (!readerRuns) readOneBlock(&flow, entry, &readState);
-    {
-      std::unique_lock<std::mutex> lock(flow.mutex);
-      if (!readerRuns && flow.inFlight.empty() && !flow.readerDone) continue;  // read on
-      // With storing threads the first of them parses a block rather than wait, not this
-      // thread: its counting is the longest part of a line's way.
-      flow.turn[storers].wait(lock, [&] {
-        if (flow.inFlight.empty()) return flow.readerDone;
-        const LineBlock* front = flow.inFlight.front();
-        return (front->state == BlockState::READ && storers == 0) ||
-               (front->state == BlockState::PARSED && front->stored == storers);
-      });
-      if (flow.inFlight.empty()) break;
-      b = flow.inFlight.front();
-      if (b->state == BlockState::READ) {
-        b->state = BlockState::PARSING;
-        b->formats = flow.formats;
-        b->generation = flow.generation;
-        parseHere = true;
-      } else {
-        flow.inFlight.pop_front();
-      }
-    }
-    if (parseHere || (fileGoesOn && b->generation != flow.generation)) {
-      // A block parsed with formats that a header line has since replaced is parsed again.
-      if (!helper) helper = newParsingContext(kept);
-      b->formats = entry->formats;
-      b->generation = flow.generation;
-      parseBlock(helper, entry, b->formats, b);
-      if (storers) beginParsedLines(&storing, &helperWindow, b);
-      if (parseHere) {
-        std::lock_guard<std::mutex> lock(flow.mutex);
-        b->state = BlockState::PARSED;
-        continue;
-      }
-    }
-    if (!fileGoesOn) {
-      // The file ended at a line that made formats: the blocks read ahead are dropped.
-    } else if (storers) {
-      countStoredBlock(run, cx, b, counter);
-      if (b->detects) {
-        // The storing threads have ended after this block: this thread reads the header line
-        // and the rest of the block with the whole context, then starts them again.
-        for (std::thread& t : storingThreads) t.join();
-        storingThreads.clear();
-        cx->parsed = storing.carried;
-        fileGoesOn = readRestOfBlock(&counting, b, b->records.back().start);
-        if (fileGoesOn) {
-          storing.carried = cx->parsed;
-          {
-            std::lock_guard<std::mutex> lock(flow.mutex);
-            flow.formats = entry->formats;
-            ++flow.generation;
-          }
-          counting.adopted = false;
-          startStorers(b->sequence + 1);
-        } else {
-          storers = 0;
-          std::lock_guard<std::mutex> lock(flow.mutex);
-          flow.stopReading = true;
-          flow.space.notify_all();
-        }
-      }
-    } else if (!countBlock(&counting, b)) {
-      fileGoesOn = false;
-      std::lock_guard<std::mutex> lock(flow.mutex);
-      flow.stopReading = true;
-      flow.space.notify_all();
-    } else if (counting.adopted) {
-      counting.adopted = false;
-      std::lock_guard<std::mutex> lock(flow.mutex);
-      flow.formats = entry->formats;
-      ++flow.generation;
-    }
-    std::lock_guard<std::mutex> lock(flow.mutex);
-    flow.spare.push_back(b);
-    flow.space.notify_one();
-  }
-  if (readerRuns) reader.join();
-  for (std::thread& t : parsers) t.join();
-  for (std::thread& t : storingThreads) t.join();
-  if (storers) cx->parsed = storing.carried;
-  for (LineBlock* b : flow.spare) keepBlock(kept, b);
-  keepParsingContext(kept, helper);
+  startParsers(&c, workers, &parsers);
+  countBlocks(&c, &counting, nullptr, &file, readerRuns, &readState);
+  endCrew(&c, &reader, &parsers, kept);
   cx->buffer = own;
-  if (fileGoesOn) countLine(counter);  // the pass that ends the file
+  if (counting.fileGoesOn) countLine(counter);  // the pass that ends the file
+  return true;
+}
+
+bool readLogfilesInParallel(const LogfileSteps& steps, const Settings* settings, const LineRun& run,
+                            LineContext* cx, LogFileEntry* list, LineCounter* counter,
+                            ReadAtItsTurn readAtItsTurn) {
+  if (steps.threads < 2 || !steps.kept) return false;
+  prepareLineContext(*run.pipeline, cx);
+  LogfileSteps lineSteps;
+  lineSteps.adoptNewFormats = steps.adoptNewFormats;
+  CountingThread counting{lineSteps, settings, &run, cx, nullptr, counter, cx->buffer};
+  FileList files;
+  files.next = list;
+  files.uncompress = steps.uncompress;
+  files.readsAtItsTurn = readsAtItsTurn;
+  files.settings = settings;
+  files.adoptNewFormats = steps.adoptNewFormats;
+  files.detected = &cx->detectedFormats;
+  files.detector = newLineContext();
+  files.detects = detectsWhileReading;
+  Crew c;
+  c.flow.kept = steps.kept;
+  c.storing = Storing{&run, cx, 0, *run.window, cx->parsed, 0, 0};
+  unsigned workers;
+  shareThreads(run, steps.threads, &workers, &c.storers);
+  c.storing.threads = c.storers;
+  startCrew(&c, steps.threads, &workers);
+  // Without a reader thread the files are read one after another by the logfile loop.
+  std::thread reader;
+  try {
+    reader = std::thread(readFileList, &c.flow, &files);
+  } catch (const std::system_error&) {
+    std::vector<std::thread> none;
+    endCrew(&c, &reader, &none, steps.kept);
+    deleteLineContext(files.detector);
+    return false;
+  }
+  std::vector<std::thread> parsers;
+  startParsers(&c, workers, &parsers);
+  ListTurns turns{&steps, readAtItsTurn};
+  countBlocks(&c, &counting, &turns, nullptr, true, nullptr);
+  endCrew(&c, &reader, &parsers, steps.kept);
+  deleteLineContext(files.detector);
   return true;
 }

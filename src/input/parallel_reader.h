@@ -1,9 +1,10 @@
-// Reading one logfile on several threads: a reader thread reads the source (decompressing it)
-// and cuts it into blocks at line ends, worker threads parse the blocks' lines into records
-// with contexts of their own, and the calling thread counts the records in line order with
-// the run's context, so every count, message and table comes out as the one-thread loop's.
-// With enough threads, storing threads between the two store each kind's items in line order
-// (each kind on one thread), so the calling thread only adds up the counts.
+// Reading logfiles on several threads: a reader thread opens the files one after another
+// (decompressing them) and cuts them into blocks at line ends, ahead of the counting, worker
+// threads parse the blocks' lines into records with contexts of their own, and the calling
+// thread counts the records in file and line order with the run's context, so every count,
+// message and table comes out as the one-thread loop's. With enough threads, storing threads
+// between the two store each kind's items in line order (each kind on one thread), so the
+// calling thread only adds up the counts.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +19,7 @@ struct LineContext;
 struct LineRun;
 struct LogFileEntry;
 struct LineCounter;
+struct LogfileSteps;
 
 // The number of threads a run reads logfiles with: threadsSetting (THREADS, at most 16), or
 // for 0 the cores available (at most 8); at least 1.
@@ -58,3 +60,24 @@ bool readLinesInParallel(const Settings* settings, const LineRun& run, LineConte
                          LogFileEntry* entry, LineCounter* counter, unsigned threads,
                          bool (*adoptNewFormats)(const Settings*, LogFileEntry*, FormatListNode*),
                          ParallelKept* kept);
+
+// How the logfile loop reads, counts and closes one logfile itself (started with
+// steps.startLogfile, read by its line loop, closed with steps.closeLogfile).
+using ReadAtItsTurn = void (*)(const LogfileSteps& steps, const Settings* settings,
+                               const LineRun& run, LineContext* cx, LogFileEntry* entry,
+                               LineCounter* counter);
+
+// Reads, counts and closes every logfile of list in order (zip archives add entries as they
+// are opened) on steps.threads threads and returns true; false, having read nothing, with
+// fewer than 2 threads, without steps.kept, or when the reader thread cannot start. The next
+// files are opened and cut into blocks while one is counted, small ones too, within the same
+// number of blocks in flight as one file's read; what opening a file says waits for its turn,
+// and each file is closed with steps.closeLogfile once its lines are counted, so the messages
+// come as the one-thread loop gives them. readAtItsTurn reads the files that are opened only
+// at their turn (opensAtItsTurn) or whose formats have no fields yet (no formats, or the
+// layout detected from the first line), while the reader waits; it may offer them to
+// readLinesInParallel. Lines are read with the line loop's default steps and
+// steps.adoptNewFormats, header lines as readLinesInParallel reads them.
+bool readLogfilesInParallel(const LogfileSteps& steps, const Settings* settings, const LineRun& run,
+                            LineContext* cx, LogFileEntry* list, LineCounter* counter,
+                            ReadAtItsTurn readAtItsTurn);

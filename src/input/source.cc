@@ -267,6 +267,13 @@ bool openSource(LogFileEntry* entry, const char* kindWord, const PairList* uncom
   return openByMagic(entry, file, kindWord);
 }
 
+bool opensAtItsTurn(const LogFileEntry* entry, const PairList* uncompress) {
+  if (entry->kind == SOURCE_ZIP_ARCHIVE || isStdinName(entry->name)) return true;
+  if (!strpbrk(entry->name, "*?") && uncompressCommandFor(uncompress, entry->name)) return true;
+  struct stat status;
+  return stat(entry->name, &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
+}
+
 bool startLogfile(LineContext* cx, LogFileEntry* entry, const PairList* uncompress) {
   if (!entry->formats) {
     debug('F', "Ignoring logfile %s, which contains no items being analysed", entry->name);

@@ -27,6 +27,13 @@ LogFileEntry* expandWildcards(LogFileEntry* entry, LogFileEntry** previousLink);
 // pattern of an UNCOMPRESS rule of uncompress (name pattern, command; nullptr for none) is
 // read from that command's output.
 bool openSource(LogFileEntry* entry, const char* kindWord, const PairList* uncompress);
+// Whether a logfile must be opened only once every logfile before it is closed, and the ones
+// after it only once it is closed, rather than ahead of its turn: standard input, a zip archive
+// between members (its next member opens once the last is closed), a name an UNCOMPRESS rule
+// of uncompress matches (the command's own messages come while the file is read, and it may
+// touch other files), and anything that exists but is not a regular file (a named pipe's
+// writer may act on later files).
+bool opensAtItsTurn(const LogFileEntry* entry, const PairList* uncompress);
 // openSource for a logfile that cx is to read, after checking its format list (an empty
 // list: false, with an F debug line) and making entry cx's source (startReading).
 bool startLogfile(LineContext* cx, LogFileEntry* entry, const PairList* uncompress);

@@ -1,11 +1,13 @@
 // The diagnostics channel: banner, trailer, both wrap-column rules, cutting long texts,
-// debug letters, fatal errors on the channel and on standard error, and quoteForMessage.
+// debug letters, fatal errors on the channel and on standard error, messages held by a thread
+// and given later, and quoteForMessage.
 #include "base/diagnostics.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "support/captured_diagnostics.h"
 
@@ -114,6 +116,47 @@ TEST(Diagnostics, TextsOverLimitAreCutAt511) {
   std::string huge(5000, 'x');
   warn('C', WarnLine::COMPLETE, "%s", huge.c_str());
   EXPECT_EQ(c.text(), "ovelin: Warning C: " + std::string(511, 'x') + "\n");
+}
+
+// Messages another thread held come out when given exactly as if written then: banner,
+// trailer after the continuation line, wrapping, the 511-character cut, the letter filters.
+TEST(Diagnostics, HeldMessagesAreWrittenWhenGivenAsIfWrittenThen) {
+  const std::string longText(600, 'y');
+  auto write = [&] {
+    debug('F', "Opening %s as %s", "a.log", "logfile");
+    debug('C', "not chosen");
+    warn('F', WarnLine::FIRST_OF_SEVERAL, "Failed to open logfile %s: ignoring it",
+         "/a/rather/long/directory/name/that/makes/the/message/wrap/a.log");
+    warn('F', WarnLine::CONTINUATION, "%s", longText.c_str());
+    warn('Q', WarnLine::COMPLETE, "not chosen");
+  };
+  std::string direct;
+  {
+    Captured c;
+    diagnostics().bannerWritten = false;
+    diagnostics().debugLetters = "F";
+    diagnostics().warningLetters = "F";
+    write();
+    direct = c.text();
+  }
+  Captured c;
+  diagnostics().bannerWritten = false;
+  diagnostics().debugLetters = "F";
+  diagnostics().warningLetters = "F";
+  HeldMessages held;
+  std::thread ahead([&] {
+    HeldMessages* before = holdMessages(&held);
+    write();
+    holdMessages(before);
+  });
+  ahead.join();
+  EXPECT_EQ(c.text(), "");  // nothing yet, not even the banner
+  EXPECT_EQ(held.messages.size(), 3u);
+  giveHeldMessages(&held);
+  EXPECT_EQ(c.text(), direct);
+  EXPECT_TRUE(held.messages.empty());
+  warn('F', WarnLine::COMPLETE, "after");  // this thread's messages were never held
+  EXPECT_EQ(c.text(), direct + "ovelin: Warning F: after\n");
 }
 
 TEST(Diagnostics, FatalGoesToFileAndToStderrAt78) {

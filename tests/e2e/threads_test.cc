@@ -6,13 +6,20 @@
 // fields mid-file, overlapping logfiles, cache files in and out). Most logs are larger than a
 // megabyte, which a file must pass to be read on several threads; a few smaller ones are mixed
 // in.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/run_binary.h"
@@ -22,7 +29,10 @@ namespace {
 
 using source_test::writeBzip2;
 using source_test::writeGzip;
+using source_test::writePlain;
+using source_test::writeXz;
 using source_test::writeZip;
+using source_test::writeZstd;
 
 // A small deterministic generator, so that every run sees the same logs.
 struct Lcg {
@@ -213,7 +223,9 @@ TEST(ThreadsEndToEnd, EveryThreadCountGivesTheSameReportAndMessages) {
       {"corrupt lines at the threshold",
        {"+CWARNINGS ALL", "+CDEBUG S", "DIR/threshold0.log", "DIR/threshold1.log"},
        ""},
-      {"json, all reports", {"+COUTPUT JSON", "+CALL ON", "+CREQARGS ON", "DIR/a.log", "DIR/b.log"}, ""},
+      {"json, all reports",
+       {"+COUTPUT JSON", "+CALL ON", "+CREQARGS ON", "DIR/a.log", "DIR/b.log"},
+       ""},
       {"computer, all reports, progress",
        {"+COUTPUT COMPUTER", "+CALL ON", "+CPROGRESSFREQ 997", "DIR/a.log"},
        ""},
@@ -332,6 +344,236 @@ TEST(ThreadsEndToEnd, SettingsReportShowsTheThreadCount) {
     else
       EXPECT_EQ(run.out.find("Reading logfiles with"), std::string::npos) << run.out;
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Many files at once: while one file is counted the next are opened, decompressed, their
+// layout detected and cut into blocks, so what a file's opening says is held for its turn.
+
+// The ways a logfile is packed, by file name suffix; a new compression kind is one more row.
+struct Packing {
+  const char* suffix;
+  void (*write)(const std::string& path, const std::string& text);
+};
+void writeOneMemberZip(const std::string& path, const std::string& text) {
+  writeZip(path, {{"member.log", text}});
+}
+const Packing kPackings[] = {
+    {".log", writePlain},
+    {".gz", writeGzip},
+    {".bz2", writeBzip2},
+    {".zip", writeOneMemberZip},
+    {".xz", writeXz},
+    {".zst", writeZstd},
+};
+
+// Keeps the first `fraction` of a file's bytes: a compressed file cut in the middle.
+void cutFile(const std::string& path, double fraction) {
+  auto size = std::filesystem::file_size(path);
+  std::filesystem::resize_file(path, uintmax_t(double(size) * fraction));
+}
+
+// Writes to the named pipe once the run opens it: first removes `gone` (a later logfile that
+// the wildcard has already found), then writes text. Gives up after ten seconds without a
+// reader, so a run that never opens the pipe cannot hang the test.
+std::thread pipeWriter(const std::string& fifo, const std::string& gone, const std::string& text) {
+  return std::thread([=] {
+    int fd = -1;
+    for (int tries = 0; tries < 10000 && fd < 0; ++tries) {
+      fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (fd < 0) return;
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    unlink(gone.c_str());
+    for (size_t at = 0; at < text.size();) {
+      ssize_t n = write(fd, text.data() + at, text.size() - at);
+      if (n <= 0) break;
+      at += size_t(n);
+    }
+    close(fd);
+  });
+}
+
+struct FilesCase {
+  const char* id;
+  std::vector<std::string> args;  // as in Case: DIR is the test directory, @ the thread count
+  std::string stdinText;
+  std::function<std::thread()> beforeRun;  // made again before every run (may be empty)
+  std::vector<std::string> says;           // texts the messages must hold (DIR as above)
+};
+
+// Runs every case with each thread count: report, cache file, standard error and exit code
+// must be those of the one-thread run, byte for byte (the progress lines' clock aside).
+void expectSameAtEveryThreadCount(const std::string& dir, const std::vector<FilesCase>& cases) {
+  for (const FilesCase& c : cases) {
+    SCOPED_TRACE(c.id);
+    std::string first;
+    for (const char* threads : {"1", "2", "4", "7", "8", "12"}) {
+      SCOPED_TRACE(threads);
+      std::vector<std::string> args = {"-G", "+CERRLINELENGTH 0", "+CRUNTIME OFF",
+                                       std::string("+CTHREADS ") + threads,
+                                       "+O" + dir + "/report.out"};
+      bool cacheOut = false;
+      for (std::string a : c.args) {
+        for (size_t at; (at = a.find("DIR")) != std::string::npos;) a.replace(at, 3, dir);
+        for (size_t at; (at = a.find('@')) != std::string::npos;) a.replace(at, 1, threads);
+        cacheOut = cacheOut || a.find("CACHEOUTFILE") != std::string::npos;
+        args.push_back(a);
+      }
+      std::remove((dir + "/report.out").c_str());
+      std::thread helper;
+      if (c.beforeRun) helper = c.beforeRun();
+      BinaryOptions options;
+      options.stdinText = c.stdinText;
+      BinaryRun run = runOvelin(args, options);
+      if (helper.joinable()) helper.join();
+      std::string result = "exit " + std::to_string(run.exitCode) + "\n" + withoutClock(run.err) +
+                           readFile(dir + "/report.out");
+      if (cacheOut) result += readFile(dir + "/out-" + threads + ".cache");
+      for (size_t at; (at = result.find(std::string("out-") + threads + ".")) != std::string::npos;)
+        result.replace(at, 5 + strlen(threads), "out-N.");
+      if (first.empty()) {
+        first = result;
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        for (std::string text : c.says) {
+          for (size_t at; (at = text.find("DIR")) != std::string::npos;) text.replace(at, 3, dir);
+          EXPECT_NE(run.err.find(text), std::string::npos) << text << "\n" << run.err;
+        }
+      } else if (result != first) {
+        size_t at = 0;
+        while (at < result.size() && at < first.size() && result[at] == first[at]) ++at;
+        size_t from = at < 300 ? 0 : at - 300;
+        ADD_FAILURE() << "differs from the 1-thread run at byte " << at << ":\n"
+                      << first.substr(from, 600) << "\n---- against ----\n"
+                      << result.substr(from, 600);
+      }
+    }
+  }
+}
+
+TEST(ThreadsEndToEnd, ManyFilesAtOnceGiveTheSameReportAndMessages) {
+  const std::string dir = makeTempDir();
+  // 150 small files in time order, about one in eight overlapping the one before, of 1 to
+  // about 900 lines (the longest span several blocks), a few with damaged lines.
+  for (unsigned i = 0; i < 150; ++i) {
+    char name[32];
+    snprintf(name, sizeof name, "/s%03u.log", i);
+    unsigned lines = 1 + (i * 137) % 900;
+    unsigned day = i / 6 - (i % 8 == 0 && i > 0 ? 1 : 0);
+    writeFile(dir + name, combinedLog(lines, day, 100 + i, i % 5 == 0));
+  }
+  // Every packing in turn, small and large, with a W3C log whose fields change among them.
+  for (unsigned i = 0; i < 3 * std::size(kPackings); ++i) {
+    const Packing& p = kPackings[i % std::size(kPackings)];
+    unsigned lines = i % 3 == 0 ? 7000 : i % 3 == 1 ? 300 : 40;
+    char name[32];
+    snprintf(name, sizeof name, "/m%02u", i);
+    p.write(dir + name + p.suffix, combinedLog(lines, i * 2, 300 + i, i % 2 == 0));
+  }
+  writeFile(dir + "/m05-w3c.log", w3cLog(3000, 1000));
+  // Damaged files among good ones: cut gzip and bzip2 data, a zip without its directory.
+  const std::string big = combinedLog(9000, 0, 21, true);
+  writeGzip(dir + "/d1-cut.gz", big);
+  cutFile(dir + "/d1-cut.gz", 0.6);
+  writeFile(dir + "/d2-good.log", combinedLog(2000, 5, 22, false));
+  writeBzip2(dir + "/d3-cut.bz2", big);
+  cutFile(dir + "/d3-cut.bz2", 0.5);
+  writeGzip(dir + "/d4-good.gz", combinedLog(500, 9, 23, false));
+  writeOneMemberZip(dir + "/d5-broken.zip", big);
+  cutFile(dir + "/d5-broken.zip", 0.7);
+  writeBzip2(dir + "/d6-good.bz2", combinedLog(8000, 11, 24, true));
+  writeXz(dir + "/d9-cut.xz", big);
+  cutFile(dir + "/d9-cut.xz", 0.4);
+  writeZstd(dir + "/da-cut.zst", big);
+  cutFile(dir + "/da-cut.zst", 0.8);
+  writeXz(dir + "/db-good.xz", combinedLog(700, 12, 36, false));
+  // First lines the layout is not detected from ahead: one no layout matches, one longer than
+  // the line buffer (a corrupt line; the next line is detected), one blank.
+  writeFile(dir + "/d0-undetectable.log", "no layout here\n" + combinedLog(300, 2, 33, false));
+  writeFile(dir + "/d7-long-first.log",
+            std::string(40000, 'x') + "\n" + combinedLog(3000, 7, 34, false));
+  writeGzip(dir + "/d8-blank-first.gz", "\n\n" + combinedLog(800, 8, 35, true));
+  // A named pipe read before files the wildcard found: its writer removes one of them.
+  const std::string fifo = dir + "/pipe.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string pipeText = combinedLog(3000, 2, 25, false);
+  const std::string vanishing = dir + "/v2-gone.log";
+  auto pipeThenGone = [=] {
+    writeFile(vanishing, combinedLog(400, 3, 26, false));
+    return pipeWriter(fifo, vanishing, pipeText);
+  };
+  writeFile(dir + "/v1.log", combinedLog(1500, 1, 27, false));
+  writeFile(dir + "/v3-empty.log", "");
+  writeGzip(dir + "/v4-empty.gz", "");
+  writeFile(dir + "/v5.log", combinedLog(1200, 4, 28, true));
+  std::filesystem::create_directory(dir + "/v6-directory.log");  // the wildcard skips it
+  // Files read at their turn among those read ahead.
+  writeGzip(dir + "/piped.Z", combinedLog(5000, 6, 29, true));
+  writeZip(dir + "/two.zip", {{"one.log", combinedLog(3000, 0, 30, false)},
+                              {"two.log", combinedLog(50, 1, 31, false)}});
+  writeFile(dir + "/netscape.log", netscapeLog(6000));
+
+  const std::vector<std::string> messages = {"+CWARNINGS ALL", "+CDEBUG CFS"};
+  auto with = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), messages.begin(), messages.end());
+    return args;
+  };
+  std::vector<FilesCase> cases = {
+      {"many small files",
+       with({"+COUTPUT COMPUTER", "+CALL ON", "DIR/s*.log"}),
+       "",
+       {},
+       {"F: Opening DIR/s149.log as logfile\nF:   Detect that it's in NCSA combined format\n",
+        "Warning L: logfiles DIR/s000.log and DIR/s001.log overlap: possible double counting",
+        "F: Closing logfile DIR/s149.log\n"}},
+      {"many small files, one format, progress, cache out",
+       with({"+CLOGFORMAT COMBINED", "+CPROGRESSFREQ 500", "+CCACHEOUTFILE DIR/out-@.cache",
+             "DIR/s*.log"}),
+       "",
+       {},
+       {"lines read"}},
+      {"every packing, mixed with a w3c log",
+       with({"+COUTPUT COMPUTER", "+CALL ON", "DIR/m*"}),
+       "",
+       {},
+       {"as gzipped logfile", "as bzip2'ed logfile", "as xz'ed logfile", "as zstd'ed logfile",
+        "F: Opening DIR/m03.zip:member.log as zipped"}},
+      {"damaged files among good ones",
+       with({"+COUTPUT COMPUTER", "+CALL ON", "DIR/d*"}),
+       "",
+       {},
+       {"Problems uncompressing logfile DIR/d1-cut.gz",
+        "Problems uncompressing logfile DIR/d3-cut.bz2",
+        "Failed to open logfile DIR/d5-broken.zip as zip file",
+        "Can't auto-detect format of logfile DIR/d0-undetectable.log: ignoring it",
+        "Problems uncompressing logfile DIR/d9-cut.xz",
+        "Problems uncompressing logfile DIR/da-cut.zst"}},
+      {"a file vanishes after the wildcard, empty files, a missing one, a directory",
+       with({"+COUTPUT COMPUTER", "+CALL ON", "DIR/v1.log", "DIR/pipe.fifo", "DIR/v*",
+             "DIR/missing.log", "DIR/v6-directory.log", "DIR/v5.log"}),
+       "",
+       pipeThenGone,
+       {"Failed to open logfile DIR/v2-gone.log: ignoring it",
+        "Failed to open logfile DIR/v6-directory.log: ignoring it",
+        "Failed to open logfile DIR/missing.log: ignoring it",
+        "F: Opening DIR/v4-empty.gz as gzipped logfile\nF: Closing logfile DIR/v4-empty.gz"}},
+      {"files read at their turn: standard input, a command, zip members, header lines",
+       with({"+COUTPUT COMPUTER", "+CALL ON", "+CUNCOMPRESS *.Z \"gzip -dc\"", "DIR/s001.log", "-",
+             "DIR/s002.log", "DIR/piped.Z", "DIR/s003.log", "DIR/two.zip", "DIR/s004.log",
+             "DIR/netscape.log", "DIR/m05-w3c.log", "DIR/s005.log"}),
+       combinedLog(2500, 3, 32, true),
+       {},
+       {"F: Opening stdin as logfile", "Using gzip -dc to uncompress it",
+        "F: Opening DIR/two.zip:two.log as zipped logfile", "Can't auto-detect format"}},
+      {"lowmem 3 and host exclusions stored on the counting thread",
+       with({"+COUTPUT COMPUTER", "+CALL ON", "+CFILELOWMEM 3", "+CHOSTLOWMEM 3",
+             "+CHOSTEXCLUDE 192.0.2.1*", "DIR/s0*.log", "DIR/m0*"}),
+       "",
+       {},
+       {}},
+  };
+  expectSameAtEveryThreadCount(dir, cases);
 }
 
 }  // namespace

@@ -23,7 +23,11 @@ namespace fuzz {
 // gigabytes).
 constexpr size_t DECODED_LIMIT = 16u << 20;
 
-enum ReferenceResult { REFERENCE_WHOLE, REFERENCE_DAMAGED, REFERENCE_UNKNOWN };
+// REFERENCE_STRICT: the library refused a stream's code tables (a set of code lengths that
+// is not complete, say) that a more lenient decoder may still read; whatever that decoder
+// gives must begin with what the library gave, with or without a warning, since the gzip
+// trailer's CRC-32 and length are checked on every member it reads whole.
+enum ReferenceResult { REFERENCE_WHOLE, REFERENCE_DAMAGED, REFERENCE_STRICT, REFERENCE_UNKNOWN };
 
 struct DecompressorUnderTest {
   const char* name;

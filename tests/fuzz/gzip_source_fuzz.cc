@@ -3,6 +3,8 @@
 // magic bytes follow, as gzip's own reader does.
 #include <zlib.h>
 
+#include <cstring>
+
 #include "decompressor_fuzz.h"
 
 namespace {
@@ -19,6 +21,19 @@ std::string compressGzip(const std::string& text) {
   out.resize(z.total_out);
   deflateEnd(&z);
   return out;
+}
+
+// zlib refuses some code tables that ISA-L reads: a distance or literal/length code whose
+// lengths do not fill the code space. The bytes such a member gives are still checked
+// against its trailer.
+bool strictTableMessage(const char* message) {
+  static const char* const kTableMessages[] = {
+      "invalid distances set", "invalid literal/lengths set", "invalid code lengths set",
+      "invalid bit length repeat", "too many length or distance symbols",
+      "invalid code -- missing end-of-block"};
+  for (const char* m : kTableMessages)
+    if (strcmp(message, m) == 0) return true;
+  return false;
 }
 
 fuzz::ReferenceResult inflateGzip(const std::string& file, std::string* out) {
@@ -39,8 +54,10 @@ fuzz::ReferenceResult inflateGzip(const std::string& file, std::string* out) {
       out->append(buffer, sizeof buffer - z.avail_out);
     } while (status == Z_OK && out->size() <= fuzz::DECODED_LIMIT);
     at = file.size() - z.avail_in;
+    bool strictTables = status == Z_DATA_ERROR && z.msg && strictTableMessage(z.msg);
     inflateEnd(&z);
     if (out->size() > fuzz::DECODED_LIMIT) return fuzz::REFERENCE_UNKNOWN;
+    if (strictTables) return fuzz::REFERENCE_STRICT;
     if (status != Z_STREAM_END) return fuzz::REFERENCE_DAMAGED;
   }
 }

@@ -1,6 +1,7 @@
 // Opening and reading sources: each compression kind by its first bytes, zip archives member
 // by member, damaged and vanishing input, UNCOMPRESS pipes with awkward names, standard input
-// once per run, wildcard expansion, and the start of a logfile.
+// once per run, wildcard expansion, the start of a logfile, and which logfiles are opened only
+// at their turn.
 #include "input/source.h"
 #include "base/plain_file.h"
 
@@ -686,6 +687,42 @@ TEST(Source, StartLogfileChecksFormatsAndStartsTheContextReading) {
                 "F: Opening @ as logfile\n"
                 "F: Closing logfile @\n",
                 dir / "a.log"));
+}
+
+// A parallel read opens logfiles ahead of their turn, except these.
+TEST(Source, WhichLogfilesOpenOnlyAtTheirTurn) {
+  TempDir dir;
+  writePlain(dir / "plain.log", "x\n");
+  writeGzip(dir / "packed.gz", "x\n");
+  writePlain(dir / "piped.Z", "x\n");
+  ASSERT_EQ(mkfifo((dir / "pipe.fifo").c_str(), 0600), 0);
+  ASSERT_EQ(mkdir((dir / "directory").c_str(), 0700), 0);
+  PairList* uncompress = nullptr;
+  appendPair(&uncompress, "*.Z", "gzip -dc");
+  struct Case {
+    const char* id;
+    std::string name;
+    SourceKind kind;
+    bool atItsTurn;
+  } cases[] = {
+      {"plain file", dir / "plain.log", SOURCE_CLOSED, false},
+      {"gzip file", dir / "packed.gz", SOURCE_CLOSED, false},
+      {"missing file (its warning is held)", dir / "missing.log", SOURCE_CLOSED, false},
+      {"directory (fails to open)", dir / "directory", SOURCE_CLOSED, false},
+      {"standard input", "-", SOURCE_CLOSED, true},
+      {"standard input by name", "stdin", SOURCE_CLOSED, true},
+      {"UNCOMPRESS rule", dir / "piped.Z", SOURCE_CLOSED, true},
+      {"named pipe", dir / "pipe.fifo", SOURCE_CLOSED, true},
+      {"zip archive between members", dir / "plain.log", SOURCE_ZIP_ARCHIVE, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    LogFileEntry entry;
+    std::string name = c.name;
+    entry.name = name.data();
+    entry.kind = c.kind;
+    EXPECT_EQ(opensAtItsTurn(&entry, uncompress), c.atItsTurn);
+  }
 }
 
 }  // namespace
