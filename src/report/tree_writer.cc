@@ -53,9 +53,26 @@ inline bool feedItem(ReportTree* tree, ItemEntry* e, const CountScript* script, 
                               script, ncols) == e;
 }
 
-// How far ahead the walk over fed entries fetches an entry, and its name and record.
-constexpr size_t FETCH_ENTRY_AHEAD = 16;
-constexpr size_t FETCH_FIELDS_AHEAD = 8;
+// How far ahead the walk over fed entries fetches an entry, its name and record, the bucket
+// of its first piece in the top table, and the first node of that bucket.
+constexpr size_t FETCH_ENTRY_AHEAD = 24;
+constexpr size_t FETCH_FIELDS_AHEAD = 16;
+constexpr size_t FETCH_BUCKET_AHEAD = 8;
+constexpr size_t FETCH_CHAIN_AHEAD = 4;
+constexpr size_t HASH_RING = 8;  // holds the hashes from FETCH_BUCKET_AHEAD on; a power of 2
+static_assert(HASH_RING >= FETCH_BUCKET_AHEAD - FETCH_CHAIN_AHEAD + 1);
+// From this many buckets (1 MB of them) on, the top table is fetched ahead, which costs a
+// second cut of each name: smaller tables stay in the caches.
+constexpr unsigned FETCHED_TABLE_SIZE = 1u << 17;
+
+// The tree hash of the first piece of e's name (0 for none), for the hints.
+inline uint32_t firstPieceHash(const ReportTree* tree, const ItemEntry* e) {
+  if (!hasOwnRecord(e)) return 0;
+  const char* start = nullptr;
+  const char* end = nullptr;
+  tree->cut(&start, &end, e->name, &tree->dataArg);
+  return start ? treeHashOf(start, end) : 0;
+}
 
 }  // namespace
 
@@ -73,12 +90,26 @@ void feedTree(ReportTree* tree, ItemEntry* first, ItemEntry* second, const Count
   if (fed->whole) {
     std::vector<ItemEntry*>& entries = fed->entries;
     const size_t n = entries.size();
+    // The top table of a tree of many items is far larger than the caches: the bucket of an
+    // item's first piece and its chain are fetched a few items ahead as well (a missing hash
+    // only costs a fetch for nothing).
+    const TreeTable* top = tree->root;
+    uint32_t hashes[HASH_RING] = {};
     for (size_t i = 0; i < n; ++i) {
       if (i + FETCH_ENTRY_AHEAD < n) __builtin_prefetch(entries[i + FETCH_ENTRY_AHEAD]);
       if (i + FETCH_FIELDS_AHEAD < n) {
         const ItemEntry* ahead = entries[i + FETCH_FIELDS_AHEAD];
         __builtin_prefetch(ahead->name);
         __builtin_prefetch(ahead->own);
+      }
+      if (top && top->size >= FETCHED_TABLE_SIZE) {
+        if (i + FETCH_BUCKET_AHEAD < n) {
+          const uint32_t h = firstPieceHash(tree, entries[i + FETCH_BUCKET_AHEAD]);
+          hashes[(i + FETCH_BUCKET_AHEAD) % HASH_RING] = h;
+          treePrefetchBucket(top, h);
+        }
+        if (i + FETCH_CHAIN_AHEAD < n)
+          treePrefetchChain(top, hashes[(i + FETCH_CHAIN_AHEAD) % HASH_RING]);
       }
       ItemEntry* e = entries[i];
       const uint32_t hash = e->hash;  // read first: the tree may take e's hash
