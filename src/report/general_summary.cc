@@ -77,9 +77,9 @@ void writeGeneralSummary(ReportContext& ctx, const Stores& stores, ItemEntry* co
   const ItemEntry* hosts2 = secondLists ? secondLists[KIND_HOST] : nullptr;
   const ColumnMap* fileMap = stores.columnMaps[KIND_FILE];
   const ColumnMap* hostMap = stores.columnMaps[KIND_HOST];
-  // Distinct counts walk whole lists, so only the lines that are written pay for them.
+  // Distinct counts: the end of reading counted them as it made the lists; lists made
+  // otherwise are walked here, and only for the lines that are written.
   const bool wantFiles = lineWanted(s, 'I'), wantHosts = lineWanted(s, 'J');
-  // The end of reading counted them already (lists made by hand are counted here).
   auto distinct = [&stores](unsigned kind, const ItemEntry* first, const ItemEntry* second,
                             const ColumnMap* map, unsigned column) -> uint64_t {
     if (stores.itemsCounted)
