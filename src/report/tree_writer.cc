@@ -3,6 +3,7 @@
 // patterns were (selection has emptied the table and patterns are never shown).
 #include "report/tree_writer.h"
 
+#include "report/hierarchies.h"
 #include "report/tree_names.h"
 #include "store/item_hash.h"
 #include "store/report_tree.h"
@@ -93,7 +94,8 @@ void feedTree(ReportTree* tree, ItemEntry* first, ItemEntry* second, const Count
     // The top table of a tree of many items is far larger than the caches: the bucket of an
     // item's first piece and its chain are fetched a few items ahead as well (a missing hash
     // only costs a fetch for nothing).
-    const TreeTable* top = tree->root;
+    // That cuts each name twice, so not with the Domain cut, which may write a debug line.
+    const TreeTable* top = tree->cut != domainCut ? tree->root : nullptr;
     uint32_t hashes[HASH_RING] = {};
     for (size_t i = 0; i < n; ++i) {
       if (i + FETCH_ENTRY_AHEAD < n) __builtin_prefetch(entries[i + FETCH_ENTRY_AHEAD]);

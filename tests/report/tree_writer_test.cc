@@ -6,14 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "base/diagnostics.h"
+#include "report/hierarchies.h"
 #include "store/columns.h"
 #include "store/item_hash.h"
 #include "store/item_record.h"
 #include "store/report_tree.h"
+#include "support/diagnostics_in_use.h"
 
 namespace {
 
@@ -200,6 +204,48 @@ TEST(FeedTree, OtherListsThanTheKeptOnesAreWalkedAsLists) {
   const Fed withSecond = feedAndDump(cutAtQuery, kept[0], other[0], &plain, false, 5);
   EXPECT_EQ(feedAndDump(cutAtQuery, kept[0], other[0], &fed, false, 5).tree, withSecond.tree);
   EXPECT_NE(withSecond.tree.find("/d"), std::string::npos);
+}
+
+TEST(FeedTree, ALargeTopTableFedFromTheKeptOrderCutsEachNameOnceWhereCutsWrite) {
+  // 140,000 distinct last labels grow the Domain tree's top table past the size from which
+  // the feed fetches ahead; the Domain cut writes a V debug line for a name without a dot,
+  // which must come once per such name, in list order, as from a feed along the list.
+  test_support::DiagnosticsInUse diagnosticsInUse;
+  FILE* channel = tmpfile();
+  ASSERT_NE(channel, nullptr);
+  diagnostics().channel = channel;
+  diagnostics().bannerWritten = true;
+  diagnostics().debugLetters = "V";
+  std::vector<Item> items;
+  // Last labels of letters only: a name ending in a digit would be a numerical address.
+  auto letters = [](unsigned i) {
+    std::string label;
+    for (; i > 0; i /= 26) label += static_cast<char>('a' + i % 26);
+    return label;
+  };
+  for (unsigned i = 1; i <= 140000; ++i) items.push_back({"h." + letters(i), 1});
+  for (unsigned i = 0; i < 50; ++i)
+    items.insert(items.begin() + 2800 * i, {"local" + std::to_string(i), 1});
+  std::vector<ItemEntry*> entries = makeEntries(items);
+  FedItems fed;
+  feedAndDump(cutAtQuery, entries[0], nullptr, &fed, true, items.size());
+  ASSERT_TRUE(fed.whole);
+  ReportTree tree;
+  tree.cut = domainCut;
+  addTreePattern(&tree, "*");
+  feedTree(&tree, entries[0], nullptr, &fullCountScript(), COUNTER_COLUMNS, &fed, items.size());
+  EXPECT_GT(tree.root->size, 1u << 17);
+  releaseReportTree(&tree);
+  returnFedItems(&fed);
+  diagnostics().channel = nullptr;
+  std::string written;
+  rewind(channel);
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, channel)) > 0;) written.append(buffer, n);
+  fclose(channel);
+  std::string expected;
+  for (unsigned i = 0; i < 50; ++i) expected += "V: local" + std::to_string(i) + "\n";
+  EXPECT_EQ(written, expected);
 }
 
 }  // namespace
