@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "config/settings.h"
 #include "input/filters.h"
@@ -101,6 +102,21 @@ bool reportBuiltWhileReading(const uint8_t* list, unsigned report) {
   return false;
 }
 
+unsigned kindsFedFirstByATree(const Settings* s, const Stores& stores) {
+  if (s->output == NONE) return 0;
+  unsigned seen = 0, fed = 0;
+  for (unsigned i = 0; i < REPORT_COUNT && s->reportOrder[i] != REPORT_ORDER_END; ++i) {
+    const unsigned r = s->reportOrder[i];
+    if (r >= REPORT_COUNT || !s->reports[r].on) continue;
+    const ReportInfo& info = reportInfo(r);
+    if (info.family != ReportFamily::ITEM) continue;
+    const unsigned bit = 1u << static_cast<unsigned>(info.kind);
+    if (!(seen & bit) && feedsTreeFromLists(stores, r)) fed |= bit;
+    seen |= bit;
+  }
+  return fed;
+}
+
 ReportServices standardReportServices() {
   ReportServices services;
   services.writers[static_cast<unsigned>(ReportFamily::GENERAL)] = writeGeneralSummaryBody;
@@ -190,6 +206,7 @@ void writeReportWith(const Settings* s, Stores* stores, const LinePipeline* pipe
   // Item reports written one after another that feed trees from the same kind's lists pass
   // the order of the lists' entries on: nothing between them changes the lists.
   FedItems fed;
+  bool orderOffered[ITEM_KIND_COUNT] = {};
   for (unsigned i = 0; i < reports; ++i) {
     const unsigned r = sequence[i];
     const ReportInfo& info = reportInfo(r);
@@ -211,6 +228,15 @@ void writeReportWith(const Settings* s, Stores* stores, const LinePipeline* pipe
       job.map = stores->columnMaps[kind];
       job.script = stores->countScripts[kind];
       if (info.family == ReportFamily::ITEM) {
+        // The first item report of the kind: nothing has changed the lists since the end of
+        // reading, so a tree it feeds may walk the order made there.
+        if (!orderOffered[kind]) {
+          orderOffered[kind] = true;
+          if (feedsTreeFromLists(*stores, r))
+            takeListOrder(&fed, &stores->listOrders[kind], stores->itemLists[kind],
+                          secondLists[kind]);
+        }
+        std::vector<ItemEntry*>().swap(stores->listOrders[kind]);
         job.fed = &fed;
         job.keepFed = i + 1 < reports && feedsTreeFromLists(*stores, r) &&
                       feedsTreeFromLists(*stores, sequence[i + 1]) &&
@@ -224,6 +250,8 @@ void writeReportWith(const Settings* s, Stores* stores, const LinePipeline* pipe
     ops->reportEnd(ctx, static_cast<int>(r));
     ops->reportSeparator(ctx);
   }
+
+  for (std::vector<ItemEntry*>& order : stores->listOrders) std::vector<ItemEntry*>().swap(order);
 
   ops->footStart(ctx);
   ops->creditLine(ctx);

@@ -99,3 +99,8 @@ void takeReportsOn(const Settings* settings, ReportRun* run);
 // Whether report is in list (a LOWMEM list of the stores: up to LOW_MEM_LIST_SIZE reports,
 // ended by REPORT_COUNT), so its tree or derived items were built while reading.
 bool reportBuiltWhileReading(const uint8_t* list, unsigned report);
+
+// The kinds (bit k for kind k) whose first item report on in REPORTORDER feeds a tree from
+// the kind's lists: their list orders are worth making at the end of reading (none without
+// output).
+unsigned kindsFedFirstByATree(const Settings* settings, const Stores& stores);

@@ -157,6 +157,23 @@ void feedTree(ReportTree* tree, ItemEntry* first, ItemEntry* second, const Count
   fed->heads[1] = second;
 }
 
+void takeListOrder(FedItems* fed, std::vector<ItemEntry*>* order, ItemEntry* first,
+                   ItemEntry* second) {
+  if (second || order->empty() || order->front() != first) {
+    std::vector<ItemEntry*>().swap(*order);
+    return;
+  }
+  fed->entries.swap(*order);
+  std::vector<ItemEntry*>().swap(*order);
+  fed->hashes.clear();
+  fed->firstCount = fed->entries.size();
+  fed->adoptedFrom = 0;
+  fed->heads[0] = first;
+  fed->heads[1] = nullptr;
+  fed->whole = true;
+  fed->adopted = false;
+}
+
 void returnFedItems(FedItems* fed, bool keepOrder) {
   std::vector<ItemEntry*>& entries = fed->entries;
   const size_t n = entries.size();

@@ -40,6 +40,11 @@ struct FedItems {
 void feedTree(ReportTree* tree, ItemEntry* first, ItemEntry* second, const CountScript* script,
               unsigned ncols, FedItems* fed, size_t sizeHint, bool keepOrder = false);
 
+// Makes order (the entries of the list first, in list order, with an empty second list) the
+// whole fed of these lists, for the next feed to walk; order is used up either way.
+void takeListOrder(FedItems* fed, std::vector<ItemEntry*>* order, ItemEntry* first,
+                   ItemEntry* second);
+
 // Once the tree fed from them is released: gives the entries back, so that both lists are as
 // they were before feeding. With keepOrder a whole fed keeps its entries for the next feed.
 void returnFedItems(FedItems* fed, bool keepOrder = false);

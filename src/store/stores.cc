@@ -2,6 +2,8 @@
 // derived items.
 #include "store/stores.h"
 
+#include <vector>
+
 #include "base/diagnostics.h"
 #include "base/pool.h"
 #include "store/item_hash.h"
@@ -32,13 +34,15 @@ uint8_t countedSlot(const ColumnMap* map, unsigned column) {
 
 }  // namespace
 
-void finishItemLists(Stores* stores) {
+void finishItemLists(Stores* stores, unsigned orderedKinds) {
   for (unsigned kind = 0; kind < ITEM_KIND_COUNT; ++kind) {
-    if (!stores->hashes[kind]) continue;
+    ItemHash* hash = stores->hashes[kind];
+    if (!hash) continue;
     const ColumnMap* map = stores->columnMaps[kind];
     const uint8_t slots[2] = {countedSlot(map, REQUESTS), countedSlot(map, REQUESTS7)};
     unsigned counts[2];
-    stores->itemLists[kind] = itemHashToCountedList(stores->hashes[kind], slots, counts);
+    std::vector<ItemEntry*>* order = orderedKinds >> kind & 1 ? &stores->listOrders[kind] : nullptr;
+    stores->itemLists[kind] = itemHashToCountedList(hash, slots, counts, order);
     stores->requestedItems[kind] = counts[0];
     stores->requestedItems7[kind] = counts[1];
   }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "base/timecode.h"
 #include "store/columns.h"
@@ -57,6 +58,9 @@ struct Stores {
   unsigned requestedItems[ITEM_KIND_COUNT] = {};
   unsigned requestedItems7[ITEM_KIND_COUNT] = {};
   bool itemsCounted = false;  // finishItemLists has counted (lists made by hand have not)
+  // The entries of a kind's list in list order, made by finishItemLists for the kinds asked
+  // for, for the first walk of the list; whoever walks it gives it up.
+  std::vector<ItemEntry*> listOrders[ITEM_KIND_COUNT];
 };
 
 // An item's count stopped at 4294967295 (recordCountLine returned true): the first time in the
@@ -72,8 +76,9 @@ void createItemHashes(Stores* stores);
 RangeBucket* makeRangeTable(const double* bounds);
 
 // The end of reading: each kind's hash becomes its list (itemHashToList), counted into
-// requestedItems and requestedItems7 through the kind's column map.
-void finishItemLists(Stores* stores);
+// requestedItems and requestedItems7 through the kind's column map; the kinds whose bit is
+// set in orderedKinds (bit k for kind k) also get their listOrders.
+void finishItemLists(Stores* stores, unsigned orderedKinds = 0);
 
 // The tree of item report 14..43, or nullptr (another report, or none made).
 ReportTree* reportTreeOf(const Stores& stores, unsigned report);
