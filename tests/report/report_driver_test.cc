@@ -26,6 +26,7 @@
 #include "report/recording_ops.h"
 #include "report/report_context.h"
 #include "report/report_run.h"
+#include "report/tree_writer.h"
 #include "base/diagnostics.h"
 #include "support/diagnostics_in_use.h"
 #include "base/platform.h"
@@ -259,6 +260,59 @@ TEST_F(ReportDriver, TreeReportsInARowOfOneKindPassTheFedOrderOn) {
       EXPECT_NE(gLastJob[r].fed, nullptr);
     }
     EXPECT_EQ(gLastJob[REP_YEAR].fed, nullptr);
+  }
+}
+
+// Whether the fed order a body writer was handed held every entry of the lists.
+bool gFedWhole[REPORT_COUNT];
+void recordFedOrder(const ReportJob& job) {
+  gFedWhole[job.report] = job.fed && job.fed->whole;
+  recordBody(job);
+}
+
+TEST_F(ReportDriver, TheFirstItemReportOfAKindTakesTheListOrderWhenItFeedsATree) {
+  // The order made at the end of reading goes to the first item report of its kind that is
+  // written, when that one feeds a tree from the lists; otherwise it is given up. The kinds
+  // worth ordering are those whose first item report on feeds a tree (none without output).
+  ReportServices services = standardReportServices();
+  services.writers[static_cast<unsigned>(ReportFamily::ITEM)] = recordFedOrder;
+  ReportTree trees[3];
+  const unsigned treeReports[] = {REP_TYPE, REP_DIR, REP_FAIL};
+  for (unsigned i = 0; i < 3; ++i) {
+    trees[i].cut = cutWhole;
+    if (treeReports[i] != REP_FAIL) addTreePattern(&trees[i], "*");  // no root: not fed
+    stores.trees[treeReports[i] - FIRST_TREE_REPORT] = &trees[i];
+  }
+  stores.itemLists[1] = fixture::makeList({{"/index.html", 2, 0, 1, 1}});
+  struct Case {
+    const char* id;
+    std::vector<uint8_t> order;
+    bool firstTakes;
+  } cases[] = {
+      {"a tree first", {REP_TYPE, REP_DIR}, true},
+      {"a report of another kind first", {REP_HOST, REP_TYPE}, true},
+      {"a tree without root first", {REP_FAIL, REP_TYPE}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    unsigned i = 0;
+    for (uint8_t r : c.order) s->reportOrder[i++] = r;
+    s->reportOrder[i] = REPORT_ORDER_END;
+    for (unsigned r = 0; r < REPORT_COUNT; ++r) s->reports[r].on = 0;
+    for (uint8_t r : c.order) s->reports[r].on = 1;
+    s->output = PLAIN;
+    EXPECT_EQ(kindsFedFirstByATree(s.get(), stores), c.firstTakes ? 1u << 1 : 0u);
+    s->output = NONE;
+    EXPECT_EQ(kindsFedFirstByATree(s.get(), stores), 0u);
+    s->output = PLAIN;
+    stores.listOrders[1] = {stores.itemLists[1]};
+    for (bool& whole : gFedWhole) whole = false;
+    writeReportWith(s.get(), &stores, &pipeline, &run, services, 1042);
+    // The Host Report has no hosts and is not written.
+    const unsigned firstFile = c.order[0] == REP_HOST ? unsigned(REP_TYPE) : c.order[0];
+    EXPECT_EQ(gFedWhole[firstFile], c.firstTakes);
+    EXPECT_FALSE(gFedWhole[REP_TYPE] && !c.firstTakes);
+    EXPECT_TRUE(stores.listOrders[1].empty());
   }
 }
 

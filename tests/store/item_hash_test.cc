@@ -342,13 +342,16 @@ TEST_F(ItemHashTest, CountedListCountsNonZeroSlotsOfRealRecordsOnly) {
   const uint8_t slots[2] = {0, 1};
   unsigned counts[2] = {77, 77};
   std::vector<std::string> listed;
+  std::vector<ItemEntry*> inOrder, entryOrder(5, nullptr);  // what it held is replaced
   unsigned walked0 = 0, walked1 = 0;
-  for (ItemEntry* e = itemHashToCountedList(table, slots, counts); e; e = e->next) {
+  for (ItemEntry* e = itemHashToCountedList(table, slots, counts, &entryOrder); e; e = e->next) {
+    inOrder.push_back(e);
     listed.push_back(e->name);
     walked0 += hasOwnRecord(e) && e->own->counters[0] != 0;
     walked1 += hasOwnRecord(e) && e->own->counters[1] != 0;
   }
   EXPECT_EQ(listed, order);
+  EXPECT_EQ(entryOrder, inOrder);
   EXPECT_EQ(counts[0], expected0);
   EXPECT_EQ(counts[1], expected1);
   EXPECT_EQ(counts[0], walked0);
