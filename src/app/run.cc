@@ -121,7 +121,7 @@ int runConfigured(Run* run) {
   readCacheFiles(run);
   readRunLogfiles(run);
   closeDnsFiles(&run->dns);
-  finishItemLists(&run->stores);
+  finishItemLists(&run->stores, kindsFedFirstByATree(settings, run->stores));
   writeCache(settings->cacheOutFile, &run->cacheOutput, run->stores, run->window,
              settings->needs.bucketsPerDay);
   writeReport(settings, &run->stores, &run->pipeline, &run->report);

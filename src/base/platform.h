@@ -1,7 +1,9 @@
 // The thin layer over the operating system: lowering the priority, the cores available, the
-// program's own directory, the clock, files written whole, lock files and name look-ups.
+// program's own directory, the clock, files written whole, lock files, name look-ups and
+// memory pages given back early.
 #pragma once
 
+#include <cstddef>
 #include <ctime>
 #include <string>
 
@@ -39,3 +41,8 @@ int createExclusive(const char* path);
 // reverse look-up that insists on a name). False when the text is no numeric address or
 // the address has no name.
 bool reverseLookup(const char* address, char* name, size_t capacity);
+
+// Gives the whole pages inside [start, start + bytes) of this process's own memory back to
+// the system before the memory is freed, so that a large array read once from its start
+// does not hold its pages while something else grows; the pages read as zeros afterwards.
+void releasePagesWithin(void* start, size_t bytes);

@@ -77,14 +77,23 @@ void writeGeneralSummary(ReportContext& ctx, const Stores& stores, ItemEntry* co
   const ItemEntry* hosts2 = secondLists ? secondLists[KIND_HOST] : nullptr;
   const ColumnMap* fileMap = stores.columnMaps[KIND_FILE];
   const ColumnMap* hostMap = stores.columnMaps[KIND_HOST];
-  // Distinct counts walk whole lists, so only the lines that are written pay for them.
+  // Distinct counts: the end of reading counted them as it made the lists; lists made
+  // otherwise are walked here, and only for the lines that are written.
   const bool wantFiles = lineWanted(s, 'I'), wantHosts = lineWanted(s, 'J');
-  const uint64_t distinctFiles = wantFiles ? countNonZero(files, files2, fileMap, REQUESTS) : 0;
+  auto distinct = [&stores](unsigned kind, const ItemEntry* first, const ItemEntry* second,
+                            const ColumnMap* map, unsigned column) -> uint64_t {
+    if (stores.itemsCounted)
+      return column == REQUESTS ? stores.requestedItems[kind] : stores.requestedItems7[kind];
+    return countNonZero(first, second, map, column);
+  };
+  const uint64_t distinctFiles =
+      wantFiles ? distinct(KIND_FILE, files, files2, fileMap, REQUESTS) : 0;
   const uint64_t distinctFiles7 =
-      wantFiles && lastSeven ? countNonZero(files, files2, fileMap, REQUESTS7) : NO_FIGURE;
-  const uint64_t distinctHosts = wantHosts ? countNonZero(hosts, hosts2, hostMap, REQUESTS) : 0;
+      wantFiles && lastSeven ? distinct(KIND_FILE, files, files2, fileMap, REQUESTS7) : NO_FIGURE;
+  const uint64_t distinctHosts =
+      wantHosts ? distinct(KIND_HOST, hosts, hosts2, hostMap, REQUESTS) : 0;
   const uint64_t distinctHosts7 =
-      wantHosts && lastSeven ? countNonZero(hosts, hosts2, hostMap, REQUESTS7) : NO_FIGURE;
+      wantHosts && lastSeven ? distinct(KIND_HOST, hosts, hosts2, hostMap, REQUESTS7) : NO_FIGURE;
 
   // clang-format off
   const CountLine lines[] = {

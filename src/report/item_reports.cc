@@ -192,10 +192,12 @@ void writeItemReport(const ReportJob& in, bool arrayRecords) {
   ReportTree* tree = info.subItems ? reportTreeOf(*in.stores, report) : nullptr;
   const bool builtWhileReading =
       tree && reportBuiltWhileReading(in.stores->lowMemTreeReports, report);
-  FedItems fed;
+  FedItems ownFed;
+  FedItems* fed = in.fed ? in.fed : &ownFed;
   if (tree && tree->cut && tree->root && !builtWhileReading) {
     const ItemHash* hash = in.stores->hashes[static_cast<unsigned>(info.kind)];
-    feedTree(tree, *in.first, *in.second, in.script, ncols, &fed, hash ? hash->count : 0);
+    feedTree(tree, *in.first, *in.second, in.script, ncols, fed, hash ? hash->count : 0,
+             in.keepFed);
   }
   const bool isTree = tree && tree->cut && tree->root;
 
@@ -323,7 +325,7 @@ void writeItemReport(const ReportJob& in, bool arrayRecords) {
   }
   ops->tableEnd(ctx);
   if (tree) releaseReportTree(tree);
-  returnFedItems(&fed);
+  returnFedItems(fed, in.keepFed);
 }
 
 void writeItemReportBody(const ReportJob& job) { writeItemReport(job); }
@@ -342,6 +344,8 @@ void writeDerivedReportBody(const ReportJob& job) {
   ReportJob in = job;
   in.first = &first;
   in.second = &second;
+  in.fed = nullptr;  // its own lists, not the kind's
+  in.keepFed = false;
   writeItemReport(in);
 }
 
@@ -351,6 +355,8 @@ void writeArrayReportBody(const ReportJob& job) {
   ReportJob in = job;
   in.first = &first;
   in.second = &second;
+  in.fed = nullptr;  // its own lists, not the kind's
+  in.keepFed = false;
   in.map = &fullColumnMap();
   in.script = &fullCountScript();
   writeItemReport(in, true);

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "config/settings.h"
 #include "input/filters.h"
@@ -15,6 +16,7 @@
 #include "report/general_summary.h"
 #include "report/item_reports.h"
 #include "report/time_reports.h"
+#include "report/tree_writer.h"
 #include "base/diagnostics.h"
 #include "base/platform.h"
 #include "store/stores.h"
@@ -83,12 +85,36 @@ bool itemReportShows(const Settings* s, const Stores& stores, const ReportServic
                        rule);
 }
 
+// Whether the item report feeds its tree from its kind's lists when it is written.
+bool feedsTreeFromLists(const Stores& stores, unsigned report) {
+  const ReportInfo& info = reportInfo(report);
+  if (info.family != ReportFamily::ITEM || !info.subItems) return false;
+  const ReportTree* tree = reportTreeOf(stores, report);
+  return tree && tree->cut && tree->root &&
+         !reportBuiltWhileReading(stores.lowMemTreeReports, report);
+}
+
 }  // namespace
 
 bool reportBuiltWhileReading(const uint8_t* list, unsigned report) {
   for (unsigned i = 0; i < LOW_MEM_LIST_SIZE && list[i] < REPORT_COUNT; ++i)
     if (list[i] == report) return true;
   return false;
+}
+
+unsigned kindsFedFirstByATree(const Settings* s, const Stores& stores) {
+  if (s->output == NONE) return 0;
+  unsigned seen = 0, fed = 0;
+  for (unsigned i = 0; i < REPORT_COUNT && s->reportOrder[i] != REPORT_ORDER_END; ++i) {
+    const unsigned r = s->reportOrder[i];
+    if (r >= REPORT_COUNT || !s->reports[r].on) continue;
+    const ReportInfo& info = reportInfo(r);
+    if (info.family != ReportFamily::ITEM) continue;
+    const unsigned bit = 1u << static_cast<unsigned>(info.kind);
+    if (!(seen & bit) && feedsTreeFromLists(stores, r)) fed |= bit;
+    seen |= bit;
+  }
+  return fed;
 }
 
 ReportServices standardReportServices() {
@@ -169,10 +195,20 @@ void writeReportWith(const Settings* s, Stores* stores, const LinePipeline* pipe
 
   // A report appears at most once even if the order list were malformed.
   bool written[REPORT_COUNT] = {};
+  unsigned sequence[REPORT_COUNT];
+  unsigned reports = 0;
   for (unsigned i = 0; i < REPORT_COUNT && s->reportOrder[i] != REPORT_ORDER_END; ++i) {
     const unsigned r = s->reportOrder[i];
     if (r >= REPORT_COUNT || written[r] || !run->on[r]) continue;
     written[r] = true;
+    sequence[reports++] = r;
+  }
+  // Item reports written one after another that feed trees from the same kind's lists pass
+  // the order of the lists' entries on: nothing between them changes the lists.
+  FedItems fed;
+  bool orderOffered[ITEM_KIND_COUNT] = {};
+  for (unsigned i = 0; i < reports; ++i) {
+    const unsigned r = sequence[i];
     const ReportInfo& info = reportInfo(r);
     ops->reportTitle(ctx, static_cast<int>(r));
     if (s->descriptions && services.description && services.description(ctx, static_cast<int>(r)))
@@ -191,6 +227,21 @@ void writeReportWith(const Settings* s, Stores* stores, const LinePipeline* pipe
       job.second = &secondLists[kind];
       job.map = stores->columnMaps[kind];
       job.script = stores->countScripts[kind];
+      if (info.family == ReportFamily::ITEM) {
+        // The first item report of the kind: nothing has changed the lists since the end of
+        // reading, so a tree it feeds may walk the order made there.
+        if (!orderOffered[kind]) {
+          orderOffered[kind] = true;
+          if (feedsTreeFromLists(*stores, r))
+            takeListOrder(&fed, &stores->listOrders[kind], stores->itemLists[kind],
+                          secondLists[kind]);
+        }
+        std::vector<ItemEntry*>().swap(stores->listOrders[kind]);
+        job.fed = &fed;
+        job.keepFed = i + 1 < reports && feedsTreeFromLists(*stores, r) &&
+                      feedsTreeFromLists(*stores, sequence[i + 1]) &&
+                      reportInfo(sequence[i + 1]).kind == info.kind;
+      }
     } else if (info.family == ReportFamily::ARRAY) {
       job.buckets = bucketsOf(*stores, r);
     }
@@ -199,6 +250,8 @@ void writeReportWith(const Settings* s, Stores* stores, const LinePipeline* pipe
     ops->reportEnd(ctx, static_cast<int>(r));
     ops->reportSeparator(ctx);
   }
+
+  for (std::vector<ItemEntry*>& order : stores->listOrders) std::vector<ItemEntry*>().swap(order);
 
   ops->footStart(ctx);
   ops->creditLine(ctx);

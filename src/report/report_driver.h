@@ -19,6 +19,7 @@ struct CountScript;
 struct RangeBucket;
 struct Stores;
 struct LinePipeline;
+struct FedItems;
 
 // What a family writer is given for one report.
 struct ReportJob {
@@ -38,6 +39,11 @@ struct ReportJob {
   RangeBucket* buckets = nullptr;
   // All six second lists, by kind (the General Summary reads FILE and HOST).
   ItemEntry* const* secondLists = nullptr;
+  // Item reports: what feeding a tree from the kind's lists leaves for the next feed (null:
+  // the writer keeps its own), and whether the next report written feeds a tree from the
+  // same lists, so that the order of their entries is kept for it.
+  FedItems* fed = nullptr;
+  bool keepFed = false;
 };
 
 // Writes one report's body (between reportTitle/reportDescription and reportEnd).
@@ -93,3 +99,8 @@ void takeReportsOn(const Settings* settings, ReportRun* run);
 // Whether report is in list (a LOWMEM list of the stores: up to LOW_MEM_LIST_SIZE reports,
 // ended by REPORT_COUNT), so its tree or derived items were built while reading.
 bool reportBuiltWhileReading(const uint8_t* list, unsigned report);
+
+// The kinds (bit k for kind k) whose first item report on in REPORTORDER feeds a tree from
+// the kind's lists: their list orders are worth making at the end of reading (none without
+// output).
+unsigned kindsFedFirstByATree(const Settings* settings, const Stores& stores);

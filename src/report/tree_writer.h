@@ -17,25 +17,37 @@ struct CountScript;
 struct Settings;
 struct StringPool;
 
-// The entries of the two item lists fed into a tree from the first one that became a tree
-// node on, in list order, with their item hashes, and how many of them were the first list's.
+// The entries of the two item lists fed into a tree, in list order, with the item hashes of
+// those from the first one that became a tree node on, and how many of them were the first
+// list's. Only the entries from that first node on are kept, unless the order is wanted
+// again: then all of them are (whole), and a tree fed next from the same lists walks them
+// here instead of along the lists, which fetches entries ahead instead of one after another.
 struct FedItems {
   std::vector<ItemEntry*> entries;
-  std::vector<uint32_t> hashes;
+  std::vector<uint32_t> hashes;  // of entries[adoptedFrom..]
   size_t firstCount = 0;
+  size_t adoptedFrom = 0;
+  ItemEntry* heads[2] = {};  // the two lists' heads as fed (whole only)
+  bool whole = false;
   bool adopted = false;  // some entry became a tree node
 };
 
 // treeAddItem of the first piece of every item of first, then second, that has an own record:
 // the node shares the item's record (copied once something is added to it) and its name, and
 // is the item's entry itself while no other item reaches it. fed receives what returnFedItems
-// needs (sizeHint: how many entries to expect).
+// needs (sizeHint: how many entries to expect); with keepOrder it receives every entry. When
+// fed already holds every entry of these same lists, they are walked there.
 void feedTree(ReportTree* tree, ItemEntry* first, ItemEntry* second, const CountScript* script,
-              unsigned ncols, FedItems* fed, size_t sizeHint);
+              unsigned ncols, FedItems* fed, size_t sizeHint, bool keepOrder = false);
+
+// Makes order (the entries of the list first, in list order, with an empty second list) the
+// whole fed of these lists, for the next feed to walk; order is used up either way.
+void takeListOrder(FedItems* fed, std::vector<ItemEntry*>* order, ItemEntry* first,
+                   ItemEntry* second);
 
 // Once the tree fed from them is released: gives the entries back, so that both lists are as
-// they were before feeding.
-void returnFedItems(FedItems* fed);
+// they were before feeding. With keepOrder a whole fed keeps its entries for the next feed.
+void returnFedItems(FedItems* fed, bool keepOrder = false);
 
 // What selecting one tree needs besides the tree.
 struct TreeSelection {

@@ -2,9 +2,12 @@
 // line's entry, and the list made from a table at the end of reading.
 #include "store/item_hash.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdlib>
 #include <cstring>
+
+#include "base/platform.h"
 
 namespace {
 
@@ -170,11 +173,38 @@ ItemEntry* itemAddRepeated(PreviousItem* previous, StringPool* workspace, ItemHa
   return entry;
 }
 
-ItemEntry* itemHashToList(ItemHash* table) {
+namespace {
+
+constexpr unsigned RELEASED_BUCKETS = 1u << 16;  // 512 KB of buckets
+
+// The walk of itemHashToList; counting looks at each entry's record as well.
+template <bool kCounting>
+ItemEntry* chainsToList(ItemHash* table, const uint8_t* slots, unsigned* counts,
+                        std::vector<ItemEntry*>* order) {
   ItemEntry* list = nullptr;
+  // The list is the reverse of the visiting order: order receives the visiting order and is
+  // turned round at the end. While it grows, the buckets already visited give their pages
+  // back, so that the two arrays of a large table are not held at once.
+  if (order) {
+    order->clear();
+    order->reserve(table->count);
+  }
+  unsigned released = 0;
   for (unsigned b = 0; b < table->size; ++b) {
+    if (order && b - released == RELEASED_BUCKETS) {
+      releasePagesWithin(table->buckets + released, RELEASED_BUCKETS * sizeof(ItemEntry*));
+      released = b;
+    }
     for (ItemEntry* entry = table->buckets[b]; entry;) {
       ItemEntry* next = entry->next;
+      if (order) order->push_back(entry);
+      if constexpr (kCounting) {
+        if (hasOwnRecord(entry)) {
+          const uint32_t* counters = entry->own->counters;
+          counts[0] += slots[0] != NO_SLOT && counters[slots[0]] != 0;
+          counts[1] += slots[1] != NO_SLOT && counters[slots[1]] != 0;
+        }
+      }
       entry->next = list;
       list = entry;
       entry = next;
@@ -183,5 +213,18 @@ ItemEntry* itemHashToList(ItemHash* table) {
   std::free(table->buckets);
   table->buckets = nullptr;
   table->size = 0;
+  if (order) std::reverse(order->begin(), order->end());
   return list;
+}
+
+}  // namespace
+
+ItemEntry* itemHashToList(ItemHash* table) {
+  return chainsToList<false>(table, nullptr, nullptr, nullptr);
+}
+
+ItemEntry* itemHashToCountedList(ItemHash* table, const uint8_t slots[2], unsigned counts[2],
+                                 std::vector<ItemEntry*>* order) {
+  counts[0] = counts[1] = 0;
+  return chainsToList<true>(table, slots, counts, order);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "base/pool.h"
 #include "store/item_record.h"
@@ -177,3 +178,11 @@ ItemEntry* itemAddRepeated(PreviousItem* previous, StringPool* workspace, ItemHa
 // reverse visiting order). The table is used up: its buckets are freed and its size is 0;
 // count keeps the number of entries.
 ItemEntry* itemHashToList(ItemHash* table);
+
+// itemHashToList that also counts, for each of the two counter slots (NO_SLOT: none), the
+// entries whose own record counts (hasOwnRecord) and holds a non-zero value there, and with
+// order (may be null) replaces what order holds by the entries in list order. The walk over
+// the buckets fetches many entries at once, where a later walk along the list waits for one
+// entry after another.
+ItemEntry* itemHashToCountedList(ItemHash* table, const uint8_t slots[2], unsigned counts[2],
+                                 std::vector<ItemEntry*>* order = nullptr);

@@ -98,6 +98,15 @@ void freeHeapBuckets(TreeTable* table) {
 
 }  // namespace
 
+void treePrefetchBucket(const TreeTable* table, uint32_t hash) {
+  __builtin_prefetch(&table->buckets[treeBucketOf(hash, table->size)]);
+}
+
+void treePrefetchChain(const TreeTable* table, uint32_t hash) {
+  if (const ItemEntry* node = table->buckets[treeBucketOf(hash, table->size)])
+    __builtin_prefetch(&node->hash);
+}
+
 TreeTable* treeTableNew(unsigned size, StringPool* pool) {
   TreeTable* table = static_cast<TreeTable*>(poolAlloc(pool, sizeof(TreeTable)));
   table->buckets = newBuckets(size, pool);

@@ -68,6 +68,13 @@ inline uint32_t treeHashOf(const char* start, const char* end) {
   return h;
 }
 
+// Hints for a walk that adds many pieces to one table: fetch the bucket a piece of tree hash
+// hash goes to, or the first node of that bucket's chain (once the bucket has arrived). They
+// read the table as it is at the call (it may have grown since the hash was taken) and
+// change nothing.
+void treePrefetchBucket(const TreeTable* table, uint32_t hash);
+void treePrefetchChain(const TreeTable* table, uint32_t hash);
+
 // An empty table of size buckets. Header and buckets come from pool while the bucket array is
 // smaller than one pool block, else from the heap.
 TreeTable* treeTableNew(unsigned size, StringPool* pool);

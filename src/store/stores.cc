@@ -2,6 +2,8 @@
 // derived items.
 #include "store/stores.h"
 
+#include <vector>
+
 #include "base/diagnostics.h"
 #include "base/pool.h"
 #include "store/item_hash.h"
@@ -21,9 +23,30 @@ RangeBucket* makeRangeTable(const double* bounds) {
   return table;
 }
 
-void finishItemLists(Stores* stores) {
-  for (unsigned kind = 0; kind < ITEM_KIND_COUNT; ++kind)
-    if (stores->hashes[kind]) stores->itemLists[kind] = itemHashToList(stores->hashes[kind]);
+namespace {
+
+// The slot of column in map's records, NO_SLOT when the kind keeps no such counter.
+uint8_t countedSlot(const ColumnMap* map, unsigned column) {
+  if (!map) return NO_SLOT;
+  const uint8_t slot = map->slot[column];
+  return slot < map->ncols ? slot : NO_SLOT;
+}
+
+}  // namespace
+
+void finishItemLists(Stores* stores, unsigned orderedKinds) {
+  for (unsigned kind = 0; kind < ITEM_KIND_COUNT; ++kind) {
+    ItemHash* hash = stores->hashes[kind];
+    if (!hash) continue;
+    const ColumnMap* map = stores->columnMaps[kind];
+    const uint8_t slots[2] = {countedSlot(map, REQUESTS), countedSlot(map, REQUESTS7)};
+    unsigned counts[2];
+    std::vector<ItemEntry*>* order = orderedKinds >> kind & 1 ? &stores->listOrders[kind] : nullptr;
+    stores->itemLists[kind] = itemHashToCountedList(hash, slots, counts, order);
+    stores->requestedItems[kind] = counts[0];
+    stores->requestedItems7[kind] = counts[1];
+  }
+  stores->itemsCounted = true;
 }
 
 ReportTree* reportTreeOf(const Stores& stores, unsigned report) {

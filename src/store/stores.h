@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "base/timecode.h"
 #include "store/columns.h"
@@ -51,6 +52,15 @@ struct Stores {
   // null: none, or it failed to open), open for the run; its owner closes it.
   CountryDb* countries = nullptr;
   bool countLimitWarned = false;  // noteCountLimit has warned
+  // Counted by finishItemLists as it makes the lists, per kind: the items whose own record
+  // has a non-zero REQUESTS counter, and REQUESTS7 counter. Nothing changes an item's record
+  // or takes an item out of its kind's two lists after that, so the figures hold for the run.
+  unsigned requestedItems[ITEM_KIND_COUNT] = {};
+  unsigned requestedItems7[ITEM_KIND_COUNT] = {};
+  bool itemsCounted = false;  // finishItemLists has counted (lists made by hand have not)
+  // The entries of a kind's list in list order, made by finishItemLists for the kinds asked
+  // for, for the first walk of the list; whoever walks it gives it up.
+  std::vector<ItemEntry*> listOrders[ITEM_KIND_COUNT];
 };
 
 // An item's count stopped at 4294967295 (recordCountLine returned true): the first time in the
@@ -65,8 +75,10 @@ void createItemHashes(Stores* stores);
 // -1, takes every value above the last bound. It lives for the run.
 RangeBucket* makeRangeTable(const double* bounds);
 
-// The end of reading: each kind's hash becomes its list (itemHashToList).
-void finishItemLists(Stores* stores);
+// The end of reading: each kind's hash becomes its list (itemHashToList), counted into
+// requestedItems and requestedItems7 through the kind's column map; the kinds whose bit is
+// set in orderedKinds (bit k for kind k) also get their listOrders.
+void finishItemLists(Stores* stores, unsigned orderedKinds = 0);
 
 // The tree of item report 14..43, or nullptr (another report, or none made).
 ReportTree* reportTreeOf(const Stores& stores, unsigned report);

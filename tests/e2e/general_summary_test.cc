@@ -325,6 +325,67 @@ TEST(GeneralSummaryEndToEnd, GensumLinesChooseTheLines) {
   }
 }
 
+TEST(GeneralSummaryEndToEnd, DistinctCountsLeaveOutWhatNeverSucceeded) {
+  // Seven lines: /a.html twice (hosts .1 .2), /gone.html 404 (host .3), /secret.html
+  // excluded (host .1, unwanted), /old.html aliased to /a.html (host .5), /b.html 301 (host
+  // .6), /c.html (host .4). Files with a success: /a.html and /c.html = 2; hosts with one:
+  // .1 .2 .4 .5 = 4. The figures stay the same at every FILELOWMEM and HOSTLOWMEM level that
+  // keeps names, with the General Summary written before or after the file and host reports
+  // (which reorder and regroup the lists), and with the run read back from its cache file
+  // together with the log again (twice the requests, the same distinct items).
+  std::string dir = makeTempDir();
+  std::string text;
+  const struct {
+    const char* host;
+    const char* file;
+    int status;
+  } lines[] = {{"192.0.2.1", "/a.html", 200},    {"192.0.2.2", "/a.html", 200},
+               {"192.0.2.3", "/gone.html", 404}, {"192.0.2.1", "/secret.html", 200},
+               {"192.0.2.5", "/old.html", 200},  {"192.0.2.6", "/b.html", 301},
+               {"192.0.2.4", "/c.html", 200}};
+  int minute = 30;
+  for (const auto& l : lines)
+    text += logLine("05/Mar/2024:14:" + std::to_string(minute++) + ":00", l.host, l.file, l.status,
+                    100);
+  std::string log = writeLog(dir, "mixed.log", text);
+  const std::vector<std::string> rules = {"+CFILEEXCLUDE /secret.html",
+                                          "+CFILEALIAS /old.html /a.html"};
+  auto figures = [](const std::string& out) {
+    std::string found;
+    for (const char* key : {"x\tSR\t", "x\tNF\t", "x\tNH\t"}) {
+      size_t at = out.find(key);
+      found += at == std::string::npos ? std::string("-")
+                                       : out.substr(at + 5, out.find('\n', at) - at - 5);
+      found += ' ';
+    }
+    return found;
+  };
+  for (const char* level : {"0", "1", "2"}) {
+    for (const char* order : {"x", "rtiSoZx"}) {
+      SCOPED_TRACE(std::string("LOWMEM ") + level + ", order " + order);
+      std::vector<std::string> args = {"-G",
+                                       "+COUTPUT COMPUTER",
+                                       "+CRUNTIME OFF",
+                                       std::string("+CFILELOWMEM ") + level,
+                                       std::string("+CHOSTLOWMEM ") + level,
+                                       std::string("+CREPORTORDER ") + order};
+      args.insert(args.end(), rules.begin(), rules.end());
+      std::vector<std::string> fromLog = args;
+      fromLog.push_back("+CCACHEOUTFILE " + dir + "/run" + level + order + ".cache");
+      fromLog.push_back(log);
+      BinaryRun run = runOvelin(fromLog);
+      EXPECT_EQ(run.exitCode, 0) << run.err;
+      EXPECT_EQ(figures(run.out), "4 2 4 ");
+      std::vector<std::string> again = args;
+      again.push_back("+U" + dir + "/run" + level + order + ".cache");
+      again.push_back(log);
+      BinaryRun merged = runOvelin(again);
+      EXPECT_EQ(merged.exitCode, 0) << merged.err;
+      EXPECT_EQ(figures(merged.out), "8 2 4 ");
+    }
+  }
+}
+
 TEST(GeneralSummaryEndToEnd, NoSuccessStillWritesTheFirstLine) {
   // One failed request: the successful-requests line is written with 0, with or without the
   // other lines; the failure shows only when F is selected; no bytes were sent successfully.

@@ -26,6 +26,7 @@
 #include "report/recording_ops.h"
 #include "report/report_context.h"
 #include "report/report_run.h"
+#include "report/tree_writer.h"
 #include "base/diagnostics.h"
 #include "support/diagnostics_in_use.h"
 #include "base/platform.h"
@@ -197,6 +198,122 @@ TEST_F(ReportDriver, WritesHeadReportsInOrderAndFoot) {
   EXPECT_NE(req.secondLists, nullptr);
   EXPECT_EQ(gLastJob[REP_SIZE].buckets, sizes_);
   EXPECT_EQ(gLastJob[REP_YEAR].first, nullptr);
+}
+
+// The whole name as the one piece.
+void cutWhole(const char** start, const char** end, const char* name, const void*) {
+  if (*start) {
+    *start = nullptr;
+    return;
+  }
+  *start = name;
+  *end = name + std::strlen(name);
+}
+
+TEST_F(ReportDriver, TreeReportsInARowOfOneKindPassTheFedOrderOn) {
+  // Only item reports one right after another among those written, each feeding a tree of
+  // its own from the same kind's lists at writing time, keep the fed order for the next.
+  ReportServices services = standardReportServices();
+  services.writers[static_cast<unsigned>(ReportFamily::TIME_REPORT)] = recordBody;
+  services.writers[static_cast<unsigned>(ReportFamily::ITEM)] = recordBody;
+  ReportTree trees[5];
+  const unsigned treeReports[] = {REP_REQ, REP_REDIR, REP_FAIL, REP_TYPE, REP_DIR};
+  for (unsigned i = 0; i < 5; ++i) {
+    trees[i].cut = cutWhole;
+    if (treeReports[i] != REP_FAIL) addTreePattern(&trees[i], "*");  // no root: not fed
+    stores.trees[treeReports[i] - FIRST_TREE_REPORT] = &trees[i];
+  }
+  // A success, a redirect and a failure, so that none of the reports is empty.
+  stores.itemLists[1] = fixture::makeList({{"/index.html", 2, 0, 1, 1}});
+  // A tree built while reading shows its own nodes: the pattern node has a request.
+  trees[4].root->buckets[0]->own->counters[0] = 1;
+  struct Case {
+    const char* id;
+    std::vector<uint8_t> order;
+    std::vector<uint8_t> builtWhileReading;
+    std::vector<uint8_t> keeping;  // the reports whose job says keepFed
+  } cases[] = {
+      {"three in a row", {REP_TYPE, REP_DIR, REP_REQ}, {}, {REP_TYPE, REP_DIR}},
+      {"a time report between", {REP_TYPE, REP_YEAR, REP_DIR, REP_REQ}, {}, {REP_DIR}},
+      {"a report turned off between", {REP_TYPE, REP_HOST, REP_DIR}, {}, {REP_TYPE}},
+      {"a tree without root between", {REP_TYPE, REP_FAIL, REP_DIR}, {}, {}},
+      {"a tree built while reading", {REP_TYPE, REP_DIR, REP_REDIR}, {REP_DIR}, {}},
+      {"the last one", {REP_REQ, REP_REDIR}, {}, {REP_REQ}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    unsigned i = 0;
+    for (uint8_t r : c.order) s->reportOrder[i++] = r;
+    s->reportOrder[i] = REPORT_ORDER_END;
+    for (unsigned r = 0; r < REPORT_COUNT; ++r) s->reports[r].on = 0;
+    for (uint8_t r : c.order) s->reports[r].on = r != REP_HOST;
+    i = 0;
+    for (uint8_t r : c.builtWhileReading) stores.lowMemTreeReports[i++] = r;
+    stores.lowMemTreeReports[i] = LOW_MEM_LIST_END;
+    for (ReportJob& job : gLastJob) job = ReportJob{};
+    writeReportWith(s.get(), &stores, &pipeline, &run, services, 1042);
+    for (uint8_t r : c.order) {
+      if (r == REP_HOST || r == REP_YEAR) continue;
+      SCOPED_TRACE(r);
+      EXPECT_EQ(gLastJob[r].keepFed,
+                std::find(c.keeping.begin(), c.keeping.end(), r) != c.keeping.end());
+      EXPECT_NE(gLastJob[r].fed, nullptr);
+    }
+    EXPECT_EQ(gLastJob[REP_YEAR].fed, nullptr);
+  }
+}
+
+// Whether the fed order a body writer was handed held every entry of the lists.
+bool gFedWhole[REPORT_COUNT];
+void recordFedOrder(const ReportJob& job) {
+  gFedWhole[job.report] = job.fed && job.fed->whole;
+  recordBody(job);
+}
+
+TEST_F(ReportDriver, TheFirstItemReportOfAKindTakesTheListOrderWhenItFeedsATree) {
+  // The order made at the end of reading goes to the first item report of its kind that is
+  // written, when that one feeds a tree from the lists; otherwise it is given up. The kinds
+  // worth ordering are those whose first item report on feeds a tree (none without output).
+  ReportServices services = standardReportServices();
+  services.writers[static_cast<unsigned>(ReportFamily::ITEM)] = recordFedOrder;
+  ReportTree trees[3];
+  const unsigned treeReports[] = {REP_TYPE, REP_DIR, REP_FAIL};
+  for (unsigned i = 0; i < 3; ++i) {
+    trees[i].cut = cutWhole;
+    if (treeReports[i] != REP_FAIL) addTreePattern(&trees[i], "*");  // no root: not fed
+    stores.trees[treeReports[i] - FIRST_TREE_REPORT] = &trees[i];
+  }
+  stores.itemLists[1] = fixture::makeList({{"/index.html", 2, 0, 1, 1}});
+  struct Case {
+    const char* id;
+    std::vector<uint8_t> order;
+    bool firstTakes;
+  } cases[] = {
+      {"a tree first", {REP_TYPE, REP_DIR}, true},
+      {"a report of another kind first", {REP_HOST, REP_TYPE}, true},
+      {"a tree without root first", {REP_FAIL, REP_TYPE}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    unsigned i = 0;
+    for (uint8_t r : c.order) s->reportOrder[i++] = r;
+    s->reportOrder[i] = REPORT_ORDER_END;
+    for (unsigned r = 0; r < REPORT_COUNT; ++r) s->reports[r].on = 0;
+    for (uint8_t r : c.order) s->reports[r].on = 1;
+    s->output = PLAIN;
+    EXPECT_EQ(kindsFedFirstByATree(s.get(), stores), c.firstTakes ? 1u << 1 : 0u);
+    s->output = NONE;
+    EXPECT_EQ(kindsFedFirstByATree(s.get(), stores), 0u);
+    s->output = PLAIN;
+    stores.listOrders[1] = {stores.itemLists[1]};
+    for (bool& whole : gFedWhole) whole = false;
+    writeReportWith(s.get(), &stores, &pipeline, &run, services, 1042);
+    // The Host Report has no hosts and is not written.
+    const unsigned firstFile = c.order[0] == REP_HOST ? unsigned(REP_TYPE) : c.order[0];
+    EXPECT_EQ(gFedWhole[firstFile], c.firstTakes);
+    EXPECT_FALSE(gFedWhole[REP_TYPE] && !c.firstTakes);
+    EXPECT_TRUE(stores.listOrders[1].empty());
+  }
 }
 
 TEST_F(ReportDriver, OptionalCallsAreLeftOut) {

@@ -303,4 +303,71 @@ TEST_F(ItemHashTest, ListOrderOfLongNamesAfterTwoGrowths) {
   EXPECT_EQ(listed, expected);
 }
 
+TEST_F(ItemHashTest, CountedListCountsNonZeroSlotsOfRealRecordsOnly) {
+  // Thirty names with counts in slots 0 and 1 by a rule, and the entries that must not count
+  // whatever they hold: an excluded name, a name the conversion rejects (BLANK), a raw name
+  // aliased to another (no record of its own), and a record whose slot 0 is zero (a file
+  // only ever failed). The list is the one itemHashToList makes of the same table.
+  fake.excluded = {"excluded"};
+  fake.rejected = {"rejected"};
+  fake.aliases = {{"alias", "name7"}};
+  unsigned expected0 = 0, expected1 = 0;
+  for (unsigned i = 0; i < 30; ++i) {
+    ItemEntry* e = add("name" + std::to_string(i), true);
+    e->own->counters[0] = i % 3 == 0 ? 0 : i;
+    e->own->counters[1] = i % 4 == 0 ? i + 1 : 0;
+    e->own->counters[2] = 9;  // not looked at
+    expected0 += i % 3 != 0;
+    expected1 += i % 4 == 0;
+  }
+  EXPECT_EQ(add("excluded", true)->own, EXCLUDED);
+  EXPECT_EQ(add("rejected", false)->own, BLANK);
+  EXPECT_EQ(add("alias", false)->own, nullptr);
+  for (ItemRecord* sentinel : {EXCLUDED, BLANK}) ASSERT_EQ(sentinel->counters[0], 0u);
+  ASSERT_EQ(table->count, 33u);
+
+  // The same names in the same order in a second table give the order to compare with.
+  ItemHash* plain = itemHashNew(ITEM_HASH_INITIAL_SIZE);
+  for (unsigned i = 0; i < 30; ++i) {
+    pushName(&workspace, "name" + std::to_string(i));
+    itemAdd(&workspace, plain, 3, &fake.rules, PAGE_DECIDE, true);
+  }
+  for (const char* n : {"excluded", "rejected", "alias"}) {
+    pushName(&workspace, n);
+    itemAdd(&workspace, plain, 3, &fake.rules, PAGE_DECIDE, std::string(n) == "excluded");
+  }
+  std::vector<std::string> order;
+  for (ItemEntry* e = itemHashToList(plain); e; e = e->next) order.push_back(e->name);
+
+  const uint8_t slots[2] = {0, 1};
+  unsigned counts[2] = {77, 77};
+  std::vector<std::string> listed;
+  std::vector<ItemEntry*> inOrder, entryOrder(5, nullptr);  // what it held is replaced
+  unsigned walked0 = 0, walked1 = 0;
+  for (ItemEntry* e = itemHashToCountedList(table, slots, counts, &entryOrder); e; e = e->next) {
+    inOrder.push_back(e);
+    listed.push_back(e->name);
+    walked0 += hasOwnRecord(e) && e->own->counters[0] != 0;
+    walked1 += hasOwnRecord(e) && e->own->counters[1] != 0;
+  }
+  EXPECT_EQ(listed, order);
+  EXPECT_EQ(entryOrder, inOrder);
+  EXPECT_EQ(counts[0], expected0);
+  EXPECT_EQ(counts[1], expected1);
+  EXPECT_EQ(counts[0], walked0);
+  EXPECT_EQ(counts[1], walked1);
+  EXPECT_EQ(table->buckets, nullptr);
+  EXPECT_EQ(table->count, 33u);
+}
+
+TEST_F(ItemHashTest, CountedListCountsNothingForAMissingSlot) {
+  add("a", true)->own->counters[0] = 4;
+  add("b", true)->own->counters[2] = 5;
+  const uint8_t slots[2] = {NO_SLOT, 2};
+  unsigned counts[2];
+  itemHashToCountedList(table, slots, counts);
+  EXPECT_EQ(counts[0], 0u);
+  EXPECT_EQ(counts[1], 1u);
+}
+
 }  // namespace
