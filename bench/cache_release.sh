@@ -8,18 +8,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 lines=${1:-1000000}
-dir=${BENCH_DIR:-/tmp/ovelin-bench}
-log=$dir/combined_${lines}.log
-mkdir -p "$dir"
-if [ ! -s "$log" ]; then
-  # The shared generator lives beside the checkout (or a worktree of it); GENLOG names another.
-  genlog=${GENLOG:-}
-  for g in ../shared/bench/genlog.py ../../shared/bench/genlog.py; do
-    [ -z "$genlog" ] && [ -f "$g" ] && genlog=$g
-  done
-  [ -n "$genlog" ] || { echo "cache_release.sh: no genlog.py (set GENLOG)" >&2; exit 2; }
-  python3 "$genlog" "$lines" > "$log.part" && mv "$log.part" "$log"
-fi
+. bench/generated_log.sh
+log=$(generated_log "$lines")
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DOVELIN_TESTS=OFF >/dev/null
 cmake --build build-release -j 4 >/dev/null
 bin=build-release/ovelin

@@ -10,21 +10,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 lines=${1:-1000000}
 files=${FILES:-20}
-dir=${BENCH_DIR:-/tmp/ovelin-bench}
 runs=${RUNS:-5}
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DOVELIN_TESTS=OFF >/dev/null
 cmake --build build-release -j 4 >/dev/null
 bins=("$PWD/build-release/ovelin")
 [ -n "${BEFORE:-}" ] && bins+=("$(readlink -f "$BEFORE")")
-log=$dir/combined_${lines}.log
-gen=
-for candidate in ../shared/bench/genlog.py ../../shared/bench/genlog.py; do
-  [ -n "$gen" ] || [ ! -f "$candidate" ] || gen=$candidate
-done
-mkdir -p "$dir"
-[ -s "$log" ] || python3 "$gen" "$lines" --numeric-hosts >"$log"
+. bench/generated_log.sh
+log=$(generated_log "$lines" --numeric-hosts)
 
-pieces=$dir/pieces-$files-$lines
+pieces=$bench_dir/pieces-$files-$lines
 if [ ! -f "$pieces/done" ]; then
   rm -rf "$pieces"; mkdir -p "$pieces"
   split -n "l/$files" -d -a 3 "$log" "$pieces/part_"

@@ -12,19 +12,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 lines=${1:-1000000}
 database=${2:-build/geoip/geo-whois-asn-country.mmdb}
-dir=${BENCH_DIR:-/tmp/ovelin-bench}
-genlog=${GENLOG:-}
-for g in ../shared/bench/genlog.py ../../shared/bench/genlog.py; do
-  [ -z "$genlog" ] && [ -f "$g" ] && genlog=$g
-done
 hosts=${HOSTS:-}
-log=$dir/numeric_${lines}${hosts:+_hosts$hosts}.log
-mkdir -p "$dir"
-if [ ! -s "$log" ]; then
-  [ -n "$genlog" ] || { echo "countries.sh: no genlog.py (set GENLOG)" >&2; exit 2; }
-  python3 "$genlog" "$lines" --numeric-hosts ${hosts:+--hosts "$hosts"} >"$log.part"
-  mv "$log.part" "$log"
-fi
+. bench/generated_log.sh
+log=$(generated_log "$lines" --numeric-hosts ${hosts:+--hosts "$hosts"})
 [ -s "$database" ] || make geoip >/dev/null
 database=$(readlink -f "$database")
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DOVELIN_TESTS=OFF >/dev/null

@@ -8,19 +8,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 lines=${1:-1000000}
-dir=${BENCH_DIR:-/tmp/ovelin-bench}
 runs=${RUNS:-5}
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DOVELIN_TESTS=OFF >/dev/null
 cmake --build build-release -j 4 >/dev/null
 bins=("$PWD/build-release/ovelin")
 [ -z "${BASE:-}" ] || bins+=("$(readlink -f "$BASE")")
-log=$dir/combined_${lines}.log
-gen=
-for candidate in ../shared/bench/genlog.py ../../shared/bench/genlog.py; do
-  [ -n "$gen" ] || [ ! -f "$candidate" ] || gen=$candidate
-done
-mkdir -p "$dir"
-[ -s "$log" ] || python3 "$gen" "$lines" --numeric-hosts >"$log"
+. bench/generated_log.sh
+log=$(generated_log "$lines" --numeric-hosts)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/plain" "$work/gz20" "$work/small"

@@ -7,18 +7,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 lines=${1:-1000000}
-dir=${BENCH_DIR:-/tmp/ovelin-bench}
 runs=${RUNS:-3}
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DOVELIN_TESTS=OFF >/dev/null
 cmake --build build-release -j 4 >/dev/null
 bin=$PWD/build-release/ovelin
-log=$dir/combined_${lines}.log
-gen=
-for candidate in ../shared/bench/genlog.py ../../shared/bench/genlog.py; do
-  [ -n "$gen" ] || [ ! -f "$candidate" ] || gen=$candidate
-done
-mkdir -p "$dir"
-[ -s "$log" ] || python3 "$gen" "$lines" --numeric-hosts >"$log"
+. bench/generated_log.sh
+log=$(generated_log "$lines" --numeric-hosts)
 printf '%-7s %10s %8s %8s %8s\n' files "bytes each" threads "wall s" "cpu s"
 for files in ${FILES:-2000 300 50}; do
   pieces=$(mktemp -d)
