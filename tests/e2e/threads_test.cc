@@ -34,6 +34,16 @@ using source_test::writeXz;
 using source_test::writeZip;
 using source_test::writeZstd;
 
+// Where a run's output first leaves the 1-thread run's, with context bytes either side.
+std::string firstDifference(const std::string& first, const std::string& result, size_t context) {
+  size_t at = 0;
+  while (at < result.size() && at < first.size() && result[at] == first[at]) ++at;
+  size_t from = at < context ? 0 : at - context;
+  return "differs from the 1-thread run at byte " + std::to_string(at) + ":\n" +
+         first.substr(from, 2 * context) + "\n---- against ----\n" +
+         result.substr(from, 2 * context);
+}
+
 // A small deterministic generator, so that every run sees the same logs.
 struct Lcg {
   uint64_t state;
@@ -312,12 +322,7 @@ TEST(ThreadsEndToEnd, EveryThreadCountGivesTheSameReportAndMessages) {
         first = result;
         EXPECT_EQ(run.exitCode, 0) << run.err;
       } else if (result != first) {
-        size_t at = 0;
-        while (at < result.size() && at < first.size() && result[at] == first[at]) ++at;
-        size_t from = at < 200 ? 0 : at - 200;
-        ADD_FAILURE() << "differs from the 1-thread run at byte " << at << ":\n"
-                      << first.substr(from, 400) << "\n---- against ----\n"
-                      << result.substr(from, 400);
+        ADD_FAILURE() << firstDifference(first, result, 200);
       }
     }
   }
@@ -441,12 +446,7 @@ void expectSameAtEveryThreadCount(const std::string& dir, const std::vector<File
           EXPECT_NE(run.err.find(text), std::string::npos) << text << "\n" << run.err;
         }
       } else if (result != first) {
-        size_t at = 0;
-        while (at < result.size() && at < first.size() && result[at] == first[at]) ++at;
-        size_t from = at < 300 ? 0 : at - 300;
-        ADD_FAILURE() << "differs from the 1-thread run at byte " << at << ":\n"
-                      << first.substr(from, 600) << "\n---- against ----\n"
-                      << result.substr(from, 600);
+        ADD_FAILURE() << firstDifference(first, result, 300);
       }
     }
   }
