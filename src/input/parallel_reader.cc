@@ -407,29 +407,30 @@ struct Crew {
   std::vector<std::thread> storingThreads;
 };
 
+void joinStorers(Crew* c, bool tellThem);
+
 // All storing threads start at block `first`, or none: those started are stopped again, and
-// the read goes on without storing threads.
+// the read goes on without storing threads. The threads are started with the flow locked, so
+// none takes a block before all have started: parsed blocks are already waiting when this is
+// called in the middle of a read, and a block stored by a thread that is then stopped would
+// be counted again by the counting thread.
 bool startStorers(Crew* c, uint64_t first, uint64_t fileIndex) {
   BlockFlow& flow = c->flow;
   c->storing.firstBlock = first;
   c->storing.fileIndex = fileIndex;
-  for (unsigned t = 0; t < c->storers; ++t) {
-    try {
-      c->storingThreads.emplace_back(storeBlocks, &flow, &c->storing, t, gStoringPools[t]);
-    } catch (const std::system_error&) {
-      break;
-    }
-  }
-  if (c->storingThreads.size() == c->storers) return true;
   {
     std::lock_guard<std::mutex> lock(flow.mutex);
-    flow.storersStop = true;
-    for (std::condition_variable& t : flow.turn) t.notify_all();
+    for (unsigned t = 0; t < c->storers; ++t) {
+      try {
+        c->storingThreads.emplace_back(storeBlocks, &flow, &c->storing, t, gStoringPools[t]);
+      } catch (const std::system_error&) {
+        break;
+      }
+    }
+    if (c->storingThreads.size() == c->storers) return true;
+    flow.storersStop = true;  // seen by the started threads at their first wait
   }
-  for (std::thread& t : c->storingThreads) t.join();
-  c->storingThreads.clear();
-  std::lock_guard<std::mutex> lock(flow.mutex);
-  flow.storersStop = false;
+  joinStorers(c, true);
   c->storers = 0;
   return false;
 }
