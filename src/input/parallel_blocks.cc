@@ -79,6 +79,9 @@ void fillBlock(LineBlock* b, LogFileEntry* entry, ReadState* rs) {
   size_t size = carry.size();
   carry.clear();
   size_t cut = 0;  // bytes up to and including the block's last line end
+  // The carried bytes hold no line end, and a round that finds none leaves the next round only
+  // its new bytes to look through: a long line is not searched again and again.
+  size_t searched = size;
   for (;;) {
     if (b->bytes.size() < size + BLOCK_BYTES + BLOCK_SPARE)
       b->bytes.resize(size + BLOCK_BYTES + BLOCK_SPARE);
@@ -90,11 +93,12 @@ void fillBlock(LineBlock* b, LogFileEntry* entry, ReadState* rs) {
       b->bytes.resize(size + BLOCK_TAIL_BYTES + BLOCK_SPARE);
       size += readBytes(entry, rs, b->bytes.data() + size, BLOCK_TAIL_BYTES);
     }
-    for (size_t i = size; i > 0; --i)
+    for (size_t i = size; i > searched; --i)
       if (isLineEnd(b->bytes[i - 1])) {
         cut = i;
         break;
       }
+    searched = size;
     if (rs->ended || cut > 0) break;
     if (size >= CUT_LINE_BYTES) {
       cut = size;
