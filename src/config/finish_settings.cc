@@ -91,10 +91,7 @@ void expandLogNames(LogFileEntry** list, TimeCode when) {
 void finishSelfContained(Settings* s) {
   const char* dir = s->imageDir ? s->imageDir : "";
   s->imageFileDir = dir[0] == '/' ? copyString(dir) : copyString(programDirectory() + dir);
-  bool anyChart = false;
-  for (unsigned r = FIRST_ITEM_REPORT; r < REPORT_COUNT; ++r)
-    if (s->reports[r].on && s->reports[r].chart != CHART_NONE) anyChart = true;
-  if (!anyChart) return;
+  if (!anyChartOn(s)) return;
   if (s->chartDir)
     warn('C', WarnLine::COMPLETE, "Ignoring CHARTDIR because SELFCONTAINED is on");
   if (s->localChartDir)
@@ -105,10 +102,7 @@ void finishCharts(Settings* s) {
   if (s->output != XHTML && s->output != HTML) return;
   if (s->selfContained) return finishSelfContained(s);
   if (!s->chartDir || !s->localChartDir) {
-    bool anyChart = false;
-    for (unsigned r = FIRST_ITEM_REPORT; r < REPORT_COUNT; ++r)
-      if (s->reports[r].on && s->reports[r].chart != CHART_NONE) anyChart = true;
-    if (!anyChart) return;
+    if (!anyChartOn(s)) return;
     if (s->chartDir)
       warn('C', WarnLine::COMPLETE, "Ignoring CHARTDIR because LOCALCHARTDIR is unset");
     if (s->localChartDir)

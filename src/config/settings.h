@@ -252,3 +252,10 @@ struct Settings {
   uint8_t searchCharConvert = SEARCHCHARCONVERT_NOT_GIVEN;  // SEARCHCHARCONVERT
   uint8_t searchDecodeThreshold = 0;
 };
+
+// True when some item report that is on has a pie chart.
+inline bool anyChartOn(const Settings* s) {
+  for (unsigned r = FIRST_ITEM_REPORT; r < REPORT_COUNT; ++r)
+    if (s->reports[r].on && s->reports[r].chart != CHART_NONE) return true;
+  return false;
+}

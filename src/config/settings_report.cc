@@ -365,12 +365,6 @@ unsigned stylePageWidth(const Settings* s) {
   }
 }
 
-bool anyChart(const Settings* s) {
-  for (unsigned r = FIRST_ITEM_REPORT; r < REPORT_COUNT; ++r)
-    if (s->reports[r].on && s->reports[r].chart != CHART_NONE) return true;
-  return false;
-}
-
 void writeOutputSection(FILE* out, const Settings* s) {
   if (s->output == NONE) {
     fputs("Output style is NONE\n", out);
@@ -510,9 +504,9 @@ void writeOutputSection(FILE* out, const Settings* s) {
       fprintf(out, "URL of image directory is %s\n", s->imageDir ? s->imageDir : "");
     }
     fprintf(out, "Using %s images\n", s->pngImages ? "PNG" : "GIF");
-    if (anyChart(s) && s->selfContained) {
+    if (anyChartOn(s) && s->selfContained) {
       fputs("Pie charts embedded in the page\n", out);
-    } else if (anyChart(s)) {
+    } else if (anyChartOn(s)) {
       if (s->chartDir && *s->chartDir)
         fprintf(out, "URL of pie chart directory is %s\n", s->chartDir);
       fprintf(out, "Local location of pie chart directory is %s\n",

@@ -10,6 +10,7 @@
 #include "base/text_util.h"
 #include "config/lang_strings.h"
 #include "config/language_files.h"
+#include "config/report_checks.h"
 #include "config/report_table.h"
 #include "output/json_writer.h"
 #include "report/formatting.h"
@@ -114,12 +115,6 @@ const char* graphName(char graph) {
     default:
       return "bytes";
   }
-}
-
-bool hasColumn(const ColumnList& columns, int column) {
-  for (const uint8_t* c = columns.col; *c < COLUMN_END; ++c)
-    if (*c == column) return true;
-  return false;
 }
 
 // The bit of a column's member (the two "last" and the two "first" columns share one), or

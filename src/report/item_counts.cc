@@ -14,10 +14,9 @@
 static_assert(std::is_same_v<NameCutter, CutFunction>);
 
 uint32_t entryCounter(const ItemEntry* entry, const ColumnMap* map, unsigned column) {
-  if (!entry || !hasOwnRecord(entry) || !map || column >= COUNTER_COLUMNS) return 0;
-  const uint8_t slot = map->slot[column];
-  if (slot == NO_SLOT || slot >= map->ncols) return 0;
-  return entry->own->counters[slot];
+  if (!entry || !hasOwnRecord(entry)) return 0;
+  const uint8_t slot = slotOf(map, column);
+  return slot == NO_SLOT ? 0 : entry->own->counters[slot];
 }
 
 unsigned countNonZero(const ItemEntry* first, const ItemEntry* second, const ColumnMap* map,

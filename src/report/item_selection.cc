@@ -23,12 +23,6 @@ uint64_t addCapped(uint64_t a, uint64_t b) {
                                                       : a + b;
 }
 
-uint8_t slotOf(const ColumnMap* map, unsigned column) {
-  if (!map || column >= COUNTER_COLUMNS) return NO_SLOT;
-  uint8_t slot = map->slot[column];
-  return slot < map->ncols ? slot : NO_SLOT;
-}
-
 // Appends entries to a list through a tail pointer, keeping their order.
 struct ListBuilder {
   ItemEntry* head = nullptr;

@@ -50,6 +50,14 @@ struct ColumnMap {
   uint8_t ncols;
 };
 
+// The slot of column in map's records, NO_SLOT when there is no map or the kind keeps no such
+// counter.
+inline uint8_t slotOf(const ColumnMap* map, unsigned column) {
+  if (!map || column >= COUNTER_COLUMNS) return NO_SLOT;
+  const uint8_t slot = map->slot[column];
+  return slot < map->ncols ? slot : NO_SLOT;
+}
+
 // Per status class 0..2 a string of (slot, operation) pairs ended by a byte with the top bit
 // set: success at byte 0, failure at 14, redirect at 28. Operations 0..3 add LineCounts value
 // 0..3, 4 keeps the later date, 5 keeps the earlier non-zero date.

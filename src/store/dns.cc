@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "base/plain_file.h"
+#include "store/item_hash.h"
 #include "base/diagnostics.h"
 #include "base/platform.h"
 #include "base/process_exit.h"
@@ -60,11 +61,8 @@ struct DnsEntry {
 
 namespace {
 
-uint32_t hashOf(std::string_view text) {
-  uint32_t h = 0;
-  for (unsigned char c : text) h = h * 9 + c;
-  return h;
-}
+// The item tables' hash, h = h * 9 + byte.
+uint32_t hashOf(std::string_view text) { return itemHashOf(text.data(), text.size()); }
 
 void makeBuckets(DnsResolver* dns, unsigned size) {
   DnsEntry** old = dns->buckets;

@@ -25,13 +25,6 @@ RangeBucket* makeRangeTable(const double* bounds) {
 
 namespace {
 
-// The slot of column in map's records, NO_SLOT when the kind keeps no such counter.
-uint8_t countedSlot(const ColumnMap* map, unsigned column) {
-  if (!map) return NO_SLOT;
-  const uint8_t slot = map->slot[column];
-  return slot < map->ncols ? slot : NO_SLOT;
-}
-
 }  // namespace
 
 void finishItemLists(Stores* stores, unsigned orderedKinds) {
@@ -39,7 +32,7 @@ void finishItemLists(Stores* stores, unsigned orderedKinds) {
     ItemHash* hash = stores->hashes[kind];
     if (!hash) continue;
     const ColumnMap* map = stores->columnMaps[kind];
-    const uint8_t slots[2] = {countedSlot(map, REQUESTS), countedSlot(map, REQUESTS7)};
+    const uint8_t slots[2] = {slotOf(map, REQUESTS), slotOf(map, REQUESTS7)};
     unsigned counts[2];
     std::vector<ItemEntry*>* order = orderedKinds >> kind & 1 ? &stores->listOrders[kind] : nullptr;
     stores->itemLists[kind] = itemHashToCountedList(hash, slots, counts, order);
