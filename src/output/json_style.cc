@@ -477,9 +477,10 @@ void jsonRowName(ReportContext& ctx, int report, const RowLabel* label) {
   const char* name = aliasedName(ctx, report, label->name);
   const bool bucket = report == REP_STATUS || isSizeOrProcTime(report);
   writeJsonString(out, name, bucket ? languageSource(ctx) : JsonSource::UTF8);
-  if (report == REP_STATUS && name[0] >= '1' && name[0] <= '9') {
+  // The code comes from the row's own name: an output alias may rename the row.
+  if (report == REP_STATUS && label->name[0] >= '1' && label->name[0] <= '9') {
     key(ctx, "code");
-    writeJsonCount(out, strtoul(name, nullptr, 10));
+    writeJsonCount(out, strtoul(label->name, nullptr, 10));
   }
 }
 

@@ -206,7 +206,6 @@ void writeReportWith(const Settings* s, Stores* stores, const LinePipeline* pipe
   // Item reports written one after another that feed trees from the same kind's lists pass
   // the order of the lists' entries on: nothing between them changes the lists.
   FedItems fed;
-  bool orderOffered[ITEM_KIND_COUNT] = {};
   for (unsigned i = 0; i < reports; ++i) {
     const unsigned r = sequence[i];
     const ReportInfo& info = reportInfo(r);
@@ -228,17 +227,15 @@ void writeReportWith(const Settings* s, Stores* stores, const LinePipeline* pipe
       job.map = stores->columnMaps[kind];
       job.script = stores->countScripts[kind];
       if (info.family == ReportFamily::ITEM) {
-        // The first item report of the kind: nothing has changed the lists since the end of
-        // reading, so a tree it feeds may walk the order made there.
-        if (!orderOffered[kind]) {
-          orderOffered[kind] = true;
-          if (feedsTreeFromLists(*stores, r))
-            takeListOrder(&fed, &stores->listOrders[kind], stores->itemLists[kind],
-                          secondLists[kind]);
-        }
+        // The order made at the end of reading is there until the kind's first item report:
+        // nothing has changed the lists before it, so a tree it feeds may walk that order.
+        const bool feedsTree = feedsTreeFromLists(*stores, r);
+        if (feedsTree && !stores->listOrders[kind].empty())
+          takeListOrder(&fed, &stores->listOrders[kind], stores->itemLists[kind],
+                        secondLists[kind]);
         std::vector<ItemEntry*>().swap(stores->listOrders[kind]);
         job.fed = &fed;
-        job.keepFed = i + 1 < reports && feedsTreeFromLists(*stores, r) &&
+        job.keepFed = i + 1 < reports && feedsTree &&
                       feedsTreeFromLists(*stores, sequence[i + 1]) &&
                       reportInfo(sequence[i + 1]).kind == info.kind;
       }
