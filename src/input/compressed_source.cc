@@ -31,25 +31,15 @@ CompressionMagic compressionMagic(const unsigned char* bytes, size_t count) {
 
 // clang-format off
 static const StreamDecompressor kStreamDecompressors[] = {
-  {SOURCE_GZIP, openGzip, readGzip, closeGzip},
-  {SOURCE_XZ,   openXz,   readXz,   closeXz},
-  {SOURCE_ZSTD, openZstd, readZstd, closeZstd},
+  {MAGIC_GZIP, SOURCE_GZIP, openGzip, readGzip, closeGzip},
+  {MAGIC_XZ,   SOURCE_XZ,   openXz,   readXz,   closeXz},
+  {MAGIC_ZSTD, SOURCE_ZSTD, openZstd, readZstd, closeZstd},
 };
 // clang-format on
 
 const StreamDecompressor* streamDecompressorFor(CompressionMagic magic) {
-  switch (magic) {
-    case MAGIC_GZIP:
-      return streamDecompressorOf(SOURCE_GZIP);
-    case MAGIC_XZ:
-      return streamDecompressorOf(SOURCE_XZ);
-    case MAGIC_ZSTD:
-      return streamDecompressorOf(SOURCE_ZSTD);
-    case MAGIC_NONE:
-    case MAGIC_BZIP2:
-    case MAGIC_ZIP:
-      break;
-  }
+  for (const StreamDecompressor& row : kStreamDecompressors)
+    if (row.magic == magic) return &row;
   return nullptr;
 }
 

@@ -24,6 +24,7 @@ CompressionMagic compressionMagic(const unsigned char* bytes, size_t count);
 
 // A decompressor that reads a whole file as one stream of lines.
 struct StreamDecompressor {
+  CompressionMagic magic;  // the magic bytes its files start with
   SourceKind kind;
   // A reader that takes the open file over (close closes it); nullptr on failure, leaving
   // the file open.
