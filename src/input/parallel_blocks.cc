@@ -217,12 +217,21 @@ void readOneBlock(BlockFlow* flow, FileInFlight* file, ReadState* rs) {
   if (rs->ended) endReading(flow);
 }
 
-void readBlocks(BlockFlow* flow, FileInFlight* file, ReadState* rs) {
+namespace {
+
+// Blocks of the file until it ends or the read stops.
+void readFileBlocks(BlockFlow* flow, FileInFlight* file, ReadState* rs) {
   while (!rs->ended) {
     LineBlock* b = takeFreeBlock(flow, file);
     if (!b) break;
     readIntoBlock(flow, file, rs, b);
   }
+}
+
+}  // namespace
+
+void readBlocks(BlockFlow* flow, FileInFlight* file, ReadState* rs) {
+  readFileBlocks(flow, file, rs);
   std::lock_guard<std::mutex> lock(flow->mutex);
   endReading(flow);
 }
@@ -310,11 +319,7 @@ void readFileList(BlockFlow* flow, FileList* list) {
     file->entryCopy = *entry;
     publishBlock(flow, first);
     if (file->way == FileWay::ENDED_AT_DETECTION) rs.ended = true;
-    while (!rs.ended) {
-      LineBlock* b = takeFreeBlock(flow, file);
-      if (!b) break;
-      readIntoBlock(flow, file, &rs, b);
-    }
+    readFileBlocks(flow, file, &rs);
     if (file->formats && list->detects(file->formats, false)) {
       std::lock_guard<std::mutex> lock(flow->mutex);
       list->headerBlocksEnd = flow->published;
