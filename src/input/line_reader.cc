@@ -197,3 +197,17 @@ LineResult parseLine(LineContext* cx, FormatListNode* node) {
 }
 
 FormatListNode* nextFormat(FormatListNode* node) { return node->next; }
+
+FormatMatch matchFormats(LineContext* cx, FormatListNode* formats) {
+  FormatMatch m;
+  for (FormatListNode* node = formats; node; node = node->next) {
+    m.result = parseLine(cx, node);
+    if (m.result != LINE_NO_MATCH) {
+      m.node = node;
+      return m;
+    }
+    const size_t reached = distanceIntoLine(cx);
+    if (reached > m.furthest) m.furthest = reached;
+  }
+  return m;
+}

@@ -62,6 +62,16 @@ LineResult parseLine(LineContext* cx, FormatListNode* node);
 // The node after node, or nullptr.
 FormatListNode* nextFormat(FormatListNode* node);
 
+// The line at the line start tried with each format of the list in turn: the first result
+// that is not LINE_NO_MATCH with its format (LINE_NO_MATCH and nullptr when none matched),
+// and how far into the line the formats that did not match got.
+struct FormatMatch {
+  LineResult result = LINE_NO_MATCH;
+  FormatListNode* node = nullptr;
+  size_t furthest = 0;
+};
+FormatMatch matchFormats(LineContext* cx, FormatListNode* formats);
+
 // Reads up to n bytes with readSource from the context's entry into its buffer at `at` (which must
 // lie in the buffer, with n not reaching past its data area), looping over short reads; sets
 // dataEnd, refillMark and the sentinel. Returns 0 if bytes were read, 255 if none.

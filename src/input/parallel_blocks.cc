@@ -252,12 +252,9 @@ bool detectAhead(FileList* list, FileInFlight* file, LineBlock* b) {
   dx->blockEnd = b->bytes.data() + b->size;
   dx->detectedFormats = *list->detected;
   markLineStart(dx);
-  LineResult result = LINE_NO_MATCH;
-  FormatListNode* node = entry->formats;
-  for (; node; node = nextFormat(node)) {
-    result = parseLine(dx, node);
-    if (result != LINE_NO_MATCH) break;
-  }
+  const FormatMatch match = matchFormats(dx, entry->formats);
+  const LineResult result = match.result;
+  FormatListNode* node = match.node;
   dx->blockNext = dx->blockEnd = nullptr;
   if (result == LINE_OK) {
     uint8_t texts = formatTexts(dx, node);
@@ -349,15 +346,10 @@ void parseBlock(LineContext* w, FormatListNode* formats, LineBlock* b) {
   }
   for (;;) {
     markLineStart(w);
-    size_t furthest = 0;
-    FormatListNode* node = formats;
-    LineResult result = LINE_NO_MATCH;
-    for (; node; node = node->next) {
-      result = parseLine(w, node);
-      if (result != LINE_NO_MATCH) break;
-      size_t reached = distanceIntoLine(w);
-      if (reached > furthest) furthest = reached;
-    }
+    const FormatMatch match = matchFormats(w, formats);
+    const LineResult result = match.result;
+    FormatListNode* node = match.node;
+    const size_t furthest = match.furthest;
     if (result == LINE_EOF) return;
     LineRecord r;
     r.start = blockOffset(w, b, buf.lineStart);
