@@ -28,11 +28,13 @@ fuzz::ReferenceResult decodeZstd(const std::string& file, std::string* out) {
   for (;;) {
     size_t before = o.pos, inBefore = in.pos;
     size_t r = ZSTD_decompressStream(stream, &o, &in);
-    if (ZSTD_isError(r)) break;
+    // Output up to the limit says nothing, even with an error: on damaged data the decoder
+    // may account for more of the buffer than it wrote.
     if (o.pos == o.size) {
       result = fuzz::REFERENCE_UNKNOWN;
       break;
     }
+    if (ZSTD_isError(r)) break;
     if (o.pos == before && in.pos == inBefore) {
       if (answer == 0 && in.pos == in.size) result = fuzz::REFERENCE_WHOLE;
       break;
